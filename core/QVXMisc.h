@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/DateTime.h"
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+class QListWidget;
+class QObject;
+class QWidget;
+class TSQLConnection;
+class TORAConnection;
+
+// The OnControlsChanged event of the frames: IsOK tells whether the frame's content is complete.
+using TValuesChangedNotify = std::function<void(QObject* Sender, bool IsOK)>;
+
+// File locations. None of these creates a folder or a file.
+QString GetSpecialFolder(); // the local application-data folder, with a trailing separator
+QString GetIniFileName();
+QString GetSettingsFileName();
+QString GetHelpDir();
+QString GetTempDir();
+QString GetLogFileName();
+
+// Appends the line and CR LF to the file. The log lives in a folder every user may write to, so
+// the file is opened without following a symbolic link, created private to the user, and written
+// only when it is a regular file owned by the user; every failure drops the line silently.
+void AppendLineToFile(const QString& line, const QString& fileName);
+void LogException(const QString& codePos, const std::exception* e, const QString& desc);
+void IgnoreException(const QString& codePos, const std::exception* e, const QString& desc);
+
+QString FormatDuration(TDateTime span);
+int GetDelimitedItem(const QString& text, int itemNumber, QString& itemText, QChar delimiter);
+QString GetConnectionUserName(const TSQLConnection* connection);
+bool IsNumber(const QString& text);
+QString OraDateLiteral(int kind, TDateTime value);
+QString DateTimeText(TDateTime value);
+QString DateToSQL(TDateTime value);
+int CountChecked(const QListWidget* checkList);
+bool IsValidObjectName(const QString& name, bool allowBlanks);
+QString DoubleQuoteName(const QString& name);
+QString QuotedQualifiedName(const QString& owner, const QString& objectName);
+QString EscapeQuotes(const QString& text);
+int ConfirmWithCheckBox(const QString& message, const QString& caption, const QString& checkCaption,
+                        bool& checkState, QWidget* parent = nullptr);
+void DelayWithMessages(int milliseconds);
+TORAConnection* ConnectionFromSQLConnection(const TSQLConnection* connection);
+QString IdentityCopy(const QString& text);
+
+// Appends the folder to the process search path. The list and folder separators are parameters so
+// that both platforms' forms can be checked; no empty entry is ever left in the result (on Linux an
+// empty entry would mean the current directory).
+QString AddDirToPathValue(const QString& path, const QString& folder, QChar listSeparator, QChar dirSeparator);
+void AddDirToPath(const QString& folder);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+
+#include <exception>
+#include <memory>
+
+class QTimer;
+class QLabel;
+class QPlainTextEdit;
+
+namespace Ui {
+class TOraErrorDialog;
+}
+
+// The program's one error dialog: a headline naming the failed operation above the server's text.
+class TOraErrorDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TOraErrorDialog(QWidget* parent = nullptr);
+    ~TOraErrorDialog() override;
+
+    QLabel* LBText() const;
+    QPlainTextEdit* MErrTextDetail() const;
+    QTimer* TMUp() const { return m_timer; }
+
+    // Shows the report modally and returns when the dialog is closed.
+    void Report(const QString& headline, const QString& detail);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void done(int r) override;
+
+private:
+    void FormShow();
+    void TMUpTimer();
+    void BitBtn1Click();
+    void FormClose();
+
+    std::unique_ptr<Ui::TOraErrorDialog> m_ui;
+    QTimer* m_timer;
+};
+
+// The global instance; created at start-up, or on the first report before that.
+extern TOraErrorDialog* OraErrorDialog;
+
+QString LfToCrLf(const QString& text);
+void ShowOraError(const QString& headline, const std::exception& e);
+void ShowErrorText(const QString& headline, const QString& detail);

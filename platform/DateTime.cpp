@@ -1,0 +1,90 @@
+#include "DateTime.h"
+
+#include <cmath>
+
+namespace kalyx {
+
+QDate dateTimeEpoch()
+{
+    return QDate(1899, 12, 30);
+}
+
+TDateTime toDateTime(const QDate& date, const QTime& time)
+{
+    const qint64 days = dateTimeEpoch().daysTo(date);
+    const double frac = time.isValid() ? time.msecsSinceStartOfDay() / kMsecPerDay : 0.0;
+    // Before the epoch the fraction counts away from zero, as in the original type.
+    return days >= 0 ? double(days) + frac : double(days) - frac;
+}
+
+TDateTime toDateTime(const QDateTime& value)
+{
+    return toDateTime(value.date(), value.time());
+}
+
+DateTimeParts decodeDateTime(TDateTime value)
+{
+    DateTimeParts p;
+    double whole = std::trunc(value);
+    double frac = std::fabs(value - whole);
+    qint64 msecs = qint64(std::floor(frac * kMsecPerDay + 1e-6));
+    if (msecs >= qint64(kMsecPerDay)) {
+        msecs = 0;
+        whole += value < 0 ? -1 : 1;
+    }
+    const QDate d = dateTimeEpoch().addDays(qint64(whole));
+    p.year = d.year();
+    p.month = d.month();
+    p.day = d.day();
+    p.hour = int(msecs / 3600000);
+    p.minute = int((msecs / 60000) % 60);
+    p.second = int((msecs / 1000) % 60);
+    p.msec = int(msecs % 1000);
+    return p;
+}
+
+QDateTime toQDateTime(TDateTime value)
+{
+    const DateTimeParts p = decodeDateTime(value);
+    return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec));
+}
+
+TDateTime encodeDate(int year, int month, int day)
+{
+    return toDateTime(QDate(year, month, day));
+}
+
+TDateTime encodeTime(int hour, int minute, int second, int msec)
+{
+    return (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + msec) / kMsecPerDay;
+}
+
+TDateTime encodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec)
+{
+    return toDateTime(QDate(year, month, day), QTime(hour, minute, second, msec));
+}
+
+QString dateTimeToText(TDateTime value)
+{
+    const DateTimeParts p = decodeDateTime(value);
+    QString text = QString::asprintf("%02d.%02d.%04d", p.day, p.month, p.year);
+    if (p.hour || p.minute || p.second || p.msec)
+        text += QString::asprintf(" %02d:%02d:%02d", p.hour, p.minute, p.second);
+    return text;
+}
+
+bool textToDateTime(const QString& text, TDateTime* out)
+{
+    const QString t = text.trimmed();
+    QDateTime dt = QDateTime::fromString(t, QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+        if (!d.isValid())
+            return false;
+        dt = QDateTime(d, QTime(0, 0));
+    }
+    *out = toDateTime(dt);
+    return true;
+}
+
+} // namespace kalyx

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+// The program's date-time value: days since 1899-12-30 00:00 as a double, the fraction being the
+// time of day. By convention 0 means "no date" and 1 means "now" where a caller says so.
+using TDateTime = double;
+
+namespace kalyx {
+
+constexpr TDateTime kDateNone = 0.0;
+constexpr TDateTime kDateNow = 1.0;
+constexpr double kMsecPerDay = 86400000.0;
+
+QDate dateTimeEpoch();
+
+// Wall-clock conversions; no time zone is involved (a TDateTime has none).
+TDateTime toDateTime(const QDateTime& value);
+TDateTime toDateTime(const QDate& date, const QTime& time = QTime(0, 0));
+QDateTime toQDateTime(TDateTime value);
+
+TDateTime encodeDate(int year, int month, int day);
+TDateTime encodeTime(int hour, int minute, int second, int msec = 0);
+TDateTime encodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec = 0);
+
+struct DateTimeParts
+{
+    int year = 1899, month = 12, day = 30, hour = 0, minute = 0, second = 0, msec = 0;
+};
+// Decodes like the original run time: milliseconds are truncated, never rounded up into seconds.
+DateTimeParts decodeDateTime(TDateTime value);
+
+// The run time's standard conversion with the program's fixed format settings
+// ("dd.MM.yyyy hh:mm:ss"; a value without time of day shows the date only).
+QString dateTimeToText(TDateTime value);
+// The inverse of dateTimeToText; returns false when the text is no date-time in that format.
+bool textToDateTime(const QString& text, TDateTime* out);
+
+} // namespace kalyx

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <functional>
+
+// The house guard: no exception leaves a slot or an event handler. An exception is reported as the
+// original default handler did (an error box with its message); the silent abort is dropped.
+void RunGuarded(const std::function<void()>& body);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// A Windows-style ini file: sections and keys compared without regard to case, file order and
+// unknown lines kept, section names written as they are (blanks included), CR LF and LF both read.
+// Every write goes to disk at once, as the original profile functions did; a write that fails
+// raises Exception.
+class TIniFile
+{
+public:
+    explicit TIniFile(QString fileName);
+
+    QString FileName() const { return m_fileName; }
+    QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
+    int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
+    void WriteString(const QString& section, const QString& key, const QString& value);
+    void WriteInteger(const QString& section, const QString& key, int value);
+    bool SectionExists(const QString& section) const;
+    bool ValueExists(const QString& section, const QString& key) const;
+    QStringList ReadSections() const;
+    QStringList ReadSection(const QString& section) const; // key names in file order
+    void EraseSection(const QString& section);
+    void DeleteKey(const QString& section, const QString& key);
+
+    // Re-reads the file (another writer may have changed it).
+    void Reload();
+
+private:
+    struct Line
+    {
+        QString raw;     // kept as read for lines that are not key=value (comments, blanks)
+        QString key;     // empty for such lines
+        QString value;
+        bool isKey = false;
+    };
+    struct Section
+    {
+        QString name;
+        bool hasHeader = true; // lines before the first header live in a nameless section
+        QVector<Line> lines;
+    };
+
+    int findSection(const QString& name) const;
+    int findKey(const Section& s, const QString& key) const;
+    void save();
+
+    QString m_fileName;
+    QString m_eol = QStringLiteral("\n");
+    QVector<Section> m_sections;
+};

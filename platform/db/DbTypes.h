@@ -1,0 +1,162 @@
+#pragma once
+
+#include "platform/DateTime.h"
+#include "platform/Exception.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+// Types shared by the database access layer and the drivers behind it.
+
+enum TFieldType {
+    ftUnknown,
+    ftString,     // VARCHAR2, CHAR, ROWID, LONG
+    ftMemo,       // CLOB
+    ftInteger,    // NUMBER without fraction
+    ftFloat,      // NUMBER, BINARY_DOUBLE
+    ftDateTime,   // DATE
+    ftTimeStamp,  // TIMESTAMP
+    ftTimeStampTZ, // TIMESTAMP WITH (LOCAL) TIME ZONE
+    ftInterval,   // INTERVAL DAY TO SECOND
+    ftBoolean
+};
+
+// One value as it travels between the layer and a driver. Date-time-like values (DATE, TIMESTAMP,
+// TIMESTAMP WITH TIME ZONE, INTERVAL DAY TO SECOND) carry their text as the server formats it as
+// well as a TDateTime: the wall time for time stamps, the length in days for intervals.
+struct DbValue
+{
+    enum Kind { Null, Text, Integer, Float, DateTime };
+
+    Kind kind = Null;
+    QString text;
+    qint64 integer = 0;
+    double number = 0.0;
+    TDateTime dateTime = 0.0;
+
+    static DbValue null() { return DbValue(); }
+    static DbValue fromText(const QString& t)
+    {
+        DbValue v;
+        v.kind = Text;
+        v.text = t;
+        return v;
+    }
+    static DbValue fromInteger(qint64 i)
+    {
+        DbValue v;
+        v.kind = Integer;
+        v.integer = i;
+        return v;
+    }
+    static DbValue fromFloat(double d)
+    {
+        DbValue v;
+        v.kind = Float;
+        v.number = d;
+        return v;
+    }
+    // text may stay empty; the layer then shows the date-time in the program's standard format.
+    static DbValue fromDateTime(TDateTime dt, const QString& text = QString())
+    {
+        DbValue v;
+        v.kind = DateTime;
+        v.dateTime = dt;
+        v.text = text;
+        return v;
+    }
+    bool isNull() const { return kind == Null; }
+    bool operator==(const DbValue& o) const
+    {
+        return kind == o.kind && text == o.text && integer == o.integer && number == o.number &&
+               dateTime == o.dateTime;
+    }
+};
+
+struct DbColumn
+{
+    QString name;
+    TFieldType type = ftString;
+    int size = 0;
+};
+
+struct DbBind
+{
+    QString name; // without the colon, as written in the text
+    DbValue value;
+    TFieldType type = ftString;
+};
+
+// One text sent to a session. A raw text goes to the server byte for byte (nothing in it is a bind
+// marker); otherwise its :NAME markers take the named binds, a name used several times one value.
+struct DbRequest
+{
+    QString text;
+    bool raw = true;
+    QVector<DbBind> binds;
+    bool wantRows = false; // Open (rows and fields) or ExecSQL (no rows)
+};
+
+struct DbResult
+{
+    QVector<DbColumn> columns;
+    QVector<QVector<DbValue>> rows;
+    qint64 rowsAffected = 0;
+};
+
+// The one exception type of the layer; the message is the server's whole text ("ORA-nnnnn: ...",
+// possibly several lines). warning is set for a message that did not stop the operation.
+class EDatabaseError : public Exception
+{
+public:
+    explicit EDatabaseError(const QString& message, int oraCode = 0, bool warning = false)
+        : Exception(message), m_code(oraCode), m_warning(warning)
+    {
+    }
+    int OraCode() const { return m_code; }
+    bool IsWarning() const { return m_warning; }
+
+private:
+    int m_code;
+    bool m_warning;
+};
+
+struct DbConnectParams
+{
+    QString database;
+    QString userName;
+    QString password;
+};
+
+// A logged-on session of one connection; never pooled, never reconnected behind the caller's back.
+class IDbSession
+{
+public:
+    virtual ~IDbSession() = default;
+    // Throws EDatabaseError with the server's message.
+    virtual DbResult run(const DbRequest& request) = 0;
+    virtual void disconnect() = 0;
+};
+
+class IDbDriver
+{
+public:
+    virtual ~IDbDriver() = default;
+    virtual QString name() const = 0;
+    virtual bool accepts(const QString& database) const = 0;
+    // Logs on. Warnings that did not stop the logon (ORA-28002) are appended to warnings.
+    virtual std::unique_ptr<IDbSession> connect(const DbConnectParams& params, QStringList* warnings) = 0;
+};
+
+// Drivers are registered by the application and by tests; the first one that accepts a Database
+// value opens it, so a more specific driver is registered before a catch-all one.
+class DbDriverRegistry
+{
+public:
+    static void registerDriver(std::shared_ptr<IDbDriver> driver);
+    static void unregisterDriver(const QString& name);
+    static std::shared_ptr<IDbDriver> driverFor(const QString& database);
+};
