@@ -8,15 +8,56 @@
 // The vocabulary shared by the whole program: modes, scopes, kinds, types, states, privileges,
 // the texts the dictionary uses for them, and the column tables of the three object lists.
 
-enum TConnectDialogMode { dmNew, dmEdit, dmConnect };
-enum TGeneralDialogEditMode { gdmNew, gdmEdit };
-enum TOwnerScope { osUser, osAll, osDBA };
-enum TJobsColumnViewScope { jcvsAll, jcvsShortView, jcvActivity };
-enum TSchedulesColumnViewScope { scvsAll, scvsShortView };
-enum TProgramsColumnViewScope { pcvsAll, pcvsShortView };
-enum TqvxType { qvxOther, qvxJob, qvxSchedule, qvxProgram };
-enum TJobsType { jtALL, jtPLSQL_BLOCK, jtSTORED_PROCEDURE, jtEXECUTABLE, jtCHAIN };
-enum TJobsState {
+enum TConnectDialogMode
+{
+    dmNew,
+    dmEdit,
+    dmConnect
+};
+enum TGeneralDialogEditMode
+{
+    gdmNew,
+    gdmEdit
+};
+enum TOwnerScope
+{
+    osUser,
+    osAll,
+    osDBA
+};
+enum TJobsColumnViewScope
+{
+    jcvsAll,
+    jcvsShortView,
+    jcvActivity
+};
+enum TSchedulesColumnViewScope
+{
+    scvsAll,
+    scvsShortView
+};
+enum TProgramsColumnViewScope
+{
+    pcvsAll,
+    pcvsShortView
+};
+enum TqvxType
+{
+    qvxOther,
+    qvxJob,
+    qvxSchedule,
+    qvxProgram
+};
+enum TJobsType
+{
+    jtALL,
+    jtPLSQL_BLOCK,
+    jtSTORED_PROCEDURE,
+    jtEXECUTABLE,
+    jtCHAIN
+};
+enum TJobsState
+{
     jsALL,
     jsDISABLED,
     jsRETRY_SCHEDULED,
@@ -29,7 +70,8 @@ enum TJobsState {
     jsSUCCEEDED,
     jsCHAIN_STALLED
 };
-enum TScheduleType {
+enum TScheduleType
+{
     schtALL,
     schtIMMEDIATE,
     schtONCE,
@@ -40,7 +82,8 @@ enum TScheduleType {
     schtWINDOW,
     schtWINDOW_GROUP
 };
-enum TSchedSystemPriv {
+enum TSchedSystemPriv
+{
     sspCreateJob,
     sspCreateExternalJob,
     sspCreateAnyJob,

@@ -95,15 +95,13 @@ void AppendLineToFile(const QString& line, const QString& fileName)
 
 void LogException(const QString& codePos, const std::exception* e, const QString& desc)
 {
-    const QString line = QStringLiteral("[%1] Except: %2 CodePos: %3 ErrDesc: %4")
-                             .arg(DateTimeText(kalyx::toDateTime(QDateTime::currentDateTime())), ExceptionMessage(e),
-                                  codePos, desc);
+    const QString line =
+        QStringLiteral("[%1] Except: %2 CodePos: %3 ErrDesc: %4")
+            .arg(DateTimeText(kalyx::toDateTime(QDateTime::currentDateTime())), ExceptionMessage(e), codePos, desc);
     AppendLineToFile(line, GetLogFileName());
 }
 
-void IgnoreException(const QString&, const std::exception*, const QString&)
-{
-}
+void IgnoreException(const QString&, const std::exception*, const QString&) {}
 
 QString FormatDuration(TDateTime span)
 {
@@ -276,8 +274,8 @@ QString EscapeQuotes(const QString& text)
     return r;
 }
 
-int ConfirmWithCheckBox(const QString& message, const QString& caption, const QString& checkCaption,
-                        bool& checkState, QWidget* parent)
+int ConfirmWithCheckBox(const QString& message, const QString& caption, const QString& checkCaption, bool& checkState,
+                        QWidget* parent)
 {
     bool checked = false;
     const int r = ModalService::confirmWithCheckBox(parent, message, caption, checkCaption, &checked);

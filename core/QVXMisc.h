@@ -43,8 +43,8 @@ bool IsValidObjectName(const QString& name, bool allowBlanks);
 QString DoubleQuoteName(const QString& name);
 QString QuotedQualifiedName(const QString& owner, const QString& objectName);
 QString EscapeQuotes(const QString& text);
-int ConfirmWithCheckBox(const QString& message, const QString& caption, const QString& checkCaption,
-                        bool& checkState, QWidget* parent = nullptr);
+int ConfirmWithCheckBox(const QString& message, const QString& caption, const QString& checkCaption, bool& checkState,
+                        QWidget* parent = nullptr);
 void DelayWithMessages(int milliseconds);
 TORAConnection* ConnectionFromSQLConnection(const TSQLConnection* connection);
 QString IdentityCopy(const QString& text);

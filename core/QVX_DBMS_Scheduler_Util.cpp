@@ -18,9 +18,7 @@ TDBMSScheduler* instance()
 
 TDBMSScheduler* const DBMSScheduler = instance();
 
-TDBMSScheduler::TDBMSScheduler() : QExec(std::make_unique<TSQLQuery>())
-{
-}
+TDBMSScheduler::TDBMSScheduler() : QExec(std::make_unique<TSQLQuery>()) {}
 
 QString TDBMSScheduler::QualifiedName(const QString& name) const
 {
@@ -165,26 +163,26 @@ bool TDBMSScheduler::Sched_Drop_Program(const QString& program_name)
 
 bool TDBMSScheduler::Sched_Drop_Job(const QString& JobName, bool Force)
 {
-    const QString call = QStringLiteral("sys.dbms_scheduler.drop_job(job_name=> '%1' , ")
-                             .arg(EscapeQuotes(QualifiedName(JobName))) +
-                         CRLF + QStringLiteral("  force => %1 ").arg(BoolWord(Force)) + CRLF + QStringLiteral("); ");
+    const QString call =
+        QStringLiteral("sys.dbms_scheduler.drop_job(job_name=> '%1' , ").arg(EscapeQuotes(QualifiedName(JobName))) +
+        CRLF + QStringLiteral("  force => %1 ").arg(BoolWord(Force)) + CRLF + QStringLiteral("); ");
     return RunCall(call, QStringLiteral("DBMS_SCHEDULER.DROP_JOB call Error!"));
 }
 
 bool TDBMSScheduler::Sched_Stop_Job(const QString& JobName, bool Force)
 {
-    const QString call = QStringLiteral("sys.dbms_scheduler.stop_job(job_name=> '%1' , ")
-                             .arg(EscapeQuotes(QualifiedName(JobName))) +
-                         CRLF + QStringLiteral("force => %1 ").arg(BoolWord(Force)) + CRLF + QStringLiteral("); ");
+    const QString call =
+        QStringLiteral("sys.dbms_scheduler.stop_job(job_name=> '%1' , ").arg(EscapeQuotes(QualifiedName(JobName))) +
+        CRLF + QStringLiteral("force => %1 ").arg(BoolWord(Force)) + CRLF + QStringLiteral("); ");
     return RunCall(call, QStringLiteral("DBMS_SCHEDULER.STOP_JOB call Error!"));
 }
 
 bool TDBMSScheduler::Sched_Run_Job(const QString& JobName, bool UseCurrentSession)
 {
-    const QString call = QStringLiteral("sys.dbms_scheduler.run_job(job_name=> '%1' , ")
-                             .arg(EscapeQuotes(QualifiedName(JobName))) +
-                         CRLF + QStringLiteral("use_current_session => %1 ").arg(BoolWord(UseCurrentSession)) + CRLF +
-                         QStringLiteral("); ");
+    const QString call =
+        QStringLiteral("sys.dbms_scheduler.run_job(job_name=> '%1' , ").arg(EscapeQuotes(QualifiedName(JobName))) +
+        CRLF + QStringLiteral("use_current_session => %1 ").arg(BoolWord(UseCurrentSession)) + CRLF +
+        QStringLiteral("); ");
     return RunCall(call, QStringLiteral("DBMS_SCHEDULER.RUN_JOB call Error!"));
 }
 

@@ -27,7 +27,9 @@ DateTimeParts decodeDateTime(TDateTime value)
     DateTimeParts p;
     double whole = std::trunc(value);
     double frac = std::fabs(value - whole);
-    qint64 msecs = qint64(std::floor(frac * kMsecPerDay + 1e-6));
+    // Rounded to the millisecond first, as the original type did, so that 14:30:00 stored as
+    // 14:29:59.9999999 reads back as 14:30:00.
+    qint64 msecs = std::llround(frac * kMsecPerDay);
     if (msecs >= qint64(kMsecPerDay)) {
         msecs = 0;
         whole += value < 0 ? -1 : 1;

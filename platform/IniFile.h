@@ -31,8 +31,8 @@ public:
 private:
     struct Line
     {
-        QString raw;     // kept as read for lines that are not key=value (comments, blanks)
-        QString key;     // empty for such lines
+        QString raw; // kept as read for lines that are not key=value (comments, blanks)
+        QString key; // empty for such lines
         QString value;
         bool isKey = false;
     };

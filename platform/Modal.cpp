@@ -92,8 +92,8 @@ int ModalService::messageBox(QWidget* parent, const QString& text, const QString
 int ModalService::confirmWithCheckBox(QWidget* parent, const QString& text, const QString& caption,
                                       const QString& checkCaption, bool* checked)
 {
-    ModalRequest req{ModalRequest::CheckBoxConfirm, caption, text, checkCaption, QString(), mbYes | mbNo,
-                     MsgIcon::Question};
+    ModalRequest req{
+        ModalRequest::CheckBoxConfirm, caption, text, checkCaption, QString(), mbYes | mbNo, MsgIcon::Question};
     ModalAnswer a;
     if (takeScripted(req, &a)) {
         if (checked)

@@ -9,7 +9,8 @@ class QDialog;
 class QWidget;
 
 // Modal results, numbered as the original class library numbered them.
-enum TModalResult {
+enum TModalResult
+{
     mrNone = 0,
     mrOk = 1,
     mrCancel = 2,
@@ -21,13 +22,32 @@ enum TModalResult {
     mrClose = 8
 };
 
-enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgIcon
+{
+    None,
+    Information,
+    Warning,
+    Error,
+    Question
+};
 
-enum MsgButton { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };
+enum MsgButton
+{
+    mbYes = 1,
+    mbNo = 2,
+    mbOK = 4,
+    mbCancel = 8
+};
 
 struct ModalRequest
 {
-    enum Kind { MessageBox, CheckBoxConfirm, Dialog, OpenFile };
+    enum Kind
+    {
+        MessageBox,
+        CheckBoxConfirm,
+        Dialog,
+        OpenFile
+    };
     Kind kind = MessageBox;
     QString caption;
     QString text;
@@ -60,8 +80,7 @@ public:
                                    const QString& checkCaption, bool* checked);
     // summary describes the dialog's content for the record (e.g. an error dialog's headline).
     static int execDialog(QDialog* dialog, const QString& summary = QString());
-    static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                   const QString& filter);
+    static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 
     static void beginScript(std::function<void(const ModalRequest&)> onUnscripted);
     static void endScript();

@@ -73,7 +73,13 @@ private:
     QVector<TParam> m_items;
 };
 
-enum class DataSetEvent { Opened, Closed, Scrolled, DataChanged };
+enum class DataSetEvent
+{
+    Opened,
+    Closed,
+    Scrolled,
+    DataChanged
+};
 
 // A result held wholly in memory with a current row.
 class TDataSet
@@ -104,8 +110,7 @@ public:
     QStringList FieldNames() const;
 
     // Moves to the first row whose field equals the value; returns false (and stays) when none.
-    bool Locate(const QString& fieldName, const QString& value, bool caseInsensitive = false,
-                bool partialKey = false);
+    bool Locate(const QString& fieldName, const QString& value, bool caseInsensitive = false, bool partialKey = false);
 
     // Direct access for grid models.
     const QVector<DbColumn>& Columns() const { return m_columns; }

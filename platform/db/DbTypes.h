@@ -11,16 +11,17 @@
 
 // Types shared by the database access layer and the drivers behind it.
 
-enum TFieldType {
+enum TFieldType
+{
     ftUnknown,
-    ftString,     // VARCHAR2, CHAR, ROWID, LONG
-    ftMemo,       // CLOB
-    ftInteger,    // NUMBER without fraction
-    ftFloat,      // NUMBER, BINARY_DOUBLE
-    ftDateTime,   // DATE
-    ftTimeStamp,  // TIMESTAMP
+    ftString,      // VARCHAR2, CHAR, ROWID, LONG
+    ftMemo,        // CLOB
+    ftInteger,     // NUMBER without fraction
+    ftFloat,       // NUMBER, BINARY_DOUBLE
+    ftDateTime,    // DATE
+    ftTimeStamp,   // TIMESTAMP
     ftTimeStampTZ, // TIMESTAMP WITH (LOCAL) TIME ZONE
-    ftInterval,   // INTERVAL DAY TO SECOND
+    ftInterval,    // INTERVAL DAY TO SECOND
     ftBoolean
 };
 
@@ -29,7 +30,14 @@ enum TFieldType {
 // well as a TDateTime: the wall time for time stamps, the length in days for intervals.
 struct DbValue
 {
-    enum Kind { Null, Text, Integer, Float, DateTime };
+    enum Kind
+    {
+        Null,
+        Text,
+        Integer,
+        Float,
+        DateTime
+    };
 
     Kind kind = Null;
     QString text;
@@ -71,8 +79,7 @@ struct DbValue
     bool isNull() const { return kind == Null; }
     bool operator==(const DbValue& o) const
     {
-        return kind == o.kind && text == o.text && integer == o.integer && number == o.number &&
-               dateTime == o.dateTime;
+        return kind == o.kind && text == o.text && integer == o.integer && number == o.number && dateTime == o.dateTime;
     }
 };
 
@@ -114,8 +121,7 @@ class EDatabaseError : public Exception
 public:
     explicit EDatabaseError(const QString& message, int oraCode = 0, bool warning = false)
         : Exception(message), m_code(oraCode), m_warning(warning)
-    {
-    }
+    {}
     int OraCode() const { return m_code; }
     bool IsWarning() const { return m_warning; }
 

@@ -10,17 +10,16 @@ const QSet<QString>& keywords()
     static const QSet<QString> k = [] {
         QSet<QString> s;
         const char* words[] = {
-            "ALL",       "ALTER",    "AND",      "ANY",       "AS",        "ASC",       "BEGIN",   "BETWEEN",
-            "BOOLEAN",   "BY",       "CASE",     "CAST",      "COMMIT",    "CONSTANT",  "CREATE",  "CURSOR",
-            "DATE",      "DECLARE",  "DEFAULT",  "DELETE",    "DESC",      "DISTINCT",  "DROP",    "ELSE",
-            "ELSIF",     "END",      "EXCEPTION", "EXECUTE",  "EXISTS",    "EXIT",      "FALSE",   "FETCH",
-            "FOR",       "FROM",     "FUNCTION", "GRANT",     "GROUP",     "HAVING",    "IF",      "IN",
-            "INDEX",     "INSERT",   "INTERVAL", "INTO",      "IS",        "JOIN",      "LIKE",    "LOOP",
-            "MINUS",     "NOT",      "NULL",     "NUMBER",    "OF",        "ON",        "OR",      "ORDER",
-            "OTHERS",    "OUT",      "PACKAGE",  "PRAGMA",    "PRIOR",     "PROCEDURE", "RAISE",   "RETURN",
-            "REVOKE",    "ROLLBACK", "SELECT",   "SESSION",   "SET",       "TABLE",     "THEN",    "TIMESTAMP",
-            "TO",        "TRUE",     "TYPE",     "UNION",     "UPDATE",    "VALUES",    "VARCHAR2", "VIEW",
-            "WHEN",      "WHERE",    "WHILE",    "WITH",      "ZONE"};
+            "ALL",     "ALTER",  "AND",      "ANY",      "AS",       "ASC",    "BEGIN",    "BETWEEN",   "BOOLEAN",
+            "BY",      "CASE",   "CAST",     "COMMIT",   "CONSTANT", "CREATE", "CURSOR",   "DATE",      "DECLARE",
+            "DEFAULT", "DELETE", "DESC",     "DISTINCT", "DROP",     "ELSE",   "ELSIF",    "END",       "EXCEPTION",
+            "EXECUTE", "EXISTS", "EXIT",     "FALSE",    "FETCH",    "FOR",    "FROM",     "FUNCTION",  "GRANT",
+            "GROUP",   "HAVING", "IF",       "IN",       "INDEX",    "INSERT", "INTERVAL", "INTO",      "IS",
+            "JOIN",    "LIKE",   "LOOP",     "MINUS",    "NOT",      "NULL",   "NUMBER",   "OF",        "ON",
+            "OR",      "ORDER",  "OTHERS",   "OUT",      "PACKAGE",  "PRAGMA", "PRIOR",    "PROCEDURE", "RAISE",
+            "RETURN",  "REVOKE", "ROLLBACK", "SELECT",   "SESSION",  "SET",    "TABLE",    "THEN",      "TIMESTAMP",
+            "TO",      "TRUE",   "TYPE",     "UNION",    "UPDATE",   "VALUES", "VARCHAR2", "VIEW",      "WHEN",
+            "WHERE",   "WHILE",  "WITH",     "ZONE"};
         for (const char* w : words)
             s.insert(QString::fromLatin1(w));
         return s;
@@ -28,7 +27,11 @@ const QSet<QString>& keywords()
     return k;
 }
 
-enum BlockState { Normal = 0, InBlockComment = 1 };
+enum BlockState
+{
+    Normal = 0,
+    InBlockComment = 1
+};
 } // namespace
 
 SqlHighlighter::SqlHighlighter(QTextDocument* parent) : QSyntaxHighlighter(parent)

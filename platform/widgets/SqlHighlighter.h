@@ -12,7 +12,15 @@ class SqlHighlighter : public QSyntaxHighlighter
 public:
     explicit SqlHighlighter(QTextDocument* parent);
 
-    enum Token { Plain, Keyword, String, Identifier, Number, Comment };
+    enum Token
+    {
+        Plain,
+        Keyword,
+        String,
+        Identifier,
+        Number,
+        Comment
+    };
     // The token kind at a position of a block's text after highlighting (for tests).
     static Token tokenAt(const QTextBlock& block, int position);
 

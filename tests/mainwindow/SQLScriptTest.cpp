@@ -1,0 +1,98 @@
+#include "mainwindow/QVXSQLScript.h"
+#include "mainwindow/QVXSQLViewDialog.h"
+
+#include "core/CoreHost.h"
+#include "core/QVX_DBMS_Scheduler_Util.h"
+
+#include "platform/Modal.h"
+#include "platform/widgets/SqlHighlighter.h"
+#include "platform/widgets/SynMemo.h"
+
+#include <QPushButton>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+namespace {
+class SQLScriptTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CoreHost::SetScriptRecorder(&TSQLScript::instance());
+        TSQLScript::instance().ClearSQLScript();
+        DBMSScheduler->SetSchema(QStringLiteral("SCOTT"));
+        DBMSScheduler->SetLogSQLOnly(true);
+    }
+    void TearDown() override
+    {
+        DBMSScheduler->SetLogSQLOnly(false);
+        CoreHost::SetScriptRecorder(nullptr);
+    }
+
+    // Shows the script and returns what the view held while it was shown.
+    QString showAndRead()
+    {
+        QString shown;
+        ModalAnswer a;
+        a.action = [&](QDialog* d) { shown = static_cast<TFormSQLView*>(d)->SynMemoSQL()->toPlainText(); };
+        ModalService::pushAnswer(a);
+        TSQLScript::instance().ShowSQLScript();
+        return shown;
+    }
+};
+} // namespace
+
+TEST_F(SQLScriptTest, TwoBlocksShowAsSevenLinesWithAnEmptyLineBetween)
+{
+    DBMSScheduler->Sched_Enable(QStringLiteral("J1"), false, false);
+    DBMSScheduler->Sched_Enable(QStringLiteral("J1"), true, false);
+    EXPECT_EQ(TSQLScript::instance().SQLLog().size(), 2);
+    const QString script = TSQLScript::instance().GetSQLScript();
+    EXPECT_EQ(script,
+              QStringLiteral("BEGIN\r\n  sys.dbms_scheduler.disable( name => '\"SCOTT\".\"J1\"');\r\nEND;\r\n\r\n"
+                             "BEGIN\r\n  sys.dbms_scheduler.enable( name => '\"SCOTT\".\"J1\"');\r\nEND;\r\n\r\n"));
+    const QStringList shownLines = showAndRead().split(QLatin1Char('\n'));
+    ASSERT_GE(shownLines.size(), 7);
+    EXPECT_EQ(shownLines[0], QStringLiteral("BEGIN"));
+    EXPECT_EQ(shownLines[3], QString());
+    EXPECT_EQ(shownLines[4], QStringLiteral("BEGIN"));
+    EXPECT_EQ(ModalService::asked().last().dialogName, QStringLiteral("FormSQLView"));
+    EXPECT_EQ(ModalService::asked().last().caption, QStringLiteral("View SQL "));
+}
+
+TEST_F(SQLScriptTest, EachPreviewShowsOnlyItsOwnStatementsAndEditsAreNotReadBack)
+{
+    EXPECT_EQ(showAndRead(), QString()); // a sequence that records nothing
+
+    DBMSScheduler->Sched_Drop_Job(QStringLiteral("J1"), false);
+    showAndRead();
+    FormSQLView->SynMemoSQL()->setPlainText(QStringLiteral("edited by the user"));
+
+    TSQLScript::instance().ClearSQLScript();
+    DBMSScheduler->Sched_Drop_Program(QStringLiteral("P1"));
+    const QString second = showAndRead();
+    EXPECT_TRUE(second.contains(QStringLiteral("drop_program")));
+    EXPECT_FALSE(second.contains(QStringLiteral("drop_job")));
+    EXPECT_FALSE(second.contains(QStringLiteral("edited")));
+}
+
+TEST(SQLView, MemoIsEditableAndHighlightsSql)
+{
+    TFormSQLView view;
+    EXPECT_FALSE(view.SynMemoSQL()->isReadOnly());
+    EXPECT_EQ(view.BitBtn1()->text(), QStringLiteral("Close"));
+    view.SynMemoSQL()->setPlainText(QStringLiteral("BEGIN x := 'it''s' || 42; -- note\nEND;"));
+    const QTextBlock first = view.SynMemoSQL()->document()->firstBlock();
+    EXPECT_EQ(SqlHighlighter::tokenAt(first, 0), SqlHighlighter::Keyword);  // BEGIN
+    EXPECT_EQ(SqlHighlighter::tokenAt(first, 6), SqlHighlighter::Plain);    // x
+    EXPECT_EQ(SqlHighlighter::tokenAt(first, 12), SqlHighlighter::String);  // inside the literal
+    EXPECT_EQ(SqlHighlighter::tokenAt(first, 22), SqlHighlighter::Number);  // 42
+    EXPECT_EQ(SqlHighlighter::tokenAt(first, 29), SqlHighlighter::Comment); // -- note
+
+    bool rejected = false;
+    QObject::connect(&view, &QDialog::rejected, [&] { rejected = true; });
+    view.show();
+    view.BitBtn1()->click();
+    EXPECT_TRUE(rejected);
+}
