@@ -4,6 +4,8 @@
 #include "QVXMisc.h"
 #include "QVXOraErrorDialog.h"
 
+#include "platform/Clock.h"
+#include "platform/Exception.h"
 #include "platform/db/SQLConnection.h"
 
 namespace {
@@ -103,6 +105,12 @@ QString TDBMSScheduler::BoolWordUpper(bool v)
 
 bool TDBMSScheduler::RunCall(const QString& callText, const QString& headline, bool ignoreErrors)
 {
+    return RunCall(callText, headline, [ignoreErrors](const QString&) { return ignoreErrors; });
+}
+
+bool TDBMSScheduler::RunCall(const QString& callText, const QString& headline,
+                             const std::function<bool(const QString&)>& ignore)
+{
     try {
         QExec->Close();
         QExec->SQL.clear();
@@ -112,7 +120,7 @@ bool TDBMSScheduler::RunCall(const QString& callText, const QString& headline, b
         ExecBlock(QExec.get());
         return true;
     } catch (const std::exception& e) {
-        if (ignoreErrors)
+        if (ignore && ignore(ExceptionMessage(&e)))
             return true;
         ShowOraError(headline, e);
         return false;
@@ -195,4 +203,329 @@ bool TDBMSScheduler::Sched_Drop_Schedule(const QString& ScheduleName, bool Force
         call += QStringLiteral(", force => %1").arg(BoolWordUpper(true)) + CRLF;
     call += QStringLiteral(");") + CRLF;
     return RunCall(call, QStringLiteral("DBMS_SCHEDULER.DROP_SCHEDULE call Error!"));
+}
+
+QString TDBMSScheduler::DateValue(TDateTime v)
+{
+    return DateToSQL(v);
+}
+
+QString TDBMSScheduler::IntervalValue(const QString& v)
+{
+    if (v.toUpper() == QLatin1String("NULL"))
+        return v;
+    return QLatin1Char('\'') + EscapeQuotes(v) + QLatin1Char('\'');
+}
+
+namespace {
+// Joins call lines with CR LF; a trailing empty line makes the call text end with CR LF.
+QString lines(std::initializer_list<QString> l)
+{
+    QStringList list(l);
+    return list.join(CRLF);
+}
+
+QString q(const QString& v)
+{
+    return EscapeQuotes(v);
+}
+} // namespace
+
+bool TDBMSScheduler::Sched_Create_Program(const QString& Program_Name, const QString& Program_Action,
+                                          const QString& Program_Type, int Number_Of_Arguments, const QString& Comments,
+                                          bool Enabled)
+{
+    const QString call = lines({
+        QStringLiteral("sys.dbms_scheduler.create_program(program_name=> '%1' , ").arg(q(QualifiedName(Program_Name))),
+        QStringLiteral("program_action => '%1', ").arg(q(Program_Action)),
+        QStringLiteral("program_type => '%1', ").arg(q(Program_Type)),
+        QStringLiteral("number_of_arguments => %1,").arg(Number_Of_Arguments),
+        QStringLiteral("comments => '%1', ").arg(q(Comments)),
+        QStringLiteral("enabled => %1 ").arg(BoolWord(Enabled)),
+        QStringLiteral("); "),
+    });
+    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.CREATE_PROGRAM call Error!"));
+}
+
+bool TDBMSScheduler::Sched_Define_Program_Argument(const QString& Program_Name, const QString& Argument_Name,
+                                                   int Argument_Position, const QString& Argument_Type,
+                                                   const QString& Default_Value, bool Out_Argument)
+{
+    const QString defaultValue =
+        Default_Value.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + q(Default_Value) + QLatin1Char('\'');
+    const QString call = lines({
+        QStringLiteral(" sys.dbms_scheduler.define_program_argument(program_name => '%1', ")
+            .arg(q(QualifiedName(Program_Name))),
+        QStringLiteral("argument_name => '%1', ").arg(q(QuoteArgName(Argument_Name))),
+        QStringLiteral("argument_position => %1, ").arg(Argument_Position),
+        QStringLiteral("argument_type => '%1', ").arg(q(Argument_Type)),
+        QStringLiteral("default_value => %1, ").arg(defaultValue),
+        QStringLiteral("out_argument => %1); ").arg(BoolWordUpper(Out_Argument)),
+        QString(),
+    });
+    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.DEFINE_PROGRAM_ARGUMENT call Error!"));
+}
+
+bool TDBMSScheduler::Sched_Drop_Program_Argument(const QString& Program_Name, int Argument_Position,
+                                                 bool IgnoreNotExist)
+{
+    const QString call = lines({
+        QStringLiteral("sys.dbms_scheduler.drop_program_argument(program_name=> '%1' , ")
+            .arg(q(QualifiedName(Program_Name))),
+        QStringLiteral("argument_position => %1 ); ").arg(Argument_Position),
+    });
+    return RunCall(
+        call, QStringLiteral("DBMS_SCHEDULER.DROP_PROGRAM_ARGUMENT call Error!"),
+        [IgnoreNotExist](const QString& m) { return IgnoreNotExist && m.contains(QLatin1String("-27473")); });
+}
+
+bool TDBMSScheduler::Sched_Create_Job(TJobOwnActionOwnSchedule, const QString& JobName, const QString& Job_Type,
+                                      const QString& Job_Action, int Number_Of_Arguments, TDateTime Start_Date,
+                                      const QString& Repeat_Interval, TDateTime End_Date, const QString& Job_Class,
+                                      bool Enabled, bool Auto_Drop, const QString& Comments)
+{
+    const QString call = lines({
+        QStringLiteral("sys.dbms_scheduler.create_job(job_name => '%1', ").arg(q(QualifiedName(JobName))),
+        QStringLiteral("job_type => '%1', ").arg(q(Job_Type)),
+        QStringLiteral("job_Action => '%1', ").arg(q(Job_Action)),
+        QStringLiteral("number_of_arguments => %1, ").arg(Number_Of_Arguments),
+        QStringLiteral("start_date => %1, ").arg(DateValue(Start_Date)),
+        QStringLiteral("repeat_interval => %1, ").arg(IntervalValue(Repeat_Interval)),
+        QStringLiteral("end_date => %1, ").arg(DateValue(End_Date)),
+        QStringLiteral("job_class => '%1', ").arg(q(Job_Class)),
+        QStringLiteral("enabled => %1, ").arg(BoolWord(Enabled)),
+        QStringLiteral("auto_drop => %1, ").arg(BoolWord(Auto_Drop)),
+        QStringLiteral("comments => '%1' ").arg(q(Comments)),
+        QStringLiteral("); "),
+    });
+    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.CREATE_JOB (overload version 1) call Error!"));
+}
+
+bool TDBMSScheduler::Sched_Create_Job(TJobProgramNamedSchedule, const QString& JobName, const QString& program_name,
+                                      const QString& schedule_name, const QString& job_class, bool enabled,
+                                      bool auto_drop, const QString& comments)
+{
+    const QString call = lines({
+        QStringLiteral("sys.dbms_scheduler.create_job(job_name => '%1', ").arg(q(QualifiedName(JobName))),
+        QStringLiteral("program_name => '%1', ").arg(q(program_name)),
+        QStringLiteral("schedule_name => '%1', ").arg(q(schedule_name)),
+        QStringLiteral("job_class => '%1', ").arg(q(job_class)),
+        QStringLiteral("enabled => %1, ").arg(BoolWord(enabled)),
+        QStringLiteral("auto_drop => %1, ").arg(BoolWord(auto_drop)),
+        QStringLiteral("comments => '%1' ").arg(q(comments)),
+        QStringLiteral("); "),
+    });
+    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.CREATE_JOB (overload version 2) call Error!"));
+}
+
+bool TDBMSScheduler::Sched_Create_Job(TJobProgramOwnSchedule, const QString& JobName, const QString& Program_Name,
+                                      TDateTime Start_Date, const QString& Repeat_Interval, TDateTime End_Date,
+                                      const QString& Job_Class, bool Enabled, bool Auto_Drop, const QString& Comments)
+{
+    const QString call = lines({
+        QStringLiteral("sys.dbms_scheduler.create_job(job_name => '%1', ").arg(q(QualifiedName(JobName))),
+        QStringLiteral("program_name => '%1', ").arg(q(Program_Name)),
+        QStringLiteral("start_date => %1, ").arg(DateValue(Start_Date)),
+        QStringLiteral("repeat_interval => %1, ").arg(IntervalValue(Repeat_Interval)),
+        QStringLiteral("end_date => %1, ").arg(DateValue(End_Date)),
+        QStringLiteral("job_class => '%1', ").arg(q(Job_Class)),
+        QStringLiteral("enabled => %1, ").arg(BoolWord(Enabled)),
+        QStringLiteral("auto_drop => %1, ").arg(BoolWord(Auto_Drop)),
+        QStringLiteral("comments => '%1' ").arg(q(Comments)),
+        QStringLiteral("); "),
+    });
+    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.CREATE_JOB (overload version 3) call Error!"));
+}
+
+bool TDBMSScheduler::Sched_Create_Job(TJobOwnActionNamedSchedule, const QString& JobName, const QString& Schedule_Name,
+                                      const QString& Job_Type, const QString& Job_Action, int Number_Of_Arguments,
+                                      const QString& Job_Class, bool Enabled, bool Auto_Drop, const QString& Comments)
+{
+    const QString call = lines({
+        QStringLiteral("sys.dbms_scheduler.create_job(job_name => '%1', ").arg(q(QualifiedName(JobName))),
+        QStringLiteral("schedule_name => '%1', ").arg(q(Schedule_Name)),
+        QStringLiteral("job_type => '%1', ").arg(q(Job_Type)),
+        QStringLiteral("job_action => '%1', ").arg(q(Job_Action)),
+        QStringLiteral("number_of_arguments => %1, ").arg(Number_Of_Arguments),
+        QStringLiteral("job_class => '%1', ").arg(q(Job_Class)),
+        QStringLiteral("enabled => %1, ").arg(BoolWord(Enabled)),
+        QStringLiteral("auto_drop => %1, ").arg(BoolWord(Auto_Drop)),
+        QStringLiteral("comments => '%1' ").arg(q(Comments)),
+        QStringLiteral("); "),
+    });
+    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.CREATE_JOB (overload version 4) call Error!"));
+}
+
+bool TDBMSScheduler::Sched_Set_Argument_Value(const QString& JobName, int ArgumentNumber, const QString& ArgumentValue)
+{
+    const QString call = lines({
+        QStringLiteral("sys.dbms_scheduler.set_job_argument_value(job_name=> '%1' , ").arg(q(QualifiedName(JobName))),
+        QStringLiteral("  argument_position => %1, ").arg(ArgumentNumber),
+        QStringLiteral("  argument_value => '%1' ").arg(q(ArgumentValue)),
+        QStringLiteral("); "),
+    });
+    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.SET_JOB_ARGUMENT_VALUE call Error!"));
+}
+
+bool TDBMSScheduler::Sched_Reset_Argument_Value(const QString& JobName, int ArgumentNumber, bool IgnoreNotExist)
+{
+    const QString call = lines({
+        QStringLiteral("sys.dbms_scheduler.reset_job_argument_value(job_name=> '%1' , ").arg(q(QualifiedName(JobName))),
+        QStringLiteral("  argument_position => %1 ").arg(ArgumentNumber),
+        QStringLiteral("); "),
+    });
+    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.RESET_JOB_ARGUMENT call Error!"), IgnoreNotExist);
+}
+
+bool TDBMSScheduler::Sched_Create_Schedule(const QString& ScheduleName, TDateTime Start_Date, TDateTime End_Date,
+                                           const QString& Repeat_Interval, const QString& Comments)
+{
+    const QString call = lines({
+        QStringLiteral("sys.dbms_scheduler.create_schedule(schedule_name=> '%1' , ")
+            .arg(q(QualifiedName(ScheduleName))),
+        QStringLiteral("start_date => %1, ").arg(DateValue(Start_Date)),
+        QStringLiteral("end_date => %1, ").arg(DateValue(End_Date)),
+        QStringLiteral("repeat_interval => %1, ").arg(IntervalValue(Repeat_Interval)),
+        QStringLiteral("comments => '%1' ").arg(q(Comments)),
+        QStringLiteral("); "),
+    });
+    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.CREATE_SCHEDULE call Error!"));
+}
+
+bool TDBMSScheduler::sched_PurgeLog(const QString& JobName, int DaysKeep)
+{
+    const QString call = lines({
+        QStringLiteral("sys.dbms_scheduler.purge_log(job_name => '%1'").arg(q(QualifiedName(JobName))),
+        QStringLiteral("  ,which_log  => 'JOB_AND_WINDOW_LOG'"),
+        QStringLiteral("  , log_history  => %1").arg(DaysKeep),
+        QStringLiteral(");"),
+        QString(),
+    });
+    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.PURGE_LOG call Error!"));
+}
+
+namespace {
+const QString kJobInfo = QStringLiteral(
+    "select REPEAT_INTERVAL CLNDR_EXPR, NVL(CAST(NEXT_RUN_DATE AS DATE), SYSDATE) NEXT_RUN_DATE, SCHEDULE_TYPE, "
+    "SCHEDULE_NAME, SCHEDULE_OWNER from USER_SCHEDULER_JOBS where JOB_NAME = :job_name");
+const QString kScheduleInfo =
+    QStringLiteral("select REPEAT_INTERVAL CLNDR_EXPR, START_DATE from USER_SCHEDULER_SCHEDULES where SCHEDULE_NAME = "
+                   ":schedule_name");
+// A schedule of another owner, named by a job of the connected user.
+const QString kOtherOwnersScheduleInfo =
+    QStringLiteral("select REPEAT_INTERVAL CLNDR_EXPR, START_DATE from ALL_SCHEDULER_SCHEDULES where OWNER = :owner "
+                   "and SCHEDULE_NAME = :schedule_name");
+const QString kReadClientInfo =
+    QStringLiteral("select TO_DATE( SYS_CONTEXT('USERENV','CLIENT_INFO' ), 'dd.mm.yyyy hh24.mi.ss') CAS from dual");
+} // namespace
+
+bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType EvaluateObjectType,
+                                                    QString& ObjectNameOrCLNDREXPR, TDateTime /*EvalueateUpToDate*/,
+                                                    int max_Recocrd_Return, TDateTime& StartTime,
+                                                    TArrayOfDateTime& Stamps, QString& ErrText,
+                                                    QString& DerivedFromSchedule, bool OnlyGetInfo)
+{
+    ErrText.clear();
+    DerivedFromSchedule.clear();
+    if (max_Recocrd_Return < 1 || max_Recocrd_Return > 100)
+        max_Recocrd_Return = 50;
+    bool result = false;
+    TSQLQuery* Q = QExec.get();
+    Q->Close();
+    Q->SQL.clear();
+    try {
+        QString expression;
+        TDateTime start = 0;
+        TEvaluateObjectType kind = EvaluateObjectType;
+        QString scheduleName = ObjectNameOrCLNDREXPR;
+        QString scheduleOwner;
+        if (kind == teotJob) {
+            Q->ParamCheck = true;
+            Q->SQL = QStringList{kJobInfo};
+            Q->ParamByName(QStringLiteral("job_name")).SetAsString(ObjectNameOrCLNDREXPR);
+            OpenQuery(Q);
+            if (Q->IsEmpty()) {
+                Q->Close();
+                return false;
+            }
+            const QString type = Q->FieldByName(QStringLiteral("SCHEDULE_TYPE")).AsString();
+            const QString name = Q->FieldByName(QStringLiteral("SCHEDULE_NAME")).AsString();
+            if (type == QLatin1String("NAMED") && !name.isEmpty()) {
+                scheduleName = name;
+                scheduleOwner = Q->FieldByName(QStringLiteral("SCHEDULE_OWNER")).AsString();
+                DerivedFromSchedule = name;
+                kind = teotSchedule;
+            } else {
+                expression = Q->FieldByName(QStringLiteral("CLNDR_EXPR")).AsString();
+                start = Q->FieldByName(QStringLiteral("NEXT_RUN_DATE")).AsDateTime();
+            }
+            Q->Close();
+        }
+        if (kind == teotSchedule) {
+            const bool otherOwner = !scheduleOwner.isEmpty() && scheduleOwner != GetConnectionUserName(FSQLConnection);
+            Q->ParamCheck = true;
+            Q->SQL = QStringList{otherOwner ? kOtherOwnersScheduleInfo : kScheduleInfo};
+            if (otherOwner)
+                Q->ParamByName(QStringLiteral("owner")).SetAsString(scheduleOwner);
+            Q->ParamByName(QStringLiteral("schedule_name")).SetAsString(scheduleName);
+            OpenQuery(Q);
+            if (Q->IsEmpty()) {
+                Q->Close();
+                return false;
+            }
+            expression = Q->FieldByName(QStringLiteral("CLNDR_EXPR")).AsString();
+            start = Q->FieldByName(QStringLiteral("START_DATE")).AsDateTime();
+            if (start <= 1.0)
+                start = kalyx::Clock::nowDateTime();
+            Q->Close();
+        } else if (kind == teotExpression) {
+            expression = ObjectNameOrCLNDREXPR;
+            start = StartTime;
+        }
+        Q->Close();
+        if (OnlyGetInfo) {
+            ObjectNameOrCLNDREXPR = expression;
+            StartTime = start;
+            return true;
+        }
+
+        Stamps.clear();
+        TDateTime after = start;
+        for (int i = 0; i < max_Recocrd_Return; ++i) {
+            Q->Close();
+            Q->ParamCheck = false;
+            Q->Params().Clear();
+            Q->SQL = QStringList{
+                QStringLiteral("DECLARE"),
+                QStringLiteral("  start_date        TIMESTAMP;"),
+                QStringLiteral("  return_date_after TIMESTAMP;"),
+                QStringLiteral("  next_run_date     TIMESTAMP;"),
+                QStringLiteral("BEGIN"),
+                QStringLiteral("  start_date:=") + OraDateLiteral(1, start) + QLatin1Char(';'),
+                QStringLiteral("  return_date_after:=") + OraDateLiteral(1, after) + QLatin1Char(';'),
+                QStringLiteral("  next_run_date:=") + OraDateLiteral(1, start) + QLatin1Char(';'),
+                QStringLiteral("  DBMS_SCHEDULER.EVALUATE_CALENDAR_STRING('") + EscapeQuotes(expression) +
+                    QStringLiteral("', start_date, return_date_after, next_run_date);"),
+                QStringLiteral("  DBMS_APPLICATION_INFO.set_client_info(client_info => "
+                               "TO_CHAR(next_run_date,'dd.mm.yyyy hh24.mi.ss'));"),
+                QStringLiteral("END;"),
+            };
+            ExecBlock(Q);
+            Q->SQL = QStringList{kReadClientInfo};
+            OpenQuery(Q);
+            result = true;
+            if (Q->IsEmpty())
+                break;
+            const TDateTime cas = Q->FieldByName(QStringLiteral("CAS")).AsDateTime();
+            if (cas <= 1.0)
+                break;
+            Stamps.append(cas);
+            after = cas;
+        }
+    } catch (const std::exception& e) {
+        ErrText = ExceptionMessage(&e);
+        result = false;
+    }
+    Q->Close();
+    return result;
 }

@@ -4,9 +4,30 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TSQLConnection;
+
+// What a calendar evaluation starts from.
+enum TEvaluateObjectType
+{
+    teotJob,
+    teotSchedule,
+    teotExpression
+};
+// Run times in ascending order, as the server returns them.
+using TArrayOfDateTime = QVector<TDateTime>;
+
+// The four ways to create a job, told apart by a tag rather than by argument lists alone.
+struct TJobOwnActionOwnSchedule
+{}; // its own action and its own schedule
+struct TJobProgramNamedSchedule
+{}; // a named program on a named schedule
+struct TJobProgramOwnSchedule
+{}; // a named program with its own schedule
+struct TJobOwnActionNamedSchedule
+{}; // its own action on a named schedule
 
 // Every DBMS_SCHEDULER call of the program goes through the one instance of this class: each
 // method builds an anonymous block and executes it on SQLConnection or, in record-only mode,
@@ -38,6 +59,38 @@ public:
     bool Sched_Run_Job(const QString& JobName, bool UseCurrentSession);
     bool Sched_Drop_Schedule(const QString& ScheduleName, bool Force);
 
+    bool Sched_Create_Program(const QString& Program_Name, const QString& Program_Action, const QString& Program_Type,
+                              int Number_Of_Arguments, const QString& Comments, bool Enabled);
+    bool Sched_Define_Program_Argument(const QString& Program_Name, const QString& Argument_Name, int Argument_Position,
+                                       const QString& Argument_Type, const QString& Default_Value, bool Out_Argument);
+    bool Sched_Drop_Program_Argument(const QString& Program_Name, int Argument_Position, bool IgnoreNotExist);
+    bool Sched_Create_Job(TJobOwnActionOwnSchedule, const QString& JobName, const QString& Job_Type,
+                          const QString& Job_Action, int Number_Of_Arguments, TDateTime Start_Date,
+                          const QString& Repeat_Interval, TDateTime End_Date, const QString& Job_Class, bool Enabled,
+                          bool Auto_Drop, const QString& Comments);
+    // program_name and schedule_name arrive qualified and quoted, as the pick lists hold them.
+    bool Sched_Create_Job(TJobProgramNamedSchedule, const QString& JobName, const QString& program_name,
+                          const QString& schedule_name, const QString& job_class, bool enabled, bool auto_drop,
+                          const QString& comments);
+    bool Sched_Create_Job(TJobProgramOwnSchedule, const QString& JobName, const QString& Program_Name,
+                          TDateTime Start_Date, const QString& Repeat_Interval, TDateTime End_Date,
+                          const QString& Job_Class, bool Enabled, bool Auto_Drop, const QString& Comments);
+    bool Sched_Create_Job(TJobOwnActionNamedSchedule, const QString& JobName, const QString& Schedule_Name,
+                          const QString& Job_Type, const QString& Job_Action, int Number_Of_Arguments,
+                          const QString& Job_Class, bool Enabled, bool Auto_Drop, const QString& Comments);
+    bool Sched_Set_Argument_Value(const QString& JobName, int ArgumentNumber, const QString& ArgumentValue);
+    bool Sched_Reset_Argument_Value(const QString& JobName, int ArgumentNumber, bool IgnoreNotExist);
+    bool Sched_Create_Schedule(const QString& ScheduleName, TDateTime Start_Date, TDateTime End_Date,
+                               const QString& Repeat_Interval, const QString& Comments);
+    bool sched_PurgeLog(const QString& JobName, int DaysKeep);
+
+    // Finds a job's or schedule's expression and start (info mode) or asks the server for the coming
+    // run times, one block and one query per run time. Never shows a dialog.
+    bool sched_Evaluate_Calendar_String(TEvaluateObjectType EvaluateObjectType, QString& ObjectNameOrCLNDREXPR,
+                                        TDateTime EvalueateUpToDate, int max_Recocrd_Return, TDateTime& StartTime,
+                                        TArrayOfDateTime& Stamps, QString& ErrText, QString& DerivedFromSchedule,
+                                        bool OnlyGetInfo);
+
     QString QualifiedName(const QString& name) const;
     QString QuoteArgName(const QString& name) const;
     static void IndentBody(TSQLQuery* Q);
@@ -48,8 +101,12 @@ protected:
     // Builds the three-entry block around the call text and passes it on; the failure convention:
     // an exception shows the error dialog with the headline (or is dropped when ignored).
     bool RunCall(const QString& callText, const QString& headline, bool ignoreErrors = false);
-    static QString BoolWord(bool v);      // "True" / "False"
-    static QString BoolWordUpper(bool v); // "TRUE" / "FALSE"
+    // The same, dropping only the errors the predicate accepts.
+    bool RunCall(const QString& callText, const QString& headline, const std::function<bool(const QString&)>& ignore);
+    static QString DateValue(TDateTime v);          // null, SYSTIMESTAMP or a literal
+    static QString IntervalValue(const QString& v); // NULL as given, else between apostrophes
+    static QString BoolWord(bool v);                // "True" / "False"
+    static QString BoolWordUpper(bool v);           // "TRUE" / "FALSE"
 
 private:
     QString FSchema;
