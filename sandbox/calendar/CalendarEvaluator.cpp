@@ -1,0 +1,423 @@
+#include "sandbox/calendar/CalendarEvaluator.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+// Semantics, as Oracle documents them and, where Oracle is silent, as RFC 5545 defines them:
+// - A period is one unit of FREQ (a year, a month, an ISO week from Monday, a day, an hour, a minute, a second);
+//   the periods used are those 0, INTERVAL, 2*INTERVAL, ... units after the start's own period.
+// - Within a period, the run times are all instants that satisfy every BY clause. BY clauses of a larger unit
+//   than FREQ limit, those of a smaller unit expand (RFC 5545 3.3.10); both amount to "in the period and
+//   matching all clauses", so the clauses are applied as one filter. Several day clauses therefore intersect
+//   (BYDAY=FRI;BYMONTHDAY=13 is Friday the 13th), as RFC 5545 does.
+// - Components missing from the expression come from the start date: hour, minute and second for the units
+//   larger than FREQ, and for YEARLY, MONTHLY and WEEKLY without any day clause the day of the start (its
+//   month and day, its day of the month, its weekday). A day that does not exist in a period (the 31st, the
+//   29th of February) gives no run in that period (RFC 5545: invalid dates are ignored).
+// - BYSETPOS picks from the sorted run times of each period, before the start filter is applied.
+// - A numbered BYDAY counts within the month for MONTHLY and for YEARLY with BYMONTH, else within the year.
+// - Run times at or after the start count; the start itself is a run only when it matches the calendar.
+
+namespace sandbox::calendar {
+
+namespace {
+
+constexpr int64_t kSecondsPerDay = 86400;
+constexpr int64_t kCycleDays = 146097; // the Gregorian calendar repeats every 400 years
+
+int64_t floorDiv(int64_t a, int64_t b)
+{
+    int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+int64_t ceilDiv(int64_t a, int64_t b)
+{
+    return -floorDiv(-a, b);
+}
+
+// Days since 1970-01-01 in the proleptic Gregorian calendar.
+int64_t daysFromCivil(int y, int m, int d)
+{
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = static_cast<int>(y - era * 400);
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * kCycleDays + doe - 719468;
+}
+
+void civilFromDays(int64_t z, int& y, int& m, int& d)
+{
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - kCycleDays + 1) / kCycleDays;
+    const int doe = static_cast<int>(z - era * kCycleDays);
+    const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = static_cast<int>(yoe + era * 400) + (m <= 2);
+}
+
+bool isLeapYear(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int daysInMonth(int y, int m)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && isLeapYear(y) ? 29 : days[m - 1];
+}
+
+// 0 = Monday .. 6 = Sunday; 1970-01-01 was a Thursday.
+int weekdayOf(int64_t dayNo)
+{
+    return static_cast<int>(((dayNo + 3) % 7 + 7) % 7);
+}
+
+// ISO 8601 week of a day, and the number of weeks of the ISO year it belongs to.
+void isoWeek(int64_t dayNo, int& week, int& weeksInYear)
+{
+    const int64_t thursday = dayNo - weekdayOf(dayNo) + 3;
+    int y, m, d;
+    civilFromDays(thursday, y, m, d);
+    week = static_cast<int>((thursday - daysFromCivil(y, 1, 1)) / 7 + 1);
+    const int64_t dec28 = daysFromCivil(y, 12, 28);
+    weeksInYear = static_cast<int>((dec28 - weekdayOf(dec28) + 3 - daysFromCivil(y, 1, 1)) / 7 + 1);
+}
+
+const int64_t kMaxInstant = daysFromCivil(9999, 12, 31) * kSecondsPerDay + kSecondsPerDay - 1;
+
+int64_t wallSeconds(const QDateTime& dt)
+{
+    const QDate d = dt.date();
+    return daysFromCivil(d.year(), d.month(), d.day()) * kSecondsPerDay + dt.time().msecsSinceStartOfDay() / 1000;
+}
+
+[[noreturn]] void noValidDate()
+{
+    throw CalendarError(27419, QStringLiteral("unable to determine valid execution date from repeat interval"));
+}
+
+} // namespace
+
+struct Calendar::Anchor
+{
+    int64_t start; // whole seconds
+    int64_t startDay;
+    int startMs;
+    int year, month, day, weekday, hour, minute, second;
+};
+
+struct Calendar::DayFields
+{
+    int64_t dayNo;
+    int year, month, day, weekday, yearDay, daysInMonth, daysInYear;
+
+    explicit DayFields(int64_t n) : dayNo(n)
+    {
+        civilFromDays(n, year, month, day);
+        weekday = weekdayOf(n);
+        yearDay = static_cast<int>(n - daysFromCivil(year, 1, 1)) + 1;
+        daysInMonth = sandbox::calendar::daysInMonth(year, month);
+        daysInYear = isLeapYear(year) ? 366 : 365;
+    }
+};
+
+// The times of day of one period: the product of sorted hours, minutes and seconds, itself sorted.
+struct Calendar::TimeSet
+{
+    int oneHour = 0, oneMinute = 0, oneSecond = 0;
+    const int* hours = nullptr;
+    const int* minutes = nullptr;
+    const int* seconds = nullptr;
+    int64_t nh = 0, nm = 0, ns = 0;
+
+    TimeSet() = default;
+    TimeSet(const TimeSet&) = delete; // the pointers may point into the object itself
+
+    int64_t size() const { return nh * nm * ns; }
+    int at(int64_t i) const { return hours[i / (nm * ns)] * 3600 + minutes[i / ns % nm] * 60 + seconds[i % ns]; }
+    // Index of the first time of day not before tod, size() when there is none.
+    int64_t lowerBound(int tod) const
+    {
+        const int h = tod / 3600, m = tod / 60 % 60, s = tod % 60;
+        const int64_t ih = std::lower_bound(hours, hours + nh, h) - hours;
+        if (ih == nh || hours[ih] > h)
+            return ih * nm * ns;
+        const int64_t im = std::lower_bound(minutes, minutes + nm, m) - minutes;
+        if (im == nm || minutes[im] > m)
+            return ih * nm * ns + im * ns;
+        return ih * nm * ns + im * ns + (std::lower_bound(seconds, seconds + ns, s) - seconds);
+    }
+};
+
+bool Calendar::dayMatches(const DayFields& day, const Anchor& anchor) const
+{
+    if (m_hasMonths && !(m_months >> day.month & 1))
+        return false;
+    if (m_hasWeekNos) {
+        int week, weeks;
+        isoWeek(day.dayNo, week, weeks);
+        if (!(m_weekNosPos >> week & 1) && !(m_weekNosNeg >> (weeks - week + 1) & 1))
+            return false;
+    }
+    if (m_hasYearDays && !m_yearDaysPos[day.yearDay] && !m_yearDaysNeg[day.daysInYear - day.yearDay + 1])
+        return false;
+    if (m_hasDates && std::none_of(m_dates.begin(), m_dates.end(), [&](const Date& d) {
+            return d.month == day.month && d.day == day.day && (d.year == 0 || d.year == day.year);
+        }))
+        return false;
+    if (m_hasMonthDays && !(m_monthDaysPos >> day.day & 1) && !(m_monthDaysNeg >> (day.daysInMonth - day.day + 1) & 1))
+        return false;
+    if (m_hasDays && !(m_weekdays >> day.weekday & 1)) {
+        const bool inMonth = m_frequency == Frequency::Monthly || (m_frequency == Frequency::Yearly && m_hasMonths);
+        const int position = inMonth ? day.day : day.yearDay;
+        const int length = inMonth ? day.daysInMonth : day.daysInYear;
+        const bool matched = std::any_of(m_ordinalDays.begin(), m_ordinalDays.end(), [&](const OrdinalDay& o) {
+            if (o.weekday != day.weekday)
+                return false;
+            return o.ordinal > 0 ? (position - 1) / 7 + 1 == o.ordinal : (length - position) / 7 + 1 == -o.ordinal;
+        });
+        if (!matched)
+            return false;
+    }
+    if (!m_hasWeekNos && !m_hasYearDays && !m_hasDates && !m_hasMonthDays && !m_hasDays) {
+        switch (m_frequency) {
+        case Frequency::Yearly:
+            return day.day == anchor.day && (m_hasMonths || day.month == anchor.month);
+        case Frequency::Monthly:
+            return day.day == anchor.day;
+        case Frequency::Weekly:
+            return day.weekday == anchor.weekday;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+void Calendar::buildTimes(TimeSet& t, const Anchor& anchor, int64_t periodStart) const
+{
+    const int tod = static_cast<int>(periodStart - floorDiv(periodStart, kSecondsPerDay) * kSecondsPerDay);
+    // The period's own units are fixed by the period; the larger ones have been checked by the caller.
+    t.oneHour = m_frequency >= Frequency::Hourly ? tod / 3600 : anchor.hour;
+    t.oneMinute = m_frequency >= Frequency::Minutely ? tod / 60 % 60 : anchor.minute;
+    t.oneSecond = m_frequency >= Frequency::Secondly ? tod % 60 : anchor.second;
+    const bool ownHours = m_frequency < Frequency::Hourly && !m_hours.empty();
+    const bool ownMinutes = m_frequency < Frequency::Minutely && !m_minutes.empty();
+    const bool ownSeconds = m_frequency < Frequency::Secondly && !m_seconds.empty();
+    t.hours = ownHours ? m_hours.data() : &t.oneHour;
+    t.nh = ownHours ? int64_t(m_hours.size()) : 1;
+    t.minutes = ownMinutes ? m_minutes.data() : &t.oneMinute;
+    t.nm = ownMinutes ? int64_t(m_minutes.size()) : 1;
+    t.seconds = ownSeconds ? m_seconds.data() : &t.oneSecond;
+    t.ns = ownSeconds ? int64_t(m_seconds.size()) : 1;
+}
+
+std::optional<QDateTime> Calendar::next(const QDateTime& start, const QDateTime& after) const
+{
+    if (!start.isValid() || !after.isValid())
+        return std::nullopt;
+
+    Anchor a;
+    a.start = wallSeconds(start);
+    a.startDay = floorDiv(a.start, kSecondsPerDay);
+    // Run times derived from the start keep its fraction of a second, as Oracle's next run dates do.
+    a.startMs = start.time().msec();
+    civilFromDays(a.startDay, a.year, a.month, a.day);
+    a.weekday = weekdayOf(a.startDay);
+    const int startTod = static_cast<int>(a.start - a.startDay * kSecondsPerDay);
+    a.hour = startTod / 3600;
+    a.minute = startTod / 60 % 60;
+    a.second = startTod % 60;
+
+    // lo: the first whole second whose run time (with the start's fraction) lies after `after`.
+    const int64_t afterSeconds = wallSeconds(after);
+    int64_t lo = a.startMs > after.time().msec() ? afterSeconds : afterSeconds + 1;
+    lo = std::max(lo, a.start);
+    if (lo > kMaxInstant)
+        return std::nullopt;
+
+    const int64_t step = m_interval;
+    const int64_t startMonday = a.startDay - a.weekday;
+    const int64_t startHour = a.start - a.minute * 60 - a.second;
+    const int64_t startMinute = a.start - a.second;
+    const int64_t startMonth = int64_t(a.year) * 12 + a.month - 1;
+
+    int64_t unit = 0; // length of a sub-daily period in seconds
+    int64_t base = 0; // first second of period 0 for the sub-daily frequencies
+    int64_t longestPeriod = 0;
+    int64_t k = 0;
+    const int64_t loDay = floorDiv(lo, kSecondsPerDay);
+    switch (m_frequency) {
+    case Frequency::Yearly: {
+        int y, m, d;
+        civilFromDays(loDay, y, m, d);
+        k = y - a.year;
+        longestPeriod = 366 * kSecondsPerDay;
+        break;
+    }
+    case Frequency::Monthly: {
+        int y, m, d;
+        civilFromDays(loDay, y, m, d);
+        k = int64_t(y) * 12 + m - 1 - startMonth;
+        longestPeriod = 31 * kSecondsPerDay;
+        break;
+    }
+    case Frequency::Weekly:
+        k = (loDay - weekdayOf(loDay) - startMonday) / 7;
+        longestPeriod = 7 * kSecondsPerDay;
+        break;
+    case Frequency::Daily:
+        k = loDay - a.startDay;
+        longestPeriod = kSecondsPerDay;
+        break;
+    case Frequency::Hourly:
+        unit = 3600, base = startHour;
+        break;
+    case Frequency::Minutely:
+        unit = 60, base = startMinute;
+        break;
+    case Frequency::Secondly:
+        unit = 1, base = a.start;
+        break;
+    }
+    if (unit > 0) {
+        k = floorDiv(lo - base, unit);
+        longestPeriod = unit;
+    }
+    k = ceilDiv(k, step) * step;
+
+    // One 400-year cycle past `lo`, plus one interval so that a long INTERVAL still reaches its next period.
+    const int64_t limit = lo + kCycleDays * kSecondsPerDay + longestPeriod * step;
+
+    const int64_t lastDay = m_lastDate ? daysFromCivil(m_lastDate->year, m_lastDate->month, m_lastDate->day)
+                                       : std::numeric_limits<int64_t>::max();
+    std::array<int64_t, 371> days;
+    std::vector<int64_t> picked;
+    for (;; k += step) {
+        int64_t first = 0, last = 0; // day numbers of the period
+        int64_t periodStart = 0;
+        switch (m_frequency) {
+        case Frequency::Yearly: {
+            const int64_t y = a.year + k;
+            if (y > 9999)
+                return std::nullopt;
+            first = daysFromCivil(static_cast<int>(y), 1, 1);
+            last = daysFromCivil(static_cast<int>(y), 12, 31);
+            break;
+        }
+        case Frequency::Monthly: {
+            const int64_t months = startMonth + k;
+            const int y = static_cast<int>(floorDiv(months, 12)), m = static_cast<int>(months - int64_t(y) * 12) + 1;
+            if (y > 9999)
+                return std::nullopt;
+            first = daysFromCivil(y, m, 1);
+            last = first + daysInMonth(y, m) - 1;
+            break;
+        }
+        case Frequency::Weekly:
+            first = startMonday + 7 * k;
+            last = first + 6;
+            break;
+        case Frequency::Daily:
+            first = last = a.startDay + k;
+            break;
+        default:
+            periodStart = base + k * unit;
+            first = last = floorDiv(periodStart, kSecondsPerDay);
+            break;
+        }
+        if (unit == 0)
+            periodStart = first * kSecondsPerDay;
+        if (first > lastDay)
+            return std::nullopt;
+        if (periodStart > kMaxInstant)
+            return std::nullopt;
+        if (periodStart > limit)
+            noValidDate();
+
+        int nDays = 0;
+        if (unit > 0) {
+            // Sub-daily: skip whole days, hours or minutes that the larger clauses exclude.
+            int64_t skipTo = -1;
+            const int tod = static_cast<int>(periodStart - first * kSecondsPerDay);
+            if (!dayMatches(DayFields(first), a))
+                skipTo = (first + 1) * kSecondsPerDay;
+            else if (!m_hours.empty() && !std::binary_search(m_hours.begin(), m_hours.end(), tod / 3600))
+                skipTo = periodStart - tod % 3600 + 3600;
+            else if (m_frequency >= Frequency::Minutely && !m_minutes.empty() &&
+                     !std::binary_search(m_minutes.begin(), m_minutes.end(), tod / 60 % 60))
+                skipTo = periodStart - tod % 60 + 60;
+            else if (m_frequency == Frequency::Secondly && !m_seconds.empty() &&
+                     !std::binary_search(m_seconds.begin(), m_seconds.end(), tod % 60))
+                skipTo = periodStart + 1;
+            if (skipTo >= 0) {
+                k = ceilDiv(ceilDiv(skipTo - base, unit), step) * step - step;
+                continue;
+            }
+            days[nDays++] = first;
+        } else {
+            for (int64_t n = first; n <= last; ++n)
+                if (dayMatches(DayFields(n), a))
+                    days[nDays++] = n;
+        }
+        if (nDays == 0)
+            continue;
+
+        TimeSet times;
+        buildTimes(times, a, periodStart);
+        const int64_t nTimes = times.size();
+        const int64_t count = nDays * nTimes;
+        if (count == 0)
+            continue;
+
+        int64_t found = -1;
+        if (m_setPositions.empty()) {
+            const int loTod = static_cast<int>(lo - loDay * kSecondsPerDay);
+            for (int j = 0; j < nDays && found < 0; ++j) {
+                if (days[j] > loDay) {
+                    found = days[j] * kSecondsPerDay + times.at(0);
+                } else if (days[j] == loDay) {
+                    const int64_t i = times.lowerBound(loTod);
+                    if (i < nTimes)
+                        found = days[j] * kSecondsPerDay + times.at(i);
+                }
+            }
+        } else {
+            picked.clear();
+            for (int p : m_setPositions) {
+                const int64_t i = p > 0 ? p - 1 : count + p;
+                if (i >= 0 && i < count)
+                    picked.push_back(i);
+            }
+            // A sub-daily period always holds the same number of times: if none is picked now, none ever is.
+            if (picked.empty() && unit > 0)
+                noValidDate();
+            std::sort(picked.begin(), picked.end());
+            for (int64_t i : picked) {
+                const int64_t t = days[i / nTimes] * kSecondsPerDay + times.at(i % nTimes);
+                if (t >= lo) {
+                    found = t;
+                    break;
+                }
+            }
+        }
+        if (found < 0)
+            continue;
+        if (found > kMaxInstant)
+            return std::nullopt;
+
+        const int64_t dayNo = floorDiv(found, kSecondsPerDay);
+        const int tod = static_cast<int>(found - dayNo * kSecondsPerDay);
+        int y, m, d;
+        civilFromDays(dayNo, y, m, d);
+        return QDateTime(QDate(y, m, d), QTime(tod / 3600, tod / 60 % 60, tod % 60, a.startMs), Qt::UTC);
+    }
+}
+
+} // namespace sandbox::calendar

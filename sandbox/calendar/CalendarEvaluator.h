@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <bitset>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sandbox::calendar {
+
+// A rejected or unevaluable calendar: the Oracle error number and the whole "ORA-nnnnn: ..." line.
+class CalendarError : public std::exception
+{
+public:
+    CalendarError(int code, const QString& text);
+    int code() const { return m_code; }
+    // The text without the "ORA-nnnnn: " prefix.
+    const QString& text() const { return m_text; }
+    // The full Oracle-style line, e.g. "ORA-27419: unable to determine valid execution date from repeat interval".
+    const QString& message() const { return m_message; }
+    const char* what() const noexcept override { return m_utf8.c_str(); }
+
+private:
+    int m_code;
+    QString m_text;
+    QString m_message;
+    std::string m_utf8;
+};
+
+enum class Frequency
+{
+    Yearly,
+    Monthly,
+    Weekly,
+    Daily,
+    Hourly,
+    Minutely,
+    Secondly
+};
+
+// True when the text is not calendaring syntax but a PL/SQL date expression such as "SYSDATE+1" or
+// "trunc(sysdate) + 1/24": it does not begin with a clause keyword followed by "=". Such texts are evaluated
+// by the engine, never by Calendar::parse, which rejects them.
+bool isPlsqlDateExpression(const QString& text);
+
+// A calendaring expression compiled once; next() then runs without any text work.
+class Calendar
+{
+public:
+    // Throws CalendarError with Oracle's number and message for every invalid expression, and with
+    // ORA-03001 for the parts of the syntax the sandbox does not evaluate.
+    static Calendar parse(const QString& expression);
+
+    // The first run time strictly after `after` of the calendar anchored at `start`, or none when it would lie
+    // beyond 9999-12-31 23:59:59. Only the wall-clock fields (date and time) of the arguments are read, whatever
+    // their time spec; the result carries the same fields in Qt::UTC, so no daylight-saving shift touches it.
+    // Throws CalendarError ORA-27419 when no run follows within one 400-year cycle.
+    std::optional<QDateTime> next(const QDateTime& start, const QDateTime& after) const;
+
+    Frequency frequency() const { return m_frequency; }
+    int interval() const { return m_interval; }
+
+private:
+    struct OrdinalDay
+    {
+        int ordinal; // 1..53 or -53..-1
+        int weekday; // 0 = Monday .. 6 = Sunday
+    };
+    struct Date
+    {
+        int year; // 0 when the date applies to every year
+        int month;
+        int day;
+    };
+    struct Anchor;
+    struct DayFields;
+    struct TimeSet;
+
+    bool dayMatches(const DayFields& day, const Anchor& anchor) const;
+    void buildTimes(TimeSet& times, const Anchor& anchor, int64_t periodStart) const;
+
+    Frequency m_frequency = Frequency::Daily;
+    int m_interval = 1;
+
+    uint16_t m_months = 0;                       // bit m for month m (1..12)
+    uint64_t m_weekNosPos = 0, m_weekNosNeg = 0; // bit n for week n or -n
+    std::bitset<367> m_yearDaysPos, m_yearDaysNeg;
+    uint32_t m_monthDaysPos = 0, m_monthDaysNeg = 0;
+    uint8_t m_weekdays = 0; // bit w for every weekday w
+    std::vector<OrdinalDay> m_ordinalDays;
+    std::vector<Date> m_dates;
+    // The latest date a run can fall on, when every BYDATE date names its year: after it there is no run.
+    std::optional<Date> m_lastDate;
+    std::vector<int> m_hours, m_minutes, m_seconds; // sorted, without repeats
+    std::vector<int> m_setPositions;
+
+    bool m_hasMonths = false;
+    bool m_hasWeekNos = false;
+    bool m_hasYearDays = false;
+    bool m_hasMonthDays = false;
+    bool m_hasDays = false;
+    bool m_hasDates = false;
+};
+
+} // namespace sandbox::calendar

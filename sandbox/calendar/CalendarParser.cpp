@@ -1,0 +1,289 @@
+#include "sandbox/calendar/CalendarEvaluator.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <tuple>
+
+namespace sandbox::calendar {
+
+CalendarError::CalendarError(int code, const QString& text)
+    : m_code(code), m_text(text), m_message(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(text)),
+      m_utf8(m_message.toStdString())
+{}
+
+namespace {
+
+[[noreturn]] void fail(int code, const QString& text)
+{
+    throw CalendarError(code, text);
+}
+
+[[noreturn]] void syntaxError()
+{
+    fail(27418, QStringLiteral("syntax error in repeat interval or calendar"));
+}
+
+[[noreturn]] void invalidValue(const QString& clause)
+{
+    fail(27414, QStringLiteral("invalid %1 clause value").arg(clause));
+}
+
+// Oracle's scheduler evaluates these, the sandbox does not: say so instead of evaluating something else.
+[[noreturn]] void unimplemented(const QString& what)
+{
+    fail(3001,
+         QStringLiteral("unimplemented feature: %1 is not supported by the sandbox calendar evaluator").arg(what));
+}
+
+// An optionally signed decimal number; leading zeros are fine (BYHOUR=08).
+bool parseNumber(const QString& item, bool allowNegative, int& value)
+{
+    qsizetype pos = 0;
+    bool negative = false;
+    if (pos < item.size() && (item[pos] == QLatin1Char('+') || item[pos] == QLatin1Char('-'))) {
+        negative = item[pos] == QLatin1Char('-');
+        if (negative && !allowNegative)
+            return false;
+        ++pos;
+    }
+    if (pos == item.size() || item.size() - pos > 9)
+        return false;
+    int n = 0;
+    for (; pos < item.size(); ++pos) {
+        if (!item[pos].isDigit() || item[pos].unicode() > 127)
+            return false;
+        n = n * 10 + (item[pos].unicode() - '0');
+    }
+    value = negative ? -n : n;
+    return true;
+}
+
+QStringList splitList(const QString& value, const QString& clause)
+{
+    QStringList items = value.split(QLatin1Char(','));
+    for (QString& item : items) {
+        item = item.trimmed().toUpper();
+        if (item.isEmpty())
+            invalidValue(clause);
+    }
+    return items;
+}
+
+std::vector<int> sortedUnique(std::vector<int> values)
+{
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+
+std::vector<int> parseRange(const QString& value, const QString& clause, int low, int high)
+{
+    std::vector<int> result;
+    for (const QString& item : splitList(value, clause)) {
+        int n = 0;
+        if (!parseNumber(item, low < 0, n) || n < low || n > high || (n == 0 && low < 0))
+            invalidValue(clause);
+        result.push_back(n);
+    }
+    return result;
+}
+
+const char* const kMonthNames[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+const char* const kDayNames[] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
+const char* const kFrequencies[] = {"YEARLY", "MONTHLY", "WEEKLY", "DAILY", "HOURLY", "MINUTELY", "SECONDLY"};
+const char* const kUnsupportedClauses[] = {"INCLUDE", "EXCLUDE", "INTERSECT", "OFFSET",
+                                           "SPAN",    "BYTIME",  "PERIODS",   "BYPERIOD"};
+
+enum Clause
+{
+    Freq,
+    Interval,
+    ByMonth,
+    ByWeekNo,
+    ByYearDay,
+    ByDate,
+    ByMonthDay,
+    ByDay,
+    ByHour,
+    ByMinute,
+    BySecond,
+    BySetPos,
+    ClauseCount
+};
+const char* const kClauseNames[ClauseCount] = {"FREQ",      "INTERVAL", "BYMONTH",    "BYWEEKNO",
+                                               "BYYEARDAY", "BYDATE",   "BYMONTHDAY", "BYDAY",
+                                               "BYHOUR",    "BYMINUTE", "BYSECOND",   "BYSETPOS"};
+
+int indexOf(const char* const* names, int count, const QString& word)
+{
+    for (int i = 0; i < count; ++i)
+        if (word == QLatin1String(names[i]))
+            return i;
+    return -1;
+}
+
+bool isLeapYear(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int daysInMonth(int year, int month)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && (year == 0 || isLeapYear(year)) ? 29 : days[month - 1];
+}
+
+} // namespace
+
+bool isPlsqlDateExpression(const QString& text)
+{
+    static const QRegularExpression clauseStart(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*\\s*="));
+    const QString t = text.trimmed();
+    return !t.isEmpty() && !clauseStart.match(t).hasMatch();
+}
+
+Calendar Calendar::parse(const QString& expression)
+{
+    if (expression.trimmed().isEmpty())
+        fail(27411, QStringLiteral("empty string is not a valid repeat interval."));
+
+    QStringList clauses = expression.split(QLatin1Char(';'));
+    // One trailing ";" is allowed, as the program's own builder writes it.
+    if (clauses.size() > 1 && clauses.last().trimmed().isEmpty())
+        clauses.removeLast();
+
+    Calendar c;
+    QString values[ClauseCount];
+    bool present[ClauseCount] = {};
+
+    for (int i = 0; i < clauses.size(); ++i) {
+        const QString& clause = clauses[i];
+        const qsizetype eq = clause.indexOf(QLatin1Char('='));
+        const QString keyword = (eq < 0 ? clause : clause.left(eq)).trimmed().toUpper();
+        if (i == 0 && (eq < 0 || keyword != QLatin1String("FREQ")))
+            fail(27415, QStringLiteral("repeat interval or calendar must start with a frequency clause"));
+        if (eq < 0)
+            syntaxError();
+        const int id = indexOf(kClauseNames, ClauseCount, keyword);
+        if (id < 0) {
+            if (indexOf(kUnsupportedClauses, std::size(kUnsupportedClauses), keyword) >= 0)
+                unimplemented(QStringLiteral("the %1 clause").arg(keyword));
+            fail(27412, QStringLiteral("repeat interval or calendar contains invalid identifier: %1").arg(keyword));
+        }
+        if (present[id])
+            syntaxError();
+        present[id] = true;
+        values[id] = clause.mid(eq + 1).trimmed();
+        if (values[id].isEmpty())
+            invalidValue(keyword);
+    }
+
+    const QString freq = values[Freq].toUpper();
+    const int f = indexOf(kFrequencies, std::size(kFrequencies), freq);
+    if (f < 0) {
+        static const QRegularExpression name(
+            QStringLiteral("^([A-Z][A-Z0-9_$#]*|\"[^\"]+\")(\\.([A-Z][A-Z0-9_$#]*|\"[^\"]+\"))?$"));
+        if (!name.match(freq).hasMatch())
+            fail(27452, QStringLiteral("\"%1\" is an invalid name for a database object.").arg(values[Freq]));
+        unimplemented(QStringLiteral("the named schedule %1 as frequency").arg(values[Freq]));
+    }
+    c.m_frequency = static_cast<Frequency>(f);
+
+    if (present[Interval]) {
+        int n = 0;
+        if (!parseNumber(values[Interval], false, n) || n < 1 || n > 999)
+            invalidValue(QStringLiteral("INTERVAL"));
+        c.m_interval = n;
+    }
+
+    if (present[ByMonth]) {
+        for (const QString& item : splitList(values[ByMonth], QStringLiteral("BYMONTH"))) {
+            int m = indexOf(kMonthNames, 12, item) + 1;
+            if (m == 0 && (!parseNumber(item, false, m) || m < 1 || m > 12))
+                invalidValue(QStringLiteral("BYMONTH"));
+            c.m_months |= uint16_t(1u << m);
+        }
+        c.m_hasMonths = true;
+    }
+
+    if (present[ByWeekNo]) {
+        if (c.m_frequency != Frequency::Yearly)
+            fail(27417, QStringLiteral("BYWEEKNO clause requires YEARLY clause"));
+        for (int n : parseRange(values[ByWeekNo], QStringLiteral("BYWEEKNO"), -53, 53))
+            (n > 0 ? c.m_weekNosPos : c.m_weekNosNeg) |= uint64_t(1) << std::abs(n);
+        c.m_hasWeekNos = true;
+    }
+
+    if (present[ByYearDay]) {
+        for (int n : parseRange(values[ByYearDay], QStringLiteral("BYYEARDAY"), -366, 366))
+            (n > 0 ? c.m_yearDaysPos : c.m_yearDaysNeg).set(std::abs(n));
+        c.m_hasYearDays = true;
+    }
+
+    if (present[ByDate]) {
+        for (const QString& item : splitList(values[ByDate], QStringLiteral("BYDATE"))) {
+            if (item.contains(QLatin1String("OFFSET")))
+                unimplemented(QStringLiteral("OFFSET in BYDATE"));
+            if (item.contains(QLatin1String("SPAN")))
+                unimplemented(QStringLiteral("SPAN in BYDATE"));
+            int n = 0;
+            if ((item.size() != 4 && item.size() != 8) || !parseNumber(item, false, n) || !item[0].isDigit())
+                invalidValue(QStringLiteral("BYDATE"));
+            Date d{item.size() == 8 ? n / 10000 : 0, n / 100 % 100, n % 100};
+            if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > daysInMonth(d.year, d.month) ||
+                (item.size() == 8 && d.year < 1))
+                invalidValue(QStringLiteral("BYDATE"));
+            c.m_dates.push_back(d);
+        }
+        c.m_hasDates = true;
+        if (std::all_of(c.m_dates.begin(), c.m_dates.end(), [](const Date& d) { return d.year > 0; }))
+            c.m_lastDate = *std::max_element(c.m_dates.begin(), c.m_dates.end(), [](const Date& x, const Date& y) {
+                return std::tie(x.year, x.month, x.day) < std::tie(y.year, y.month, y.day);
+            });
+    }
+
+    if (present[ByMonthDay]) {
+        for (int n : parseRange(values[ByMonthDay], QStringLiteral("BYMONTHDAY"), -31, 31))
+            (n > 0 ? c.m_monthDaysPos : c.m_monthDaysNeg) |= uint32_t(1u) << std::abs(n);
+        c.m_hasMonthDays = true;
+    }
+
+    if (present[ByDay]) {
+        static const QRegularExpression dayItem(QStringLiteral("^([+-]?[0-9]+)?\\s*([A-Z]+)$"));
+        for (const QString& item : splitList(values[ByDay], QStringLiteral("BYDAY"))) {
+            const QRegularExpressionMatch match = dayItem.match(item);
+            if (!match.hasMatch())
+                invalidValue(QStringLiteral("BYDAY"));
+            const int weekday = indexOf(kDayNames, 7, match.captured(2));
+            if (weekday < 0)
+                fail(27416, QStringLiteral("BYDAY clause in repeat interval or calendar contains an invalid weekday"));
+            if (!match.hasCaptured(1) || match.captured(1).isEmpty()) {
+                c.m_weekdays |= uint8_t(1u << weekday);
+                continue;
+            }
+            // Numbered days count within a month or a year, so only those frequencies take them.
+            const int limit = c.m_frequency == Frequency::Yearly ? 53 : 5;
+            int n = 0;
+            if ((c.m_frequency != Frequency::Yearly && c.m_frequency != Frequency::Monthly) ||
+                !parseNumber(match.captured(1), true, n) || n == 0 || n > limit || n < -limit)
+                invalidValue(QStringLiteral("BYDAY"));
+            c.m_ordinalDays.push_back({n, weekday});
+        }
+        c.m_hasDays = true;
+    }
+
+    if (present[ByHour])
+        c.m_hours = sortedUnique(parseRange(values[ByHour], QStringLiteral("BYHOUR"), 0, 23));
+    if (present[ByMinute])
+        c.m_minutes = sortedUnique(parseRange(values[ByMinute], QStringLiteral("BYMINUTE"), 0, 59));
+    if (present[BySecond])
+        c.m_seconds = sortedUnique(parseRange(values[BySecond], QStringLiteral("BYSECOND"), 0, 59));
+    if (present[BySetPos])
+        c.m_setPositions = sortedUnique(parseRange(values[BySetPos], QStringLiteral("BYSETPOS"), -9999, 9999));
+
+    return c;
+}
+
+} // namespace sandbox::calendar

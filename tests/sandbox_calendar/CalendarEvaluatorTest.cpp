@@ -1,0 +1,518 @@
+#include "sandbox/calendar/CalendarEvaluator.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+using sandbox::calendar::Calendar;
+using sandbox::calendar::CalendarError;
+using sandbox::calendar::isPlsqlDateExpression;
+
+namespace {
+
+QDateTime at(const char* text)
+{
+    QDateTime dt = QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    dt.setTimeSpec(Qt::UTC);
+    return dt;
+}
+
+std::string show(const std::optional<QDateTime>& dt)
+{
+    return dt ? dt->toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString() : std::string("none");
+}
+
+// Successive run times: each found time becomes the next `after`, as the evaluation protocol steps.
+std::vector<std::string> runs(const Calendar& c, const QDateTime& start, QDateTime after, size_t count)
+{
+    std::vector<std::string> result;
+    while (result.size() < count) {
+        const std::optional<QDateTime> next = c.next(start, after);
+        result.push_back(show(next));
+        if (!next)
+            break;
+        after = *next;
+    }
+    return result;
+}
+
+struct RunCase
+{
+    const char* what;
+    const char* expression;
+    const char* start;
+    const char* after;
+    std::vector<std::string> expected;
+};
+
+// Oracle's documented examples first, then hand-worked cases for every clause.
+const std::vector<RunCase> kRunCases = {
+    {"every Friday (daily form)",
+     "FREQ=DAILY; BYDAY=FRI",
+     "2026-12-15 09:00:00",
+     "2026-12-15 09:00:00",
+     {"2026-12-18 09:00:00", "2026-12-25 09:00:00", "2027-01-01 09:00:00"}},
+    {"every Friday (weekly form)",
+     "FREQ=WEEKLY; BYDAY=FRI",
+     "2026-12-15 09:00:00",
+     "2026-12-15 09:00:00",
+     {"2026-12-18 09:00:00", "2026-12-25 09:00:00", "2027-01-01 09:00:00"}},
+    {"every Friday (yearly form)",
+     "FREQ=YEARLY; BYDAY=FRI",
+     "2026-12-15 09:00:00",
+     "2026-12-15 09:00:00",
+     {"2026-12-18 09:00:00", "2026-12-25 09:00:00", "2027-01-01 09:00:00"}},
+    {"every other Friday, weeks counted from the start's week",
+     "FREQ=WEEKLY; INTERVAL=2; BYDAY=FRI",
+     "2026-12-15 09:00:00",
+     "2026-12-15 09:00:00",
+     {"2026-12-18 09:00:00", "2027-01-01 09:00:00", "2027-01-15 09:00:00"}},
+    {"last day of every month",
+     "FREQ=MONTHLY; BYMONTHDAY=-1",
+     "2027-01-10 12:00:00",
+     "2027-01-10 12:00:00",
+     {"2027-01-31 12:00:00", "2027-02-28 12:00:00", "2027-03-31 12:00:00"}},
+    {"last day of every month in a leap year",
+     "FREQ=MONTHLY; BYMONTHDAY=-1",
+     "2028-01-10 12:00:00",
+     "2028-01-10 12:00:00",
+     {"2028-01-31 12:00:00", "2028-02-29 12:00:00", "2028-03-31 12:00:00"}},
+    {"March 10 by month and day",
+     "FREQ=YEARLY; BYMONTH=MAR; BYMONTHDAY=10",
+     "2026-12-15 09:00:00",
+     "2026-12-15 09:00:00",
+     {"2027-03-10 09:00:00", "2028-03-10 09:00:00"}},
+    {"March 10 by date",
+     "FREQ=YEARLY; BYDATE=0310",
+     "2026-12-15 09:00:00",
+     "2026-12-15 09:00:00",
+     {"2027-03-10 09:00:00", "2028-03-10 09:00:00"}},
+    {"every 10 days",
+     "FREQ=DAILY; INTERVAL=10",
+     "2026-12-15 10:00:00",
+     "2026-12-15 10:00:00",
+     {"2026-12-25 10:00:00", "2027-01-04 10:00:00", "2027-01-14 10:00:00"}},
+    {"4, 5 and 6 p.m., minutes and seconds from the start",
+     "FREQ=DAILY; BYHOUR=16,17,18",
+     "2026-12-15 10:20:30",
+     "2026-12-15 10:20:30",
+     {"2026-12-15 16:20:30", "2026-12-15 17:20:30", "2026-12-15 18:20:30", "2026-12-16 16:20:30"}},
+    {"the 29th skips a February without one",
+     "FREQ=MONTHLY; BYMONTHDAY=29",
+     "2027-01-05 09:00:00",
+     "2027-01-05 09:00:00",
+     {"2027-01-29 09:00:00", "2027-03-29 09:00:00", "2027-04-29 09:00:00"}},
+    {"last Friday of the year",
+     "FREQ=YEARLY; BYDAY=-1FRI",
+     "2026-01-01 09:00:00",
+     "2026-01-01 09:00:00",
+     {"2026-12-25 09:00:00", "2027-12-31 09:00:00", "2028-12-29 09:00:00"}},
+    {"every 50 hours",
+     "FREQ=HOURLY; INTERVAL=50",
+     "2026-12-15 10:00:00",
+     "2026-12-15 10:00:00",
+     {"2026-12-17 12:00:00", "2026-12-19 14:00:00"}},
+    {"the program's builder: every second day at 08:30",
+     "FREQ=DAILY; INTERVAL=2; BYHOUR=8; BYMINUTE=30; BYSECOND=0;",
+     "2026-12-15 10:00:00",
+     "2026-12-15 10:00:00",
+     {"2026-12-17 08:30:00", "2026-12-19 08:30:00", "2026-12-21 08:30:00"}},
+    {"the program's builder: last Friday of January and July",
+     "FREQ=MONTHLY; BYMONTH=JAN,JUL; BYDAY=FRI; BYHOUR=6; BYMINUTE=0; BYSECOND=0; BYSETPOS=-1;",
+     "2026-12-15 10:00:00",
+     "2026-12-15 10:00:00",
+     {"2027-01-29 06:00:00", "2027-07-30 06:00:00", "2028-01-28 06:00:00"}},
+    {"last workday of the month",
+     "FREQ=MONTHLY;BYDAY=MON,TUE,WED,THU,FRI;BYSETPOS=-1;BYHOUR=18;BYMINUTE=0;BYSECOND=0",
+     "2026-01-01 00:00:00",
+     "2026-01-01 00:00:00",
+     {"2026-01-30 18:00:00", "2026-02-27 18:00:00", "2026-03-31 18:00:00", "2026-04-30 18:00:00", "2026-05-29 18:00:00",
+      "2026-06-30 18:00:00"}},
+    {"first and last workday",
+     "FREQ=MONTHLY;BYDAY=MON,TUE,WED,THU,FRI;BYSETPOS=1,-1",
+     "2026-01-01 00:00:00",
+     "2026-01-01 00:00:00",
+     {"2026-01-30 00:00:00", "2026-02-02 00:00:00", "2026-02-27 00:00:00", "2026-03-02 00:00:00"}},
+    {"BYSETPOS picks from the whole month, not from the part after the start",
+     "FREQ=MONTHLY;BYDAY=MON,TUE,WED,THU,FRI;BYSETPOS=1",
+     "2026-12-15 09:00:00",
+     "2026-12-15 09:00:00",
+     {"2027-01-01 09:00:00", "2027-02-01 09:00:00"}},
+    {"BYSETPOS within a day",
+     "FREQ=DAILY;BYHOUR=9,12,17;BYSETPOS=2",
+     "2026-12-15 10:00:00",
+     "2026-12-15 10:00:00",
+     {"2026-12-15 12:00:00", "2026-12-16 12:00:00"}},
+    {"BYSETPOS within a week",
+     "FREQ=WEEKLY;BYDAY=MON,WED,FRI;BYSETPOS=-2",
+     "2026-12-15 08:00:00",
+     "2026-12-15 08:00:00",
+     {"2026-12-16 08:00:00", "2026-12-23 08:00:00", "2026-12-30 08:00:00"}},
+    {"second Wednesday",
+     "FREQ=MONTHLY;BYDAY=2WED",
+     "2027-01-01 07:00:00",
+     "2027-01-01 07:00:00",
+     {"2027-01-13 07:00:00", "2027-02-10 07:00:00", "2027-03-10 07:00:00"}},
+    {"a fifth Monday only where the month has one",
+     "FREQ=MONTHLY;BYDAY=5MON",
+     "2027-01-01 07:00:00",
+     "2027-01-01 07:00:00",
+     {"2027-03-29 07:00:00", "2027-05-31 07:00:00", "2027-08-30 07:00:00"}},
+    {"last Friday, number and day joined",
+     "FREQ=MONTHLY;BYDAY=-1FRI",
+     "2027-01-01 07:00:00",
+     "2027-01-01 07:00:00",
+     {"2027-01-29 07:00:00", "2027-02-26 07:00:00", "2027-03-26 07:00:00"}},
+    {"last Friday, number and day apart",
+     "FREQ=MONTHLY;BYDAY=-1 FRI",
+     "2027-01-01 07:00:00",
+     "2027-01-01 07:00:00",
+     {"2027-01-29 07:00:00", "2027-02-26 07:00:00", "2027-03-26 07:00:00"}},
+    {"numbered day counts within the month when BYMONTH is given",
+     "FREQ=YEARLY;BYMONTH=NOV;BYDAY=4THU",
+     "2026-01-01 12:00:00",
+     "2026-01-01 12:00:00",
+     {"2026-11-26 12:00:00", "2027-11-25 12:00:00", "2028-11-23 12:00:00"}},
+    {"numbered day counts within the year without BYMONTH",
+     "FREQ=YEARLY;BYDAY=1MON",
+     "2026-01-01 12:00:00",
+     "2026-01-01 12:00:00",
+     {"2026-01-05 12:00:00", "2027-01-04 12:00:00", "2028-01-03 12:00:00"}},
+    {"day clauses intersect: Friday the 13th",
+     "FREQ=MONTHLY;BYDAY=FRI;BYMONTHDAY=13",
+     "2026-01-01 00:00:00",
+     "2026-01-01 00:00:00",
+     {"2026-02-13 00:00:00", "2026-03-13 00:00:00", "2026-11-13 00:00:00"}},
+    {"ISO week 53 exists only in long years",
+     "FREQ=YEARLY;BYWEEKNO=53;BYDAY=MON",
+     "2026-01-01 08:00:00",
+     "2026-01-01 08:00:00",
+     {"2026-12-28 08:00:00", "2032-12-27 08:00:00", "2037-12-28 08:00:00"}},
+    {"ISO week 1 may start in December",
+     "FREQ=YEARLY;BYWEEKNO=1;BYDAY=MON",
+     "2026-06-01 08:00:00",
+     "2026-06-01 08:00:00",
+     {"2027-01-04 08:00:00", "2028-01-03 08:00:00", "2029-01-01 08:00:00", "2029-12-31 08:00:00"}},
+    {"last ISO week",
+     "FREQ=YEARLY;BYWEEKNO=-1;BYDAY=MON",
+     "2026-01-01 08:00:00",
+     "2026-01-01 08:00:00",
+     {"2026-12-28 08:00:00", "2027-12-27 08:00:00", "2028-12-25 08:00:00"}},
+    {"day 60 is March 1 or, in a leap year, February 29",
+     "FREQ=YEARLY;BYYEARDAY=60",
+     "2026-06-01 06:00:00",
+     "2026-06-01 06:00:00",
+     {"2027-03-01 06:00:00", "2028-02-29 06:00:00", "2029-03-01 06:00:00"}},
+    {"last day of the year",
+     "FREQ=YEARLY;BYYEARDAY=-1",
+     "2026-01-01 06:00:00",
+     "2026-01-01 06:00:00",
+     {"2026-12-31 06:00:00", "2027-12-31 06:00:00"}},
+    {"day -366 exists only in leap years",
+     "FREQ=YEARLY;BYYEARDAY=-366",
+     "2026-01-01 06:00:00",
+     "2026-01-01 06:00:00",
+     {"2028-01-01 06:00:00", "2032-01-01 06:00:00"}},
+    {"February 29 by date",
+     "FREQ=YEARLY;BYDATE=0229",
+     "2026-01-01 06:00:00",
+     "2026-01-01 06:00:00",
+     {"2028-02-29 06:00:00", "2032-02-29 06:00:00"}},
+    {"February 29 by month and day",
+     "FREQ=YEARLY;BYMONTH=FEB;BYMONTHDAY=29",
+     "2026-01-01 06:00:00",
+     "2026-01-01 06:00:00",
+     {"2028-02-29 06:00:00", "2032-02-29 06:00:00"}},
+    {"dates with a year end the calendar",
+     "FREQ=DAILY;BYDATE=20270115,20270301",
+     "2026-12-15 00:00:00",
+     "2026-12-15 00:00:00",
+     {"2027-01-15 00:00:00", "2027-03-01 00:00:00", "none"}},
+    {"monthly from the 31st skips the shorter months",
+     "FREQ=MONTHLY",
+     "2027-01-31 10:00:00",
+     "2027-01-31 10:00:00",
+     {"2027-03-31 10:00:00", "2027-05-31 10:00:00", "2027-07-31 10:00:00"}},
+    {"yearly from February 29 runs in leap years",
+     "FREQ=YEARLY",
+     "2028-02-29 10:00:00",
+     "2028-02-29 10:00:00",
+     {"2032-02-29 10:00:00", "2036-02-29 10:00:00"}},
+    {"second to last day of the month",
+     "FREQ=MONTHLY;BYMONTHDAY=-2",
+     "2028-02-01 10:00:00",
+     "2028-02-01 10:00:00",
+     {"2028-02-28 10:00:00", "2028-03-30 10:00:00", "2028-04-29 10:00:00"}},
+    {"yearly in named months on the start's day",
+     "FREQ=YEARLY;BYMONTH=JAN,JUN",
+     "2026-12-15 09:00:00",
+     "2026-12-15 09:00:00",
+     {"2027-01-15 09:00:00", "2027-06-15 09:00:00", "2028-01-15 09:00:00"}},
+    {"months by number",
+     "FREQ=YEARLY;BYMONTH=1,6",
+     "2026-12-15 09:00:00",
+     "2026-12-15 09:00:00",
+     {"2027-01-15 09:00:00", "2027-06-15 09:00:00"}},
+    {"weekly on the start's weekday",
+     "FREQ=WEEKLY",
+     "2026-12-15 08:00:00",
+     "2026-12-15 08:00:00",
+     {"2026-12-22 08:00:00", "2026-12-29 08:00:00"}},
+    {"every third Monday, long after the start",
+     "FREQ=WEEKLY;INTERVAL=3;BYDAY=MON",
+     "2026-01-07 09:00:00",
+     "2026-12-15 00:00:00",
+     {"2026-12-28 09:00:00", "2027-01-18 09:00:00"}},
+    {"every third month on the 1st",
+     "FREQ=MONTHLY;INTERVAL=3;BYMONTHDAY=1",
+     "2026-02-10 09:00:00",
+     "2026-02-10 09:00:00",
+     {"2026-05-01 09:00:00", "2026-08-01 09:00:00", "2026-11-01 09:00:00"}},
+    {"the start itself when `after` lies before it",
+     "FREQ=DAILY",
+     "2026-12-15 10:00:00",
+     "2026-12-14 00:00:00",
+     {"2026-12-15 10:00:00", "2026-12-16 10:00:00"}},
+    {"daily at 8, asked years after the start",
+     "FREQ=DAILY;BYHOUR=8;BYMINUTE=0;BYSECOND=0",
+     "2020-01-01 00:00:00",
+     "2026-12-15 12:00:00",
+     {"2026-12-16 08:00:00", "2026-12-17 08:00:00"}},
+    {"every quarter hour",
+     "FREQ=MINUTELY;INTERVAL=15",
+     "2026-12-15 10:07:30",
+     "2026-12-15 10:07:30",
+     {"2026-12-15 10:22:30", "2026-12-15 10:37:30"}},
+    {"every 30 seconds across midnight and the year",
+     "FREQ=SECONDLY;INTERVAL=30",
+     "2026-12-31 23:59:45",
+     "2026-12-31 23:59:45",
+     {"2027-01-01 00:00:15", "2027-01-01 00:00:45"}},
+    {"hourly at the full and the half hour",
+     "FREQ=HOURLY;BYMINUTE=0,30",
+     "2026-12-15 10:10:00",
+     "2026-12-15 10:10:00",
+     {"2026-12-15 10:30:00", "2026-12-15 11:00:00", "2026-12-15 11:30:00"}},
+    {"every minute of 9 o'clock",
+     "FREQ=MINUTELY;BYHOUR=9;BYSECOND=0",
+     "2026-12-15 08:30:15",
+     "2026-12-15 09:58:30",
+     {"2026-12-15 09:59:00", "2026-12-16 09:00:00"}},
+    {"hourly on weekend mornings",
+     "FREQ=HOURLY;BYDAY=SAT,SUN;BYHOUR=9,10;BYMINUTE=0;BYSECOND=0",
+     "2026-12-15 08:00:00",
+     "2026-12-15 08:00:00",
+     {"2026-12-19 09:00:00", "2026-12-19 10:00:00", "2026-12-20 09:00:00", "2026-12-20 10:00:00",
+      "2026-12-26 09:00:00"}},
+    {"no run after the end of the date range",
+     "FREQ=YEARLY",
+     "9998-06-01 00:00:00",
+     "9998-06-01 00:00:00",
+     {"9999-06-01 00:00:00", "none"}},
+};
+
+TEST(CalendarRuns, FollowTheDocumentedAndHandWorkedExamples)
+{
+    for (const RunCase& rc : kRunCases) {
+        SCOPED_TRACE(std::string(rc.what) + ": " + rc.expression);
+        try {
+            const Calendar c = Calendar::parse(QString::fromLatin1(rc.expression));
+            EXPECT_EQ(runs(c, at(rc.start), at(rc.after), rc.expected.size()), rc.expected);
+        } catch (const CalendarError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
+// Blanks, tabs, line breaks, letter case and a trailing ";" change nothing.
+TEST(CalendarRuns, LayoutAndCaseDoNotMatter)
+{
+    const char* const variants[] = {
+        "FREQ=WEEKLY;BYDAY=MON,FRI;BYHOUR=8;BYMINUTE=0;BYSECOND=0",
+        "freq = weekly ; byday = mon , fri ; byhour=8; byminute=0; bysecond=0",
+        "FREQ=WEEKLY;\n\tBYDAY=MON,\r\nFRI;\r\nBYHOUR = 8 ;\n BYMINUTE=0;BYSECOND=0;",
+        "  Freq=Weekly; ByDay=Mon,Fri; ByHour=08; ByMinute=00; BySecond=00;  ",
+    };
+    const std::vector<std::string> expected = {"2026-12-18 08:00:00", "2026-12-21 08:00:00", "2026-12-25 08:00:00"};
+    for (const char* text : variants) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(
+            runs(Calendar::parse(QString::fromLatin1(text)), at("2026-12-15 10:00:00"), at("2026-12-15 10:00:00"), 3),
+            expected);
+    }
+}
+
+TEST(CalendarRuns, KeepTheStartsFractionOfASecond)
+{
+    const Calendar c = Calendar::parse(QStringLiteral("FREQ=MINUTELY"));
+    const QDateTime start = at("2026-12-15 10:00:00.250");
+    EXPECT_EQ(c.next(start, at("2026-12-15 10:00:00.100")), at("2026-12-15 10:00:00.250"));
+    EXPECT_EQ(c.next(start, at("2026-12-15 10:00:00.250")), at("2026-12-15 10:01:00.250"));
+    EXPECT_EQ(c.next(start, at("2026-12-15 10:00:00.900")), at("2026-12-15 10:01:00.250"));
+}
+
+TEST(CalendarRuns, ReadOnlyTheWallClockOfTheArguments)
+{
+    const Calendar c = Calendar::parse(QStringLiteral("FREQ=DAILY;BYHOUR=2;BYMINUTE=30;BYSECOND=0"));
+    const QDateTime start(QDate(2026, 3, 1), QTime(0, 0), Qt::OffsetFromUTC, 5 * 3600);
+    const std::optional<QDateTime> next = c.next(start, start);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->timeSpec(), Qt::UTC);
+    EXPECT_EQ(show(next), "2026-03-01 02:30:00");
+}
+
+// Calendars that can never match end within the bounded search with Oracle's error.
+TEST(CalendarRuns, NeverMatchingCalendarsFailWithOra27419)
+{
+    const char* const impossible[] = {
+        "FREQ=YEARLY;BYMONTH=FEB;BYMONTHDAY=30",
+        "FREQ=YEARLY;BYMONTH=FEB;BYMONTHDAY=31",
+        "FREQ=DAILY;BYMONTH=APR;BYMONTHDAY=31",
+        "FREQ=MONTHLY;BYMONTH=JUN;BYMONTHDAY=-31",
+        "FREQ=MINUTELY;BYMONTH=FEB;BYMONTHDAY=30",
+        "FREQ=WEEKLY;BYMONTH=JAN;BYMONTHDAY=1;BYYEARDAY=2",
+        "FREQ=SECONDLY;BYSETPOS=2",
+        "FREQ=HOURLY;INTERVAL=24;BYHOUR=5",
+    };
+    for (const char* text : impossible) {
+        SCOPED_TRACE(text);
+        const Calendar c = Calendar::parse(QString::fromLatin1(text));
+        try {
+            c.next(at("2026-12-15 10:00:00"), at("2026-12-15 10:00:00"));
+            ADD_FAILURE() << "no error";
+        } catch (const CalendarError& e) {
+            EXPECT_EQ(e.code(), 27419);
+            EXPECT_EQ(e.message(), QStringLiteral("ORA-27419: unable to determine valid execution date from repeat "
+                                                  "interval"));
+        }
+    }
+}
+
+TEST(CalendarRuns, LongIntervalsStillReachTheirNextPeriod)
+{
+    const Calendar c = Calendar::parse(QStringLiteral("FREQ=YEARLY;INTERVAL=500"));
+    EXPECT_EQ(show(c.next(at("2000-01-01 00:00:00"), at("2000-01-01 00:00:00"))), "2500-01-01 00:00:00");
+}
+
+struct ErrorCase
+{
+    const char* expression;
+    const char* message;
+};
+
+const std::vector<ErrorCase> kErrorCases = {
+    {"", "ORA-27411: empty string is not a valid repeat interval."},
+    {" \t\r\n", "ORA-27411: empty string is not a valid repeat interval."},
+    {"SYSDATE+1", "ORA-27415: repeat interval or calendar must start with a frequency clause"},
+    {"sysdate + 1/24", "ORA-27415: repeat interval or calendar must start with a frequency clause"},
+    {"BYHOUR=8;FREQ=DAILY", "ORA-27415: repeat interval or calendar must start with a frequency clause"},
+    {"FREQ=DAILY;FOO=1", "ORA-27412: repeat interval or calendar contains invalid identifier: FOO"},
+    {"FREQ=DAILY;BYHOUR=8;byhour=9", "ORA-27418: syntax error in repeat interval or calendar"},
+    {"FREQ=DAILY;FREQ=WEEKLY", "ORA-27418: syntax error in repeat interval or calendar"},
+    {"FREQ=DAILY;BYHOUR", "ORA-27418: syntax error in repeat interval or calendar"},
+    {"FREQ=DAILY;;BYHOUR=8", "ORA-27418: syntax error in repeat interval or calendar"},
+    {"FREQ=12x", "ORA-27452: \"12x\" is an invalid name for a database object."},
+    {"FREQ=", "ORA-27414: invalid FREQ clause value"},
+    {"FREQ=DAILY;INTERVAL=0", "ORA-27414: invalid INTERVAL clause value"},
+    {"FREQ=DAILY;INTERVAL=1000", "ORA-27414: invalid INTERVAL clause value"},
+    {"FREQ=DAILY;INTERVAL=x", "ORA-27414: invalid INTERVAL clause value"},
+    {"FREQ=DAILY;BYMONTH=13", "ORA-27414: invalid BYMONTH clause value"},
+    {"FREQ=DAILY;BYMONTH=JANUARY", "ORA-27414: invalid BYMONTH clause value"},
+    {"FREQ=YEARLY;BYWEEKNO=54", "ORA-27414: invalid BYWEEKNO clause value"},
+    {"FREQ=YEARLY;BYWEEKNO=0", "ORA-27414: invalid BYWEEKNO clause value"},
+    {"FREQ=YEARLY;BYYEARDAY=367", "ORA-27414: invalid BYYEARDAY clause value"},
+    {"FREQ=YEARLY;BYYEARDAY=-367", "ORA-27414: invalid BYYEARDAY clause value"},
+    {"FREQ=YEARLY;BYDATE=0230", "ORA-27414: invalid BYDATE clause value"},
+    {"FREQ=YEARLY;BYDATE=1301", "ORA-27414: invalid BYDATE clause value"},
+    {"FREQ=YEARLY;BYDATE=20270229", "ORA-27414: invalid BYDATE clause value"},
+    {"FREQ=YEARLY;BYDATE=310", "ORA-27414: invalid BYDATE clause value"},
+    {"FREQ=MONTHLY;BYMONTHDAY=0", "ORA-27414: invalid BYMONTHDAY clause value"},
+    {"FREQ=MONTHLY;BYMONTHDAY=32", "ORA-27414: invalid BYMONTHDAY clause value"},
+    {"FREQ=MONTHLY;BYDAY=6MON", "ORA-27414: invalid BYDAY clause value"},
+    {"FREQ=MONTHLY;BYDAY=0MON", "ORA-27414: invalid BYDAY clause value"},
+    {"FREQ=YEARLY;BYDAY=54MON", "ORA-27414: invalid BYDAY clause value"},
+    {"FREQ=WEEKLY;BYDAY=1MON", "ORA-27414: invalid BYDAY clause value"},
+    {"FREQ=DAILY;BYDAY=-1FRI", "ORA-27414: invalid BYDAY clause value"},
+    {"FREQ=DAILY;BYDAY=FRIDAY", "ORA-27416: BYDAY clause in repeat interval or calendar contains an invalid weekday"},
+    {"FREQ=MONTHLY;BYDAY=2XYZ", "ORA-27416: BYDAY clause in repeat interval or calendar contains an invalid weekday"},
+    {"FREQ=MONTHLY;BYWEEKNO=1", "ORA-27417: BYWEEKNO clause requires YEARLY clause"},
+    {"FREQ=DAILY;BYHOUR=24", "ORA-27414: invalid BYHOUR clause value"},
+    {"FREQ=DAILY;BYHOUR=8,,9", "ORA-27414: invalid BYHOUR clause value"},
+    {"FREQ=DAILY;BYHOUR=", "ORA-27414: invalid BYHOUR clause value"},
+    {"FREQ=DAILY;BYMINUTE=60", "ORA-27414: invalid BYMINUTE clause value"},
+    {"FREQ=DAILY;BYSECOND=-1", "ORA-27414: invalid BYSECOND clause value"},
+    {"FREQ=DAILY;BYSETPOS=0", "ORA-27414: invalid BYSETPOS clause value"},
+    {"FREQ=DAILY;BYSETPOS=10000", "ORA-27414: invalid BYSETPOS clause value"},
+};
+
+TEST(CalendarParse, RejectsInvalidExpressionsWithOraclesErrors)
+{
+    for (const ErrorCase& ec : kErrorCases) {
+        SCOPED_TRACE(ec.expression);
+        try {
+            Calendar::parse(QString::fromLatin1(ec.expression));
+            ADD_FAILURE() << "accepted";
+        } catch (const CalendarError& e) {
+            EXPECT_EQ(e.message().toStdString(), ec.message);
+            EXPECT_EQ(QStringLiteral("ORA-%1: ").arg(e.code(), 5, 10, QLatin1Char('0')) + e.text(), e.message());
+        }
+    }
+}
+
+// What Oracle evaluates but the sandbox does not fails clearly instead of giving other run times.
+TEST(CalendarParse, UnsupportedSyntaxSaysSo)
+{
+    const char* const unsupported[] = {
+        "FREQ=DAILY;INCLUDE=HOLIDAYS",
+        "FREQ=DAILY;EXCLUDE=HOLIDAYS",
+        "FREQ=DAILY;INTERSECT=WORKDAYS",
+        "FREQ=DAILY;OFFSET=2",
+        "FREQ=DAILY;SPAN=2D",
+        "FREQ=DAILY;BYTIME=0800",
+        "FREQ=YEARLY;PERIODS=4",
+        "FREQ=YEARLY;BYPERIOD=1",
+        "FREQ=FISCAL_QUARTERS;BYDAY=MON",
+        "FREQ=YEARLY;BYDATE=0310+OFFSET:2",
+        "FREQ=YEARLY;BYDATE=0310+SPAN:2D",
+    };
+    for (const char* text : unsupported) {
+        SCOPED_TRACE(text);
+        try {
+            Calendar::parse(QString::fromLatin1(text));
+            ADD_FAILURE() << "accepted";
+        } catch (const CalendarError& e) {
+            EXPECT_EQ(e.code(), 3001);
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("ORA-03001: unimplemented feature: ")));
+            EXPECT_TRUE(e.message().contains(QStringLiteral("not supported by the sandbox")));
+        }
+    }
+}
+
+TEST(CalendarParse, RecognisesPlsqlDateExpressions)
+{
+    struct Case
+    {
+        const char* text;
+        bool plsql;
+    };
+    const Case cases[] = {
+        {"SYSDATE+1", true},
+        {"sysdate + 1/24", true},
+        {"trunc(sysdate)+1", true},
+        {"FREQ=DAILY", false},
+        {" freq = daily ;", false},
+        {"BYHOUR=8", false},
+        {"", false},
+        {"  ", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isPlsqlDateExpression(QString::fromLatin1(c.text)), c.plsql) << c.text;
+}
+
+} // namespace
