@@ -2,7 +2,8 @@
 
 namespace {
 IScriptRecorder* g_recorder = nullptr;
-}
+IMainWindowHost* g_mainWindow = nullptr;
+} // namespace
 
 namespace CoreHost {
 void SetScriptRecorder(IScriptRecorder* recorder)
@@ -13,5 +14,15 @@ void SetScriptRecorder(IScriptRecorder* recorder)
 IScriptRecorder* ScriptRecorder()
 {
     return g_recorder;
+}
+
+void SetMainWindow(IMainWindowHost* host)
+{
+    g_mainWindow = host;
+}
+
+IMainWindowHost* MainWindow()
+{
+    return g_mainWindow;
 }
 } // namespace CoreHost

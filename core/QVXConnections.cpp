@@ -1,0 +1,183 @@
+#include "QVXConnections.h"
+
+#include "CoreHost.h"
+#include "QVXConnDialog.h"
+
+#include "QVXMisc.h"
+
+#include "platform/IniFile.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SQLConnection.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QString kRolePrivileges = QStringLiteral(
+    "select distinct   SP.PRIVILEGE, RP.GRANTEE USR from   dba_sys_privs SP,   dba_role_privs RP where   "
+    "RP.GRANTED_ROLE = SP.GRANTEE   and SP.PRIVILEGE in ('CREATE JOB', 'CREATE EXTERNAL JOB', 'CREATE ANY JOB', "
+    "'EXECUTE ANY PROGRAM' , 'EXECUTE ANY CLASS', 'MANAGE SCHEDULER')   and RP.GRANTEE = :usr");
+
+void addFoundPrivileges(TSQLQuery& q, TSchedSystemPrivs& privs)
+{
+    for (size_t i = 0; i < SchedSystemPrivNames.size(); ++i) {
+        bool found = false;
+        try {
+            found = q.Locate(QStringLiteral("PRIVILEGE"), SchedSystemPrivNames[i]);
+        } catch (...) {
+            found = false; // a failing search counts as not found
+        }
+        if (found)
+            privs.include(TSchedSystemPriv(i));
+    }
+}
+} // namespace
+
+TORAConnection::TORAConnection() : m_connection(std::make_unique<TSQLConnection>())
+{
+    m_connection->DriverName = QStringLiteral("Oracle");
+    m_connection->LoginPrompt = false;
+    m_connection->AfterConnect = [this](TSQLConnection* s) { OnAfterConnectDB(s); };
+    m_connection->AfterDisconnect = [this](TSQLConnection* s) { OnAfterDisconnectDB(s); };
+    m_connection->Tag = this;
+}
+
+TORAConnection::~TORAConnection()
+{
+    // No notifications from a connection that is going away.
+    m_connection->AfterConnect = nullptr;
+    m_connection->AfterDisconnect = nullptr;
+    if (ConnectionDialog && ConnectionDialog->ORAConnection() == this)
+        ConnectionDialog->SetORAConnection(nullptr);
+}
+
+bool TORAConnection::IsConnected() const
+{
+    return m_connection->Connected();
+}
+
+void TORAConnection::ConnectDB()
+{
+    m_connection->Params.SetValues(QStringLiteral("Database"), DBAliasName);
+    m_connection->Params.SetValues(QStringLiteral("User_Name"), DBUserName);
+    m_connection->Params.SetValues(QStringLiteral("Password"), DBPass);
+    try {
+        m_connection->Open();
+    } catch (const EDatabaseError& e) {
+        if (!e.Message().contains(QLatin1String("ORA-28002")))
+            throw;
+    }
+}
+
+void TORAConnection::DisconnectDB()
+{
+    m_connection->Close();
+}
+
+QString TORAConnection::GetTreeText()
+{
+    if (IsConnected())
+        return ConnectionName + QStringLiteral(" (as %1)").arg(DBUserName);
+    return ConnectionName;
+}
+
+void TORAConnection::SetTreeIcon(TTreeView* Tree)
+{
+    if (TTreeNode* n = FindOwnNode(Tree)) {
+        const int index = IsConnected() ? 2 : 1;
+        n->SetImageIndex(index);
+        n->SetSelectedIndex(index);
+        n->SetExpandedIndex(index);
+    }
+}
+
+void TORAConnection::ReadToTreeView(TTreeView*, TOwnerScope, const QString&)
+{
+    throw EAbstractError();
+}
+
+QString TORAConnection::SectionName(const QString& connectionName)
+{
+    return QStringLiteral("SQLConn ") + connectionName;
+}
+
+void TORAConnection::LoadFromIniFile()
+{
+    const TIniFile ini(GetIniFileName());
+    DBAliasName = ini.ReadString(SectionName(ConnectionName), QStringLiteral("Database"), QString());
+    DBUserName = ini.ReadString(SectionName(ConnectionName), QStringLiteral("User_Name"), QString());
+}
+
+void TORAConnection::SaveToIniFile()
+{
+    const QString file = GetIniFileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QDir(folder).exists())
+        QDir().mkpath(folder); // on Linux the data folder itself may be missing on a fresh account
+    TIniFile ini(file);
+    ini.WriteString(SectionName(ConnectionName), QStringLiteral("Database"), DBAliasName);
+    ini.WriteString(SectionName(ConnectionName), QStringLiteral("User_Name"), DBUserName);
+}
+
+void TORAConnection::DeleteFromIniFileByOldConnName(const QString& OldConnName)
+{
+    TIniFile ini(GetIniFileName());
+    ini.EraseSection(SectionName(OldConnName));
+}
+
+void TORAConnection::FillEditDialog()
+{
+    if (!ConnectionDialog)
+        ConnectionDialog = new TConnectionDialog();
+    ConnectionDialog->SetORAConnection(this);
+    ConnectionDialog->FillEdits(ConnectionName, DBAliasName, DBUserName, DBPass);
+}
+
+void TORAConnection::ReadSystemPrivileges()
+{
+    SystemPrivileges.clear();
+    TSQLQuery q;
+    q.SetSQLConnection(m_connection.get());
+    try {
+        q.SQL = QStringList{QStringLiteral("select * from USER_SYS_PRIVS")};
+        q.Open();
+        addFoundPrivileges(q, SystemPrivileges);
+    } catch (...) {
+        return; // keeps what was found so far
+    }
+    try {
+        q.Close();
+        q.SQL = QStringList{kRolePrivileges};
+        q.ParamByName(QStringLiteral("usr")).SetAsString(DBUserName.toUpper());
+        q.Open();
+        addFoundPrivileges(q, SystemPrivileges);
+    } catch (...) {
+        // Typically the user may not read the DBA views.
+    }
+}
+
+void TORAConnection::SetSesEnv()
+{
+    try {
+        TSQLQuery q;
+        q.SetSQLConnection(m_connection.get());
+        q.ParamCheck = false;
+        q.SQL = QStringList{QStringLiteral("alter session set NLS_NUMERIC_CHARACTERS='. '")};
+        q.ExecSQL();
+    } catch (...) {
+    }
+}
+
+void TORAConnection::OnAfterConnectDB(TSQLConnection*)
+{
+    ReadSystemPrivileges();
+    SetSesEnv();
+    if (IMainWindowHost* host = CoreHost::MainWindow())
+        host->OnDBConnected(this);
+}
+
+void TORAConnection::OnAfterDisconnectDB(TSQLConnection*)
+{
+    if (IMainWindowHost* host = CoreHost::MainWindow())
+        host->OnDBDisconnected(this);
+}

@@ -1,0 +1,225 @@
+#include "TreeView.h"
+
+TTreeNode::~TTreeNode()
+{
+    while (childCount() > 0)
+        delete takeChild(childCount() - 1);
+    if (m_owns)
+        delete m_data;
+    m_data = nullptr;
+}
+
+void TTreeNode::SetImageIndex(int i)
+{
+    m_imageIndex = i;
+    UpdateIcon();
+}
+
+void TTreeNode::SetSelectedIndex(int i)
+{
+    m_selectedIndex = i;
+    UpdateIcon();
+}
+
+void TTreeNode::SetExpandedIndex(int i)
+{
+    m_expandedIndex = i;
+    UpdateIcon();
+}
+
+void TTreeNode::SetData(TTreeNodeData* data, bool owns)
+{
+    if (m_owns && m_data != data)
+        delete m_data;
+    m_data = data;
+    m_owns = owns;
+}
+
+int TTreeNode::Level() const
+{
+    int l = 0;
+    for (const QTreeWidgetItem* p = parent(); p; p = p->parent())
+        ++l;
+    return l;
+}
+
+void TTreeNode::Expand(bool recurse)
+{
+    setExpanded(true);
+    if (recurse)
+        for (int i = 0; i < childCount(); ++i)
+            Item(i)->Expand(true);
+    UpdateIcon();
+}
+
+TTreeView* TTreeNode::TreeView() const
+{
+    return qobject_cast<TTreeView*>(treeWidget());
+}
+
+void TTreeNode::UpdateIcon()
+{
+    TTreeView* tv = TreeView();
+    if (!tv)
+        return;
+    int index = m_imageIndex;
+    if (isSelected() && m_selectedIndex >= 0)
+        index = m_selectedIndex;
+    else if (isExpanded() && m_expandedIndex >= 0)
+        index = m_expandedIndex;
+    setIcon(0, tv->Image(index));
+}
+
+TTreeView::TTreeView(QWidget* parent) : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+        if (auto* p = static_cast<TTreeNode*>(previous))
+            p->UpdateIcon();
+        if (auto* c = static_cast<TTreeNode*>(current))
+            c->UpdateIcon();
+        emit Change(static_cast<TTreeNode*>(current));
+    });
+    connect(this, &QTreeWidget::itemExpanded, this,
+            [](QTreeWidgetItem* i) { static_cast<TTreeNode*>(i)->UpdateIcon(); });
+    connect(this, &QTreeWidget::itemCollapsed, this,
+            [](QTreeWidgetItem* i) { static_cast<TTreeNode*>(i)->UpdateIcon(); });
+}
+
+TTreeView::~TTreeView()
+{
+    // No selection changes reach handlers of a view that is going away.
+    blockSignals(true);
+    ClearAll();
+}
+
+void TTreeView::SetImages(QVector<QIcon> images)
+{
+    m_images = std::move(images);
+    for (TTreeNode* n : Nodes())
+        n->UpdateIcon();
+}
+
+QIcon TTreeView::Image(int index) const
+{
+    return index >= 0 && index < m_images.size() ? m_images.at(index) : QIcon();
+}
+
+namespace {
+void collect(QTreeWidgetItem* item, QVector<TTreeNode*>* out)
+{
+    out->append(static_cast<TTreeNode*>(item));
+    for (int i = 0; i < item->childCount(); ++i)
+        collect(item->child(i), out);
+}
+} // namespace
+
+QVector<TTreeNode*> TTreeView::Nodes() const
+{
+    QVector<TTreeNode*> r;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        collect(topLevelItem(i), &r);
+    return r;
+}
+
+int TTreeView::NodeCount() const
+{
+    return int(Nodes().size());
+}
+
+TTreeNode* TTreeView::Node(int index) const
+{
+    const auto n = Nodes();
+    return index >= 0 && index < n.size() ? n.at(index) : nullptr;
+}
+
+TTreeNode* TTreeView::Selected() const
+{
+    return static_cast<TTreeNode*>(currentItem());
+}
+
+void TTreeView::SetSelected(TTreeNode* node)
+{
+    setCurrentItem(node);
+}
+
+TTreeNode* TTreeView::Add(TTreeNode* sibling, const QString& text, TTreeNodeData* data, bool owns)
+{
+    auto* n = new TTreeNode();
+    n->SetText(text);
+    n->SetData(data, owns);
+    if (sibling && sibling->parent())
+        sibling->parent()->addChild(n);
+    else
+        addTopLevelItem(n);
+    n->UpdateIcon();
+    return n;
+}
+
+TTreeNode* TTreeView::AddChild(TTreeNode* parent, const QString& text, TTreeNodeData* data, bool owns)
+{
+    if (!parent)
+        return Add(nullptr, text, data, owns);
+    auto* n = new TTreeNode();
+    n->SetText(text);
+    n->SetData(data, owns);
+    parent->addChild(n);
+    n->UpdateIcon();
+    return n;
+}
+
+TTreeNode* TTreeView::AddChildFirst(TTreeNode* parent, const QString& text, TTreeNodeData* data, bool owns)
+{
+    auto* n = new TTreeNode();
+    n->SetText(text);
+    n->SetData(data, owns);
+    if (parent)
+        parent->insertChild(0, n);
+    else
+        insertTopLevelItem(0, n);
+    n->UpdateIcon();
+    return n;
+}
+
+namespace {
+// Every node of the subtree is announced, children first, before any of them is freed.
+void announceSubtree(TTreeView* tv, TTreeNode* node)
+{
+    for (int i = node->Count() - 1; i >= 0; --i)
+        announceSubtree(tv, node->Item(i));
+    tv->NotifyDeletion(node);
+}
+} // namespace
+
+void TTreeView::DeleteNode(TTreeNode* node)
+{
+    if (!node)
+        return;
+    announceSubtree(this, node);
+    delete node; // the item removes itself from its parent
+}
+
+void TTreeView::DeleteChildren(TTreeNode* node)
+{
+    if (!node)
+        return;
+    for (int i = node->Count() - 1; i >= 0; --i)
+        announceSubtree(this, node->Item(i));
+    while (node->childCount() > 0)
+        delete node->takeChild(node->childCount() - 1);
+}
+
+void TTreeView::ClearAll()
+{
+    for (int i = topLevelItemCount() - 1; i >= 0; --i)
+        announceSubtree(this, static_cast<TTreeNode*>(topLevelItem(i)));
+    while (topLevelItemCount() > 0)
+        delete takeTopLevelItem(topLevelItemCount() - 1);
+}
+
+void TTreeView::NotifyDeletion(TTreeNode* node)
+{
+    if (OnDeletion)
+        OnDeletion(node);
+}
