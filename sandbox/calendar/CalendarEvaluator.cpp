@@ -346,7 +346,9 @@ std::optional<QDateTime> Calendar::next(const QDateTime& start, const QDateTime&
             // Sub-daily: skip whole days, hours or minutes that the larger clauses exclude.
             int64_t skipTo = -1;
             const int tod = static_cast<int>(periodStart - first * kSecondsPerDay);
-            if (!dayMatches(DayFields(first), a))
+            const bool dayClauses =
+                m_hasMonths || m_hasWeekNos || m_hasYearDays || m_hasDates || m_hasMonthDays || m_hasDays;
+            if (dayClauses && !dayMatches(DayFields(first), a))
                 skipTo = (first + 1) * kSecondsPerDay;
             else if (!m_hours.empty() && !std::binary_search(m_hours.begin(), m_hours.end(), tod / 3600))
                 skipTo = periodStart - tod % 3600 + 3600;
