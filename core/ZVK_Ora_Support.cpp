@@ -46,10 +46,12 @@ TOraClientEnv TOraClientEnv::Current()
     TOraClientEnv env;
     env.Path = qEnvironmentVariable("PATH");
     env.TnsAdmin = GetTnsAdmin();
-    env.ListSeparator = NativeListSeparator();
-    env.DirSeparator = NativeDirSeparator();
-    env.FileExists = [](const QString& f) { return QFileInfo(f).isFile(); };
     return env;
+}
+
+bool NativeFileExists(const QString& fileName)
+{
+    return QFileInfo(fileName).isFile();
 }
 
 QChar NativeListSeparator()

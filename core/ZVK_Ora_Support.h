@@ -13,6 +13,10 @@ struct TOraHomeInPath
     qint32 PreferenceOrder = 0; // the position (from 0) of the first PATH item inside this home
 };
 
+QChar NativeListSeparator();
+QChar NativeDirSeparator();
+bool NativeFileExists(const QString& fileName);
+
 // What the client searches read besides the registry. The program uses the process's own
 // environment and the platform's separators; the separators are parameters so that the Windows
 // form (";" and "\") and the Linux form (":" and "/") can both be checked anywhere.
@@ -20,15 +24,12 @@ struct TOraClientEnv
 {
     QString Path;
     QString TnsAdmin;
-    QChar ListSeparator;
-    QChar DirSeparator;
-    std::function<bool(const QString&)> FileExists;
+    QChar ListSeparator = NativeListSeparator();
+    QChar DirSeparator = NativeDirSeparator();
+    std::function<bool(const QString&)> FileExists = NativeFileExists;
 
     static TOraClientEnv Current();
 };
-
-QChar NativeListSeparator();
-QChar NativeDirSeparator();
 
 // Names of the sub-keys of SOFTWARE\ORACLE beginning with KEY_OraClient (ClientKeys) or KEY_OraDB,
 // appended to List; returns how many were appended, 0 when the key cannot be opened.
