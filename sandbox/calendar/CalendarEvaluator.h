@@ -55,9 +55,10 @@ public:
     // ORA-03001 for the parts of the syntax the sandbox does not evaluate.
     static Calendar parse(const QString& expression);
 
-    // The first run time strictly after `after` of the calendar anchored at `start`, or none when it would lie
-    // beyond 9999-12-31 23:59:59. Only the wall-clock fields (date and time) of the arguments are read, whatever
-    // their time spec; the result carries the same fields in Qt::UTC, so no daylight-saving shift touches it.
+    // The first run time strictly after `after` of the calendar anchored at `start`, or none when there is no
+    // further run: past the last BYDATE date when every date names its year, or beyond 9999-12-31 23:59:59. Only the
+    // wall-clock fields (date and time) of the arguments are read, whatever their time spec; the result carries the
+    // same fields in Qt::UTC, so no daylight-saving shift touches it, and keeps the start's fraction of a second.
     // Throws CalendarError ORA-27419 when no run follows within one 400-year cycle.
     std::optional<QDateTime> next(const QDateTime& start, const QDateTime& after) const;
 
