@@ -108,7 +108,6 @@ struct Calendar::Anchor
 {
     int64_t start; // whole seconds
     int64_t startDay;
-    int startMs;
     int year, month, day, weekday, hour, minute, second;
 };
 
@@ -222,12 +221,37 @@ std::optional<QDateTime> Calendar::next(const QDateTime& start, const QDateTime&
 {
     if (!start.isValid() || !after.isValid())
         return std::nullopt;
+    const int startMs = start.time().msec();
+    const std::optional<int64_t> found =
+        nextSecond(wallSeconds(start), startMs * 1000, wallSeconds(after), after.time().msec() * 1000);
+    if (!found)
+        return std::nullopt;
+    const int64_t dayNo = floorDiv(*found, kSecondsPerDay);
+    const int tod = static_cast<int>(*found - dayNo * kSecondsPerDay);
+    int y, m, d;
+    civilFromDays(dayNo, y, m, d);
+    return QDateTime(QDate(y, m, d), QTime(tod / 3600, tod / 60 % 60, tod % 60, startMs), Qt::UTC);
+}
 
+std::optional<qint64> Calendar::nextWallMicros(qint64 startMicros, qint64 afterMicros) const
+{
+    constexpr int64_t kMicros = 1000000;
+    constexpr int64_t kEpochShift = 25569 * kSecondsPerDay; // 1899-12-30 is 25569 days before 1970-01-01
+    const int64_t startSeconds = floorDiv(startMicros, kMicros), afterSeconds = floorDiv(afterMicros, kMicros);
+    const int64_t startFraction = startMicros - startSeconds * kMicros;
+    const std::optional<int64_t> found = nextSecond(startSeconds - kEpochShift, startFraction,
+                                                    afterSeconds - kEpochShift, afterMicros - afterSeconds * kMicros);
+    if (!found)
+        return std::nullopt;
+    return (*found + kEpochShift) * kMicros + startFraction;
+}
+
+std::optional<int64_t> Calendar::nextSecond(int64_t startSeconds, int64_t startFraction, int64_t afterSeconds,
+                                            int64_t afterFraction) const
+{
     Anchor a;
-    a.start = wallSeconds(start);
+    a.start = startSeconds;
     a.startDay = floorDiv(a.start, kSecondsPerDay);
-    // Run times derived from the start keep its fraction of a second, as Oracle's next run dates do.
-    a.startMs = start.time().msec();
     civilFromDays(a.startDay, a.year, a.month, a.day);
     a.weekday = weekdayOf(a.startDay);
     const int startTod = static_cast<int>(a.start - a.startDay * kSecondsPerDay);
@@ -235,9 +259,9 @@ std::optional<QDateTime> Calendar::next(const QDateTime& start, const QDateTime&
     a.minute = startTod / 60 % 60;
     a.second = startTod % 60;
 
-    // lo: the first whole second whose run time (with the start's fraction) lies after `after`.
-    const int64_t afterSeconds = wallSeconds(after);
-    int64_t lo = a.startMs > after.time().msec() ? afterSeconds : afterSeconds + 1;
+    // Run times derived from the start keep its fraction of a second, as Oracle's next run dates do; lo is the
+    // first whole second whose run time, with that fraction, lies after `after`.
+    int64_t lo = startFraction > afterFraction ? afterSeconds : afterSeconds + 1;
     lo = std::max(lo, a.start);
     if (lo > kMaxInstant)
         return std::nullopt;
@@ -378,10 +402,10 @@ std::optional<QDateTime> Calendar::next(const QDateTime& start, const QDateTime&
         if (count == 0)
             continue;
 
-        int64_t found = -1;
+        std::optional<int64_t> found;
         if (m_setPositions.empty()) {
             const int loTod = static_cast<int>(lo - loDay * kSecondsPerDay);
-            for (int j = 0; j < nDays && found < 0; ++j) {
+            for (int j = 0; j < nDays && !found; ++j) {
                 if (days[j] > loDay) {
                     found = days[j] * kSecondsPerDay + times.at(0);
                 } else if (days[j] == loDay) {
@@ -409,16 +433,12 @@ std::optional<QDateTime> Calendar::next(const QDateTime& start, const QDateTime&
                 }
             }
         }
-        if (found < 0)
+        if (!found)
             continue;
-        if (found > kMaxInstant)
+        if (*found > kMaxInstant)
             return std::nullopt;
 
-        const int64_t dayNo = floorDiv(found, kSecondsPerDay);
-        const int tod = static_cast<int>(found - dayNo * kSecondsPerDay);
-        int y, m, d;
-        civilFromDays(dayNo, y, m, d);
-        return QDateTime(QDate(y, m, d), QTime(tod / 3600, tod / 60 % 60, tod % 60, a.startMs), Qt::UTC);
+        return found;
     }
 }
 

@@ -61,6 +61,8 @@ public:
     // same fields in Qt::UTC, so no daylight-saving shift touches it, and keeps the start's fraction of a second.
     // Throws CalendarError ORA-27419 when no run follows within one 400-year cycle.
     std::optional<QDateTime> next(const QDateTime& start, const QDateTime& after) const;
+    // The same on the sandbox's own time values: wall-clock microseconds since 1899-12-30 00:00.
+    std::optional<qint64> nextWallMicros(qint64 startMicros, qint64 afterMicros) const;
 
     Frequency frequency() const { return m_frequency; }
     int interval() const { return m_interval; }
@@ -81,6 +83,9 @@ private:
     struct DayFields;
     struct TimeSet;
 
+    // Whole seconds since 1970-01-01 (wall clock); the fractions are in microseconds.
+    std::optional<int64_t> nextSecond(int64_t startSeconds, int64_t startFraction, int64_t afterSeconds,
+                                      int64_t afterFraction) const;
     bool dayMatches(const DayFields& day, const Anchor& anchor) const;
     void buildTimes(TimeSet& times, const Anchor& anchor, int64_t periodStart) const;
 

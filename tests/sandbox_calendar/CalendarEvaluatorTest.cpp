@@ -330,6 +330,21 @@ const std::vector<RunCase> kRunCases = {
      "2027-01-01 07:00:00",
      "2027-01-01 07:00:00",
      {"2027-01-04 07:00:00", "2027-01-29 07:00:00", "2027-02-01 07:00:00", "2027-02-26 07:00:00"}},
+    {"1900 is no leap year",
+     "FREQ=YEARLY;BYMONTH=FEB;BYMONTHDAY=29",
+     "1896-03-01 06:00:00",
+     "1896-03-01 06:00:00",
+     {"1904-02-29 06:00:00", "1908-02-29 06:00:00"}},
+    {"2000 is a leap year",
+     "FREQ=YEARLY;BYYEARDAY=366",
+     "1999-01-01 06:00:00",
+     "1999-01-01 06:00:00",
+     {"2000-12-31 06:00:00", "2004-12-31 06:00:00"}},
+    {"month ends before 1970",
+     "FREQ=MONTHLY;BYMONTHDAY=-1",
+     "1960-01-10 12:00:00",
+     "1960-01-10 12:00:00",
+     {"1960-01-31 12:00:00", "1960-02-29 12:00:00", "1960-03-31 12:00:00"}},
     {"no run after the end of the date range",
      "FREQ=YEARLY",
      "9998-06-01 00:00:00",
@@ -385,6 +400,28 @@ TEST(CalendarRuns, ReadOnlyTheWallClockOfTheArguments)
     ASSERT_TRUE(next);
     EXPECT_EQ(next->timeSpec(), Qt::UTC);
     EXPECT_EQ(show(next), "2026-03-01 02:30:00");
+}
+
+// The sandbox's own time values: wall-clock microseconds since 1899-12-30, fractions kept from the start.
+TEST(CalendarRuns, WallMicrosFollowTheSameCalendar)
+{
+    const auto micros = [](const char* text, qint64 fraction) {
+        const QDateTime dt = at(text);
+        return QDate(1899, 12, 30).daysTo(dt.date()) * 86400000000LL + dt.time().msecsSinceStartOfDay() * 1000LL +
+               fraction;
+    };
+    const Calendar workdays = Calendar::parse(
+        QStringLiteral("FREQ=MONTHLY;BYDAY=MON,TUE,WED,THU,FRI;BYSETPOS=-1;BYHOUR=18;BYMINUTE=0;BYSECOND=0"));
+    const qint64 start = micros("2026-01-01 00:00:00", 250);
+    EXPECT_EQ(workdays.nextWallMicros(start, start), micros("2026-01-30 18:00:00", 250));
+    EXPECT_EQ(workdays.nextWallMicros(start, micros("2026-01-30 18:00:00", 100)), micros("2026-01-30 18:00:00", 250));
+    EXPECT_EQ(workdays.nextWallMicros(start, micros("2026-01-30 18:00:00", 250)), micros("2026-02-27 18:00:00", 250));
+
+    // Before the epoch of the values the microseconds are negative.
+    const Calendar hourly = Calendar::parse(QStringLiteral("FREQ=HOURLY"));
+    const qint64 early = micros("1899-12-29 23:30:00", 0);
+    ASSERT_LT(early, 0);
+    EXPECT_EQ(hourly.nextWallMicros(early, early), micros("1899-12-30 00:30:00", 0));
 }
 
 // Calendars that can never match end within the bounded search with Oracle's error.
