@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QIcon>
+#include <QVector>
+
+// The images of the tree and the page tabs, drawn by the program itself. The index numbers are
+// fixed: 0 the root, 1 and 2 a disconnected and a connected connection, 3 the jobs folder, 8 the
+// schedules folder, 10 the programs folder, 9 a schedule, 11 and 22 an enabled and a disabled
+// program, and the job states (4 remote or chain stalled, 5 disabled, 6 broken, 7 failed,
+// 14 running, 15 scheduled, 16 completed or succeeded, 17 unknown).
+QVector<QIcon> CreateTreeImages();
+constexpr int kTreeImageCount = 24;

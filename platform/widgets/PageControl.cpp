@@ -1,0 +1,53 @@
+#include "PageControl.h"
+
+#include <QTabBar>
+
+TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent)
+{
+    connect(this, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_silent) {
+            m_last = index;
+            return;
+        }
+        if (OnChanging && m_last >= 0 && m_last != index && !OnChanging(widget(m_last), widget(index))) {
+            m_silent = true;
+            setCurrentIndex(m_last);
+            m_silent = false;
+            return;
+        }
+        m_last = index;
+        emit Changed(widget(index));
+    });
+}
+
+void TPageControl::SetActivePage(QWidget* page)
+{
+    m_silent = true;
+    setCurrentWidget(page);
+    m_silent = false;
+    m_last = currentIndex();
+}
+
+void TPageControl::SetTabVisible(QWidget* page, bool visible)
+{
+    const int i = indexOf(page);
+    if (i < 0)
+        return;
+    m_silent = true;
+    setTabVisible(i, visible);
+    if (visible && !isTabVisible(currentIndex()))
+        setCurrentIndex(i);
+    m_silent = false;
+    m_last = currentIndex();
+}
+
+bool TPageControl::TabVisible(QWidget* page) const
+{
+    const int i = indexOf(page);
+    return i >= 0 && isTabVisible(i);
+}
+
+void TPageControl::SetTabsShown(bool shown)
+{
+    tabBar()->setHidden(!shown);
+}

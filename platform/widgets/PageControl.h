@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QTabWidget>
+
+#include <functional>
+
+// A page control whose tabs can be hidden one by one (or all), which asks a veto before the user
+// changes the page, and whose changes from code are silent.
+class TPageControl : public QTabWidget
+{
+    Q_OBJECT
+public:
+    explicit TPageControl(QWidget* parent = nullptr);
+
+    QWidget* ActivePage() const { return currentWidget(); }
+    // From code: no change notification.
+    void SetActivePage(QWidget* page);
+    void SetTabVisible(QWidget* page, bool visible);
+    bool TabVisible(QWidget* page) const;
+    // The tab bar itself never shows (pages are chosen by the program).
+    void SetTabsShown(bool shown);
+
+    // Asked before the user moves to another page; false keeps the current page.
+    std::function<bool(QWidget* from, QWidget* to)> OnChanging;
+
+signals:
+    // A page change made by the user.
+    void Changed(QWidget* page);
+
+private:
+    bool m_silent = false;
+    int m_last = -1;
+};
