@@ -576,14 +576,20 @@ TClndrParseResult TOraCalendarParser::parse(const QString& text)
 {
     const QStringList clauses = splitDelimited(normalise(text), u';');
 
-    // The first clause of each keyword; anything the editor could not write back (a clause without
-    // "=", an unknown or repeated keyword, a keyword without value) keeps the text as typed.
+    // The first clause of each keyword. A text that the builder could not write back as the server
+    // reads it keeps its own wording: a clause without "=", an unknown or repeated keyword, a keyword
+    // without value, FREQ not in front, an empty clause before the last, and quotes or "~", which
+    // the splitting consumes.
     std::array<QString, kwCount> values;
     std::array<bool, kwCount> seen{};
-    bool keepAsTyped = false;
-    for (const QString& clause : clauses) {
-        if (clause.isEmpty())
+    bool keepAsTyped = text.contains(u'"') || text.contains(u'~');
+    for (qsizetype i = 0; i < clauses.size(); ++i) {
+        const QString& clause = clauses.at(i);
+        if (clause.isEmpty()) {
+            if (i + 1 < clauses.size())
+                keepAsTyped = true;
             continue;
+        }
         const qsizetype eq = clause.indexOf(u'=');
         if (eq < 0) {
             keepAsTyped = true;
@@ -593,14 +599,12 @@ TClndrParseResult TOraCalendarParser::parse(const QString& text)
         int kw = 0;
         while (kw < kwCount && key != KeywordNames[kw])
             ++kw;
-        if (kw == kwCount) {
+        if (kw == kwCount || seen[kw]) {
             keepAsTyped = true;
             continue;
         }
-        if (seen[kw]) {
+        if (kw == kwFreq && i != 0)
             keepAsTyped = true;
-            continue;
-        }
         seen[kw] = true;
         QString value = clause.mid(eq + 1);
         value.replace(u'~', u' ');

@@ -84,12 +84,10 @@ TEST_F(CalendarParser, ClassifiesAndRebuilds)
         {"FREQ=DAILY;\r\nINTERVAL=2;\r\n  BYHOUR=8;\n\tBYMINUTE=30;\nBYSECOND=0\r\n", Tcpr_StyleWindowsAsDay,
          "FREQ=DAILY; INTERVAL=2; BYHOUR=8; BYMINUTE=30; BYSECOND=0;", ""},
         // A line break after the last value, as a memo leaves it.
-        {"BYHOUR=8;BYMINUTE=0;BYSECOND=0;FREQ=DAILY\r\n", Tcpr_StyleWindowsAsDay,
+        {"FREQ=DAILY;BYMINUTE=0;BYSECOND=0;BYHOUR=8\r\n", Tcpr_StyleWindowsAsDay,
          "FREQ=DAILY; BYHOUR=8; BYMINUTE=0; BYSECOND=0;", ""},
         {"FREQ=DAILY;BYHOUR=08;BYMINUTE=05;BYSECOND=00", Tcpr_StyleWindowsAsDay,
          "FREQ=DAILY; BYHOUR=08; BYMINUTE=05; BYSECOND=00;", ""},
-        {"FREQ=DAILY;;BYHOUR=8;BYMINUTE=0;BYSECOND=0;;", Tcpr_StyleWindowsAsDay,
-         "FREQ=DAILY; BYHOUR=8; BYMINUTE=0; BYSECOND=0;", ""},
         {"FREQ=DAILY;BYDAY=MON;BYHOUR=8;BYMINUTE=0;BYSECOND=0", Tcpr_StyleWindowsAsDay,
          "FREQ=DAILY; BYDAY=MON; BYHOUR=8; BYMINUTE=0; BYSECOND=0;", ""},
         {"FREQ=MONTHLY;BYMONTH=JAN,JUL;BYDAY=FRI;BYHOUR=6;BYMINUTE=0;BYSECOND=0;BYSETPOS=-1;", Tcpr_StyleWindowsAsMonth,
@@ -99,12 +97,13 @@ TEST_F(CalendarParser, ClassifiesAndRebuilds)
         {"FREQ=MONTHLY;BYDAY=-1FRI;BYHOUR=6;BYMINUTE=0;BYSECOND=0", Tcpr_StyleWindowsAsMonth,
          "FREQ=MONTHLY; BYDAY=-1 FRI; BYHOUR=6; BYMINUTE=0; BYSECOND=0;", ""},
         // Clauses come out in the builder's order, whatever order they were typed in.
-        {"BYSECOND=0;BYMINUTE=15;BYHOUR=23;BYDAY=SUN;FREQ=WEEKLY;INTERVAL=3", Tcpr_StyleWindowsAsWeek,
+        {"FREQ=WEEKLY;BYSECOND=0;BYMINUTE=15;BYHOUR=23;BYDAY=SUN;INTERVAL=3", Tcpr_StyleWindowsAsWeek,
          "FREQ=WEEKLY; INTERVAL=3; BYDAY=SUN; BYHOUR=23; BYMINUTE=15; BYSECOND=0;", ""},
 
         // Simple periods: no BY clause except BYSETPOS.
         {"FREQ=HOURLY;INTERVAL=4", Tcpr_SimplePeriod, "FREQ=HOURLY; INTERVAL=4;", ""},
         {"FREQ=HOURLY;INTERVAL=4;BYSETPOS=1", Tcpr_SimplePeriod, "FREQ=HOURLY; INTERVAL=4; BYSETPOS=1;", ""},
+        {"FREQ=HOURLY;INTERVAL=4;", Tcpr_SimplePeriod, "FREQ=HOURLY; INTERVAL=4;", ""},
         {"FREQ=HOURLY;INTERVAL=4 \n", Tcpr_SimplePeriod, "FREQ=HOURLY; INTERVAL=4;", ""},
         {"FREQ=DAILY;INTERVAL=1", Tcpr_SimplePeriod, "FREQ=DAILY;", ""},
         {"FREQ=DAILY;INTERVAL=999", Tcpr_SimplePeriod, "FREQ=DAILY; INTERVAL=999;", ""},
@@ -129,6 +128,15 @@ TEST_F(CalendarParser, ClassifiesAndRebuilds)
         {"FREQ=DAILY;BYHOUR=", Tcpr_FreeExpression, "", ""},
         {"FREQ=DAILY;INTERVAL=;BYHOUR=8;BYMINUTE=0;BYSECOND=0", Tcpr_FreeExpression, "", ""},
         {"FREQ=DAILY;INTERVAL 2", Tcpr_FreeExpression, "", ""},
+        // Nor what the server would read otherwise than the rebuilt text: FREQ not in front, an empty
+        // clause inside, quotes and "~" that the splitting takes away.
+        {"BYHOUR=8;BYMINUTE=0;BYSECOND=0;FREQ=DAILY", Tcpr_FreeExpression, "", ""},
+        {";FREQ=HOURLY", Tcpr_FreeExpression, "", ""},
+        {"FREQ=DAILY;;BYHOUR=8;BYMINUTE=0;BYSECOND=0", Tcpr_FreeExpression, "", ""},
+        {"FREQ=DAILY;BYHOUR=8;BYMINUTE=0;BYSECOND=0;;", Tcpr_FreeExpression, "", ""},
+        {"FREQ=DAILY;BYHOUR=\"8\";BYMINUTE=0;BYSECOND=0", Tcpr_FreeExpression, "", ""},
+        {"FREQ=MONTHLY;BYDAY=2~MON;BYHOUR=8;BYMINUTE=0;BYSECOND=0", Tcpr_FreeExpression, "", ""},
+        {"FREQ=HOURLY;INTERVAL=4~", Tcpr_FreeExpression, "", ""},
 
         // Errors: one dialog, and the text comes back as typed.
         {"FREQ=DAILY;INTERVAL=x", Tcpr_UnknownOrInvalid, "", "Invalid INTERVAL value. It must be in 1..999!"},

@@ -1,0 +1,71 @@
+#include "ErrorDialogRecorder.h"
+#include "ExpressionGenerator.h"
+
+#include "core/QVXCalendarSyntaxParser.h"
+
+#include "sandbox/calendar/CalendarEvaluator.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using sandbox::calendar::Calendar;
+using sandbox::calendar::CalendarError;
+
+// The first 20 run times after a fixed start as the sandbox's own evaluator computes them, or the
+// error number it gives.
+QStringList runTimes(const QString& text)
+{
+    const QDateTime start(QDate(2026, 3, 27), QTime(10, 17, 23), Qt::UTC);
+    QStringList runs;
+    try {
+        const Calendar calendar = Calendar::parse(text);
+        QDateTime after = start;
+        for (int i = 0; i < 20; ++i) {
+            const std::optional<QDateTime> next = calendar.next(start, after);
+            if (!next)
+                break;
+            runs << next->toString(Qt::ISODate);
+            after = *next;
+        }
+    } catch (const CalendarError& e) {
+        // The code only: a message may quote a name in the case it was typed.
+        runs = QStringList{QStringLiteral("ORA-%1").arg(e.code(), 5, 10, QLatin1Char('0'))};
+    }
+    return runs;
+}
+
+class CalendarSandboxCrossCheck : public ErrorDialogRecorder
+{};
+
+TEST_F(CalendarSandboxCrossCheck, RebuiltTextRunsLikeTheOriginal)
+{
+    calendartest::ExpressionGenerator gen(4711);
+    int evaluated = 0;
+    int rejected = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const QString canonical = gen.next();
+        // Every other text with white space and letter case varied around the separators.
+        const QString text = i % 2 ? gen.vary(canonical) : canonical;
+        TOraCalendarParser parser;
+        const TClndrParseResult r = parser.ParseClndrExpression(text);
+        takeDialogs();
+        if (r == Tcpr_UnknownOrInvalid || r == Tcpr_FreeExpression || r == Tcpr_FreePLSQLExpression)
+            continue;
+        QString built;
+        ASSERT_EQ(parser.BuildClndrExpression(built), Tcer_OK);
+        const QStringList original = runTimes(text);
+        EXPECT_EQ(runTimes(built), original)
+            << "[" << text.toStdString() << "] rebuilt as [" << built.toStdString() << "]";
+        if (original.size() == 20)
+            ++evaluated;
+        else if (original.size() == 1 && original.front().startsWith(QLatin1String("ORA-")))
+            ++rejected;
+    }
+    // Most of the compared texts must really run, or the comparison proves little; some are rejected
+    // by the server on both sides (a weekday number under WEEKLY, an unknown frequency, ...).
+    EXPECT_GE(evaluated, 500);
+    EXPECT_GE(rejected, 20);
+}
+
+} // namespace
