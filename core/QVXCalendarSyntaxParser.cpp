@@ -681,8 +681,8 @@ bool TOraCalendarParser::styleItemsUsable() const
                 return false;
         }
     }
-    const TByElement* numeric[] = {&ByMonth, &ByMonthDay, &ByWeekNo, &ByYearDay,
-                                   &ByHour,  &ByMinute,   &BySecond, &BySetPos};
+    const TByElement* const numeric[] = {&ByMonth, &ByMonthDay, &ByWeekNo, &ByYearDay,
+                                         &ByHour,  &ByMinute,   &BySecond, &BySetPos};
     for (const TByElement* e : numeric) {
         for (const QString& item : e->Values) {
             int n = 0;

@@ -86,6 +86,14 @@ TEST_F(CalendarParser, ClassifiesAndRebuilds)
         // A line break after the last value, as a memo leaves it.
         {"FREQ=DAILY;BYMINUTE=0;BYSECOND=0;BYHOUR=8\r\n", Tcpr_StyleWindowsAsDay,
          "FREQ=DAILY; BYHOUR=8; BYMINUTE=0; BYSECOND=0;", ""},
+        // Control characters up to code 20 count as blanks; code 21 is an ordinary character.
+        {QStringLiteral("FREQ=DAILY;\x14"
+                        "BYHOUR=8;BYMINUTE=0;\x01"
+                        "BYSECOND=0"),
+         Tcpr_StyleWindowsAsDay, "FREQ=DAILY; BYHOUR=8; BYMINUTE=0; BYSECOND=0;", ""},
+        {QStringLiteral("FREQ=DAILY;\x15"
+                        "BYHOUR=8;BYMINUTE=0;BYSECOND=0"),
+         Tcpr_FreeExpression, "", ""},
         {"FREQ=DAILY;BYHOUR=08;BYMINUTE=05;BYSECOND=00", Tcpr_StyleWindowsAsDay,
          "FREQ=DAILY; BYHOUR=08; BYMINUTE=05; BYSECOND=00;", ""},
         {"FREQ=DAILY;BYDAY=MON;BYHOUR=8;BYMINUTE=0;BYSECOND=0", Tcpr_StyleWindowsAsDay,
