@@ -1,0 +1,165 @@
+#pragma once
+
+#include "core/CoreHost.h"
+#include "core/QVXConst.h"
+#include "core/QVXTreeItemAncestor.h"
+
+#include "platform/widgets/TreeView.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QTableWidget;
+class TDBGrid;
+class TJobsPage;
+class TSchedulesPage;
+class TProgramsPage;
+class TJobDetailPage;
+class TScheduleDetailPage;
+class TProgramDetailPage;
+class TPageControl;
+class TSQLConnection;
+class TORAConnection;
+class TQVXJobs;
+class TQVXJob;
+class TQVXSchedules;
+class TQVXSchedule;
+class TQVXPrograms;
+class TQVXProgram;
+
+namespace Ui {
+class TQVXFormMain;
+}
+
+// The hub of the program: the connection tree on the left, one page of PGMain (or the welcome
+// picture) on the right, and the look-ups the program uses to find the current connection.
+class TQVXFormMain : public QMainWindow, public IMainWindowHost
+{
+    Q_OBJECT
+public:
+    explicit TQVXFormMain(QWidget* parent = nullptr);
+    ~TQVXFormMain() override;
+
+    // IMainWindowHost
+    void OnDBConnected(TORAConnection* Sender) override;
+    void OnDBDisconnected(TORAConnection* Sender) override;
+    bool ConnNameExists(const QString& ConnName) override;
+    TSQLConnection* GetActualSQLConnection() override;
+
+    bool GetActualConnectionInfo(QString& DBAlias, QString& UserName);
+    QString GetDescOfConnectionInfo(TSQLConnection* SqlConn = nullptr);
+    bool ShowObjectDetail(TqvxType ObjType, const QString& ObjName, const QString& Owner);
+    void UpdateStatusbar(const QString& LastOperation);
+
+    // The recorded SQL script.
+    void AddSelectToSQLScript(TSQLQuery* Q);
+    void ClearSQLScript();
+    QString GetSQLScript() const;
+    void ShowSQLScript();
+
+    // The current objects; they never own anything.
+    TQVXJobs* ActualJobsObject = nullptr;
+    TQVXJob* ActualJobObject = nullptr;
+    TQVXSchedules* ActualSchedulesObject = nullptr;
+    TQVXSchedule* ActualScheduleObject = nullptr;
+    TQVXPrograms* ActualProgramsObject = nullptr;
+    TQVXProgram* ActualProgramObject = nullptr;
+    TTreeObject* LastSelectedObject = nullptr;
+    const TOwnerScope OwnerScope = osUser;
+
+    // Controls other parts and tests reach.
+    TTreeView* TVMain() const;
+    TPageControl* PGMain() const;
+    QWidget* Page(const char* name) const;
+    QLabel* IMWelcome() const;
+    QLabel* LBAddCon() const;
+    QString StatusPanelText(int panel) const;
+    QMenu* TreePopupMenu() const { return m_treePopup; }
+    QMenu* PMTreeConn() const { return m_PMTreeConn; }
+    QMenu* PMTreeJobs() const { return m_PMTreeJobs; }
+    QMenu* PMTreeJob() const { return m_PMTreeJob; }
+    QMenu* PMTreeSchedules() const { return m_PMTreeSchedules; }
+    QMenu* PMTreeSchedule() const { return m_PMTreeSchedule; }
+    QMenu* PMTreePrograms() const { return m_PMTreePrograms; }
+    QMenu* PMTreeProgram() const { return m_PMTreeProgram; }
+
+    TTreeNode* GetRootNode() const;
+    TTreeObject* GetSelectedTreeObject() const;
+    TTreeNode* FindNodeByObject(const TTreeNodeData* object) const;
+    template <class T> TTreeNode* FindListNode(const TSQLConnection* connection) const;
+    void ShowOnlyPage(QWidget* page);
+    void AddSchedulerListNodes(TTreeNode* node);
+    void DeleteChildNodes(TTreeNode* node);
+    void ShowConnectionInfo();
+
+    // Grids, column widths and detail pages.
+    void SaveColumsSizeToInifile(TDBGrid* Grid);
+    void LoadColumsSizeToInifile(TDBGrid* Grid);
+    void RefreshJobsGrid(const QString& SelectName);
+    void RefreshSchedulesGrid(const QString& SelectName);
+    void RefreshProgramsGrid(const QString& SelectName);
+    void RefreshJobDetail();
+    void RefreshScheduleDetail();
+    void RefreshProgramDetail();
+    void ShowJobQuickOverview(TQVXJob* Job);
+    void ShowProgramQuickOverview(TQVXProgram* Program);
+    void CopyGridCellToClipboard(QTableWidget* Grid);
+    void SGJobDetailKeyDown(QTableWidget* Grid, int key, Qt::KeyboardModifiers modifiers);
+    TJobsPage* JobsPage() const { return m_jobsPage; }
+    TSchedulesPage* SchedulesPage() const { return m_schedulesPage; }
+    TProgramsPage* ProgramsPage() const { return m_programsPage; }
+    TJobDetailPage* JobDetailPage() const { return m_jobDetailPage; }
+    TScheduleDetailPage* ScheduleDetailPage() const { return m_scheduleDetailPage; }
+    TProgramDetailPage* ProgramDetailPage() const { return m_programDetailPage; }
+    QMenu* PMCopyOnDetailGrid() const { return m_PMCopyOnDetailGrid; }
+
+    void TVMainChange();
+    void IMWelcomeMouseEnter();
+    void IMWelcomeMouseLeave();
+    void LBAddConMouseEnter();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Drops every current-object reference to an object that is about to be freed.
+    void ForgetObject(const TTreeNodeData* object);
+    void SetStatusPanel(int panel, const QString& text);
+    TTreeNode* FindObjectNode(TTreeNode* from, TqvxType ObjType, const QString& ObjName, const QString& Owner) const;
+
+    void SetUpPages();
+    void TrackColumnWidth(TDBGrid* grid, int column, int width);
+    void ClearLabels();
+
+    std::unique_ptr<Ui::TQVXFormMain> m_ui;
+    TJobsPage* m_jobsPage = nullptr;
+    TSchedulesPage* m_schedulesPage = nullptr;
+    TProgramsPage* m_programsPage = nullptr;
+    TJobDetailPage* m_jobDetailPage = nullptr;
+    TScheduleDetailPage* m_scheduleDetailPage = nullptr;
+    TProgramDetailPage* m_programDetailPage = nullptr;
+    QMenu* m_PMCopyOnDetailGrid = nullptr;
+    QVector<QIcon> m_images;
+    QLabel* m_panels[3] = {nullptr, nullptr, nullptr};
+    QMenu* m_treePopup = nullptr;
+    QMenu* m_PMTreeConn;
+    QMenu* m_PMTreeJobs;
+    QMenu* m_PMTreeJob;
+    QMenu* m_PMTreeSchedules;
+    QMenu* m_PMTreeSchedule;
+    QMenu* m_PMTreePrograms;
+    QMenu* m_PMTreeProgram;
+};
+
+extern TQVXFormMain* QVXFormMain;
+
+template <class T> TTreeNode* TQVXFormMain::FindListNode(const TSQLConnection* connection) const
+{
+    for (TTreeNode* n : TVMain()->Nodes())
+        if (auto* o = dynamic_cast<T*>(n->Data()); o && o->DBEXPConnection() == connection)
+            return n;
+    return nullptr;
+}

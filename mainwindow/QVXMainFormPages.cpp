@@ -1,0 +1,358 @@
+// The object pages of the main window: list grids with remembered column widths, detail grids
+// and the quick overviews.
+#include "QVXMainForm.h"
+
+#include "QVXPages.h"
+#include "ui_QVXJobDetailPage.h"
+#include "ui_QVXJobsPage.h"
+#include "ui_QVXMainForm.h"
+#include "ui_QVXProgramDetailPage.h"
+#include "ui_QVXProgramsPage.h"
+#include "ui_QVXScheduleDetailPage.h"
+#include "ui_QVXSchedulesPage.h"
+
+#include "core/QVXMisc.h"
+#include "core/QVX_Job.h"
+#include "core/QVX_Jobs.h"
+#include "core/QVX_Program.h"
+#include "core/QVX_Programs.h"
+#include "core/QVX_Schedule.h"
+#include "core/QVX_Schedules.h"
+
+#include "platform/Guard.h"
+#include "platform/IniFile.h"
+#include "platform/db/DataSet.h"
+#include "platform/widgets/DBGrid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+void placePage(QWidget* tab, QWidget* page)
+{
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+}
+
+void setUpDetailGrid(QTableWidget* grid)
+{
+    grid->setColumnCount(3);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(18);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+// Ctrl+C on a detail grid, seen before the grid handles the key itself.
+class DetailKeyFilter : public QObject
+{
+public:
+    DetailKeyFilter(TQVXFormMain* main, QTableWidget* grid) : QObject(grid), m_main(main), m_grid(grid) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            RunGuarded([&] { m_main->SGJobDetailKeyDown(m_grid, k->key(), k->modifiers()); });
+            if (k->key() == Qt::Key_C && k->modifiers() == Qt::ControlModifier)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    TQVXFormMain* m_main;
+    QTableWidget* m_grid;
+};
+
+template <class Table> void trackWidth(Table& table, const QString& fieldName, int width)
+{
+    for (auto& row : table)
+        if (row.Name == fieldName) {
+            row.ColSize = width;
+            return;
+        }
+}
+
+template <class Table> void applyWidths(const Table& table, TDBGrid* grid)
+{
+    for (const auto& row : table)
+        for (int c = 0; c < grid->ColumnCount(); ++c)
+            if (grid->ColumnFieldName(c) == row.Name)
+                grid->SetColumnWidth(c, row.ColSize);
+}
+} // namespace
+
+void TQVXFormMain::SetUpPages()
+{
+    m_jobsPage = new TJobsPage();
+    m_schedulesPage = new TSchedulesPage();
+    m_programsPage = new TProgramsPage();
+    m_jobDetailPage = new TJobDetailPage();
+    m_scheduleDetailPage = new TScheduleDetailPage();
+    m_programDetailPage = new TProgramDetailPage();
+    placePage(m_ui->TBJobs, m_jobsPage);
+    placePage(m_ui->TBSchedules, m_schedulesPage);
+    placePage(m_ui->TBPrograms, m_programsPage);
+    placePage(m_ui->TBJobDetail, m_jobDetailPage);
+    placePage(m_ui->TBScheduleDetail, m_scheduleDetailPage);
+    placePage(m_ui->TBProgramDetail, m_programDetailPage);
+
+    m_jobsPage->ui()->CBShowJobsStyle_Jobs->setCurrentIndex(jcvActivity);
+    m_jobDetailPage->ui()->CBShowJobsStyle_Job->setCurrentIndex(jcvActivity);
+    m_schedulesPage->ui()->CBShowScheduleStyle_Schedules->setCurrentIndex(scvsShortView);
+    m_scheduleDetailPage->ui()->CBShowScheduleStyle_Job->setCurrentIndex(scvsAll);
+    m_programsPage->ui()->CBShowScheduleStyle_Programs->setCurrentIndex(pcvsShortView);
+    m_programDetailPage->ui()->CBShowProgramStyle_Job->setCurrentIndex(pcvsAll);
+
+    TDBGrid* jobs = m_jobsPage->ui()->DBGJobs;
+    jobs->Model()->CellImage = [this, jobs](int row, int column) -> QIcon {
+        if (column != 0 || !jobs->DataSet())
+            return QIcon();
+        const TDataSet* ds = jobs->DataSet();
+        const int state = ds->ColumnIndex(QStringLiteral("STATE"));
+        if (state < 0 || row >= ds->Rows().size())
+            return QIcon();
+        return m_images.value(JobStateImageIndex(StrToJobState(ds->Rows().at(row).value(state).text)));
+    };
+    for (TDBGrid* g : {jobs, m_schedulesPage->ui()->DBGSchedules, m_programsPage->ui()->DBGPrograms})
+        connect(g, &TDBGrid::ColumnResized, this,
+                [this, g](int column, int width) { RunGuarded([&] { TrackColumnWidth(g, column, width); }); });
+
+    m_PMCopyOnDetailGrid = new QMenu(this);
+    QAction* copy = m_PMCopyOnDetailGrid->addAction(QStringLiteral("&Copy to Clipboard"));
+    for (QTableWidget* g : {m_jobDetailPage->ui()->SGJobDetail, m_scheduleDetailPage->ui()->SGSheduleDetail,
+                            m_programDetailPage->ui()->SGProgramDetail}) {
+        setUpDetailGrid(g);
+        g->installEventFilter(new DetailKeyFilter(this, g));
+        connect(g, &QWidget::customContextMenuRequested, this,
+                [this, g](const QPoint& pos) { m_PMCopyOnDetailGrid->popup(g->viewport()->mapToGlobal(pos)); });
+    }
+    connect(copy, &QAction::triggered, this, [this] {
+        RunGuarded([this] {
+            QWidget* page = m_ui->PGMain->ActivePage();
+            if (page == m_ui->TBJobDetail)
+                CopyGridCellToClipboard(m_jobDetailPage->ui()->SGJobDetail);
+            else if (page == m_ui->TBScheduleDetail)
+                CopyGridCellToClipboard(m_scheduleDetailPage->ui()->SGSheduleDetail);
+            else if (page == m_ui->TBProgramDetail)
+                CopyGridCellToClipboard(m_programDetailPage->ui()->SGProgramDetail);
+        });
+    });
+}
+
+void TQVXFormMain::TrackColumnWidth(TDBGrid* grid, int column, int width)
+{
+    if (width == grid->DefaultColumnWidth())
+        return;
+    const QString field = grid->ColumnFieldName(column);
+    if (grid == m_jobsPage->ui()->DBGJobs)
+        trackWidth(JobsColumnDescs, field, width);
+    else if (grid == m_schedulesPage->ui()->DBGSchedules)
+        trackWidth(SchedulesColumnDescs, field, width);
+    else if (grid == m_programsPage->ui()->DBGPrograms)
+        trackWidth(ProgramsColumnDescs, field, width);
+}
+
+void TQVXFormMain::SaveColumsSizeToInifile(TDBGrid* Grid)
+{
+    // The folder may not exist yet on a first run.
+    QDir().mkpath(QFileInfo(GetSettingsFileName()).absolutePath());
+    TIniFile ini(GetSettingsFileName());
+    if (Grid) {
+        const QString section = QStringLiteral("DBGRID_") + Grid->objectName() + QString::number(Grid->Tag);
+        for (int i = 0; i < Grid->ColumnCount(); ++i)
+            ini.WriteInteger(section, QStringLiteral("C") + QString::number(i), Grid->ColumnWidth(i));
+        return;
+    }
+    for (const auto& r : JobsColumnDescs)
+        ini.WriteInteger(QStringLiteral("SCHEDULER_JOBS_COLUMNS"), r.Name, r.ColSize);
+    for (const auto& r : ProgramsColumnDescs)
+        ini.WriteInteger(QStringLiteral("SCHEDULER_PROGRAMS_COLUMNS"), r.Name, r.ColSize);
+    for (const auto& r : SchedulesColumnDescs)
+        ini.WriteInteger(QStringLiteral("SCHEDULER_SCHEDULES_COLUMNS"), r.Name, r.ColSize);
+}
+
+void TQVXFormMain::LoadColumsSizeToInifile(TDBGrid* Grid)
+{
+    const TIniFile ini(GetSettingsFileName());
+    if (Grid) {
+        const QString section = QStringLiteral("DBGRID_") + Grid->objectName() + QString::number(Grid->Tag);
+        for (int i = 0; i < Grid->ColumnCount(); ++i)
+            Grid->SetColumnWidth(
+                i, ini.ReadInteger(section, QStringLiteral("C") + QString::number(i), Grid->ColumnWidth(i)));
+        return;
+    }
+    for (auto& r : JobsColumnDescs)
+        r.ColSize = ini.ReadInteger(QStringLiteral("SCHEDULER_JOBS_COLUMNS"), r.Name, r.ColSize);
+    for (auto& r : ProgramsColumnDescs)
+        r.ColSize = ini.ReadInteger(QStringLiteral("SCHEDULER_PROGRAMS_COLUMNS"), r.Name, r.ColSize);
+    for (auto& r : SchedulesColumnDescs)
+        r.ColSize = ini.ReadInteger(QStringLiteral("SCHEDULER_SCHEDULES_COLUMNS"), r.Name, r.ColSize);
+}
+
+void TQVXFormMain::RefreshJobsGrid(const QString& SelectName)
+{
+    if (!ActualJobsObject)
+        return;
+    auto* p = m_jobsPage->ui();
+    TDBGrid* grid = p->DBGJobs;
+    grid->SetDataSet(ActualJobsObject->JobsDataset());
+    ActualJobsObject->ReadJobs(
+        osUser, p->CBShowJobsStyle_Jobs->currentIndex(), TJobsType(p->CBFilterByType->currentIndex()),
+        TJobsState(p->CBFilterByState->currentIndex()), TScheduleType(p->CBFilterByScheduleType->currentIndex()),
+        QStringLiteral("JOB_NAME"), SelectName);
+    applyWidths(JobsColumnDescs, grid);
+    if (grid->ColumnCount() > 0) {
+        grid->SetColumnWidth(0, 20);
+        grid->SetColumnTitle(0, QStringLiteral(" "));
+    }
+}
+
+void TQVXFormMain::RefreshSchedulesGrid(const QString& SelectName)
+{
+    if (!ActualSchedulesObject)
+        return;
+    auto* p = m_schedulesPage->ui();
+    p->DBGSchedules->SetDataSet(ActualSchedulesObject->SchedulesDataset());
+    ActualSchedulesObject->ReadSchedules(osUser, p->CBShowScheduleStyle_Schedules->currentIndex(),
+                                         QStringLiteral("SCHEDULE_NAME"), SelectName);
+    applyWidths(SchedulesColumnDescs, p->DBGSchedules);
+}
+
+void TQVXFormMain::RefreshProgramsGrid(const QString& SelectName)
+{
+    if (!ActualProgramsObject)
+        return;
+    auto* p = m_programsPage->ui();
+    p->DBGPrograms->SetDataSet(ActualProgramsObject->ProgramsDataset());
+    ActualProgramsObject->ReadPrograms(osUser, p->CBShowScheduleStyle_Programs->currentIndex(),
+                                       QStringLiteral("PROGRAM_NAME"), SelectName);
+    applyWidths(ProgramsColumnDescs, p->DBGPrograms);
+}
+
+void TQVXFormMain::RefreshJobDetail()
+{
+    if (!ActualJobObject)
+        return;
+    ActualJobObject->RefreshDataInGrig(m_jobDetailPage->ui()->SGJobDetail,
+                                       m_jobDetailPage->ui()->CBShowJobsStyle_Job->currentIndex());
+    ShowJobQuickOverview(ActualJobObject);
+}
+
+void TQVXFormMain::RefreshScheduleDetail()
+{
+    if (!ActualScheduleObject)
+        return;
+    ActualScheduleObject->RefreshDataInGrig(m_scheduleDetailPage->ui()->SGSheduleDetail,
+                                            m_scheduleDetailPage->ui()->CBShowScheduleStyle_Job->currentIndex());
+}
+
+void TQVXFormMain::RefreshProgramDetail()
+{
+    if (!ActualProgramObject)
+        return;
+    ActualProgramObject->RefreshDataInGrig(m_programDetailPage->ui()->SGProgramDetail,
+                                           m_programDetailPage->ui()->CBShowProgramStyle_Job->currentIndex());
+    ShowProgramQuickOverview(ActualProgramObject);
+}
+
+void TQVXFormMain::ClearLabels()
+{
+    auto* p = m_jobDetailPage->ui();
+    for (QLabel* l : {p->LBQOState, p->LBQOLastRun, p->LBQONextRun, p->LBQOTotalRun, p->LBQOTotalCrashed, p->LBJobName,
+                      p->LBQOFailureLimit, p->LBQRemainToRun})
+        l->setText(QStringLiteral("?"));
+}
+
+void TQVXFormMain::ShowJobQuickOverview(TQVXJob* Job)
+{
+    auto* p = m_jobDetailPage->ui();
+    if (!Job) {
+        ClearLabels();
+        p->LBWarning->clear();
+        return;
+    }
+    if (!Job->SuccessfullyRead()) {
+        ClearLabels();
+        p->LBWarning->setText(QStringLiteral("Can not read Job detail!"));
+        return;
+    }
+    const QString state = Job->JobState();
+    p->LBQOState->setText(state);
+    p->LBJobName->setText(Job->ObjectName());
+    auto showDate = [](QLabel* l, TDateTime v) {
+        if (v > 1.0) {
+            l->setText(DateTimeText(v));
+            l->setStyleSheet(QStringLiteral("color: black;"));
+        } else {
+            l->setText(QStringLiteral("Never"));
+            l->setStyleSheet(QStringLiteral("color: red;"));
+        }
+    };
+    showDate(p->LBQOLastRun, Job->JobLastRun());
+    showDate(p->LBQONextRun, Job->JobNextRun());
+    p->LBQOTotalRun->setText(QStringLiteral(" %1 times").arg(Job->JobRunCount()));
+    p->LBQOTotalCrashed->setText(QStringLiteral(" %1 times").arg(Job->JobFailureCount()));
+    p->LBQOFailureLimit->setText(QStringLiteral(" %1 ").arg(Job->JobFailureLimit()));
+    p->LBQRemainToRun->setText(FormatDuration(Job->JobRemainToRun()));
+
+    const QIcon icon = m_images.value(JobStateImageIndex(StrToJobState(state)));
+    if (icon.isNull()) {
+        p->IMJobState->hide();
+    } else {
+        QPixmap bitmap(16, 16);
+        bitmap.fill(QColor(255, 255, 223));
+        QPainter g(&bitmap);
+        icon.paint(&g, 0, 0, 16, 16);
+        g.end();
+        p->IMJobState->setPixmap(bitmap);
+        p->IMJobState->show(); // a failed copy hides the icon only until the next good one
+    }
+    Job->SetTreeIcon(m_ui->TVMain);
+    if (state == QLatin1String("DISABLED") || state == QLatin1String("FAILED") || state == QLatin1String("BROKEN"))
+        p->LBWarning->setText(QStringLiteral("Warning! Job is in %1 state.").arg(state));
+    else
+        p->LBWarning->clear();
+}
+
+void TQVXFormMain::ShowProgramQuickOverview(TQVXProgram* Program)
+{
+    if (!Program)
+        return;
+    auto* p = m_programDetailPage->ui();
+    p->LBProgramdetailName->setText(Program->ObjectName());
+    p->LBDetailProgramType->setText(Program->ProgramTypeDesc());
+    p->LBProgramState->setText(Program->ProgramEnabled() ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"));
+    p->LBProgramState->setStyleSheet(QStringLiteral("color: black; font-weight: bold;"));
+}
+
+void TQVXFormMain::CopyGridCellToClipboard(QTableWidget* Grid)
+{
+    try {
+        const auto ranges = Grid->selectedRanges();
+        int row = Grid->currentRow(), column = Grid->currentColumn();
+        if (!ranges.isEmpty()) {
+            row = ranges.first().topRow();
+            column = ranges.first().leftColumn();
+        }
+        const QTableWidgetItem* item = Grid->item(row, column);
+        QApplication::clipboard()->setText(item ? item->text() : QString());
+    } catch (...) {
+    }
+}
+
+void TQVXFormMain::SGJobDetailKeyDown(QTableWidget* Grid, int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key == Qt::Key_C && modifiers == Qt::ControlModifier)
+        CopyGridCellToClipboard(Grid);
+}
