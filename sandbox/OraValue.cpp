@@ -1,0 +1,479 @@
+#include "OraValue.h"
+
+#include <QDate>
+
+#include <cstdlib>
+
+namespace sandbox {
+
+namespace {
+
+const qint64 kEpochJulian = QDate(1899, 12, 30).toJulianDay();
+
+const char* const kMonths[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                               "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+const char* const kDays[] = {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"};
+
+bool digitsAt(const QString& s, int pos, int n)
+{
+    if (pos + n > s.size())
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (!s[pos + i].isDigit())
+            return false;
+    return true;
+}
+
+int num(const QString& s, int pos, int n)
+{
+    return s.mid(pos, n).toInt();
+}
+
+QString pad(qint64 v, int width)
+{
+    return QString::number(v).rightJustified(width, QLatin1Char('0'));
+}
+
+// Oracle's case rule for words in masks: "MON" upper, "Mon" capitalised, "mon" lower.
+QString caseLike(const QString& word, const QString& maskToken)
+{
+    if (maskToken.isEmpty() || maskToken[0].isLower())
+        return word.toLower();
+    if (maskToken.size() > 1 && maskToken[1].isLower())
+        return word.left(1).toUpper() + word.mid(1).toLower();
+    return word.toUpper();
+}
+
+} // namespace
+
+void throwOra(int code, const QString& message)
+{
+    throw OraError{code, QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(message)};
+}
+
+TimeFields fieldsOf(qint64 micros)
+{
+    qint64 day = micros >= 0 ? micros / kMicrosPerDay : -((-micros + kMicrosPerDay - 1) / kMicrosPerDay);
+    qint64 rest = micros - day * kMicrosPerDay;
+    const QDate d = QDate::fromJulianDay(kEpochJulian + day);
+    TimeFields f;
+    f.year = d.year();
+    f.month = d.month();
+    f.day = d.day();
+    f.hour = int(rest / 3600000000LL);
+    rest %= 3600000000LL;
+    f.minute = int(rest / 60000000LL);
+    rest %= 60000000LL;
+    f.second = int(rest / 1000000LL);
+    f.micro = int(rest % 1000000LL);
+    return f;
+}
+
+std::optional<qint64> microsOf(const TimeFields& f)
+{
+    const QDate d(f.year, f.month, f.day);
+    if (!d.isValid() || f.hour < 0 || f.hour > 23 || f.minute < 0 || f.minute > 59 || f.second < 0 || f.second > 59)
+        return std::nullopt;
+    return (d.toJulianDay() - kEpochJulian) * kMicrosPerDay + qint64(f.hour) * 3600000000LL +
+           qint64(f.minute) * 60000000LL + qint64(f.second) * 1000000LL + f.micro;
+}
+
+QString tzText(int tzMinutes)
+{
+    const int a = std::abs(tzMinutes);
+    return QStringLiteral("%1%2:%3").arg(tzMinutes < 0 ? '-' : '+').arg(pad(a / 60, 2), pad(a % 60, 2));
+}
+
+OraTime makeDate(qint64 micros)
+{
+    // DATE has whole seconds only.
+    qint64 m = micros - ((micros % 1000000) + 1000000) % 1000000;
+    return {TimeKind::Date, m, 0};
+}
+OraTime makeTimestamp(qint64 micros)
+{
+    return {TimeKind::Timestamp, micros, 0};
+}
+OraTime makeTimestampTz(qint64 micros, int tzMinutes)
+{
+    return {TimeKind::TimestampTz, micros, tzMinutes};
+}
+OraTime makeInterval(qint64 micros)
+{
+    return {TimeKind::Interval, micros, 0};
+}
+
+OraTime toKind(const OraTime& t, TimeKind kind, int sessionTzMinutes)
+{
+    if (t.kind == kind || t.kind == TimeKind::None || t.kind == TimeKind::Interval)
+        return t;
+    switch (kind) {
+    case TimeKind::Date:
+        return makeDate(t.micros);
+    case TimeKind::Timestamp:
+        return makeTimestamp(t.micros);
+    case TimeKind::TimestampTz:
+        return makeTimestampTz(t.micros, t.kind == TimeKind::TimestampTz ? t.tzMinutes : sessionTzMinutes);
+    default:
+        return t;
+    }
+}
+
+OraTime classifyTime(const QString& s)
+{
+    const int n = s.size();
+    if (n == 26 && (s[0] == QLatin1Char('+') || s[0] == QLatin1Char('-')) && digitsAt(s, 1, 9) &&
+        s[10] == QLatin1Char(' ') && s[13] == QLatin1Char(':') && s[16] == QLatin1Char(':') &&
+        s[19] == QLatin1Char('.')) {
+        const qint64 v = num(s, 1, 9) * kMicrosPerDay + num(s, 11, 2) * 3600000000LL + num(s, 14, 2) * 60000000LL +
+                         num(s, 17, 2) * 1000000LL + num(s, 20, 6);
+        return makeInterval(s[0] == QLatin1Char('-') ? -v : v);
+    }
+    if (n < 19 || !digitsAt(s, 0, 4) || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-') ||
+        s[10] != QLatin1Char(' ') || s[13] != QLatin1Char(':') || s[16] != QLatin1Char(':'))
+        return {};
+    TimeFields f;
+    f.year = num(s, 0, 4);
+    f.month = num(s, 5, 2);
+    f.day = num(s, 8, 2);
+    f.hour = num(s, 11, 2);
+    f.minute = num(s, 14, 2);
+    f.second = num(s, 17, 2);
+    if (n == 19) {
+        auto m = microsOf(f);
+        return m ? makeDate(*m) : OraTime{};
+    }
+    if (n < 26 || s[19] != QLatin1Char('.') || !digitsAt(s, 20, 6))
+        return {};
+    f.micro = num(s, 20, 6);
+    auto m = microsOf(f);
+    if (!m)
+        return {};
+    if (n == 26)
+        return makeTimestamp(*m);
+    if (n == 33 && s[26] == QLatin1Char(' ') && (s[27] == QLatin1Char('+') || s[27] == QLatin1Char('-')) &&
+        s[30] == QLatin1Char(':')) {
+        int tz = num(s, 28, 2) * 60 + num(s, 31, 2);
+        return makeTimestampTz(*m, s[27] == QLatin1Char('-') ? -tz : tz);
+    }
+    return {};
+}
+
+QString storeTime(const OraTime& t)
+{
+    if (t.kind == TimeKind::Interval) {
+        qint64 v = std::abs(t.micros);
+        return QStringLiteral("%1%2 %3:%4:%5.%6")
+            .arg(t.micros < 0 ? '-' : '+')
+            .arg(pad(v / kMicrosPerDay, 9), pad((v / 3600000000LL) % 24, 2), pad((v / 60000000LL) % 60, 2),
+                 pad((v / 1000000LL) % 60, 2), pad(v % 1000000LL, 6));
+    }
+    const TimeFields f = fieldsOf(t.micros);
+    QString s =
+        QStringLiteral("%1-%2-%3 %4:%5:%6")
+            .arg(pad(f.year, 4), pad(f.month, 2), pad(f.day, 2), pad(f.hour, 2), pad(f.minute, 2), pad(f.second, 2));
+    if (t.kind == TimeKind::Date)
+        return s;
+    s += QLatin1Char('.') + pad(f.micro, 6);
+    if (t.kind == TimeKind::TimestampTz)
+        s += QLatin1Char(' ') + tzText(t.tzMinutes);
+    return s;
+}
+
+namespace {
+
+struct MaskToken
+{
+    enum Kind
+    {
+        Element,
+        Literal
+    } kind;
+    QString text; // element name in upper case, or literal text
+    QString raw;  // the element as written (for case rules)
+};
+
+const char* const kElements[] = {"YYYY", "RRRR", "MONTH", "SSSSS", "HH24", "HH12", "A.M.", "P.M.", "YYY", "MON", "DAY",
+                                 "DDD",  "TZR",  "TZH",   "TZM",   "TZD",  "FF1",  "FF2",  "FF3",  "FF4", "FF5", "FF6",
+                                 "FF7",  "FF8",  "FF9",   "YY",    "RR",   "MM",   "DD",   "DY",   "HH",  "MI",  "SS",
+                                 "FF",   "AM",   "PM",    "FM",    "Y",    "D",    "X",    "Q"};
+
+QVector<MaskToken> tokenizeMask(const QString& mask)
+{
+    QVector<MaskToken> out;
+    int i = 0;
+    while (i < mask.size()) {
+        const QChar c = mask[i];
+        if (c == QLatin1Char('"')) {
+            int j = mask.indexOf(QLatin1Char('"'), i + 1);
+            if (j < 0)
+                throwOra(1821, QStringLiteral("date format not recognized"));
+            out.push_back({MaskToken::Literal, mask.mid(i + 1, j - i - 1), {}});
+            i = j + 1;
+            continue;
+        }
+        if (!c.isLetterOrNumber()) {
+            out.push_back({MaskToken::Literal, QString(c), {}});
+            ++i;
+            continue;
+        }
+        bool found = false;
+        for (const char* e : kElements) {
+            const int len = int(strlen(e));
+            if (mask.mid(i, len).toUpper() == QLatin1String(e)) {
+                out.push_back({MaskToken::Element, QLatin1String(e), mask.mid(i, len)});
+                i += len;
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            throwOra(1821, QStringLiteral("date format not recognized"));
+    }
+    return out;
+}
+
+} // namespace
+
+QString oraToChar(const OraTime& t, const QString& maskIn)
+{
+    if (t.kind == TimeKind::Interval)
+        return storeTime(t);
+    QString mask = maskIn;
+    if (mask.isEmpty()) {
+        switch (t.kind) {
+        case TimeKind::Date:
+            mask = QStringLiteral("DD-MON-RR");
+            break;
+        case TimeKind::Timestamp:
+            mask = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM");
+            break;
+        default:
+            mask = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM TZR");
+            break;
+        }
+    }
+    const TimeFields f = fieldsOf(t.micros);
+    const QDate d(f.year, f.month, f.day);
+    bool fill = false;
+    QString out;
+    for (const MaskToken& tok : tokenizeMask(mask)) {
+        if (tok.kind == MaskToken::Literal) {
+            out += tok.text;
+            continue;
+        }
+        const QString& e = tok.text;
+        auto n = [&](qint64 v, int w) { out += fill ? QString::number(v) : pad(v, w); };
+        if (e == QLatin1String("FM"))
+            fill = !fill;
+        else if (e == QLatin1String("YYYY") || e == QLatin1String("RRRR"))
+            n(f.year, 4);
+        else if (e == QLatin1String("YYY"))
+            n(f.year % 1000, 3);
+        else if (e == QLatin1String("YY") || e == QLatin1String("RR"))
+            n(f.year % 100, 2);
+        else if (e == QLatin1String("Y"))
+            n(f.year % 10, 1);
+        else if (e == QLatin1String("Q"))
+            n((f.month - 1) / 3 + 1, 1);
+        else if (e == QLatin1String("MM"))
+            n(f.month, 2);
+        else if (e == QLatin1String("MON"))
+            out += caseLike(QString::fromLatin1(kMonths[f.month - 1]).left(3), tok.raw);
+        else if (e == QLatin1String("MONTH")) {
+            QString w = caseLike(QString::fromLatin1(kMonths[f.month - 1]), tok.raw);
+            out += fill ? w : w.leftJustified(9);
+        } else if (e == QLatin1String("DD"))
+            n(f.day, 2);
+        else if (e == QLatin1String("DDD"))
+            n(d.dayOfYear(), 3);
+        else if (e == QLatin1String("D"))
+            n(d.dayOfWeek() % 7 + 1, 1);
+        else if (e == QLatin1String("DY"))
+            out += caseLike(QString::fromLatin1(kDays[d.dayOfWeek() - 1]).left(3), tok.raw);
+        else if (e == QLatin1String("DAY")) {
+            QString w = caseLike(QString::fromLatin1(kDays[d.dayOfWeek() - 1]), tok.raw);
+            out += fill ? w : w.leftJustified(9);
+        } else if (e == QLatin1String("HH24"))
+            n(f.hour, 2);
+        else if (e == QLatin1String("HH") || e == QLatin1String("HH12"))
+            n(f.hour % 12 == 0 ? 12 : f.hour % 12, 2);
+        else if (e == QLatin1String("MI"))
+            n(f.minute, 2);
+        else if (e == QLatin1String("SS"))
+            n(f.second, 2);
+        else if (e == QLatin1String("SSSSS"))
+            n(f.hour * 3600 + f.minute * 60 + f.second, 5);
+        else if (e.startsWith(QLatin1String("FF"))) {
+            if (t.kind == TimeKind::Date)
+                throwOra(1821, QStringLiteral("date format not recognized"));
+            const int digits = e.size() == 3 ? e[2].digitValue() : 6;
+            QString frac = pad(f.micro, 6) + QStringLiteral("000");
+            out += frac.left(digits);
+        } else if (e == QLatin1String("AM") || e == QLatin1String("PM"))
+            out += caseLike(f.hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"), tok.raw);
+        else if (e == QLatin1String("A.M.") || e == QLatin1String("P.M."))
+            out += caseLike(f.hour < 12 ? QStringLiteral("A.M.") : QStringLiteral("P.M."), tok.raw);
+        else if (e == QLatin1String("X"))
+            out += QLatin1Char('.');
+        else if (e == QLatin1String("TZR") || e == QLatin1String("TZD")) {
+            if (t.kind != TimeKind::TimestampTz)
+                throwOra(1821, QStringLiteral("date format not recognized"));
+            out += tzText(t.tzMinutes);
+        } else if (e == QLatin1String("TZH")) {
+            out += tzText(t.tzMinutes).left(3);
+        } else if (e == QLatin1String("TZM")) {
+            out += tzText(t.tzMinutes).mid(4, 2);
+        }
+    }
+    return out;
+}
+
+OraTime oraToDate(const QString& text, const QString& mask, TimeKind kind, int sessionTzMinutes, qint64 nowMicros)
+{
+    const TimeFields now = fieldsOf(nowMicros);
+    TimeFields f;
+    f.year = now.year;
+    f.month = now.month;
+    f.day = 1;
+    bool pm = false, havePeriod = false;
+    int hour12 = -1;
+    int tz = sessionTzMinutes;
+    int pos = 0;
+    const QVector<MaskToken> tokens = tokenizeMask(mask);
+    auto skipPunct = [&]() {
+        while (pos < text.size() && !text[pos].isLetterOrNumber())
+            ++pos;
+    };
+    auto readNum = [&](int maxDigits, int code, const QString& msg) {
+        int start = pos;
+        if (pos < text.size() && (text[pos] == QLatin1Char('+') || text[pos] == QLatin1Char('-')))
+            ++pos;
+        while (pos < text.size() && text[pos].isDigit() && pos - start < maxDigits)
+            ++pos;
+        if (pos == start)
+            throwOra(code, msg);
+        return text.mid(start, pos - start).toInt();
+    };
+    const QString notNumeric = QStringLiteral("a non-numeric character was found where a numeric was expected");
+    for (int ti = 0; ti < tokens.size(); ++ti) {
+        const MaskToken& tok = tokens[ti];
+        if (tok.kind == MaskToken::Literal) {
+            // Oracle matches any run of punctuation in the mask against any run in the value.
+            if (tok.text.size() == 1 && !tok.text[0].isLetterOrNumber()) {
+                skipPunct();
+                continue;
+            }
+            if (text.mid(pos, tok.text.size()).compare(tok.text, Qt::CaseInsensitive) != 0)
+                throwOra(1861, QStringLiteral("literal does not match format string"));
+            pos += tok.text.size();
+            continue;
+        }
+        skipPunct();
+        if (pos >= text.size())
+            break;
+        const QString& e = tok.text;
+        if (e == QLatin1String("FM") || e == QLatin1String("X"))
+            continue;
+        if (e == QLatin1String("YYYY") || e == QLatin1String("RRRR"))
+            f.year = readNum(4, 1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+        else if (e == QLatin1String("YY") || e == QLatin1String("RR")) {
+            const int start = pos;
+            int y = readNum(e == QLatin1String("RR") ? 4 : 2, 1858, notNumeric);
+            if (pos - start <= 2)
+                y = e == QLatin1String("RR") ? (y < 50 ? 2000 + y : 1900 + y) : (now.year / 100) * 100 + y;
+            f.year = y;
+        } else if (e == QLatin1String("MM")) {
+            f.month = readNum(2, 1858, notNumeric);
+            if (f.month < 1 || f.month > 12)
+                throwOra(1843, QStringLiteral("not a valid month"));
+        } else if (e == QLatin1String("MON") || e == QLatin1String("MONTH")) {
+            bool ok = false;
+            for (int m = 0; m < 12 && !ok; ++m) {
+                const QString full = QString::fromLatin1(kMonths[m]);
+                for (const QString& cand : {full, full.left(3)}) {
+                    if (text.mid(pos, cand.size()).compare(cand, Qt::CaseInsensitive) == 0) {
+                        f.month = m + 1;
+                        pos += cand.size();
+                        ok = true;
+                        break;
+                    }
+                }
+            }
+            if (!ok)
+                throwOra(1843, QStringLiteral("not a valid month"));
+        } else if (e == QLatin1String("DD")) {
+            f.day = readNum(2, 1858, notNumeric);
+        } else if (e == QLatin1String("HH24")) {
+            f.hour = readNum(2, 1858, notNumeric);
+            if (f.hour > 23)
+                throwOra(1850, QStringLiteral("hour must be between 0 and 23"));
+        } else if (e == QLatin1String("HH") || e == QLatin1String("HH12")) {
+            hour12 = readNum(2, 1858, notNumeric);
+            if (hour12 < 1 || hour12 > 12)
+                throwOra(1849, QStringLiteral("hour must be between 1 and 12"));
+        } else if (e == QLatin1String("MI")) {
+            f.minute = readNum(2, 1858, notNumeric);
+            if (f.minute > 59)
+                throwOra(1851, QStringLiteral("minutes must be between 0 and 59"));
+        } else if (e == QLatin1String("SS")) {
+            f.second = readNum(2, 1858, notNumeric);
+            if (f.second > 59)
+                throwOra(1852, QStringLiteral("seconds must be between 0 and 59"));
+        } else if (e.startsWith(QLatin1String("FF"))) {
+            int start = pos;
+            while (pos < text.size() && text[pos].isDigit())
+                ++pos;
+            f.micro = (text.mid(start, pos - start) + QStringLiteral("000000")).left(6).toInt();
+        } else if (e == QLatin1String("AM") || e == QLatin1String("PM") || e == QLatin1String("A.M.") ||
+                   e == QLatin1String("P.M.")) {
+            havePeriod = true;
+            const QString w = text.mid(pos, 4).toUpper();
+            if (w.startsWith(QLatin1String("PM")) || w.startsWith(QLatin1String("P.M.")))
+                pm = true;
+            else if (!w.startsWith(QLatin1String("AM")) && !w.startsWith(QLatin1String("A.M.")))
+                throwOra(1855, QStringLiteral("AM/A.M. or PM/P.M. required"));
+            pos += w.startsWith(QLatin1String("A.")) || w.startsWith(QLatin1String("P.")) ? 4 : 2;
+        } else if (e == QLatin1String("TZR") || e == QLatin1String("TZH")) {
+            int sign = 1;
+            if (pos < text.size() && (text[pos] == QLatin1Char('+') || text[pos] == QLatin1Char('-'))) {
+                sign = text[pos] == QLatin1Char('-') ? -1 : 1;
+                ++pos;
+            }
+            int h = readNum(2, 1857, QStringLiteral("not a valid time zone"));
+            int m = 0;
+            if (e == QLatin1String("TZR") && pos < text.size() && text[pos] == QLatin1Char(':')) {
+                ++pos;
+                m = readNum(2, 1857, QStringLiteral("not a valid time zone"));
+            }
+            tz = sign * (h * 60 + m);
+        } else if (e == QLatin1String("TZM")) {
+            int m = readNum(2, 1857, QStringLiteral("not a valid time zone"));
+            tz = tz < 0 ? tz - m : tz + m;
+        } else {
+            throwOra(1821, QStringLiteral("date format not recognized"));
+        }
+    }
+    skipPunct();
+    if (pos < text.size())
+        throwOra(1830, QStringLiteral("date format picture ends before converting entire input string"));
+    if (hour12 >= 0)
+        f.hour = hour12 % 12 + (pm ? 12 : 0);
+    else if (havePeriod && pm && f.hour < 12)
+        f.hour += 12;
+    if (f.day < 1 || f.day > QDate(f.year, f.month, 1).daysInMonth())
+        throwOra(1847, QStringLiteral("day of month must be between 1 and last day of month"));
+    auto m = microsOf(f);
+    if (!m)
+        throwOra(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+    switch (kind) {
+    case TimeKind::Date:
+        return makeDate(*m);
+    case TimeKind::TimestampTz:
+        return makeTimestampTz(*m, tz);
+    default:
+        return makeTimestamp(*m);
+    }
+}
+
+} // namespace sandbox

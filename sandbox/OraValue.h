@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Values as the sandbox stores them in SQLite. Date-time kinds are kept as text in fixed formats,
+// so that their kind can be told from the text alone and they sort as text:
+//   DATE                      "YYYY-MM-DD HH:MM:SS"
+//   TIMESTAMP                 "YYYY-MM-DD HH:MM:SS.FFFFFF"
+//   TIMESTAMP WITH TIME ZONE  "YYYY-MM-DD HH:MM:SS.FFFFFF +HH:MM"
+//   INTERVAL DAY TO SECOND    "+DDDDDDDDD HH:MM:SS.FFFFFF" (Oracle's own text of the type)
+namespace sandbox {
+
+enum class TimeKind
+{
+    None,
+    Date,
+    Timestamp,
+    TimestampTz,
+    Interval
+};
+
+struct OraTime
+{
+    TimeKind kind = TimeKind::None;
+    qint64 micros = 0; // wall time in microseconds since 1899-12-30 00:00, or an interval's length
+    int tzMinutes = 0; // offset east of UTC, for TimestampTz
+
+    bool isDateLike() const
+    {
+        return kind == TimeKind::Date || kind == TimeKind::Timestamp || kind == TimeKind::TimestampTz;
+    }
+    qint64 utcMicros() const { return micros - qint64(tzMinutes) * 60000000; }
+    double days() const { return double(micros) / 86400e6; }
+};
+
+constexpr qint64 kMicrosPerDay = 86400000000LL;
+
+// Recognises a stored date-time text; None for anything else.
+OraTime classifyTime(const QString& text);
+QString storeTime(const OraTime& t);
+OraTime makeDate(qint64 micros);
+OraTime makeTimestamp(qint64 micros);
+OraTime makeTimestampTz(qint64 micros, int tzMinutes);
+OraTime makeInterval(qint64 micros);
+OraTime toKind(const OraTime& t, TimeKind kind, int sessionTzMinutes);
+
+// Calendar fields of a wall time.
+struct TimeFields
+{
+    int year = 1899, month = 12, day = 30, hour = 0, minute = 0, second = 0, micro = 0;
+};
+TimeFields fieldsOf(qint64 micros);
+std::optional<qint64> microsOf(const TimeFields& f);
+QString tzText(int tzMinutes);
+
+// TO_CHAR with an Oracle format mask; an empty mask uses the session's default formats
+// (DD-MON-RR, DD-MON-RR HH.MI.SSXFF AM, DD-MON-RR HH.MI.SSXFF AM TZR). Throws OraError on a bad mask.
+QString oraToChar(const OraTime& t, const QString& mask);
+// TO_DATE / TO_TIMESTAMP parsing with Oracle's lenient matching of punctuation.
+OraTime oraToDate(const QString& text, const QString& mask, TimeKind kind, int sessionTzMinutes, qint64 nowMicros);
+
+// An Oracle error: the text is the first line ("ORA-nnnnn: ..."), code the number.
+struct OraError
+{
+    int code;
+    QString text;
+};
+[[noreturn]] void throwOra(int code, const QString& message);
+
+} // namespace sandbox

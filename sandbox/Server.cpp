@@ -1,0 +1,1001 @@
+#include "Server.h"
+
+#include "Dictionary.h"
+#include "OraValue.h"
+#include "PlSql.h"
+#include "SqlFunctions.h"
+#include "SqlTranslator.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTimeZone>
+
+#include <sqlite3.h>
+
+#include <map>
+
+namespace sandbox {
+
+namespace {
+
+std::map<QString, std::shared_ptr<Server>>& registry()
+{
+    static std::map<QString, std::shared_ptr<Server>> r;
+    return r;
+}
+
+std::map<QString, std::weak_ptr<Server>>& openFiles()
+{
+    static std::map<QString, std::weak_ptr<Server>> f;
+    return f;
+}
+
+std::weak_ptr<Server>& lastServer()
+{
+    static std::weak_ptr<Server> s;
+    return s;
+}
+
+[[noreturn]] void storageError(sqlite3* db, const QString& context)
+{
+    throw EDatabaseError(QStringLiteral("ORA-00600: internal error code, arguments: [sandbox], [%1], [%2]")
+                             .arg(context, QString::fromUtf8(sqlite3_errmsg(db))),
+                         600);
+}
+
+QString hashPassword(const QByteArray& salt, const QString& password)
+{
+    QByteArray h = salt + password.toUtf8();
+    // Iterated so that a stolen file does not give the passwords away cheaply.
+    for (int i = 0; i < 2000; ++i)
+        h = QCryptographicHash::hash(salt + h, QCryptographicHash::Sha256);
+    return QString::fromLatin1(h.toHex());
+}
+
+void bindVariant(sqlite3_stmt* st, int index, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(st, index);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+        sqlite3_bind_int64(st, index, v.toLongLong());
+        break;
+    case QMetaType::Double:
+        sqlite3_bind_double(st, index, v.toDouble());
+        break;
+    default: {
+        const QByteArray b = v.toString().toUtf8();
+        if (b.isEmpty())
+            sqlite3_bind_null(st, index);
+        else
+            sqlite3_bind_text(st, index, b.constData(), b.size(), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVariant columnVariant(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_NULL:
+        return QVariant();
+    default:
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
+    }
+}
+
+TFieldType typeOfDecl(const QString& decl)
+{
+    const QString d = decl.toUpper();
+    if (d == QLatin1String("DATE"))
+        return ftDateTime;
+    if (d == QLatin1String("TIMESTAMP"))
+        return ftTimeStamp;
+    if (d == QLatin1String("TIMESTAMP_TZ"))
+        return ftTimeStampTZ;
+    if (d.startsWith(QLatin1String("INTERVAL")))
+        return ftInterval;
+    if (d == QLatin1String("INTEGER"))
+        return ftInteger;
+    if (d == QLatin1String("NUMBER"))
+        return ftFloat;
+    if (d == QLatin1String("CLOB"))
+        return ftMemo;
+    return ftString;
+}
+
+TFieldType typeOfHint(TypeHint h)
+{
+    switch (h) {
+    case TypeHint::String:
+        return ftString;
+    case TypeHint::Integer:
+        return ftInteger;
+    case TypeHint::Number:
+        return ftFloat;
+    case TypeHint::Date:
+        return ftDateTime;
+    case TypeHint::Timestamp:
+        return ftTimeStamp;
+    case TypeHint::TimestampTz:
+        return ftTimeStampTZ;
+    case TypeHint::Interval:
+        return ftInterval;
+    case TypeHint::None:
+        break;
+    }
+    return ftUnknown;
+}
+
+DbValue convertValue(sqlite3_stmt* st, int i, TFieldType type)
+{
+    const int t = sqlite3_column_type(st, i);
+    if (t == SQLITE_NULL)
+        return DbValue::null();
+    if (type == ftInteger || type == ftFloat) {
+        if (t == SQLITE_INTEGER)
+            return type == ftInteger ? DbValue::fromInteger(sqlite3_column_int64(st, i))
+                                     : DbValue::fromFloat(double(sqlite3_column_int64(st, i)));
+        const double d = sqlite3_column_double(st, i);
+        return type == ftInteger && d == qint64(d) ? DbValue::fromInteger(qint64(d)) : DbValue::fromFloat(d);
+    }
+    if (t == SQLITE_INTEGER)
+        return DbValue::fromText(QString::number(sqlite3_column_int64(st, i)));
+    if (t == SQLITE_FLOAT)
+        return DbValue::fromText(oraNumberText(sqlite3_column_double(st, i)));
+    const QString s =
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+    if (s.isEmpty())
+        return DbValue::null();
+    if (type == ftDateTime || type == ftTimeStamp || type == ftTimeStampTZ || type == ftInterval) {
+        const OraTime ot = classifyTime(s);
+        if (ot.kind == TimeKind::None)
+            return DbValue::fromText(s);
+        const TDateTime days = ot.days();
+        if (ot.kind == TimeKind::Interval)
+            return DbValue::fromDateTime(days, s);
+        if (ot.kind == TimeKind::TimestampTz)
+            return DbValue::fromDateTime(days, oraToChar(ot, QString()));
+        return DbValue::fromDateTime(days);
+    }
+    return DbValue::fromText(s);
+}
+
+// Maps SQLite's complaints about names to Oracle's.
+EDatabaseError mapSqliteError(const QString& msg)
+{
+    if (msg.startsWith(QLatin1String("ORA-"))) {
+        const int code = msg.mid(4, 5).toInt();
+        return EDatabaseError(msg, code);
+    }
+    if (msg.startsWith(QLatin1String("no such column: "))) {
+        QStringList parts = msg.mid(16).split(QLatin1Char('.'));
+        for (QString& p : parts)
+            p = QLatin1Char('"') + p + QLatin1Char('"');
+        return EDatabaseError(QStringLiteral("ORA-00904: %1: invalid identifier").arg(parts.join(QLatin1Char('.'))),
+                              904);
+    }
+    if (msg.startsWith(QLatin1String("no such table")))
+        return EDatabaseError(QStringLiteral("ORA-00942: table or view does not exist"), 942);
+    if (msg.startsWith(QLatin1String("ambiguous column name: ")))
+        return EDatabaseError(QStringLiteral("ORA-00918: column ambiguously defined"), 918);
+    if (msg.contains(QLatin1String("misuse of aggregate")) || msg.contains(QLatin1String("GROUP BY")))
+        return EDatabaseError(QStringLiteral("ORA-00979: not a GROUP BY expression"), 979);
+    if (msg.contains(QLatin1String("SELECTs to the left and right")))
+        return EDatabaseError(QStringLiteral("ORA-01789: query block has incorrect number of result columns"), 1789);
+    return EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement (%1)").arg(msg), 900);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+std::shared_ptr<Server> Server::create(const ServerOptions& options, const QString& path)
+{
+    if (!path.isEmpty()) {
+        const QString key = QFileInfo(path).absoluteFilePath();
+        auto it = openFiles().find(key);
+        if (it != openFiles().end())
+            if (auto s = it->second.lock())
+                return s;
+    }
+    std::shared_ptr<Server> s(new Server());
+    s->open(path, options);
+    if (!path.isEmpty())
+        openFiles()[QFileInfo(path).absoluteFilePath()] = s;
+    lastServer() = s;
+    return s;
+}
+
+Server::~Server()
+{
+    for (sqlite3_stmt* st : std::as_const(m_statements))
+        sqlite3_finalize(st);
+    if (m_db)
+        sqlite3_close(m_db);
+}
+
+void Server::registerAs(const QString& name)
+{
+    registry()[name] = shared_from_this();
+}
+
+void Server::unregister(const QString& name)
+{
+    registry().erase(name);
+}
+
+std::shared_ptr<Server> Server::registered(const QString& name)
+{
+    auto it = registry().find(name);
+    return it == registry().end() ? nullptr : it->second;
+}
+
+std::shared_ptr<Server> Server::lastOpened()
+{
+    return lastServer().lock();
+}
+
+QString Server::folder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Kalyx/sandbox/");
+}
+
+void Server::open(const QString& path, const ServerOptions& options)
+{
+    m_path = path;
+    const bool existed = !path.isEmpty() && QFileInfo::exists(path);
+    const QByteArray p = path.isEmpty() ? QByteArray(":memory:") : path.toUtf8();
+    if (sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        storageError(m_db, QStringLiteral("open"));
+    sqlite3_busy_timeout(m_db, 5000);
+    // Double-quoted names are names: a misspelt column must fail, never turn into a string.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    execStorage(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+    if (!path.isEmpty()) {
+        execStorage(QStringLiteral("PRAGMA journal_mode = WAL"));
+        execStorage(QStringLiteral("PRAGMA synchronous = FULL"));
+    }
+    registerFunctions();
+    m_tzMinutes = QDateTime::currentDateTime().offsetFromUtc() / 60;
+    if (existed) {
+        auto rows = storageQuery(QStringLiteral("SELECT KEY, VALUE FROM SB_META"));
+        for (const auto& r : rows) {
+            if (r[0].toString() == QLatin1String("VERSION"))
+                m_version = r[1].toInt();
+            else if (r[0].toString() == QLatin1String("XE"))
+                m_xe = r[1].toInt() != 0;
+        }
+        return;
+    }
+    m_version = options.version == 10 || options.version == 11 ? options.version : 12;
+    m_xe = options.xe;
+    execStorage(QStringLiteral("BEGIN"));
+    createSchema();
+    createViews();
+    storageExec(QStringLiteral("INSERT INTO SB_META VALUES ('VERSION', ?), ('XE', ?)"), {m_version, m_xe ? 1 : 0});
+    execStorage(QStringLiteral("COMMIT"));
+    addJobClass(QStringLiteral("DEFAULT_JOB_CLASS"), true,
+                {{QStringLiteral("COMMENTS"), QStringLiteral("This is the default job class.")}});
+    addUser(QStringLiteral("SYS"), QString(), {true, false, false});
+    grantRole(QStringLiteral("SYS"), QStringLiteral("DBA"));
+    if (options.seedDemo)
+        seedDemo();
+}
+
+void Server::registerFunctions()
+{
+    registerOracleFunctions(m_db, this);
+}
+
+void Server::createSchema()
+{
+    const QStringList ddl = {
+        QStringLiteral("CREATE TABLE SB_META (KEY TEXT PRIMARY KEY, VALUE TEXT)"),
+        QStringLiteral("CREATE TABLE SB_USERS (USERNAME VARCHAR2 PRIMARY KEY, USER_ID INTEGER, CREATED DATE, "
+                       "SALT TEXT, HASH TEXT, HAS_PASSWORD INTEGER, LOCKED INTEGER, EXPIRING INTEGER)"),
+        QStringLiteral("CREATE TABLE SB_ROLES (ROLE VARCHAR2 PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE SB_SYS_PRIVS (GRANTEE VARCHAR2, PRIVILEGE VARCHAR2, ADMIN_OPTION VARCHAR2, "
+                       "UNIQUE (GRANTEE, PRIVILEGE))"),
+        QStringLiteral("CREATE TABLE SB_ROLE_PRIVS (GRANTEE VARCHAR2, GRANTED_ROLE VARCHAR2, ADMIN_OPTION VARCHAR2, "
+                       "DEFAULT_ROLE VARCHAR2, UNIQUE (GRANTEE, GRANTED_ROLE))"),
+        QStringLiteral(
+            "CREATE TABLE SB_OBJ_GRANTS (OWNER VARCHAR2, NAME VARCHAR2, GRANTEE VARCHAR2, PRIVILEGE VARCHAR2, "
+            "UNIQUE (OWNER, NAME, GRANTEE, PRIVILEGE))"),
+        QStringLiteral("CREATE TABLE SB_OBJECTS (OWNER VARCHAR2, OBJECT_NAME VARCHAR2, SUBOBJECT_NAME VARCHAR2, "
+                       "OBJECT_ID INTEGER, DATA_OBJECT_ID INTEGER, OBJECT_TYPE VARCHAR2, CREATED DATE, "
+                       "LAST_DDL_TIME DATE, \"TIMESTAMP\" VARCHAR2, STATUS VARCHAR2, TEMPORARY VARCHAR2, "
+                       "GENERATED VARCHAR2, SECONDARY VARCHAR2)"),
+        QStringLiteral("CREATE TABLE SB_PROCEDURES (OWNER VARCHAR2, OBJECT_NAME VARCHAR2, PROCEDURE_NAME VARCHAR2, "
+                       "OBJECT_ID INTEGER, SUBPROGRAM_ID INTEGER, OVERLOAD VARCHAR2, OBJECT_TYPE VARCHAR2, "
+                       "AGGREGATE VARCHAR2, PIPELINED VARCHAR2, IMPLTYPEOWNER VARCHAR2, IMPLTYPENAME VARCHAR2, "
+                       "PARALLEL VARCHAR2, INTERFACE VARCHAR2, DETERMINISTIC VARCHAR2, AUTHID VARCHAR2)"),
+        QStringLiteral("CREATE TABLE SB_ARGUMENTS (OWNER VARCHAR2, OBJECT_NAME VARCHAR2, PACKAGE_NAME VARCHAR2, "
+                       "OBJECT_ID INTEGER, OVERLOAD VARCHAR2, SUBPROGRAM_ID INTEGER, ARGUMENT_NAME VARCHAR2, "
+                       "POSITION INTEGER, SEQUENCE INTEGER, DATA_LEVEL INTEGER, DATA_TYPE VARCHAR2, "
+                       "DEFAULTED VARCHAR2, DEFAULT_VALUE VARCHAR2, DEFAULT_LENGTH INTEGER, IN_OUT VARCHAR2, "
+                       "DATA_LENGTH INTEGER, DATA_PRECISION INTEGER, DATA_SCALE INTEGER, RADIX INTEGER, "
+                       "CHARACTER_SET_NAME VARCHAR2, TYPE_OWNER VARCHAR2, TYPE_NAME VARCHAR2, TYPE_SUBNAME VARCHAR2, "
+                       "TYPE_LINK VARCHAR2, PLS_TYPE VARCHAR2, CHAR_LENGTH INTEGER, CHAR_USED VARCHAR2)"),
+        QStringLiteral("CREATE TABLE SB_PRODUCT (PRODUCT VARCHAR2, VERSION VARCHAR2, STATUS VARCHAR2)"),
+        QStringLiteral("CREATE TABLE DUAL (DUMMY VARCHAR2)"),
+        QStringLiteral("INSERT INTO DUAL VALUES ('X')"),
+        QStringLiteral(
+            "CREATE TABLE SB_RUNNING (OWNER VARCHAR2, JOB_NAME VARCHAR2, STARTED TEXT, UNTIL_MICROS INTEGER, "
+            "ERROR INTEGER, MESSAGE TEXT, SESSION_ID INTEGER, PRIMARY KEY (OWNER, JOB_NAME))"),
+    };
+    for (const QString& s : ddl)
+        execStorage(s);
+    for (const TableDef& t : schedulerTables())
+        execStorage(createTableSql(t));
+    execStorage(QStringLiteral("CREATE UNIQUE INDEX SB_JOBS_PK ON SB_JOBS (OWNER, JOB_NAME)"));
+    execStorage(QStringLiteral("CREATE UNIQUE INDEX SB_PROGRAMS_PK ON SB_PROGRAMS (OWNER, PROGRAM_NAME)"));
+    execStorage(QStringLiteral("CREATE UNIQUE INDEX SB_SCHEDULES_PK ON SB_SCHEDULES (OWNER, SCHEDULE_NAME)"));
+    execStorage(QStringLiteral("CREATE INDEX SB_RUN_DETAILS_JOB ON SB_JOB_RUN_DETAILS (OWNER, JOB_NAME)"));
+    execStorage(QStringLiteral("CREATE INDEX SB_JOB_LOG_JOB ON SB_JOB_LOG (OWNER, JOB_NAME)"));
+
+    const QString edition = m_xe ? QStringLiteral("Express Edition") : QStringLiteral("Enterprise Edition");
+    QString release, letter = m_version == 12 ? QStringLiteral("c") : QStringLiteral("g");
+    switch (m_version) {
+    case 10:
+        release = m_xe ? QStringLiteral("10.2.0.1.0") : QStringLiteral("10.2.0.4.0");
+        break;
+    case 11:
+        release = m_xe ? QStringLiteral("11.2.0.2.0") : QStringLiteral("11.2.0.4.0");
+        break;
+    default:
+        release = QStringLiteral("12.1.0.2.0");
+        break;
+    }
+    const QString status = m_version == 10 && m_xe ? QStringLiteral("Production") : QStringLiteral("64bit Production");
+    storageExec(QStringLiteral("INSERT INTO SB_PRODUCT VALUES (?, ?, ?)"),
+                {QStringLiteral("Oracle Database %1%2 %3 Release %4 - %5")
+                     .arg(QString::number(m_version), letter, edition, release, status),
+                 release, status});
+    storageExec(QStringLiteral("INSERT INTO SB_PRODUCT VALUES (?, ?, ?)"),
+                {QStringLiteral("PL/SQL"), release, QStringLiteral("Production")});
+    storageExec(QStringLiteral("INSERT INTO SB_PRODUCT VALUES (?, ?, ?)"),
+                {QStringLiteral("CORE"), release, QStringLiteral("Production")});
+    storageExec(QStringLiteral("INSERT INTO SB_PRODUCT VALUES (?, ?, ?)"),
+                {QStringLiteral("TNS for Linux: "), release, QStringLiteral("Production")});
+    storageExec(QStringLiteral("INSERT INTO SB_PRODUCT VALUES (?, ?, ?)"),
+                {QStringLiteral("NLSRTL "), release, QStringLiteral("Production")});
+}
+
+void Server::createViews()
+{
+    const unsigned server = serverBit(m_version, m_xe);
+    // Who may see another owner's object in the ALL_ family.
+    auto grantTo = [](const QString& ownerCol, const QString& nameCol) {
+        return QStringLiteral("EXISTS (SELECT 1 FROM SB_OBJ_GRANTS G WHERE G.OWNER = %1 AND G.NAME = %2 AND "
+                              "G.GRANTEE IN (sb_user(), 'PUBLIC'))")
+            .arg(ownerCol, nameCol);
+    };
+    struct Access
+    {
+        const char* view;
+        QString all;
+    };
+    const QVector<Access> access = {
+        {"SCHEDULER_JOBS", QStringLiteral("OWNER = sb_user() OR sb_has_priv('CREATE ANY JOB') OR ") +
+                               grantTo(QStringLiteral("OWNER"), QStringLiteral("JOB_NAME"))},
+        {"SCHEDULER_PROGRAMS", QStringLiteral("OWNER = sb_user() OR sb_has_priv('CREATE ANY JOB') OR "
+                                              "sb_has_priv('EXECUTE ANY PROGRAM') OR ") +
+                                   grantTo(QStringLiteral("OWNER"), QStringLiteral("PROGRAM_NAME"))},
+        {"SCHEDULER_PROGRAM_ARGS", QStringLiteral("OWNER = sb_user() OR sb_has_priv('CREATE ANY JOB') OR "
+                                                  "sb_has_priv('EXECUTE ANY PROGRAM') OR ") +
+                                       grantTo(QStringLiteral("OWNER"), QStringLiteral("PROGRAM_NAME"))},
+        {"SCHEDULER_JOB_ARGS", QStringLiteral("OWNER = sb_user() OR sb_has_priv('CREATE ANY JOB') OR ") +
+                                   grantTo(QStringLiteral("OWNER"), QStringLiteral("JOB_NAME"))},
+        // Schedules are usable by everybody.
+        {"SCHEDULER_SCHEDULES", QStringLiteral("1")},
+        {"SCHEDULER_JOB_CLASSES",
+         QStringLiteral("sb_has_priv('EXECUTE ANY CLASS') OR sb_has_priv('MANAGE SCHEDULER') OR ") +
+             grantTo(QStringLiteral("'SYS'"), QStringLiteral("JOB_CLASS_NAME"))},
+        {"SCHEDULER_JOB_LOG", QStringLiteral("OWNER = sb_user() OR sb_has_priv('CREATE ANY JOB') OR ") +
+                                  grantTo(QStringLiteral("OWNER"), QStringLiteral("JOB_NAME"))},
+        {"SCHEDULER_JOB_RUN_DETAILS", QStringLiteral("OWNER = sb_user() OR sb_has_priv('CREATE ANY JOB') OR ") +
+                                          grantTo(QStringLiteral("OWNER"), QStringLiteral("JOB_NAME"))},
+    };
+    for (const TableDef& t : schedulerTables()) {
+        QString all;
+        for (const Access& a : access)
+            if (QLatin1String(a.view) == QLatin1String(t.view))
+                all = a.all;
+        const QString table = QLatin1String(t.table);
+        const QString view = QLatin1String(t.view);
+        execStorage(QStringLiteral("CREATE VIEW DBA_%1 AS SELECT %2 FROM %3")
+                        .arg(view, viewColumns(t, server, false).join(QStringLiteral(", ")), table));
+        execStorage(QStringLiteral("CREATE VIEW ALL_%1 AS SELECT %2 FROM %3 WHERE %4")
+                        .arg(view, viewColumns(t, server, false).join(QStringLiteral(", ")), table, all));
+        // Job classes belong to SYS: there is no USER_ view of them.
+        if (view != QLatin1String("SCHEDULER_JOB_CLASSES"))
+            execStorage(QStringLiteral("CREATE VIEW USER_%1 AS SELECT %2 FROM %3 WHERE OWNER = sb_user()")
+                            .arg(view, viewColumns(t, server, true).join(QStringLiteral(", ")), table));
+    }
+    const QString visibleCode = QStringLiteral("OWNER = sb_user() OR sb_has_priv('EXECUTE ANY PROCEDURE') OR ");
+    const QStringList views = {
+        QStringLiteral("CREATE VIEW USER_SYS_PRIVS AS SELECT GRANTEE AS USERNAME, PRIVILEGE, ADMIN_OPTION FROM "
+                       "SB_SYS_PRIVS WHERE GRANTEE IN (sb_user(), 'PUBLIC')"),
+        QStringLiteral("CREATE VIEW DBA_SYS_PRIVS AS SELECT GRANTEE, PRIVILEGE, ADMIN_OPTION FROM SB_SYS_PRIVS"),
+        QStringLiteral("CREATE VIEW USER_ROLE_PRIVS AS SELECT GRANTEE AS USERNAME, GRANTED_ROLE, ADMIN_OPTION, "
+                       "DEFAULT_ROLE, 'NO' AS OS_GRANTED FROM SB_ROLE_PRIVS WHERE GRANTEE IN (sb_user(), 'PUBLIC')"),
+        QStringLiteral("CREATE VIEW DBA_ROLE_PRIVS AS SELECT GRANTEE, GRANTED_ROLE, ADMIN_OPTION, DEFAULT_ROLE FROM "
+                       "SB_ROLE_PRIVS"),
+        QStringLiteral("CREATE VIEW ALL_USERS AS SELECT USERNAME, USER_ID, CREATED FROM SB_USERS"),
+        QStringLiteral("CREATE VIEW DBA_USERS AS SELECT USERNAME, USER_ID, CASE WHEN LOCKED = 1 THEN 'LOCKED' WHEN "
+                       "EXPIRING = 1 THEN 'EXPIRED(GRACE)' ELSE 'OPEN' END AS ACCOUNT_STATUS, CREATED FROM SB_USERS"),
+        QStringLiteral("CREATE VIEW PRODUCT_COMPONENT_VERSION AS SELECT PRODUCT, VERSION, STATUS FROM SB_PRODUCT"),
+        QStringLiteral("CREATE VIEW ALL_OBJECTS AS SELECT * FROM SB_OBJECTS WHERE ") + visibleCode +
+            grantTo(QStringLiteral("OWNER"), QStringLiteral("OBJECT_NAME")),
+        QStringLiteral("CREATE VIEW ALL_PROCEDURES AS SELECT * FROM SB_PROCEDURES WHERE ") + visibleCode +
+            grantTo(QStringLiteral("OWNER"), QStringLiteral("OBJECT_NAME")),
+        QStringLiteral("CREATE VIEW ALL_ARGUMENTS AS SELECT * FROM SB_ARGUMENTS WHERE ") + visibleCode +
+            grantTo(QStringLiteral("OWNER"), QStringLiteral("coalesce(PACKAGE_NAME, OBJECT_NAME)")),
+    };
+    for (const QString& v : views)
+        execStorage(v);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clock
+
+void Server::setClock(const QDateTime& wallTime)
+{
+    m_clockFrozen = true;
+    const QDateTime w = wallTime.toOffsetFromUtc(m_tzMinutes * 60);
+    const TimeFields f{w.date().year(),   w.date().month(),  w.date().day(),        w.time().hour(),
+                       w.time().minute(), w.time().second(), w.time().msec() * 1000};
+    m_clockMicros = microsOf(f).value_or(0);
+}
+
+void Server::setClock(TDateTime wallTime)
+{
+    m_clockFrozen = true;
+    m_clockMicros = qint64(std::llround(wallTime * 86400e6));
+}
+
+void Server::advanceClock(double seconds)
+{
+    if (!m_clockFrozen) {
+        m_clockMicros = nowMicros();
+        m_clockFrozen = true;
+    }
+    m_clockMicros += qint64(std::llround(seconds * 1e6));
+}
+
+void Server::useSystemClock()
+{
+    m_clockFrozen = false;
+}
+
+void Server::setTimeZoneOffset(int minutes)
+{
+    m_tzMinutes = minutes;
+}
+
+qint64 Server::nowMicros() const
+{
+    if (m_clockFrozen)
+        return m_clockMicros;
+    const QDateTime w = QDateTime::currentDateTimeUtc().toOffsetFromUtc(m_tzMinutes * 60);
+    const TimeFields f{w.date().year(),   w.date().month(),  w.date().day(),        w.time().hour(),
+                       w.time().minute(), w.time().second(), w.time().msec() * 1000};
+    return microsOf(f).value_or(0);
+}
+
+TDateTime Server::now() const
+{
+    return double(nowMicros()) / 86400e6;
+}
+
+QString Server::storeWall(qint64 micros, bool withZone) const
+{
+    return storeTime(withZone ? makeTimestampTz(micros, m_tzMinutes) : makeDate(micros));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Storage helpers
+
+void Server::execStorage(const QString& sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : "");
+        sqlite3_free(err);
+        throw mapSqliteError(msg);
+    }
+}
+
+sqlite3_stmt* Server::prepare(const QString& sql)
+{
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end()) {
+        sqlite3_reset(*it);
+        sqlite3_clear_bindings(*it);
+        return *it;
+    }
+    sqlite3_stmt* st = nullptr;
+    const QByteArray b = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, b.constData(), b.size(), &st, nullptr) != SQLITE_OK)
+        throw mapSqliteError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    m_statements.insert(sql, st);
+    return st;
+}
+
+void Server::storageExec(const QString& sql, const QVariantList& values)
+{
+    sqlite3_stmt* st = prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        bindVariant(st, i + 1, values[i]);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_reset(st);
+        throw mapSqliteError(msg);
+    }
+    sqlite3_reset(st);
+}
+
+QVector<QVariantList> Server::storageQuery(const QString& sql, const QVariantList& values)
+{
+    sqlite3_stmt* st = prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        bindVariant(st, i + 1, values[i]);
+    QVector<QVariantList> rows;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        QVariantList row;
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            row << columnVariant(st, c);
+        rows << row;
+    }
+    if (rc != SQLITE_DONE) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_reset(st);
+        throw mapSqliteError(msg);
+    }
+    sqlite3_reset(st);
+    return rows;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Users and privileges
+
+void Server::addUser(const QString& name, const QString& password, const UserOptions& options)
+{
+    const QString user = name.toUpper();
+    QByteArray salt(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), 4);
+    const bool hasPassword = !options.passwordOnFirstLogon;
+    const auto ids = storageQuery(QStringLiteral("SELECT coalesce(max(USER_ID), 0) + 1 FROM SB_USERS"));
+    storageExec(QStringLiteral("INSERT OR REPLACE INTO SB_USERS VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {user, ids[0][0], storeWall(nowMicros(), false), QString::fromLatin1(salt.toHex()),
+                 hasPassword ? hashPassword(salt, password) : QString(), hasPassword ? 1 : 0, options.locked ? 1 : 0,
+                 options.expiring ? 1 : 0});
+    grantSystemPrivilege(user, QStringLiteral("CREATE SESSION"));
+}
+
+void Server::addRole(const QString& role)
+{
+    storageExec(QStringLiteral("INSERT OR IGNORE INTO SB_ROLES VALUES (?)"), {role.toUpper()});
+    invalidatePrivileges();
+}
+
+void Server::grantSystemPrivilege(const QString& grantee, const QString& privilege)
+{
+    storageExec(QStringLiteral("INSERT OR IGNORE INTO SB_SYS_PRIVS VALUES (?, ?, 'NO')"),
+                {grantee.toUpper(), privilege.toUpper()});
+    invalidatePrivileges();
+}
+
+void Server::grantRole(const QString& grantee, const QString& role)
+{
+    addRole(role);
+    storageExec(QStringLiteral("INSERT OR IGNORE INTO SB_ROLE_PRIVS VALUES (?, ?, 'NO', 'YES')"),
+                {grantee.toUpper(), role.toUpper()});
+    invalidatePrivileges();
+}
+
+void Server::grantObject(const QString& owner, const QString& name, const QString& grantee, const QString& privilege)
+{
+    storageExec(QStringLiteral("INSERT OR IGNORE INTO SB_OBJ_GRANTS VALUES (?, ?, ?, ?)"),
+                {owner, name, grantee.toUpper(), privilege.toUpper()});
+}
+
+bool Server::hasPrivilege(const QString& user, const QString& privilege)
+{
+    const QString key = user + QLatin1Char('\n') + privilege;
+    auto it = m_privCache.find(key);
+    if (it != m_privCache.end())
+        return *it;
+    // Direct grants, grants to PUBLIC, and grants through roles (roles may hold roles). DBA holds all.
+    const auto rows = storageQuery(
+        QStringLiteral("WITH RECURSIVE R(NAME) AS (SELECT ? UNION SELECT 'PUBLIC' UNION SELECT GRANTED_ROLE FROM "
+                       "SB_ROLE_PRIVS, R WHERE GRANTEE = R.NAME) SELECT count(*) FROM R WHERE NAME = 'DBA' OR EXISTS "
+                       "(SELECT 1 FROM SB_SYS_PRIVS P WHERE P.GRANTEE = R.NAME AND P.PRIVILEGE = ?)"),
+        {user, privilege});
+    const bool has = rows[0][0].toInt() > 0;
+    m_privCache.insert(key, has);
+    return has;
+}
+
+bool Server::hasDictionaryAccess(const QString& user)
+{
+    if (hasPrivilege(user, QStringLiteral("SELECT ANY DICTIONARY")))
+        return true;
+    const auto rows = storageQuery(
+        QStringLiteral("WITH RECURSIVE R(NAME) AS (SELECT ? UNION SELECT GRANTED_ROLE FROM SB_ROLE_PRIVS, R WHERE "
+                       "GRANTEE = R.NAME) SELECT count(*) FROM R WHERE NAME IN ('DBA', 'SELECT_CATALOG_ROLE')"),
+        {user});
+    return rows[0][0].toInt() > 0;
+}
+
+std::unique_ptr<IDbSession> Server::logon(const QString& userIn, const QString& password, QStringList* warnings)
+{
+    if (!m_logonFault.isEmpty()) {
+        const QString m = m_logonFault;
+        m_logonFault.clear();
+        throw EDatabaseError(m, m.mid(4, 5).toInt());
+    }
+    const QString user = userIn.startsWith(QLatin1Char('"')) && userIn.endsWith(QLatin1Char('"')) && userIn.size() > 1
+                             ? userIn.mid(1, userIn.size() - 2)
+                             : userIn.trimmed().toUpper();
+    const QString denied = QStringLiteral("ORA-01017: invalid username/password; logon denied");
+    const auto rows = storageQuery(
+        QStringLiteral("SELECT SALT, HASH, HAS_PASSWORD, LOCKED, EXPIRING FROM SB_USERS WHERE USERNAME = ?"), {user});
+    if (rows.isEmpty() || user.isEmpty())
+        throw EDatabaseError(denied, 1017);
+    const QByteArray salt = QByteArray::fromHex(rows[0][0].toString().toLatin1());
+    if (rows[0][2].toInt() == 0) {
+        // The first logon sets the password.
+        storageExec(QStringLiteral("UPDATE SB_USERS SET HASH = ?, HAS_PASSWORD = 1 WHERE USERNAME = ?"),
+                    {hashPassword(salt, password), user});
+    } else if (hashPassword(salt, password) != rows[0][1].toString()) {
+        throw EDatabaseError(denied, 1017);
+    }
+    if (rows[0][3].toInt() != 0)
+        throw EDatabaseError(QStringLiteral("ORA-28000: the account is locked"), 28000);
+    if (rows[0][4].toInt() != 0 && warnings)
+        warnings->append(QStringLiteral("ORA-28002: the password will expire within 7 days"));
+    return std::make_unique<Session>(shared_from_this(), user);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Log and faults
+
+void Server::logRequest(int sessionId, const QString& user, const QString& text, const QString& error)
+{
+    m_log.push_back({sessionId, user, text, error});
+}
+
+QVector<Server::LogEntry> Server::statementLog(int sessionId) const
+{
+    if (sessionId == 0)
+        return m_log;
+    QVector<LogEntry> out;
+    for (const LogEntry& e : m_log)
+        if (e.sessionId == sessionId)
+            out << e;
+    return out;
+}
+
+QVector<int> Server::sessionIds() const
+{
+    return m_openSessions;
+}
+
+void Server::sessionOpened(int id)
+{
+    m_openSessions << id;
+}
+
+void Server::sessionClosed(int id)
+{
+    m_openSessions.removeAll(id);
+}
+
+void Server::failNext(const QRegularExpression& match, const QString& message, bool dropSession)
+{
+    m_faults.push_back({match, message, dropSession});
+}
+
+void Server::failNextLogon(const QString& message)
+{
+    m_logonFault = message;
+}
+
+bool Server::takeFault(const QString& text, QString* message, bool* drop)
+{
+    for (int i = 0; i < m_faults.size(); ++i) {
+        if (m_faults[i].match.match(text).hasMatch()) {
+            *message = m_faults[i].message;
+            *drop = m_faults[i].drop;
+            m_faults.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// SQL
+
+DbResult Server::fetch(sqlite3_stmt* st, const Translation& tr, bool wantRows)
+{
+    DbResult result;
+    const int n = sqlite3_column_count(st);
+    QVector<TFieldType> types(n, ftUnknown);
+    for (int i = 0; i < n; ++i) {
+        DbColumn c;
+        c.name = QString::fromUtf8(sqlite3_column_name(st, i));
+        const char* decl = sqlite3_column_decltype(st, i);
+        if (decl)
+            types[i] = typeOfDecl(QString::fromUtf8(decl));
+        else
+            types[i] = typeOfHint(tr.hints.value(c.name, TypeHint::None));
+        result.columns << c;
+    }
+    struct RawRow
+    {
+        QVector<DbValue> values;
+    };
+    // Columns of unknown type are typed by their values: all rows are read first.
+    QVector<QVector<QVariant>> raw;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i)
+            row[i] = columnVariant(st, i);
+        raw << row;
+    }
+    if (rc != SQLITE_DONE)
+        throw mapSqliteError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    for (int i = 0; i < n; ++i) {
+        if (types[i] != ftUnknown)
+            continue;
+        TFieldType t = ftUnknown;
+        for (const auto& row : raw) {
+            const QVariant& v = row[i];
+            if (!v.isValid())
+                continue;
+            TFieldType vt;
+            if (v.typeId() == QMetaType::LongLong)
+                vt = ftInteger;
+            else if (v.typeId() == QMetaType::Double)
+                vt = ftFloat;
+            else {
+                switch (classifyTime(v.toString()).kind) {
+                case TimeKind::Date:
+                    vt = ftDateTime;
+                    break;
+                case TimeKind::Timestamp:
+                    vt = ftTimeStamp;
+                    break;
+                case TimeKind::TimestampTz:
+                    vt = ftTimeStampTZ;
+                    break;
+                case TimeKind::Interval:
+                    vt = ftInterval;
+                    break;
+                default:
+                    vt = ftString;
+                }
+            }
+            if (t == ftUnknown)
+                t = vt;
+            else if (t != vt)
+                t = (t == ftInteger && vt == ftFloat) || (t == ftFloat && vt == ftInteger) ? ftFloat : ftString;
+        }
+        types[i] = t == ftUnknown ? ftString : t;
+    }
+    for (int i = 0; i < n; ++i)
+        result.columns[i].type = types[i];
+    if (!wantRows)
+        return result;
+    // Re-run is avoided by converting from the variants.
+    for (const auto& row : raw) {
+        QVector<DbValue> values(n);
+        for (int i = 0; i < n; ++i) {
+            const QVariant& v = row[i];
+            const TFieldType t = types[i];
+            if (!v.isValid()) {
+                values[i] = DbValue::null();
+            } else if (t == ftInteger || t == ftFloat) {
+                if (v.typeId() == QMetaType::LongLong)
+                    values[i] =
+                        t == ftInteger ? DbValue::fromInteger(v.toLongLong()) : DbValue::fromFloat(v.toDouble());
+                else {
+                    bool ok = false;
+                    const double d = v.toDouble(&ok);
+                    values[i] = !ok ? DbValue::fromText(v.toString())
+                                    : (t == ftInteger && d == double(qint64(d)) ? DbValue::fromInteger(qint64(d))
+                                                                                : DbValue::fromFloat(d));
+                }
+            } else if (v.typeId() == QMetaType::LongLong) {
+                values[i] = DbValue::fromText(QString::number(v.toLongLong()));
+            } else if (v.typeId() == QMetaType::Double) {
+                values[i] = DbValue::fromText(oraNumberText(v.toDouble()));
+            } else {
+                const QString s = v.toString();
+                const OraTime ot = t == ftString || t == ftMemo ? OraTime{} : classifyTime(s);
+                if (ot.kind == TimeKind::None)
+                    values[i] = DbValue::fromText(s);
+                else if (ot.kind == TimeKind::Interval)
+                    values[i] = DbValue::fromDateTime(ot.days(), s);
+                else if (ot.kind == TimeKind::TimestampTz)
+                    values[i] = DbValue::fromDateTime(ot.days(), oraToChar(ot, QString()));
+                else
+                    values[i] = DbValue::fromDateTime(ot.days());
+            }
+        }
+        result.rows << values;
+    }
+    return result;
+}
+
+namespace {
+
+QString firstWord(const QString& text)
+{
+    int i = 0;
+    while (i < text.size() && (text[i].isSpace() || text[i] == QLatin1Char('(')))
+        ++i;
+    int j = i;
+    while (j < text.size() && text[j].isLetter())
+        ++j;
+    return text.mid(i, j - i).toUpper();
+}
+
+} // namespace
+
+DbResult Server::runSql(Session& session, const DbRequest& request)
+{
+    const QString word = firstWord(request.text);
+    if (word == QLatin1String("BEGIN") || word == QLatin1String("DECLARE"))
+        return runPlSqlBlock(session, request.text);
+    if (word == QLatin1String("ALTER")) {
+        static const QRegularExpression re(
+            QStringLiteral("^\\s*alter\\s+session\\s+set\\s+(\\w+)\\s*=\\s*'[^']*'\\s*$"),
+            QRegularExpression::CaseInsensitiveOption);
+        const auto m = re.match(request.text);
+        static const QStringList accepted = {QStringLiteral("NLS_NUMERIC_CHARACTERS"),
+                                             QStringLiteral("NLS_DATE_FORMAT"), QStringLiteral("NLS_LANGUAGE"),
+                                             QStringLiteral("NLS_TERRITORY")};
+        if (!m.hasMatch() || !accepted.contains(m.captured(1).toUpper()))
+            throw EDatabaseError(QStringLiteral("ORA-00922: missing or invalid option"), 922);
+        return {};
+    }
+    if (word == QLatin1String("COMMIT") || word == QLatin1String("ROLLBACK"))
+        return {};
+    if (word != QLatin1String("SELECT") && word != QLatin1String("WITH"))
+        throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"), 900);
+
+    std::shared_ptr<Translation> tr;
+    auto it = m_translations.find(request.text);
+    if (it != m_translations.end()) {
+        tr = *it;
+    } else {
+        try {
+            tr = std::make_shared<Translation>(translateSelect(request.text));
+        } catch (const OraError& e) {
+            throw EDatabaseError(e.text, e.code);
+        }
+        m_translations.insert(request.text, tr);
+    }
+    for (const QString& t : tr->tables)
+        if (t.startsWith(QLatin1String("DBA_")) && !hasDictionaryAccess(session.user()))
+            throw EDatabaseError(QStringLiteral("ORA-00942: table or view does not exist"), 942);
+    if (!tr->binds.isEmpty() && request.raw)
+        throw EDatabaseError(QStringLiteral("ORA-01008: not all variables bound"), 1008);
+    sqlite3_stmt* st = prepare(tr->sql);
+    for (const QString& name : tr->binds) {
+        const DbBind* bind = nullptr;
+        for (const DbBind& b : request.binds)
+            if (b.name.compare(name, Qt::CaseInsensitive) == 0)
+                bind = &b;
+        if (!bind)
+            throw EDatabaseError(QStringLiteral("ORA-01008: not all variables bound"), 1008);
+        const int index = sqlite3_bind_parameter_index(st, (QStringLiteral(":") + name).toUtf8().constData());
+        const DbValue& v = bind->value;
+        switch (v.kind) {
+        case DbValue::Null:
+            sqlite3_bind_null(st, index);
+            break;
+        case DbValue::Integer:
+            sqlite3_bind_int64(st, index, v.integer);
+            break;
+        case DbValue::Float:
+            sqlite3_bind_double(st, index, v.number);
+            break;
+        case DbValue::DateTime: {
+            const qint64 micros = qint64(std::llround(v.dateTime * 86400e3)) * 1000;
+            const QByteArray b = storeTime(micros % 1000000 ? makeTimestamp(micros) : makeDate(micros)).toUtf8();
+            sqlite3_bind_text(st, index, b.constData(), b.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        case DbValue::Text: {
+            if (v.text.isEmpty()) {
+                sqlite3_bind_null(st, index);
+                break;
+            }
+            const QByteArray b = v.text.toUtf8();
+            sqlite3_bind_text(st, index, b.constData(), b.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    m_current = &session;
+    try {
+        DbResult r = fetch(st, *tr, request.wantRows);
+        sqlite3_reset(st);
+        return r;
+    } catch (...) {
+        sqlite3_reset(st);
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Session
+
+Session::Session(std::shared_ptr<Server> server, const QString& user)
+    : m_server(std::move(server)), m_user(user), m_id(m_server->nextSessionId())
+{
+    m_server->sessionOpened(m_id);
+}
+
+Session::~Session()
+{
+    if (!m_closed)
+        m_server->sessionClosed(m_id);
+}
+
+void Session::disconnect()
+{
+    if (!m_closed)
+        m_server->sessionClosed(m_id);
+    m_closed = true;
+}
+
+DbResult Session::run(const DbRequest& request)
+{
+    if (m_closed || m_dropped) {
+        const QString msg = QStringLiteral("ORA-03114: not connected to ORACLE");
+        m_server->logRequest(m_id, m_user, request.text, msg);
+        throw EDatabaseError(msg, 3114);
+    }
+    QString faultMessage;
+    bool drop = false;
+    if (m_server->takeFault(request.text, &faultMessage, &drop)) {
+        m_dropped = drop;
+        m_server->logRequest(m_id, m_user, request.text, faultMessage);
+        throw EDatabaseError(faultMessage, faultMessage.mid(4, 5).toInt());
+    }
+    Session* previous = m_server->current();
+    m_server->setCurrent(this);
+    try {
+        DbResult r = m_server->runSql(*this, request);
+        m_server->setCurrent(previous);
+        m_server->logRequest(m_id, m_user, request.text, QString());
+        return r;
+    } catch (const EDatabaseError& e) {
+        m_server->setCurrent(previous);
+        m_server->logRequest(m_id, m_user, request.text, e.Message());
+        throw;
+    }
+}
+
+} // namespace sandbox

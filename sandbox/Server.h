@@ -1,0 +1,218 @@
+#pragma once
+
+#include "platform/DateTime.h"
+#include "platform/db/DbTypes.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sandbox {
+
+class Session;
+struct Translation;
+
+// What a new sandbox database emulates.
+struct ServerOptions
+{
+    int version = 12; // 10, 11 or 12
+    bool xe = false;  // Express Edition
+    bool seedDemo = false;
+};
+
+struct UserOptions
+{
+    bool locked = false;
+    bool expiring = false;             // logon warns with ORA-28002
+    bool passwordOnFirstLogon = false; // no password until the first logon sets it
+};
+
+// A finished run for the seeding API (wall times in the server's zone).
+struct RunSeed
+{
+    QString owner, jobName;
+    QDateTime start;
+    double durationSeconds = 1;
+    double cpuSeconds = 0;
+    QString status = QStringLiteral("SUCCEEDED");
+    int error = 0;
+    QString additionalInfo;
+};
+
+// One sandbox database: the SQLite storage, the emulated server's dictionary, its clock, and the
+// hooks tests use. Every connection opened on it is one Session.
+//
+// Tests reach a database through a connection's Database value:
+//   - "sandbox::memory:" (options "?version=11&edition=XE") opens a new private in-memory database;
+//     Server::lastOpened() hands it to C++ right after the connect;
+//   - "sandbox:NAME" opens the database registered under NAME with Server::registerAs(), or else the
+//     file NAME.db in the sandbox folder (created and seeded with the demo when missing).
+// So a test creates a Server, seeds it, registers it, and connects any number of TSQLConnections
+// with Database = "sandbox:NAME"; the same object then sets the clock, reads the statement log and
+// injects faults.
+class Server : public std::enable_shared_from_this<Server>
+{
+public:
+    // path empty: in memory.
+    static std::shared_ptr<Server> create(const ServerOptions& options = {}, const QString& path = QString());
+    ~Server();
+
+    void registerAs(const QString& name);
+    static void unregister(const QString& name);
+    static std::shared_ptr<Server> registered(const QString& name);
+    static std::shared_ptr<Server> lastOpened();
+    // The folder of the sandbox files: <GenericDataLocation>/Kalyx/sandbox/.
+    static QString folder();
+
+    int version() const { return m_version; }
+    bool isXE() const { return m_xe; }
+
+    // Clock: the system clock until set; then frozen at the set wall time until advanced.
+    void setClock(const QDateTime& wallTime);
+    void setClock(TDateTime wallTime);
+    void advanceClock(double seconds);
+    void useSystemClock();
+    void setTimeZoneOffset(int minutesEastOfUtc);
+    int timeZoneOffset() const { return m_tzMinutes; }
+    qint64 nowMicros() const; // wall time of the server, microseconds since 1899-12-30
+    TDateTime now() const;
+
+    // Seeding. Users, privileges and roles as Oracle keeps them; objects by their dictionary columns.
+    void addUser(const QString& name, const QString& password, const UserOptions& options = {});
+    void addRole(const QString& role);
+    void grantSystemPrivilege(const QString& grantee, const QString& privilege);
+    void grantRole(const QString& grantee, const QString& role);
+    // Object privilege (EXECUTE, ALTER, ...) on a scheduler object, procedure or job class.
+    void grantObject(const QString& owner, const QString& name, const QString& grantee,
+                     const QString& privilege = QStringLiteral("EXECUTE"));
+    // columns: dictionary column -> value overriding the defaults of a new object. Date columns take a
+    // QDateTime (wall time in the server's zone); intervals their text ("+000000000 00:00:05.000000").
+    void addJob(const QString& owner, const QString& name, const QVariantMap& columns = {});
+    void addProgram(const QString& owner, const QString& name, const QVariantMap& columns = {});
+    void addProgramArgument(const QString& owner, const QString& program, int position,
+                            const QVariantMap& columns = {});
+    void addSchedule(const QString& owner, const QString& name, const QVariantMap& columns = {});
+    void addEventSchedule(const QString& owner, const QString& name, const QString& queueOwner,
+                          const QString& queueName, const QString& condition);
+    // A job class owned by SYS; public classes are visible to everybody, others only to grantees.
+    void addJobClass(const QString& name, bool publicAccess = true, const QVariantMap& columns = {});
+    // One finished run in the log and the run details.
+    void addRun(const RunSeed& run);
+    void addProcedure(const QString& owner, const QString& packageName, const QString& procedureName,
+                      const QVector<QPair<QString, QString>>& arguments); // (name, data type)
+    void seedDemo();
+
+    // Statement log: every request any session sent, in order.
+    struct LogEntry
+    {
+        int sessionId;
+        QString user;
+        QString text;
+        QString error; // empty on success
+    };
+    QVector<LogEntry> statementLog(int sessionId = 0) const;
+    void clearStatementLog() { m_log.clear(); }
+    QVector<int> sessionIds() const;
+
+    // Fault injection: the next request whose text matches fails with message; with dropSession the
+    // session is lost as well (every later request fails with ORA-03114).
+    void failNext(const QRegularExpression& match, const QString& message, bool dropSession = false);
+    void failNextLogon(const QString& message);
+
+    // Raw access for tests that inspect storage.
+    sqlite3* db() const { return m_db; }
+    // Runs SQLite text on the storage; throws EDatabaseError.
+    void execStorage(const QString& sql);
+
+    // Runs next-run-date computation; the calendar evaluator plugs in here. Returns the next run
+    // after `after` (wall micros in tz) or nothing.
+    using NextRunFunction =
+        std::function<std::optional<qint64>(const QString& repeatInterval, qint64 startMicros, qint64 afterMicros)>;
+    void setNextRunFunction(NextRunFunction f) { m_nextRun = std::move(f); }
+    const NextRunFunction& nextRunFunction() const { return m_nextRun; }
+
+    // --- used by the driver and the interpreter ---
+    std::unique_ptr<IDbSession> logon(const QString& user, const QString& password, QStringList* warnings);
+    DbResult runSql(Session& session, const DbRequest& request);
+    Session* current() const { return m_current; }
+    void setCurrent(Session* s) { m_current = s; }
+    bool hasPrivilege(const QString& user, const QString& privilege);
+    bool hasDictionaryAccess(const QString& user);
+    void invalidatePrivileges() { m_privCache.clear(); }
+    // Storage helpers: statements on the base tables with positional values.
+    void storageExec(const QString& sql, const QVariantList& values = {});
+    QVector<QVariantList> storageQuery(const QString& sql, const QVariantList& values = {});
+    void logRequest(int sessionId, const QString& user, const QString& text, const QString& error);
+    bool takeFault(const QString& text, QString* message, bool* drop);
+    int nextSessionId() { return ++m_sessionCounter; }
+    void sessionClosed(int id);
+    void sessionOpened(int id);
+    QString storeWall(qint64 micros, bool withZone) const;
+
+private:
+    Server() = default;
+    void open(const QString& path, const ServerOptions& options);
+    void createSchema();
+    void createViews();
+    void registerFunctions();
+    sqlite3_stmt* prepare(const QString& sql);
+    DbResult fetch(sqlite3_stmt* stmt, const Translation& tr, bool wantRows);
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    int m_version = 12;
+    bool m_xe = false;
+    int m_tzMinutes = 0;
+    bool m_clockFrozen = false;
+    qint64 m_clockMicros = 0;
+    Session* m_current = nullptr;
+    int m_sessionCounter = 0;
+    QVector<int> m_openSessions;
+    QVector<LogEntry> m_log;
+    struct Fault
+    {
+        QRegularExpression match;
+        QString message;
+        bool drop;
+    };
+    QVector<Fault> m_faults;
+    QString m_logonFault;
+    QHash<QString, std::shared_ptr<Translation>> m_translations;
+    QHash<QString, sqlite3_stmt*> m_statements;
+    QHash<QString, bool> m_privCache;
+    NextRunFunction m_nextRun;
+};
+
+// A logged-on session. Session state lives here (user, client info); requests run on its Server.
+class Session : public IDbSession
+{
+public:
+    Session(std::shared_ptr<Server> server, const QString& user);
+    ~Session() override;
+    DbResult run(const DbRequest& request) override;
+    void disconnect() override;
+
+    Server& server() { return *m_server; }
+    int id() const { return m_id; }
+    const QString& user() const { return m_user; }
+    QString clientInfo;
+    QString module;
+    QString action;
+
+private:
+    std::shared_ptr<Server> m_server;
+    QString m_user;
+    int m_id;
+    bool m_dropped = false;
+    bool m_closed = false;
+};
+
+} // namespace sandbox

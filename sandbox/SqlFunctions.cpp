@@ -1,0 +1,722 @@
+#include "SqlFunctions.h"
+
+#include "OraValue.h"
+#include "Server.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace sandbox {
+
+namespace {
+
+// A value as a function sees it.
+struct Val
+{
+    enum Kind
+    {
+        Null,
+        Int,
+        Real,
+        Text
+    } kind = Null;
+    qint64 i = 0;
+    double d = 0;
+    QString s;
+    OraTime time; // for Text that is a stored date-time
+
+    bool isNull() const { return kind == Null; }
+    bool isNumber() const { return kind == Int || kind == Real; }
+    bool isTime() const { return kind == Text && time.kind != TimeKind::None; }
+    double number() const
+    {
+        if (kind == Int)
+            return double(i);
+        if (kind == Real)
+            return d;
+        bool ok = false;
+        const double v = s.trimmed().toDouble(&ok);
+        if (!ok)
+            throwOra(1722, QStringLiteral("invalid number"));
+        return v;
+    }
+};
+
+Val arg(sqlite3_value* v)
+{
+    Val r;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        r.kind = Val::Int;
+        r.i = sqlite3_value_int64(v);
+        break;
+    case SQLITE_FLOAT:
+        r.kind = Val::Real;
+        r.d = sqlite3_value_double(v);
+        break;
+    case SQLITE_NULL:
+        break;
+    default:
+        r.kind = Val::Text;
+        r.s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        r.time = classifyTime(r.s);
+        // Oracle keeps no empty strings.
+        if (r.s.isEmpty())
+            r.kind = Val::Null;
+        break;
+    }
+    return r;
+}
+
+Server* server(sqlite3_context* ctx)
+{
+    return static_cast<Server*>(sqlite3_user_data(ctx));
+}
+
+void resultText(sqlite3_context* ctx, const QString& s)
+{
+    if (s.isEmpty()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), b.size(), SQLITE_TRANSIENT);
+}
+
+void resultNumber(sqlite3_context* ctx, double v)
+{
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9e15)
+        sqlite3_result_int64(ctx, qint64(v));
+    else
+        sqlite3_result_double(ctx, v);
+}
+
+void resultTime(sqlite3_context* ctx, const OraTime& t)
+{
+    resultText(ctx, storeTime(t));
+}
+
+void resultVal(sqlite3_context* ctx, const Val& v)
+{
+    switch (v.kind) {
+    case Val::Null:
+        sqlite3_result_null(ctx);
+        break;
+    case Val::Int:
+        sqlite3_result_int64(ctx, v.i);
+        break;
+    case Val::Real:
+        sqlite3_result_double(ctx, v.d);
+        break;
+    case Val::Text:
+        resultText(ctx, v.s);
+        break;
+    }
+}
+
+QString defaultText(const Val& v)
+{
+    if (v.isTime())
+        return oraToChar(v.time, QString());
+    if (v.kind == Val::Int)
+        return QString::number(v.i);
+    if (v.kind == Val::Real)
+        return oraNumberText(v.d);
+    return v.s;
+}
+
+qint64 roundToSecond(qint64 micros)
+{
+    return qint64(std::llround(double(micros) / 1e6)) * 1000000;
+}
+
+// Wraps a function body so that an Oracle error becomes the SQLite error text.
+template <typename F> void guarded(sqlite3_context* ctx, F&& body)
+{
+    try {
+        body();
+    } catch (const OraError& e) {
+        const QByteArray b = e.text.toUtf8();
+        sqlite3_result_error(ctx, b.constData(), b.size());
+    }
+}
+
+#define SB_FN(name) void name(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+
+SB_FN(fnAdd)
+{
+    guarded(ctx, [&] {
+        Val a = arg(argv[0]), b = arg(argv[1]);
+        if (a.isNull() || b.isNull())
+            return sqlite3_result_null(ctx);
+        if (b.isTime() && !a.isTime())
+            std::swap(a, b);
+        if (a.isTime()) {
+            if (b.isTime() && b.time.kind == TimeKind::Interval) {
+                if (a.time.kind == TimeKind::Interval)
+                    return resultTime(ctx, makeInterval(a.time.micros + b.time.micros));
+                OraTime r = a.time;
+                r.micros += b.time.micros;
+                return resultTime(ctx, r.kind == TimeKind::Date ? makeDate(r.micros) : r);
+            }
+            if (b.isTime() || a.time.kind == TimeKind::Interval)
+                throwOra(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
+            // A number of days added to any date-time gives a DATE.
+            return resultTime(ctx, makeDate(roundToSecond(a.time.micros + qint64(b.number() * kMicrosPerDay))));
+        }
+        if (a.kind == Val::Int && b.kind == Val::Int)
+            return sqlite3_result_int64(ctx, a.i + b.i);
+        resultNumber(ctx, a.number() + b.number());
+    });
+}
+
+SB_FN(fnSub)
+{
+    guarded(ctx, [&] {
+        const Val a = arg(argv[0]), b = arg(argv[1]);
+        if (a.isNull() || b.isNull())
+            return sqlite3_result_null(ctx);
+        if (a.isTime()) {
+            const int tz = server(ctx)->timeZoneOffset();
+            if (b.isTime()) {
+                if (a.time.kind == TimeKind::Interval && b.time.kind == TimeKind::Interval)
+                    return resultTime(ctx, makeInterval(a.time.micros - b.time.micros));
+                if (b.time.kind == TimeKind::Interval) {
+                    OraTime r = a.time;
+                    r.micros -= b.time.micros;
+                    return resultTime(ctx, r.kind == TimeKind::Date ? makeDate(r.micros) : r);
+                }
+                if (a.time.kind == TimeKind::Interval)
+                    throwOra(932, QStringLiteral("inconsistent datatypes: expected INTERVAL got DATE"));
+                if (a.time.kind == TimeKind::Date && b.time.kind == TimeKind::Date)
+                    return resultNumber(ctx, double(a.time.micros - b.time.micros) / kMicrosPerDay);
+                // Time stamps without a zone are taken in the session's zone.
+                const OraTime x = toKind(a.time, TimeKind::TimestampTz, tz);
+                const OraTime y = toKind(b.time, TimeKind::TimestampTz, tz);
+                return resultTime(ctx, makeInterval(x.utcMicros() - y.utcMicros()));
+            }
+            if (a.time.kind == TimeKind::Interval)
+                throwOra(932, QStringLiteral("inconsistent datatypes: expected INTERVAL got NUMBER"));
+            return resultTime(ctx, makeDate(roundToSecond(a.time.micros - qint64(b.number() * kMicrosPerDay))));
+        }
+        if (b.isTime())
+            throwOra(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
+        if (a.kind == Val::Int && b.kind == Val::Int)
+            return sqlite3_result_int64(ctx, a.i - b.i);
+        resultNumber(ctx, a.number() - b.number());
+    });
+}
+
+SB_FN(fnMul)
+{
+    guarded(ctx, [&] {
+        const Val a = arg(argv[0]), b = arg(argv[1]);
+        if (a.isNull() || b.isNull())
+            return sqlite3_result_null(ctx);
+        if (a.isTime() && a.time.kind == TimeKind::Interval)
+            return resultTime(ctx, makeInterval(qint64(double(a.time.micros) * b.number())));
+        if (a.isTime() || b.isTime())
+            throwOra(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
+        if (a.kind == Val::Int && b.kind == Val::Int)
+            return sqlite3_result_int64(ctx, a.i * b.i);
+        resultNumber(ctx, a.number() * b.number());
+    });
+}
+
+SB_FN(fnDiv)
+{
+    guarded(ctx, [&] {
+        const Val a = arg(argv[0]), b = arg(argv[1]);
+        if (a.isNull() || b.isNull())
+            return sqlite3_result_null(ctx);
+        if (a.isTime() || b.isTime())
+            throwOra(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
+        const double d = b.number();
+        if (d == 0)
+            throwOra(1476, QStringLiteral("divisor is equal to zero"));
+        resultNumber(ctx, a.number() / d);
+    });
+}
+
+SB_FN(fnNeg)
+{
+    guarded(ctx, [&] {
+        const Val a = arg(argv[0]);
+        if (a.isNull())
+            return sqlite3_result_null(ctx);
+        if (a.isTime() && a.time.kind == TimeKind::Interval)
+            return resultTime(ctx, makeInterval(-a.time.micros));
+        if (a.kind == Val::Int)
+            return sqlite3_result_int64(ctx, -a.i);
+        resultNumber(ctx, -a.number());
+    });
+}
+
+SB_FN(fnConcat)
+{
+    guarded(ctx, [&] {
+        QString s;
+        for (int i = 0; i < argc; ++i) {
+            const Val v = arg(argv[i]);
+            if (!v.isNull())
+                s += defaultText(v);
+        }
+        resultText(ctx, s);
+    });
+}
+
+bool sameValue(const Val& a, const Val& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (a.isNumber() || b.isNumber()) {
+        bool ok = true;
+        double x = 0, y = 0;
+        try {
+            x = a.number();
+            y = b.number();
+        } catch (const OraError&) {
+            ok = false;
+        }
+        return ok && x == y;
+    }
+    return a.s == b.s;
+}
+
+SB_FN(fnDecode)
+{
+    guarded(ctx, [&] {
+        if (argc < 3)
+            throwOra(938, QStringLiteral("not enough arguments for function"));
+        const Val e = arg(argv[0]);
+        int i = 1;
+        for (; i + 1 < argc; i += 2) {
+            // Unlike "=", DECODE matches NULL with NULL.
+            if (sameValue(e, arg(argv[i])))
+                return sqlite3_result_value(ctx, argv[i + 1]);
+        }
+        if (i < argc)
+            return sqlite3_result_value(ctx, argv[i]);
+        sqlite3_result_null(ctx);
+    });
+}
+
+SB_FN(fnNvl)
+{
+    const Val a = arg(argv[0]);
+    if (a.isNull())
+        sqlite3_result_value(ctx, argv[1]);
+    else
+        sqlite3_result_value(ctx, argv[0]);
+}
+
+SB_FN(fnNvl2)
+{
+    sqlite3_result_value(ctx, arg(argv[0]).isNull() ? argv[2] : argv[1]);
+}
+
+SB_FN(fnReplace)
+{
+    guarded(ctx, [&] {
+        const Val s = arg(argv[0]);
+        if (s.isNull())
+            return sqlite3_result_null(ctx);
+        QString text = defaultText(s);
+        const Val from = arg(argv[1]);
+        if (from.isNull())
+            return resultText(ctx, text);
+        const QString to = argc > 2 ? defaultText(arg(argv[2])) : QString();
+        resultText(ctx, text.replace(defaultText(from), to));
+    });
+}
+
+SB_FN(fnSubstr)
+{
+    guarded(ctx, [&] {
+        const Val s = arg(argv[0]);
+        const Val p = arg(argv[1]);
+        if (s.isNull() || p.isNull())
+            return sqlite3_result_null(ctx);
+        const QString text = defaultText(s);
+        qint64 pos = qint64(p.number());
+        if (pos == 0)
+            pos = 1;
+        if (pos < 0)
+            pos = text.size() + pos + 1;
+        if (pos < 1 || pos > text.size())
+            return sqlite3_result_null(ctx);
+        qint64 len = text.size();
+        if (argc > 2) {
+            const Val l = arg(argv[2]);
+            if (l.isNull())
+                return sqlite3_result_null(ctx);
+            len = qint64(l.number());
+            if (len < 1)
+                return sqlite3_result_null(ctx);
+        }
+        resultText(ctx, text.mid(int(pos - 1), int(std::min<qint64>(len, text.size()))));
+    });
+}
+
+SB_FN(fnTrim)
+{
+    const Val s = arg(argv[0]);
+    if (s.isNull())
+        return sqlite3_result_null(ctx);
+    resultText(ctx, defaultText(s).trimmed());
+}
+
+int compareVals(const Val& a, const Val& b)
+{
+    if (a.isNumber() || b.isNumber()) {
+        const double x = a.number(), y = b.number();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return QString::compare(a.s, b.s);
+}
+
+void extreme(sqlite3_context* ctx, int argc, sqlite3_value** argv, int sign)
+{
+    guarded(ctx, [&] {
+        int best = 0;
+        Val bv = arg(argv[0]);
+        if (bv.isNull())
+            return sqlite3_result_null(ctx);
+        for (int i = 1; i < argc; ++i) {
+            const Val v = arg(argv[i]);
+            if (v.isNull())
+                return sqlite3_result_null(ctx);
+            if (compareVals(v, bv) * sign > 0) {
+                best = i;
+                bv = v;
+            }
+        }
+        sqlite3_result_value(ctx, argv[best]);
+    });
+}
+
+SB_FN(fnGreatest)
+{
+    extreme(ctx, argc, argv, 1);
+}
+SB_FN(fnLeast)
+{
+    extreme(ctx, argc, argv, -1);
+}
+
+SB_FN(fnRound)
+{
+    guarded(ctx, [&] {
+        const Val a = arg(argv[0]);
+        if (a.isNull())
+            return sqlite3_result_null(ctx);
+        if (a.isTime() && a.time.kind != TimeKind::Interval) {
+            const qint64 day = (a.time.micros + kMicrosPerDay / 2) / kMicrosPerDay;
+            return resultTime(ctx, makeDate(day * kMicrosPerDay));
+        }
+        const int places = argc > 1 ? int(arg(argv[1]).number()) : 0;
+        const double f = std::pow(10.0, places);
+        // Oracle rounds halves away from zero.
+        resultNumber(ctx, std::round(a.number() * f) / f);
+    });
+}
+
+SB_FN(fnTrunc)
+{
+    guarded(ctx, [&] {
+        const Val a = arg(argv[0]);
+        if (a.isNull())
+            return sqlite3_result_null(ctx);
+        if (a.isTime() && a.time.kind != TimeKind::Interval)
+            return resultTime(ctx, makeDate((a.time.micros / kMicrosPerDay) * kMicrosPerDay));
+        const int places = argc > 1 ? int(arg(argv[1]).number()) : 0;
+        const double f = std::pow(10.0, places);
+        resultNumber(ctx, std::trunc(a.number() * f) / f);
+    });
+}
+
+SB_FN(fnMod)
+{
+    guarded(ctx, [&] {
+        const Val a = arg(argv[0]), b = arg(argv[1]);
+        if (a.isNull() || b.isNull())
+            return sqlite3_result_null(ctx);
+        const double y = b.number();
+        resultNumber(ctx, y == 0 ? a.number() : std::fmod(a.number(), y));
+    });
+}
+
+SB_FN(fnToChar)
+{
+    guarded(ctx, [&] {
+        const Val a = arg(argv[0]);
+        if (a.isNull())
+            return sqlite3_result_null(ctx);
+        const QString mask = argc > 1 ? arg(argv[1]).s : QString();
+        if (a.isTime())
+            return resultText(ctx, oraToChar(a.time, mask));
+        resultText(ctx, defaultText(a));
+    });
+}
+
+void toTime(sqlite3_context* ctx, int argc, sqlite3_value** argv, TimeKind kind, const QString& defaultMask)
+{
+    guarded(ctx, [&] {
+        const Val a = arg(argv[0]);
+        if (a.isNull())
+            return sqlite3_result_null(ctx);
+        Server* srv = server(ctx);
+        if (a.isTime() && a.time.kind != TimeKind::Interval)
+            return resultTime(ctx, toKind(a.time, kind, srv->timeZoneOffset()));
+        const QString mask = argc > 1 && !arg(argv[1]).isNull() ? arg(argv[1]).s : defaultMask;
+        resultTime(ctx, oraToDate(defaultText(a), mask, kind, srv->timeZoneOffset(), srv->nowMicros()));
+    });
+}
+
+SB_FN(fnToDate)
+{
+    toTime(ctx, argc, argv, TimeKind::Date, QStringLiteral("DD-MON-RR"));
+}
+SB_FN(fnToTimestamp)
+{
+    toTime(ctx, argc, argv, TimeKind::Timestamp, QStringLiteral("DD-MON-RR HH.MI.SSXFF AM"));
+}
+SB_FN(fnToTimestampTz)
+{
+    toTime(ctx, argc, argv, TimeKind::TimestampTz, QStringLiteral("DD-MON-RR HH.MI.SSXFF AM TZR"));
+}
+
+SB_FN(fnToNumber)
+{
+    guarded(ctx, [&] {
+        const Val a = arg(argv[0]);
+        if (a.isNull())
+            return sqlite3_result_null(ctx);
+        resultNumber(ctx, a.number());
+    });
+}
+
+SB_FN(fnCast)
+{
+    guarded(ctx, [&] {
+        const Val a = arg(argv[0]);
+        const QString kind = arg(argv[1]).s;
+        if (a.isNull())
+            return sqlite3_result_null(ctx);
+        Server* srv = server(ctx);
+        const int tz = srv->timeZoneOffset();
+        auto asTime = [&](TimeKind k, const QString& mask) {
+            if (a.isTime()) {
+                if (a.time.kind == TimeKind::Interval)
+                    throwOra(932, QStringLiteral("inconsistent datatypes: expected DATE got INTERVAL DAY TO SECOND"));
+                return resultTime(ctx, toKind(a.time, k, tz));
+            }
+            if (a.isNumber())
+                throwOra(932, QStringLiteral("inconsistent datatypes: expected DATE got NUMBER"));
+            resultTime(ctx, oraToDate(a.s, mask, k, tz, srv->nowMicros()));
+        };
+        if (kind == QLatin1String("DATE"))
+            return asTime(TimeKind::Date, QStringLiteral("DD-MON-RR"));
+        if (kind == QLatin1String("TIMESTAMP"))
+            return asTime(TimeKind::Timestamp, QStringLiteral("DD-MON-RR HH.MI.SSXFF AM"));
+        if (kind == QLatin1String("TSTZ"))
+            return asTime(TimeKind::TimestampTz, QStringLiteral("DD-MON-RR HH.MI.SSXFF AM TZR"));
+        if (kind == QLatin1String("NUMBER")) {
+            if (a.isTime())
+                throwOra(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
+            return resultNumber(ctx, a.number());
+        }
+        const QString text = defaultText(a);
+        const int size = argc > 2 ? int(arg(argv[2]).number()) : 4000;
+        if (text.size() > size)
+            throwOra(25137, QStringLiteral("Data value out of range"));
+        resultText(ctx, text);
+    });
+}
+
+SB_FN(fnExtract)
+{
+    guarded(ctx, [&] {
+        const QString field = arg(argv[0]).s;
+        const Val a = arg(argv[1]);
+        if (a.isNull())
+            return sqlite3_result_null(ctx);
+        if (!a.isTime())
+            throwOra(30076, QStringLiteral("invalid extract field for extract source"));
+        const OraTime& t = a.time;
+        if (t.kind == TimeKind::Interval) {
+            const qint64 v = std::llabs(t.micros);
+            const int sign = t.micros < 0 ? -1 : 1;
+            if (field == QLatin1String("DAY"))
+                return resultNumber(ctx, sign * double(v / kMicrosPerDay));
+            if (field == QLatin1String("HOUR"))
+                return resultNumber(ctx, sign * double((v / 3600000000LL) % 24));
+            if (field == QLatin1String("MINUTE"))
+                return resultNumber(ctx, sign * double((v / 60000000LL) % 60));
+            if (field == QLatin1String("SECOND"))
+                return resultNumber(ctx, sign * double(v % 60000000LL) / 1e6);
+            throwOra(30076, QStringLiteral("invalid extract field for extract source"));
+        }
+        const TimeFields f = fieldsOf(t.micros);
+        if (field == QLatin1String("YEAR"))
+            return resultNumber(ctx, f.year);
+        if (field == QLatin1String("MONTH"))
+            return resultNumber(ctx, f.month);
+        if (field == QLatin1String("DAY"))
+            return resultNumber(ctx, f.day);
+        if (t.kind == TimeKind::Date)
+            throwOra(30076, QStringLiteral("invalid extract field for extract source"));
+        if (field == QLatin1String("HOUR"))
+            return resultNumber(ctx, f.hour);
+        if (field == QLatin1String("MINUTE"))
+            return resultNumber(ctx, f.minute);
+        if (field == QLatin1String("SECOND"))
+            return resultNumber(ctx, f.second + f.micro / 1e6);
+        if (t.kind != TimeKind::TimestampTz)
+            throwOra(30076, QStringLiteral("invalid extract field for extract source"));
+        if (field == QLatin1String("TIMEZONE_HOUR"))
+            return resultNumber(ctx, t.tzMinutes / 60);
+        return resultNumber(ctx, t.tzMinutes % 60);
+    });
+}
+
+SB_FN(fnSysdate)
+{
+    resultTime(ctx, makeDate(server(ctx)->nowMicros()));
+}
+
+SB_FN(fnSystimestamp)
+{
+    Server* s = server(ctx);
+    resultTime(ctx, makeTimestampTz(s->nowMicros(), s->timeZoneOffset()));
+}
+
+SB_FN(fnUser)
+{
+    Server* s = server(ctx);
+    resultText(ctx, s->current() ? s->current()->user() : QString());
+}
+
+SB_FN(fnSysContext)
+{
+    guarded(ctx, [&] {
+        const QString ns = arg(argv[0]).s.toUpper();
+        const QString key = arg(argv[1]).s.toUpper();
+        Server* s = server(ctx);
+        Session* session = s->current();
+        if (ns != QLatin1String("USERENV"))
+            return sqlite3_result_null(ctx);
+        if (key == QLatin1String("CLIENT_INFO"))
+            return resultText(ctx, session ? session->clientInfo : QString());
+        if (key == QLatin1String("MODULE"))
+            return resultText(ctx, session ? session->module : QString());
+        if (key == QLatin1String("ACTION"))
+            return resultText(ctx, session ? session->action : QString());
+        if (key == QLatin1String("SESSION_USER") || key == QLatin1String("CURRENT_USER") ||
+            key == QLatin1String("CURRENT_SCHEMA"))
+            return resultText(ctx, session ? session->user() : QString());
+        if (key == QLatin1String("SESSIONID") || key == QLatin1String("SID"))
+            return resultText(ctx, QString::number(session ? session->id() : 0));
+        if (key == QLatin1String("DB_NAME") || key == QLatin1String("INSTANCE_NAME"))
+            return resultText(ctx, s->isXE() ? QStringLiteral("XE") : QStringLiteral("ORCL"));
+        if (key == QLatin1String("LANGUAGE"))
+            return resultText(ctx, QStringLiteral("AMERICAN_AMERICA.AL32UTF8"));
+        if (key == QLatin1String("NLS_DATE_FORMAT"))
+            return resultText(ctx, QStringLiteral("DD-MON-RR"));
+        if (key == QLatin1String("SESSION_TIMEZONE") || key == QLatin1String("DB_TIMEZONE"))
+            return resultText(ctx, tzText(s->timeZoneOffset()));
+        throwOra(2003, QStringLiteral("invalid USERENV parameter"));
+    });
+}
+
+SB_FN(fnHasPriv)
+{
+    Server* s = server(ctx);
+    const QString priv = arg(argv[0]).s;
+    sqlite3_result_int(ctx, s->current() && s->hasPrivilege(s->current()->user(), priv) ? 1 : 0);
+}
+
+SB_FN(fnNumToDsInterval)
+{
+    guarded(ctx, [&] {
+        const Val n = arg(argv[0]);
+        if (n.isNull())
+            return sqlite3_result_null(ctx);
+        const QString unit = arg(argv[1]).s.toUpper();
+        double factor = 0;
+        if (unit == QLatin1String("DAY"))
+            factor = 86400e6;
+        else if (unit == QLatin1String("HOUR"))
+            factor = 3600e6;
+        else if (unit == QLatin1String("MINUTE"))
+            factor = 60e6;
+        else if (unit == QLatin1String("SECOND"))
+            factor = 1e6;
+        else
+            throwOra(1760, QStringLiteral("illegal argument for function"));
+        resultTime(ctx, makeInterval(qint64(std::llround(n.number() * factor))));
+    });
+}
+
+} // namespace
+
+QString oraNumberText(double value)
+{
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    QString s = QString::number(value, 'g', 15);
+    if (s.startsWith(QLatin1String("0.")))
+        s.remove(0, 1);
+    else if (s.startsWith(QLatin1String("-0.")))
+        s.remove(1, 1);
+    return s;
+}
+
+void registerOracleFunctions(sqlite3* db, Server* srv)
+{
+    struct Def
+    {
+        const char* name;
+        int args;
+        void (*fn)(sqlite3_context*, int, sqlite3_value**);
+        bool deterministic;
+    };
+    static const Def defs[] = {
+        {"sb_add", 2, fnAdd, true},
+        {"sb_sub", 2, fnSub, false}, // reads the session's time zone
+        {"sb_mul", 2, fnMul, true},
+        {"sb_div", 2, fnDiv, true},
+        {"sb_neg", 1, fnNeg, true},
+        {"sb_concat", -1, fnConcat, true},
+        {"sb_decode", -1, fnDecode, true},
+        {"sb_nvl", 2, fnNvl, true},
+        {"sb_nvl2", 3, fnNvl2, true},
+        {"sb_replace", -1, fnReplace, true},
+        {"sb_substr", -1, fnSubstr, true},
+        {"sb_trim", 1, fnTrim, true},
+        {"sb_greatest", -1, fnGreatest, true},
+        {"sb_least", -1, fnLeast, true},
+        {"sb_round", -1, fnRound, true},
+        {"sb_trunc", -1, fnTrunc, true},
+        {"sb_mod", 2, fnMod, true},
+        {"sb_to_char", -1, fnToChar, true},
+        {"sb_to_date", -1, fnToDate, false},
+        {"sb_to_timestamp", -1, fnToTimestamp, false},
+        {"sb_to_timestamp_tz", -1, fnToTimestampTz, false},
+        {"sb_to_number", -1, fnToNumber, true},
+        {"sb_cast", -1, fnCast, false},
+        {"sb_extract", 2, fnExtract, true},
+        {"sb_sysdate", 0, fnSysdate, false},
+        {"sb_systimestamp", 0, fnSystimestamp, false},
+        {"sb_user", 0, fnUser, false},
+        {"sb_sys_context", 2, fnSysContext, false},
+        {"sb_has_priv", 1, fnHasPriv, false},
+        {"sb_numtodsinterval", 2, fnNumToDsInterval, true},
+    };
+    for (const Def& d : defs)
+        sqlite3_create_function_v2(db, d.name, d.args, SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0), srv,
+                                   d.fn, nullptr, nullptr, nullptr);
+}
+
+} // namespace sandbox

@@ -1,0 +1,782 @@
+#include "SqlTranslator.h"
+
+#include "OraValue.h"
+
+#include <QSet>
+
+namespace sandbox {
+
+namespace {
+
+struct Expr
+{
+    QString sql;
+    TypeHint hint = TypeHint::None;
+    QString column; // the column name when the expression is a plain column reference
+};
+
+const QSet<QString>& reserved()
+{
+    static const QSet<QString> r = {
+        QStringLiteral("FROM"),   QStringLiteral("WHERE"),    QStringLiteral("GROUP"),   QStringLiteral("ORDER"),
+        QStringLiteral("HAVING"), QStringLiteral("UNION"),    QStringLiteral("MINUS"),   QStringLiteral("INTERSECT"),
+        QStringLiteral("ON"),     QStringLiteral("JOIN"),     QStringLiteral("INNER"),   QStringLiteral("LEFT"),
+        QStringLiteral("AND"),    QStringLiteral("OR"),       QStringLiteral("NOT"),     QStringLiteral("AS"),
+        QStringLiteral("IS"),     QStringLiteral("IN"),       QStringLiteral("LIKE"),    QStringLiteral("BETWEEN"),
+        QStringLiteral("SELECT"), QStringLiteral("DISTINCT"), QStringLiteral("CONNECT"), QStringLiteral("START"),
+        QStringLiteral("WHEN"),   QStringLiteral("THEN"),     QStringLiteral("ELSE"),    QStringLiteral("END"),
+        QStringLiteral("ASC"),    QStringLiteral("DESC"),     QStringLiteral("NULLS"),   QStringLiteral("FOR"),
+        QStringLiteral("ESCAPE"), QStringLiteral("RIGHT"),    QStringLiteral("FULL"),    QStringLiteral("CROSS")};
+    return r;
+}
+
+QString quoteIdent(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QString quoteString(const QString& value)
+{
+    return QLatin1Char('\'') + QString(value).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+class Parser
+{
+public:
+    Parser(const QString& text, QVector<Token> tokens, int from, int to)
+        : m_text(text), m_t(std::move(tokens)), m_pos(from), m_to(to)
+    {}
+
+    Translation out;
+
+    QString selectStatement()
+    {
+        QString sql = compound();
+        if (peek().is("ORDER")) {
+            next();
+            expectWord("BY");
+            sql += QStringLiteral(" ORDER BY ") + orderList();
+        }
+        return sql;
+    }
+
+    Expr expression() { return orExpr(); }
+
+    bool atEnd() const { return m_pos >= m_to || m_t[m_pos].kind == Token::End; }
+    const Token& peek(int ahead = 0) const
+    {
+        static const Token end;
+        const int p = m_pos + ahead;
+        return p < m_to ? m_t[p] : end;
+    }
+    Token next()
+    {
+        Token t = peek();
+        if (!atEnd())
+            ++m_pos;
+        return t;
+    }
+
+    [[noreturn]] void unexpected(const Token& t)
+    {
+        if (t.kind == Token::End)
+            throwOra(921, QStringLiteral("unexpected end of SQL command"));
+        if (t.is("FROM"))
+            throwOra(923, QStringLiteral("FROM keyword not found where expected"));
+        throwOra(900, QStringLiteral("invalid SQL statement (the sandbox does not support \"%1\" here)")
+                          .arg(m_text.mid(t.start, t.end - t.start)));
+    }
+
+private:
+    const QString& m_text;
+    QVector<Token> m_t;
+    int m_pos;
+    int m_to;
+
+    void expectOp(const char* op)
+    {
+        if (!peek().isOp(op)) {
+            if (QLatin1String(op) == QLatin1String(")"))
+                throwOra(907, QStringLiteral("missing right parenthesis"));
+            if (QLatin1String(op) == QLatin1String("("))
+                throwOra(906, QStringLiteral("missing left parenthesis"));
+            unexpected(peek());
+        }
+        next();
+    }
+    void expectWord(const char* w)
+    {
+        if (!peek().is(w))
+            unexpected(peek());
+        next();
+    }
+    bool acceptWord(const char* w)
+    {
+        if (peek().is(w)) {
+            next();
+            return true;
+        }
+        return false;
+    }
+
+    QString compound()
+    {
+        QString sql = operand();
+        for (;;) {
+            if (peek().is("UNION")) {
+                next();
+                sql += acceptWord("ALL") ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ");
+            } else if (peek().is("MINUS")) {
+                next();
+                sql += QStringLiteral(" EXCEPT ");
+            } else if (peek().is("INTERSECT")) {
+                next();
+                sql += QStringLiteral(" INTERSECT ");
+            } else {
+                return sql;
+            }
+            sql += operand();
+        }
+    }
+
+    QString operand()
+    {
+        if (peek().isOp("(")) {
+            next();
+            QString inner = selectStatement();
+            expectOp(")");
+            // SQLite takes no parenthesised operands of set operators.
+            return QStringLiteral("SELECT * FROM (") + inner + QLatin1Char(')');
+        }
+        return simpleSelect();
+    }
+
+    QString simpleSelect()
+    {
+        expectWord("SELECT");
+        QString sql = QStringLiteral("SELECT ");
+        if (acceptWord("DISTINCT") || acceptWord("UNIQUE"))
+            sql += QStringLiteral("DISTINCT ");
+        else
+            acceptWord("ALL");
+        QStringList items;
+        do {
+            items << selectItem();
+        } while (peek().isOp(",") && (next(), true));
+        sql += items.join(QStringLiteral(", "));
+        if (!peek().is("FROM")) {
+            if (atEnd() || peek().isOp(")"))
+                throwOra(923, QStringLiteral("FROM keyword not found where expected"));
+            unexpected(peek());
+        }
+        next();
+        QStringList from;
+        do {
+            from << fromItem();
+        } while (peek().isOp(",") && (next(), true));
+        sql += QStringLiteral(" FROM ") + from.join(QStringLiteral(", "));
+        if (acceptWord("WHERE"))
+            sql += QStringLiteral(" WHERE ") + expression().sql;
+        if (peek().is("GROUP")) {
+            next();
+            expectWord("BY");
+            QStringList g;
+            do {
+                g << expression().sql;
+            } while (peek().isOp(",") && (next(), true));
+            sql += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
+        }
+        if (acceptWord("HAVING"))
+            sql += QStringLiteral(" HAVING ") + expression().sql;
+        return sql;
+    }
+
+    QString selectItem()
+    {
+        if (peek().isOp("*")) {
+            next();
+            return QStringLiteral("*");
+        }
+        if ((peek().kind == Token::Ident || peek().kind == Token::QuotedIdent) && peek(1).isOp(".") &&
+            peek(2).isOp("*")) {
+            QString q = quoteIdent(next().value);
+            next();
+            next();
+            return q + QStringLiteral(".*");
+        }
+        const int startTok = m_pos;
+        Expr e = expression();
+        const int endOffset = m_t[m_pos - 1].end;
+        QString label;
+        if (acceptWord("AS")) {
+            label = aliasName(true);
+        } else if ((peek().kind == Token::Ident && !reserved().contains(peek().value)) ||
+                   peek().kind == Token::QuotedIdent) {
+            label = aliasName(false);
+        } else if (!e.column.isEmpty()) {
+            label = e.column;
+        } else {
+            // Oracle labels an unnamed expression by its text, upper-cased, without blanks.
+            QString src = m_text.mid(m_t[startTok].start, endOffset - m_t[startTok].start);
+            QString l;
+            bool inQuote = false;
+            for (QChar c : src) {
+                if (c == QLatin1Char('\''))
+                    inQuote = !inQuote;
+                if (!inQuote && c.isSpace())
+                    continue;
+                l += inQuote ? c : c.toUpper();
+            }
+            label = l.left(30);
+        }
+        if (e.hint != TypeHint::None)
+            out.hints.insert(label, e.hint);
+        return e.sql + QStringLiteral(" AS ") + quoteIdent(label);
+    }
+
+    QString aliasName(bool afterAs)
+    {
+        const Token t = next();
+        if (t.kind == Token::Ident || t.kind == Token::QuotedIdent)
+            return t.value;
+        if (afterAs)
+            unexpected(t);
+        unexpected(t);
+    }
+
+    QString tableName()
+    {
+        Token t = next();
+        if (t.kind != Token::Ident && t.kind != Token::QuotedIdent)
+            throwOra(903, QStringLiteral("invalid table name"));
+        QString name = t.value;
+        if (peek().isOp(".")) {
+            next();
+            Token t2 = next();
+            if (t2.kind != Token::Ident && t2.kind != Token::QuotedIdent)
+                throwOra(903, QStringLiteral("invalid table name"));
+            // Dictionary views belong to SYS and are reached through public synonyms.
+            if (name != QLatin1String("SYS") && name != QLatin1String("PUBLIC"))
+                throwOra(942, QStringLiteral("table or view does not exist"));
+            name = t2.value;
+        }
+        if (!out.tables.contains(name))
+            out.tables << name;
+        return quoteIdent(name);
+    }
+
+    QString fromItem()
+    {
+        QString item;
+        if (peek().isOp("(")) {
+            next();
+            Parser sub(m_text, m_t, m_pos, m_to);
+            item = QLatin1Char('(') + sub.selectStatement() + QLatin1Char(')');
+            merge(sub);
+            expectOp(")");
+        } else {
+            item = tableName();
+        }
+        if ((peek().kind == Token::Ident && !reserved().contains(peek().value)) || peek().kind == Token::QuotedIdent)
+            item += QLatin1Char(' ') + quoteIdent(next().value);
+        return item;
+    }
+
+    void merge(const Parser& sub)
+    {
+        m_pos = sub.m_pos;
+        for (const QString& b : sub.out.binds)
+            if (!out.binds.contains(b))
+                out.binds << b;
+        for (const QString& t : sub.out.tables)
+            if (!out.tables.contains(t))
+                out.tables << t;
+    }
+
+    QString orderList()
+    {
+        QStringList items;
+        do {
+            QString e = expression().sql;
+            bool desc = false;
+            if (acceptWord("DESC"))
+                desc = true;
+            else
+                acceptWord("ASC");
+            QString nulls = desc ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+            if (acceptWord("NULLS")) {
+                if (acceptWord("FIRST"))
+                    nulls = QStringLiteral(" NULLS FIRST");
+                else {
+                    expectWord("LAST");
+                    nulls = QStringLiteral(" NULLS LAST");
+                }
+            }
+            items << e + (desc ? QStringLiteral(" DESC") : QString()) + nulls;
+        } while (peek().isOp(",") && (next(), true));
+        return items.join(QStringLiteral(", "));
+    }
+
+    Expr orExpr()
+    {
+        Expr l = andExpr();
+        while (acceptWord("OR")) {
+            Expr r = andExpr();
+            l = {QLatin1Char('(') + l.sql + QStringLiteral(" OR ") + r.sql + QLatin1Char(')'), TypeHint::None, {}};
+        }
+        return l;
+    }
+
+    Expr andExpr()
+    {
+        Expr l = notExpr();
+        while (acceptWord("AND")) {
+            Expr r = notExpr();
+            l = {l.sql + QStringLiteral(" AND ") + r.sql, TypeHint::None, {}};
+        }
+        return l;
+    }
+
+    Expr notExpr()
+    {
+        if (acceptWord("NOT"))
+            return {QStringLiteral("NOT (") + notExpr().sql + QLatin1Char(')'), TypeHint::None, {}};
+        return predicate();
+    }
+
+    Expr predicate()
+    {
+        if (peek().is("EXISTS")) {
+            next();
+            expectOp("(");
+            QString q = subquery();
+            expectOp(")");
+            return {QStringLiteral("EXISTS (") + q + QLatin1Char(')'), TypeHint::None, {}};
+        }
+        Expr l = additive();
+        const Token t = peek();
+        if (t.kind == Token::Op &&
+            (t.value == QLatin1String("=") || t.value == QLatin1String("<>") || t.value == QLatin1String("!=") ||
+             t.value == QLatin1String("^=") || t.value == QLatin1String("<") || t.value == QLatin1String(">") ||
+             t.value == QLatin1String("<=") || t.value == QLatin1String(">="))) {
+            next();
+            QString op =
+                t.value == QLatin1String("!=") || t.value == QLatin1String("^=") ? QStringLiteral("<>") : t.value;
+            Expr r = additive();
+            return {l.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + r.sql, TypeHint::None, {}};
+        }
+        bool negate = false;
+        if (t.is("NOT") && (peek(1).is("BETWEEN") || peek(1).is("IN") || peek(1).is("LIKE"))) {
+            next();
+            negate = true;
+        }
+        const QString notText = negate ? QStringLiteral(" NOT") : QString();
+        if (acceptWord("BETWEEN")) {
+            Expr a = additive();
+            expectWord("AND");
+            Expr b = additive();
+            return {l.sql + notText + QStringLiteral(" BETWEEN ") + a.sql + QStringLiteral(" AND ") + b.sql,
+                    TypeHint::None,
+                    {}};
+        }
+        if (acceptWord("IN")) {
+            expectOp("(");
+            QString inner;
+            if (peek().is("SELECT")) {
+                inner = subquery();
+            } else {
+                QStringList list;
+                do {
+                    list << expression().sql;
+                } while (peek().isOp(",") && (next(), true));
+                inner = list.join(QStringLiteral(", "));
+            }
+            expectOp(")");
+            return {l.sql + notText + QStringLiteral(" IN (") + inner + QLatin1Char(')'), TypeHint::None, {}};
+        }
+        if (acceptWord("LIKE")) {
+            Expr p = additive();
+            QString sql = l.sql + notText + QStringLiteral(" LIKE ") + p.sql;
+            if (acceptWord("ESCAPE"))
+                sql += QStringLiteral(" ESCAPE ") + additive().sql;
+            return {sql, TypeHint::None, {}};
+        }
+        if (acceptWord("IS")) {
+            const bool isNot = acceptWord("NOT");
+            expectWord("NULL");
+            return {l.sql + (isNot ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL")), TypeHint::None, {}};
+        }
+        return l;
+    }
+
+    static TypeHint arithmeticHint(TypeHint a, TypeHint b, bool minus)
+    {
+        const bool aTime = a == TypeHint::Date || a == TypeHint::Timestamp || a == TypeHint::TimestampTz;
+        const bool bTime = b == TypeHint::Date || b == TypeHint::Timestamp || b == TypeHint::TimestampTz;
+        if (aTime && bTime && minus)
+            return a == TypeHint::Date && b == TypeHint::Date ? TypeHint::Number : TypeHint::Interval;
+        if (aTime && (b == TypeHint::Number || b == TypeHint::Integer))
+            return TypeHint::Date;
+        if ((a == TypeHint::Number || a == TypeHint::Integer) && (b == TypeHint::Number || b == TypeHint::Integer))
+            return TypeHint::Number;
+        return TypeHint::None;
+    }
+
+    Expr additive()
+    {
+        Expr l = multiplicative();
+        for (;;) {
+            const Token t = peek();
+            if (t.isOp("+") || t.isOp("-")) {
+                next();
+                Expr r = multiplicative();
+                const bool minus = t.value == QLatin1String("-");
+                l = {(minus ? QStringLiteral("sb_sub(") : QStringLiteral("sb_add(")) + l.sql + QStringLiteral(", ") +
+                         r.sql + QLatin1Char(')'),
+                     arithmeticHint(l.hint, r.hint, minus),
+                     {}};
+            } else if (t.isOp("||")) {
+                next();
+                Expr r = multiplicative();
+                l = {QStringLiteral("sb_concat(") + l.sql + QStringLiteral(", ") + r.sql + QLatin1Char(')'),
+                     TypeHint::String,
+                     {}};
+            } else {
+                return l;
+            }
+        }
+    }
+
+    Expr multiplicative()
+    {
+        Expr l = unary();
+        for (;;) {
+            const Token t = peek();
+            if (!t.isOp("*") && !t.isOp("/"))
+                return l;
+            next();
+            Expr r = unary();
+            l = {(t.value == QLatin1String("*") ? QStringLiteral("sb_mul(") : QStringLiteral("sb_div(")) + l.sql +
+                     QStringLiteral(", ") + r.sql + QLatin1Char(')'),
+                 TypeHint::Number,
+                 {}};
+        }
+    }
+
+    Expr unary()
+    {
+        if (peek().isOp("-")) {
+            next();
+            Expr e = unary();
+            return {QStringLiteral("sb_neg(") + e.sql + QLatin1Char(')'), e.hint, {}};
+        }
+        if (peek().isOp("+")) {
+            next();
+            return unary();
+        }
+        return primary();
+    }
+
+    QString subquery()
+    {
+        Parser sub(m_text, m_t, m_pos, m_to);
+        QString sql = sub.selectStatement();
+        merge(sub);
+        return sql;
+    }
+
+    QStringList args(QVector<Expr>* exprs = nullptr)
+    {
+        QStringList list;
+        if (peek().isOp(")")) {
+            next();
+            return list;
+        }
+        do {
+            Expr e = expression();
+            list << e.sql;
+            if (exprs)
+                exprs->push_back(e);
+        } while (peek().isOp(",") && (next(), true));
+        expectOp(")");
+        return list;
+    }
+
+    Expr function(const QString& name)
+    {
+        // Aggregates keep SQLite's own implementation.
+        if (name == QLatin1String("COUNT")) {
+            if (peek().isOp("*")) {
+                next();
+                expectOp(")");
+                return {QStringLiteral("count(*)"), TypeHint::Integer, {}};
+            }
+            const bool distinct = acceptWord("DISTINCT");
+            QStringList a = args();
+            return {QStringLiteral("count(") + (distinct ? QStringLiteral("DISTINCT ") : QString()) + a.join(", ") +
+                        QLatin1Char(')'),
+                    TypeHint::Integer,
+                    {}};
+        }
+        if (name == QLatin1String("CAST")) {
+            Expr e = expression();
+            expectWord("AS");
+            const Token ty = next();
+            QString kind;
+            TypeHint hint = TypeHint::None;
+            QString extra;
+            if (ty.is("DATE")) {
+                kind = QStringLiteral("DATE");
+                hint = TypeHint::Date;
+            } else if (ty.is("TIMESTAMP")) {
+                if (peek().isOp("(")) {
+                    next();
+                    next();
+                    expectOp(")");
+                }
+                if (acceptWord("WITH")) {
+                    acceptWord("LOCAL");
+                    expectWord("TIME");
+                    expectWord("ZONE");
+                    kind = QStringLiteral("TSTZ");
+                    hint = TypeHint::TimestampTz;
+                } else {
+                    kind = QStringLiteral("TIMESTAMP");
+                    hint = TypeHint::Timestamp;
+                }
+            } else if (ty.is("VARCHAR2") || ty.is("VARCHAR") || ty.is("CHAR") || ty.is("NVARCHAR2")) {
+                kind = QStringLiteral("VARCHAR2");
+                hint = TypeHint::String;
+                extra = QStringLiteral("4000");
+                if (peek().isOp("(")) {
+                    next();
+                    extra = next().value;
+                    acceptWord("CHAR");
+                    acceptWord("BYTE");
+                    expectOp(")");
+                }
+            } else if (ty.is("NUMBER") || ty.is("INTEGER") || ty.is("FLOAT")) {
+                kind = QStringLiteral("NUMBER");
+                hint = TypeHint::Number;
+                if (peek().isOp("(")) {
+                    while (!atEnd() && !peek().isOp(")"))
+                        next();
+                    expectOp(")");
+                }
+            } else {
+                throwOra(902, QStringLiteral("invalid datatype"));
+            }
+            expectOp(")");
+            return {QStringLiteral("sb_cast(") + e.sql + QStringLiteral(", '") + kind + QStringLiteral("'") +
+                        (extra.isEmpty() ? QString() : QStringLiteral(", ") + extra) + QLatin1Char(')'),
+                    hint,
+                    {}};
+        }
+        if (name == QLatin1String("EXTRACT")) {
+            const Token f = next();
+            static const QSet<QString> fields = {"YEAR",   "MONTH",  "DAY",           "HOUR",
+                                                 "MINUTE", "SECOND", "TIMEZONE_HOUR", "TIMEZONE_MINUTE"};
+            if (f.kind != Token::Ident || !fields.contains(f.value))
+                throwOra(907, QStringLiteral("missing right parenthesis"));
+            expectWord("FROM");
+            Expr e = expression();
+            expectOp(")");
+            return {QStringLiteral("sb_extract('") + f.value + QStringLiteral("', ") + e.sql + QLatin1Char(')'),
+                    f.value == QLatin1String("SECOND") ? TypeHint::Number : TypeHint::Integer,
+                    {}};
+        }
+        struct Fn
+        {
+            const char* oracle;
+            const char* sqlite;
+            TypeHint hint;
+        };
+        static const Fn fns[] = {
+            {"DECODE", "sb_decode", TypeHint::None},
+            {"NVL", "sb_nvl", TypeHint::None},
+            {"NVL2", "sb_nvl2", TypeHint::None},
+            {"COALESCE", "coalesce", TypeHint::None},
+            {"UPPER", "upper", TypeHint::String},
+            {"LOWER", "lower", TypeHint::String},
+            {"REPLACE", "sb_replace", TypeHint::String},
+            {"SUBSTR", "sb_substr", TypeHint::String},
+            {"LENGTH", "length", TypeHint::Integer},
+            {"TRIM", "sb_trim", TypeHint::String},
+            {"LTRIM", "ltrim", TypeHint::String},
+            {"RTRIM", "rtrim", TypeHint::String},
+            {"GREATEST", "sb_greatest", TypeHint::None},
+            {"LEAST", "sb_least", TypeHint::None},
+            {"ROUND", "sb_round", TypeHint::Number},
+            {"TRUNC", "sb_trunc", TypeHint::None},
+            {"ABS", "abs", TypeHint::Number},
+            {"MOD", "sb_mod", TypeHint::Number},
+            {"TO_CHAR", "sb_to_char", TypeHint::String},
+            {"TO_DATE", "sb_to_date", TypeHint::Date},
+            {"TO_TIMESTAMP", "sb_to_timestamp", TypeHint::Timestamp},
+            {"TO_TIMESTAMP_TZ", "sb_to_timestamp_tz", TypeHint::TimestampTz},
+            {"TO_NUMBER", "sb_to_number", TypeHint::Number},
+            {"SYS_CONTEXT", "sb_sys_context", TypeHint::String},
+            {"INSTR", "instr", TypeHint::Integer},
+            {"MIN", "min", TypeHint::None},
+            {"MAX", "max", TypeHint::None},
+            {"SUM", "sum", TypeHint::Number},
+            {"AVG", "avg", TypeHint::Number},
+            {"NUMTODSINTERVAL", "sb_numtodsinterval", TypeHint::Interval},
+        };
+        for (const Fn& f : fns) {
+            if (name == QLatin1String(f.oracle)) {
+                QVector<Expr> exprs;
+                bool distinct = false;
+                if (f.hint == TypeHint::None || f.hint == TypeHint::Number)
+                    distinct = acceptWord("DISTINCT");
+                QStringList a = args(&exprs);
+                TypeHint hint = f.hint;
+                if ((name == QLatin1String("MIN") || name == QLatin1String("MAX") || name == QLatin1String("NVL") ||
+                     name == QLatin1String("GREATEST") || name == QLatin1String("LEAST")) &&
+                    !exprs.isEmpty())
+                    hint = exprs.front().hint;
+                if (name == QLatin1String("TO_CHAR") && a.size() > 2)
+                    a = a.mid(0, 2); // NLS parameters are not needed by the sandbox
+                return {QLatin1String(f.sqlite) + QLatin1Char('(') +
+                            (distinct ? QStringLiteral("DISTINCT ") : QString()) + a.join(QStringLiteral(", ")) +
+                            QLatin1Char(')'),
+                        hint,
+                        {}};
+            }
+        }
+        throwOra(904, QStringLiteral("\"%1\": invalid identifier").arg(name));
+    }
+
+    Expr primary()
+    {
+        const Token t = next();
+        switch (t.kind) {
+        case Token::Number:
+            return {t.value,
+                    t.value.contains(QLatin1Char('.')) || t.value.contains(QLatin1Char('E'), Qt::CaseInsensitive)
+                        ? TypeHint::Number
+                        : TypeHint::Integer,
+                    {}};
+        case Token::String:
+            // Oracle's empty string is NULL.
+            return {t.value.isEmpty() ? QStringLiteral("NULL") : quoteString(t.value), TypeHint::String, {}};
+        case Token::Bind:
+            if (!out.binds.contains(t.value))
+                out.binds << t.value;
+            return {QStringLiteral(":") + t.value, TypeHint::None, {}};
+        case Token::Op:
+            if (t.value == QLatin1String("(")) {
+                if (peek().is("SELECT")) {
+                    QString q = subquery();
+                    expectOp(")");
+                    return {QLatin1Char('(') + q + QLatin1Char(')'), TypeHint::None, {}};
+                }
+                Expr e = expression();
+                expectOp(")");
+                return {QLatin1Char('(') + e.sql + QLatin1Char(')'), e.hint, e.column};
+            }
+            unexpected(t);
+        case Token::QuotedIdent:
+        case Token::Ident:
+            break;
+        case Token::End:
+            unexpected(t);
+        }
+        if (t.kind == Token::Ident) {
+            if (t.value == QLatin1String("NULL"))
+                return {QStringLiteral("NULL"), TypeHint::None, {}};
+            if (t.value == QLatin1String("SYSDATE"))
+                return {QStringLiteral("sb_sysdate()"), TypeHint::Date, {}};
+            if (t.value == QLatin1String("SYSTIMESTAMP") || t.value == QLatin1String("CURRENT_TIMESTAMP"))
+                return {QStringLiteral("sb_systimestamp()"), TypeHint::TimestampTz, {}};
+            if (t.value == QLatin1String("USER"))
+                return {QStringLiteral("sb_user()"), TypeHint::String, {}};
+            if (t.value == QLatin1String("CASE"))
+                return caseExpr();
+            if ((t.value == QLatin1String("DATE") || t.value == QLatin1String("TIMESTAMP")) &&
+                peek().kind == Token::String) {
+                const Token lit = next();
+                const bool date = t.value == QLatin1String("DATE");
+                return {
+                    (date ? QStringLiteral("sb_to_date(") : QStringLiteral("sb_to_timestamp(")) +
+                        quoteString(lit.value) +
+                        (date ? QStringLiteral(", 'YYYY-MM-DD')") : QStringLiteral(", 'YYYY-MM-DD HH24:MI:SS.FF')")),
+                    date ? TypeHint::Date : TypeHint::Timestamp,
+                    {}};
+            }
+            if (reserved().contains(t.value) && t.value != QLatin1String("START"))
+                unexpected(t);
+            if (peek().isOp("(")) {
+                next();
+                return function(t.value);
+            }
+        }
+        QString sql = quoteIdent(t.value);
+        QString column = t.value;
+        if (peek().isOp(".")) {
+            next();
+            const Token c = next();
+            if (c.kind != Token::Ident && c.kind != Token::QuotedIdent)
+                unexpected(c);
+            sql += QLatin1Char('.') + quoteIdent(c.value);
+            column = c.value;
+        }
+        return {sql, TypeHint::None, column};
+    }
+
+    Expr caseExpr()
+    {
+        QString sql = QStringLiteral("CASE");
+        if (!peek().is("WHEN"))
+            sql += QLatin1Char(' ') + expression().sql;
+        TypeHint hint = TypeHint::None;
+        while (acceptWord("WHEN")) {
+            sql += QStringLiteral(" WHEN ") + expression().sql;
+            expectWord("THEN");
+            Expr r = expression();
+            if (hint == TypeHint::None)
+                hint = r.hint;
+            sql += QStringLiteral(" THEN ") + r.sql;
+        }
+        if (acceptWord("ELSE"))
+            sql += QStringLiteral(" ELSE ") + expression().sql;
+        expectWord("END");
+        return {sql + QStringLiteral(" END"), hint, {}};
+    }
+};
+
+} // namespace
+
+Translation translateSelect(const QString& text)
+{
+    QVector<Token> tokens = lexOracle(text);
+    const int to = int(tokens.size()) - 1;
+    Parser p(text, tokens, 0, to);
+    QString sql = p.selectStatement();
+    if (!p.atEnd()) {
+        const Token& t = p.peek();
+        if (t.isOp(";"))
+            throwOra(911, QStringLiteral("invalid character"));
+        if (t.isOp(")"))
+            throwOra(907, QStringLiteral("missing right parenthesis"));
+        throwOra(933, QStringLiteral("SQL command not properly ended"));
+    }
+    p.out.sql = sql;
+    return p.out;
+}
+
+Translation translateExpression(const QVector<Token>& tokens, int from, int to)
+{
+    static const QString empty;
+    // Token offsets refer to a text we do not have here; labels are not needed for expressions.
+    Parser p(empty, tokens, from, to);
+    Expr e = p.expression();
+    if (!p.atEnd())
+        p.unexpected(p.peek());
+    p.out.sql = QStringLiteral("SELECT ") + e.sql;
+    if (e.hint != TypeHint::None)
+        p.out.hints.insert(QString(), e.hint);
+    return p.out;
+}
+
+} // namespace sandbox

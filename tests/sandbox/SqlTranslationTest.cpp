@@ -1,0 +1,123 @@
+#include "SandboxFixture.h"
+
+// Oracle SQL as the sandbox answers it. The sandbox clock stands at 05.03.2024 14:30:00 +01:00.
+class SqlTranslationTest : public SandboxFixture
+{
+protected:
+    void SetUp() override
+    {
+        SandboxFixture::SetUp();
+        server = makeServer();
+        scott = connect(server, QStringLiteral("scott"), QStringLiteral("tiger"));
+    }
+    std::shared_ptr<sandbox::Server> server;
+    TSQLConnection* scott = nullptr;
+};
+
+TEST_F(SqlTranslationTest, ExpressionsGiveOracleValues)
+{
+    struct Case
+    {
+        const char* expression;
+        const char* expected; // AsString of the single column
+    };
+    const Case cases[] = {
+        // NULL rules: '' is NULL, || skips NULL, DECODE matches NULL with NULL.
+        {"'' || 'a' || null", "a"},
+        {"nvl('', 'empty')", "empty"},
+        {"decode(null, null, 'matched', 'other')", "matched"},
+        {"decode('B', 'A', 1, 'B', 2, 3)", "2"},
+        {"decode('Z', 'A', 1, 'B', 2)", ""},
+        {"upper('abc') || replace('a-b-c', '-') || substr('abcdef', 2, 3)", "ABCabcbcd"},
+        {"substr('abcdef', -2)", "ef"},
+        {"greatest(0, -5, 3)", "3"},
+        {"round(2.5) || '/' || round(1.2345, 2)", "3/1.23"},
+        {"1/4", "0.25"},
+        {"0.5 || ''", ".5"},
+        {"case when 1 = 2 then 'yes' else 'no' end", "no"},
+        // Masks, the session's default formats and the lenient punctuation of TO_DATE.
+        {"to_char(to_date('05.03.2024 14:30:00', 'dd.mm.YYYY, HH24:MI:SS'), 'YYYY-MM-DD HH24:MI:SS')",
+         "2024-03-05 14:30:00"},
+        {"to_char(sysdate, 'dd.mm.yyyy hh24.mi.ss')", "05.03.2024 14.30.00"},
+        {"to_char(sysdate)", "05-MAR-24"},
+        {"to_char(systimestamp)", "05-MAR-24 02.30.00.000000 PM +01:00"},
+        {"to_char(to_timestamp('05.03.2024 09:05:07', 'dd.mm.YYYY, HH24:MI:SS'), 'Mon DD HH:MI AM')",
+         "Mar 05 09:05 AM"},
+        {"cast(to_date('05.03.2024', 'dd.mm.yyyy') as varchar2(20))", "05-MAR-24"},
+        // Arithmetic on dates and time stamps.
+        {"to_char(to_date('28.02.2024', 'dd.mm.yyyy') + 1, 'dd.mm.yyyy')", "29.02.2024"},
+        {"to_date('10.03.2024', 'dd.mm.yyyy') - to_date('05.03.2024', 'dd.mm.yyyy')", "5"},
+        {"extract(day from (systimestamp - to_timestamp('04.03.2024 12:00:00', 'dd.mm.yyyy hh24:mi:ss')))", "1"},
+        {"extract(hour from (systimestamp - to_timestamp('04.03.2024 12:00:00', 'dd.mm.yyyy hh24:mi:ss')))", "2"},
+        {"extract(minute from (systimestamp - to_timestamp('04.03.2024 12:00:00', 'dd.mm.yyyy hh24:mi:ss')))", "30"},
+        {"extract(timezone_hour from systimestamp)", "1"},
+        {"sys_context('USERENV', 'SESSION_USER')", "SCOTT"},
+        {"'It''s' || ' a :colon'", "It's a :colon"},
+    };
+    for (const Case& c : cases) {
+        const QString text = QStringLiteral("select %1 V from dual").arg(QLatin1String(c.expression));
+        try {
+            EXPECT_EQ(scalar(scott, text).toStdString(), c.expected) << c.expression;
+        } catch (const EDatabaseError& e) {
+            ADD_FAILURE() << c.expression << ": " << e.Message().toStdString();
+        }
+    }
+}
+
+TEST_F(SqlTranslationTest, DateColumnsReadAsClientDateTimes)
+{
+    auto q =
+        open(scott, QStringLiteral("select sysdate D, TO_DATE('30.12.1899 00:00:00','dd.mm.yyyy hh24.mi.ss') + 1.5 Z, "
+                                   "systimestamp T from dual"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("D")).DataType(), ftDateTime);
+    EXPECT_DOUBLE_EQ(q->FieldByName(QStringLiteral("D")).AsDateTime(), kalyx::encodeDateTime(2024, 3, 5, 14, 30, 0));
+    EXPECT_DOUBLE_EQ(q->FieldByName(QStringLiteral("Z")).AsDateTime(), 1.5);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("T")).DataType(), ftTimeStampTZ);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("T")).AsString(), QStringLiteral("05-MAR-24 02.30.00.000000 PM +01:00"));
+}
+
+TEST_F(SqlTranslationTest, LabelsAreUpperCaseUnlessQuoted)
+{
+    auto q = open(scott, QStringLiteral("select 1 a, 2 as \"Mixed\", dummy, count(*) from dual group by dummy"));
+    EXPECT_EQ(q->FieldNames(), (QStringList{"A", "Mixed", "DUMMY", "COUNT(*)"}));
+}
+
+TEST_F(SqlTranslationTest, BindsByNameOneValuePerName)
+{
+    const QString text = QStringLiteral("select :V || '-' || :v || ':x' R from dual where :V = 'a'");
+    EXPECT_EQ(scalar(scott, text, {{QStringLiteral("V"), QStringLiteral("a")}}), QStringLiteral("a-a:x"));
+    EXPECT_EQ(scalar(scott, text, {{QStringLiteral("V"), QStringLiteral("b")}}), QStringLiteral("<no row>"));
+}
+
+TEST_F(SqlTranslationTest, SetOperatorsWithParenthesisedOperands)
+{
+    auto q =
+        open(scott, QStringLiteral("select X from (select 'b' X from dual union select 'a' X from dual) "
+                                   "minus (select 'b' X from dual) union (select 'c' X from dual) order by X desc"));
+    QStringList values;
+    for (; !q->Eof(); q->Next())
+        values << q->Fields(0).AsString();
+    EXPECT_EQ(values, (QStringList{"c", "a"}));
+}
+
+TEST_F(SqlTranslationTest, UnsupportedOrWrongStatementsFailWithOracleErrors)
+{
+    struct Case
+    {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"select nosuch from dual", "ORA-00904: \"NOSUCH\": invalid identifier"},
+        {"select d.nosuch from dual d", "ORA-00904: \"D\".\"NOSUCH\": invalid identifier"},
+        {"select * from nosuch_table", "ORA-00942: table or view does not exist"},
+        {"select frobnicate(1) from dual", "ORA-00904: \"FROBNICATE\": invalid identifier"},
+        {"select 1 from dual connect by level < 3", "ORA-00933: SQL command not properly ended"},
+        {"delete from dual", "ORA-00900: invalid SQL statement"},
+        {"select 'x from dual", "ORA-01756: quoted string not properly terminated"},
+        {"select to_date('31.02.2024', 'dd.mm.yyyy') from dual",
+         "ORA-01847: day of month must be between 1 and last day of month"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(errorOf(scott, QLatin1String(c.text)).toStdString(), c.error) << c.text;
+}
