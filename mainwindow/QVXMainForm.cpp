@@ -2,6 +2,7 @@
 
 #include "ui_QVXMainForm.h"
 
+#include "QVXPages.h"
 #include "QVXSQLScript.h"
 #include "TreeImages.h"
 
@@ -19,9 +20,13 @@
 #include "platform/widgets/PageControl.h"
 
 #include <QDateTime>
+#include <QHBoxLayout>
+#include <QStyle>
+
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <cmath>
 
 TQVXFormMain* QVXFormMain = nullptr;
 
@@ -79,9 +84,14 @@ TQVXFormMain::TQVXFormMain(QWidget* parent) : QMainWindow(parent), m_ui(std::mak
     root->SetSelectedIndex(0);
     root->SetExpandedIndex(0);
     SetUpPages();
+    SetUpMenus();
+    BindCommands();
+    connect(m_ui->TVMain, &QTreeWidget::itemDoubleClicked, this, [this] { RunGuarded([this] { TVMainDblClick(); }); });
+    m_ui->PClient->installEventFilter(this);
     m_ui->PGMain->hide();
     ShowOnlyPage(nullptr);
     CoreHost::SetMainWindow(this);
+    UpdateActionStates();
 }
 
 TQVXFormMain::~TQVXFormMain()
@@ -178,6 +188,8 @@ void TQVXFormMain::ForgetObject(const TTreeNodeData* object)
     forget(ActualProgramsObject);
     forget(ActualProgramObject);
     forget(LastSelectedObject);
+    if (static_cast<const TTreeNodeData*>(m_versionFailed) == object)
+        m_versionFailed = nullptr;
 }
 
 void TQVXFormMain::TVMainChange()
@@ -234,6 +246,7 @@ void TQVXFormMain::TVMainChange()
         LogException(QStringLiteral("TQVXFormMain.TVMainChange"), &e,
                      QStringLiteral("Chyba pri pohybu v hlavnim stromu"));
     }
+    UpdateActionStates();
 }
 
 TSQLConnection* TQVXFormMain::GetActualSQLConnection()
@@ -343,20 +356,25 @@ void TQVXFormMain::DeleteChildNodes(TTreeNode* node)
     m_ui->TVMain->DeleteChildren(node);
 }
 
-void TQVXFormMain::ShowConnectionInfo()
-{
-    // The page's fields are filled with the connection management.
-}
-
 void TQVXFormMain::OnDBConnected(TORAConnection* Sender)
 {
+    // The version and edition of the new session decide the column sets, so they are read before
+    // any list of this connection.
+    QString product, error;
+    if (ReadServerVersion(Sender->DBEXPConnection(), product, &error)) {
+        Sender->ServerProductName = product;
+    } else {
+        m_versionFailed = Sender;
+        m_versionError = error;
+    }
     // The sender may not be the selected connection (a test connect from the dialog).
     UpdateStatusbar(QStringLiteral("Successfully connected to database ") +
                     GetDescOfConnectionInfo(Sender->DBEXPConnection()));
     SetStatusPanel(1, QStringLiteral("Schema: ") + GetDescOfConnectionInfo());
     if (TTreeNode* n = FindNodeByObject(Sender)) {
         DeleteChildNodes(n);
-        AddSchedulerListNodes(n);
+        if (m_versionFailed != Sender)
+            AddSchedulerListNodes(n);
         ShowConnectionInfo();
     }
 }
@@ -453,8 +471,27 @@ bool TQVXFormMain::eventFilter(QObject* watched, QEvent* event)
             RunGuarded([this] { IMWelcomeMouseEnter(); });
         else if (event->type() == QEvent::Leave)
             RunGuarded([this] { IMWelcomeMouseLeave(); });
-    } else if (watched == m_ui->LBAddCon && event->type() == QEvent::Enter) {
-        RunGuarded([this] { LBAddConMouseEnter(); });
+        else if (event->type() == QEvent::MouseButtonRelease)
+            RunGuarded([this] {
+                if (IsCommandEnabled(QStringLiteral("SBAddConnection")))
+                    AddNewConnection();
+            });
+    } else if (watched == m_ui->LBAddCon) {
+        if (event->type() == QEvent::Enter)
+            RunGuarded([this] { LBAddConMouseEnter(); });
+        else if (event->type() == QEvent::MouseButtonRelease)
+            RunGuarded([this] {
+                if (IsCommandEnabled(QStringLiteral("SBAddConnection"))) {
+                    m_ui->LBAddCon->hide();
+                    AddNewConnection();
+                }
+            });
+    } else if (watched == m_ui->PClient && event->type() == QEvent::Resize) {
+        // Keeps the welcome picture centred; the page control fills the panel.
+        QLabel* img = m_ui->IMWelcome;
+        img->move(int(std::nearbyint(m_ui->PClient->width() / 2.0 - img->width() / 2.0)),
+                  int(std::nearbyint(m_ui->PClient->height() / 2.0 - img->height() / 2.0)));
+        m_ui->PGMain->setGeometry(m_ui->PClient->rect());
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -6,10 +6,13 @@
 
 #include "platform/widgets/TreeView.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 #include <memory>
 
+class QAbstractButton;
+class QAction;
 class QLabel;
 class QMenu;
 class QTableWidget;
@@ -20,6 +23,7 @@ class TProgramsPage;
 class TJobDetailPage;
 class TScheduleDetailPage;
 class TProgramDetailPage;
+class TConnectionInfoPage;
 class TPageControl;
 class TSQLConnection;
 class TORAConnection;
@@ -116,6 +120,44 @@ public:
     TProgramDetailPage* ProgramDetailPage() const { return m_programDetailPage; }
     QMenu* PMCopyOnDetailGrid() const { return m_PMCopyOnDetailGrid; }
 
+    // Connection management.
+    void ReadAndAddConnectionToTree();
+    void AddNewConnection();
+    void EditConnection();
+    void DeleteSQLConnection();
+    void ConnectSelectedDB();
+    void DisconnectSelectedDB();
+    void RefreshSelectedConnectionNode();
+    void RefreshAllConnectionNodes();
+    void ShowSystemPrivileges(TORAConnection* Connection);
+    bool ReadServerVersion(TSQLConnection* Connection, QString& ProductText, QString* Error = nullptr);
+    // The main version for a product text; releases from 18 on read as the newest known column set.
+    static int VersionFromProductText(const QString& ProductText);
+    TConnectionInfoPage* ConnectionInfoPage() const { return m_connectionInfoPage; }
+    QWidget* PInfoConneting() const { return m_PInfoConneting; }
+    void TVMainDblClick();
+
+    // Commands, menus and their enabled states.
+    void UpdateActionStates();
+    bool ExecuteObjectAction(int Action, bool CheckOnly);
+    bool ExecuteCheckIntervals(bool CheckOnly);
+    // A command's enabled state by its name: a menu item, a popup item or a button.
+    bool IsCommandEnabled(const QString& name) const;
+    QAction* Action(const QString& name) const;
+    QAbstractButton* Button(const QString& name) const;
+
+    // Object actions.
+    template <class T> void RefreshListNode(const QString& NameToSelect, TSQLConnection* Connection);
+    void DropProgram(const QString& Name);
+    void EnableProgram(const QString& Name);
+    void DisableProgram(const QString& Name);
+    void DropSchedule(const QString& Name);
+    void DropJob(const QString& Name);
+    void EnableJob(const QString& Name);
+    void DisableJob(const QString& Name);
+    void RunJob(const QString& Name);
+    void StopJob(const QString& Name);
+
     void TVMainChange();
     void IMWelcomeMouseEnter();
     void IMWelcomeMouseLeave();
@@ -131,6 +173,16 @@ private:
     TTreeNode* FindObjectNode(TTreeNode* from, TqvxType ObjType, const QString& ObjName, const QString& Owner) const;
 
     void SetUpPages();
+    void SetUpMenus();
+    void SetCommandEnabled(const QString& name, bool enabled);
+    void BindCommands();
+    // The object a command names: the list grid's current row on a list page, the shown object on a
+    // detail page, nothing elsewhere.
+    QString PageRuleJobName() const;
+    QString PageRuleProgramName() const;
+    QString PageRuleScheduleName() const;
+    QString CurrentRowName(TDBGrid* grid, const char* field) const;
+    bool SetSchedulerContext();
     void TrackColumnWidth(TDBGrid* grid, int column, int width);
     void ClearLabels();
 
@@ -142,7 +194,13 @@ private:
     TScheduleDetailPage* m_scheduleDetailPage = nullptr;
     TProgramDetailPage* m_programDetailPage = nullptr;
     QMenu* m_PMCopyOnDetailGrid = nullptr;
+    TConnectionInfoPage* m_connectionInfoPage = nullptr;
+    QWidget* m_PInfoConneting = nullptr;
+    // A connection whose version could not be read while it connected, with the server's message.
+    TORAConnection* m_versionFailed = nullptr;
+    QString m_versionError;
     QVector<QIcon> m_images;
+    QHash<QString, QAction*> m_actions;
     QLabel* m_panels[3] = {nullptr, nullptr, nullptr};
     QMenu* m_treePopup = nullptr;
     QMenu* m_PMTreeConn;
@@ -162,4 +220,16 @@ template <class T> TTreeNode* TQVXFormMain::FindListNode(const TSQLConnection* c
         if (auto* o = dynamic_cast<T*>(n->Data()); o && o->DBEXPConnection() == connection)
             return n;
     return nullptr;
+}
+
+template <class T> void TQVXFormMain::RefreshListNode(const QString& NameToSelect, TSQLConnection* Connection)
+{
+    TTreeNode* node = FindListNode<T>(Connection);
+    auto* folder = node ? dynamic_cast<TTreeObject*>(node->Data()) : nullptr;
+    if (!folder)
+        return;
+    const bool expanded = node->Expanded();
+    folder->ReadToTreeView(TVMain(), osUser, NameToSelect);
+    if (expanded)
+        node->Expand();
 }

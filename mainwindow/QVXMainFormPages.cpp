@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QShortcut>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -94,6 +95,23 @@ template <class Table> void applyWidths(const Table& table, TDBGrid* grid)
 
 void TQVXFormMain::SetUpPages()
 {
+    m_connectionInfoPage = new TConnectionInfoPage();
+    placePage(m_ui->TBConnectionInfo, m_connectionInfoPage);
+    ShowSystemPrivileges(nullptr);
+
+    // "Connecting to DB.." while a connect runs.
+    m_PInfoConneting = new QFrame(m_ui->TBConnectionInfo);
+    m_PInfoConneting->setObjectName(QStringLiteral("PInfoConneting"));
+    static_cast<QFrame*>(m_PInfoConneting)->setFrameShape(QFrame::Box);
+    m_PInfoConneting->setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(m_PInfoConneting);
+    auto* hourglass = new QLabel(m_PInfoConneting);
+    hourglass->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(32, 32));
+    row->addWidget(hourglass);
+    row->addWidget(new QLabel(QStringLiteral("Connecting to DB.."), m_PInfoConneting));
+    m_PInfoConneting->adjustSize();
+    m_PInfoConneting->hide();
+
     m_jobsPage = new TJobsPage();
     m_schedulesPage = new TSchedulesPage();
     m_programsPage = new TProgramsPage();

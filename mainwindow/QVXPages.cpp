@@ -1,5 +1,6 @@
 #include "QVXPages.h"
 
+#include "ui_QVXConnectionInfoPage.h"
 #include "ui_QVXJobDetailPage.h"
 #include "ui_QVXJobsPage.h"
 #include "ui_QVXProgramDetailPage.h"
@@ -50,3 +51,16 @@ TProgramDetailPage::TProgramDetailPage(QWidget* parent)
 }
 
 TProgramDetailPage::~TProgramDetailPage() = default;
+TConnectionInfoPage::TConnectionInfoPage(QWidget* parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::TConnectionInfoPage>())
+{
+    m_ui->setupUi(this);
+    // The privilege boxes only show; the user cannot change them.
+    for (QCheckBox* b : {m_ui->CHBPrivCreateJob, m_ui->CHBPrivCreateExtJob, m_ui->CHBPrivExecProgram,
+                         m_ui->CHBPrivExecClass, m_ui->CHBPrivManageSched}) {
+        b->setAttribute(Qt::WA_TransparentForMouseEvents);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+TConnectionInfoPage::~TConnectionInfoPage() = default;

@@ -95,3 +95,17 @@ public:
 private:
     std::unique_ptr<Ui::TProgramDetailPage> m_ui;
 };
+namespace Ui {
+class TConnectionInfoPage;
+}
+class TConnectionInfoPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TConnectionInfoPage(QWidget* parent = nullptr);
+    ~TConnectionInfoPage() override;
+    Ui::TConnectionInfoPage* ui() const { return m_ui.get(); }
+
+private:
+    std::unique_ptr<Ui::TConnectionInfoPage> m_ui;
+};

@@ -1,0 +1,913 @@
+// The commands of the main window: menus, popup menus and buttons, their enabled states, and the
+// confirmed actions on jobs, programs and schedules.
+#include "QVXMainForm.h"
+
+#include "QVXPages.h"
+#include "ui_QVXConnectionInfoPage.h"
+#include "ui_QVXJobDetailPage.h"
+#include "ui_QVXJobsPage.h"
+#include "ui_QVXMainForm.h"
+#include "ui_QVXProgramDetailPage.h"
+#include "ui_QVXProgramsPage.h"
+#include "ui_QVXScheduleDetailPage.h"
+#include "ui_QVXSchedulesPage.h"
+
+#include "core/QVXConnections.h"
+#include "core/QVXMisc.h"
+#include "core/QVX_DBMS_Scheduler_Util.h"
+#include "core/QVX_Job.h"
+#include "core/QVX_Jobs.h"
+#include "core/QVX_Program.h"
+#include "core/QVX_Programs.h"
+#include "core/QVX_Schedule.h"
+#include "core/QVX_Schedules.h"
+
+#include "platform/Guard.h"
+#include "platform/Modal.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SQLConnection.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/PageControl.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+struct MenuItem
+{
+    const char* name; // nullptr: a separator
+    const char* caption;
+};
+
+const QString CRLF2 = QStringLiteral("\r\n\r\n");
+
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+} // namespace
+
+void TQVXFormMain::SetUpMenus()
+{
+    auto fill = [this](QMenu* menu, std::initializer_list<MenuItem> items) {
+        for (const MenuItem& i : items) {
+            if (!i.name) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* a = menu->addAction(QString::fromUtf8(i.caption));
+            a->setObjectName(QString::fromLatin1(i.name));
+            m_actions.insert(a->objectName(), a);
+        }
+    };
+    QMenuBar* mm = menuBar();
+    mm->setObjectName(QStringLiteral("MM"));
+    fill(mm->addMenu(QStringLiteral("Connection")), {{"MMItemConnectDB", "&Connect DB.."},
+                                                     {"MMItemDisconnectDB", "Di&sconnect DB"},
+                                                     {nullptr, nullptr},
+                                                     {"MMItemAddNewConnection", "Add &New Connection.."},
+                                                     {"MMItemDeleteConnection", "&Delete Connection.."},
+                                                     {nullptr, nullptr},
+                                                     {"MMItemConnectionProperties", "&Edit Connection.."},
+                                                     {nullptr, nullptr},
+                                                     {"MMItemRefresh", "&Refresh"}});
+    QMenu* edit = mm->addMenu(QStringLiteral("Edit"));
+    QMenu* newMenu = edit->addMenu(QStringLiteral("&New"));
+    m_actions.insert(QStringLiteral("PMINewItem"), newMenu->menuAction());
+    newMenu->menuAction()->setObjectName(QStringLiteral("PMINewItem"));
+    fill(newMenu, {{"PMINewProgram", "Program.."}, {"PMINewSchedule", "Schedule.."}, {"PMINewJob", "Job.."}});
+    fill(edit, {{"PMEdit", "&Edit.."}, {"PMDrop", "&Drop.."}});
+    fill(mm->addMenu(QStringLiteral("Manage")), {{"PMEnable", "&Enable.."},
+                                                 {"PMDisable", "&Disable.."},
+                                                 {nullptr, nullptr},
+                                                 {"PMRunJob", "&Run Job.."},
+                                                 {"PMStopJob", "&Stop Job.."}});
+    fill(mm->addMenu(QStringLiteral("Tools")), {{"PMNewJobWizard", "New Job Wizard.."},
+                                                {"PMCheckIntervals", "Check Intervals.."},
+                                                {"PMJobStat", "Job Statistics.."},
+                                                {"PMShowJobErrors", "Show Job Log.."},
+                                                {"PMPurgeLog", "Purge Job Log.."},
+                                                {"PMShowDependencies", "Show Object Dependencies.."}});
+    fill(mm->addMenu(QStringLiteral("Help")), {{"AboutKalyx1", "About Kalyx.."}});
+
+    fill(m_PMTreeConn, {{"PMItemConnectDB", "&Connect DB"},
+                        {"PMItemDisconnectDB", "Di&sconnect DB"},
+                        {nullptr, nullptr},
+                        {"PMItemAddNewConnection", "Add &New Connection.."},
+                        {"PMItemDeleteConnection", "&Delete Connection.."},
+                        {nullptr, nullptr},
+                        {"PMItemConnectionProperties", "&Edit Connection.."},
+                        {nullptr, nullptr},
+                        {"PMItemRefresh", "&Refresh"}});
+    fill(m_PMTreeJobs, {{"PMItemNewJob", "New Job.."},
+                        {"PMINewJobWizard", "New Job Wizard.."},
+                        {nullptr, nullptr},
+                        {"PMItemRefreshJobs", "&Refresh"}});
+    fill(m_PMTreeJob, {{"PMItemEditJob", "Edit Job..."},
+                       {"PMIEnableJob", "Enable Job.."},
+                       {"PMIDisableJob", "Disable Job.."},
+                       {nullptr, nullptr},
+                       {"PMIDropJob", "Drop Job.."},
+                       {nullptr, nullptr},
+                       {"PMIRunJob", "Run Job..."},
+                       {"PMIStopJob", "Stop Job..."},
+                       {nullptr, nullptr},
+                       {"PMiCheckJobIntervals", "Check Intervals.."},
+                       {"PMIJobStat", "Job Statistics.. "},
+                       {"PMIJobLog", "Show Job Log.."},
+                       {"PMIPurgeLog", "Purge Job Log.."},
+                       {"PMiJobShowDepend", "Show Dependencies.."},
+                       {"PMiJobGotoDetail", "Go to &Detail"},
+                       {nullptr, nullptr},
+                       {"PMItemRefreshJob", "&Refresh"}});
+    fill(m_PMTreeSchedules,
+         {{"PMItemNewSchedule", "New Schedule.."}, {nullptr, nullptr}, {"PMItemRefreshSchedules", "&Refresh"}});
+    fill(m_PMTreeSchedule, {{"PMItemEditSchedule", "Edit Schedule.."},
+                            {nullptr, nullptr},
+                            {"PMItemDropSchedule", "Drop Schedule.."},
+                            {nullptr, nullptr},
+                            {"PMeckScheduleIntervals", "Check Intervals.."},
+                            {"PMiScheduleShowDepend", "Show Dependencies.."},
+                            {"PMiScheduleGotoDetail", "Go to Detail"},
+                            {nullptr, nullptr},
+                            {"PMItemScheduleRefresh", "Refresh"}});
+    fill(m_PMTreePrograms,
+         {{"PMNewProgram", "New Program.."}, {nullptr, nullptr}, {"PMItemProgramsRefresh", "Refresh"}});
+    fill(m_PMTreeProgram, {{"PMEditProgram", "Edit Program.."},
+                           {"PMIEnableProgram", "Enable Program.."},
+                           {"PMIDisableProgram", "Disable Program.."},
+                           {nullptr, nullptr},
+                           {"PMDropProgram", "Drop Program.."},
+                           {nullptr, nullptr},
+                           {"PMiProgramShowDepend", "Show Dependencies.."},
+                           {"PMiProgramGotoDetail", "Go to Detail"},
+                           {nullptr, nullptr},
+                           {"Refresh3", "Refresh"}});
+    QAction* copy = m_PMCopyOnDetailGrid->actions().value(0);
+    copy->setObjectName(QStringLiteral("PMICopyFromDetail"));
+    m_actions.insert(copy->objectName(), copy);
+
+    // Where a popup appears beside the tree.
+    auto popupOn = [](QWidget* w, QMenu* menu) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(w, &QWidget::customContextMenuRequested, menu,
+                         [w, menu](const QPoint& pos) { menu->popup(w->mapToGlobal(pos)); });
+    };
+    popupOn(m_jobsPage->ui()->DBGJobs, m_PMTreeJob);
+    popupOn(m_schedulesPage->ui()->DBGSchedules, m_PMTreeSchedule);
+    popupOn(m_programsPage->ui()->DBGPrograms, m_PMTreeProgram);
+    popupOn(m_ui->PGMain, m_PMTreeProgram);
+}
+
+QAction* TQVXFormMain::Action(const QString& name) const
+{
+    return m_actions.value(name);
+}
+
+QAbstractButton* TQVXFormMain::Button(const QString& name) const
+{
+    return findChild<QAbstractButton*>(name);
+}
+
+void TQVXFormMain::SetCommandEnabled(const QString& name, bool enabled)
+{
+    if (QAction* a = Action(name))
+        a->setEnabled(enabled);
+    else if (QAbstractButton* b = Button(name))
+        b->setEnabled(enabled);
+}
+
+bool TQVXFormMain::IsCommandEnabled(const QString& name) const
+{
+    if (QAction* a = Action(name))
+        return a->isEnabled();
+    if (QAbstractButton* b = Button(name))
+        return b->isEnabled();
+    return false;
+}
+
+QString TQVXFormMain::CurrentRowName(TDBGrid* grid, const char* field) const
+{
+    TDataSet* ds = grid->DataSet();
+    if (!ds || !ds->Active() || ds->IsEmpty() || !ds->HasField(QString::fromLatin1(field)))
+        return QString();
+    return const_cast<TDataSet*>(ds)->FieldByName(QString::fromLatin1(field)).AsString();
+}
+
+namespace {
+bool hasCurrentRow(TDBGrid* grid)
+{
+    TDataSet* ds = grid->DataSet();
+    return ds && ds->Active() && !ds->IsEmpty();
+}
+} // namespace
+
+void TQVXFormMain::UpdateActionStates()
+{
+    TSQLConnection* conn = GetActualSQLConnection();
+    const bool connected = conn && conn->Connected();
+    for (const char* n :
+         {"SBNewJobByWizard", "PMINewJobWizard", "PMINewItem", "PMINewProgram", "PMINewSchedule", "PMINewJob"})
+        SetCommandEnabled(QString::fromLatin1(n), connected);
+
+    TTreeObject* selected = GetSelectedTreeObject();
+    auto* selConn = dynamic_cast<TORAConnection*>(selected);
+    const bool isConn = selConn != nullptr;
+    const struct
+    {
+        const char* names[3];
+        bool state;
+    } connButtons[] = {
+        {{"SBConnectDB", "PMItemConnectDB", "MMItemConnectDB"}, isConn},
+        {{"SBDisconnectDB", "PMItemDisconnectDB", "MMItemDisconnectDB"}, isConn && selConn->IsConnected()},
+        {{"SBAddConnection", "PMItemAddNewConnection", "MMItemAddNewConnection"}, true},
+        {{"SBDeleteConnection", "PMItemDeleteConnection", "MMItemDeleteConnection"}, isConn},
+        {{"SBConnectionProp", "PMItemConnectionProperties", "MMItemConnectionProperties"}, isConn},
+    };
+    for (const auto& b : connButtons)
+        for (const char* n : b.names)
+            SetCommandEnabled(QString::fromLatin1(n), b.state);
+    SetCommandEnabled(QStringLiteral("SBRefreshConnection"),
+                      m_ui->TVMain->Selected() && m_ui->TVMain->Selected() == m_ui->TVMain->Node(0));
+    SetCommandEnabled(QStringLiteral("PMItemRefresh"), isConn);
+    SetCommandEnabled(QStringLiteral("MMItemRefresh"), isConn);
+
+    QWidget* page = m_ui->PGMain->ActivePage();
+    auto setAll = [this](std::initializer_list<const char*> names, bool state) {
+        for (const char* n : names)
+            SetCommandEnabled(QString::fromLatin1(n), state);
+    };
+    const bool progRow = page == m_ui->TBPrograms && hasCurrentRow(m_programsPage->ui()->DBGPrograms);
+    const bool progAny =
+        progRow || (dynamic_cast<TQVXProgram*>(selected) && m_programDetailPage->ui()->SGProgramDetail->rowCount() > 1);
+    setAll({"SBEditProgram", "SBDropProgram", "SBDisableProgram", "SBEnableProgram", "SBProgramsShowDepend"}, progRow);
+    setAll({"SBEditProgramFromDetail", "SBDropProgramFromDetail", "SBDisableProgramFromDetail",
+            "SBEnableProgramFromDetail", "SBProgramShowDepend", "PMEditProgram", "PMIEnableProgram",
+            "PMIDisableProgram", "PMDropProgram", "PMiProgramShowDepend", "PMiProgramGotoDetail", "Refresh3"},
+           progAny);
+
+    const bool schedRow = page == m_ui->TBSchedules && hasCurrentRow(m_schedulesPage->ui()->DBGSchedules);
+    const bool schedAny = schedRow || (dynamic_cast<TQVXSchedule*>(selected) &&
+                                       m_scheduleDetailPage->ui()->SGSheduleDetail->rowCount() > 1);
+    setAll({"SBEditSchedules", "SBDropSchedules", "SBCheckSchedulesIntervals", "SchdulesShowDepend"}, schedRow);
+    setAll({"SBEditScheduleFromDetail", "SBDropSheduleFromDetail", "SBSchdeuleExpressionTestFromDetail",
+            "SchduleShowDepend", "PMItemEditSchedule", "PMItemDropSchedule", "PMeckScheduleIntervals",
+            "PMiScheduleGotoDetail", "PMItemScheduleRefresh"},
+           schedAny);
+
+    const bool jobRow = page == m_ui->TBJobs && hasCurrentRow(m_jobsPage->ui()->DBGJobs);
+    const bool jobAny =
+        jobRow || (dynamic_cast<TQVXJob*>(selected) && m_jobDetailPage->ui()->SGJobDetail->rowCount() > 1);
+    setAll({"SBEditjob", "SBEnableJob", "SBDisablejobs", "SBDropJob", "SBRunJob", "SBStopJob", "SBCheckJobsIntervals",
+            "SBJobsStat", "SBJobsLog", "SBJobsShowDepend"},
+           jobRow);
+    setAll({"SBEditJobFromDetail",
+            "SBEnableJobFromDetail",
+            "SBDisableJobFromDetail",
+            "SBDropJobFromDetail",
+            "SBRunJobFromDetail",
+            "SBStopJobFromDetail",
+            "SBCheckJobIntervalsFromDetail",
+            "SBJobStat",
+            "SBJobLog",
+            "SBJobShowDepend",
+            "PMItemEditJob",
+            "PMIEnableJob",
+            "PMIDisableJob",
+            "PMIDropJob",
+            "PMIRunJob",
+            "PMIStopJob",
+            "PMiCheckJobIntervals",
+            "PMIJobStat",
+            "PMIPurgeLog",
+            "PMiJobGotoDetail",
+            "PMItemRefreshJob"},
+           jobAny);
+
+    const char* objectMenu[] = {"PMEdit", "PMDrop", "PMEnable", "PMDisable", "PMRunJob", "PMStopJob"};
+    for (int i = 0; i < 6; ++i)
+        SetCommandEnabled(QString::fromLatin1(objectMenu[i]), ExecuteObjectAction(i, true));
+    SetCommandEnabled(QStringLiteral("PMNewJobWizard"), IsCommandEnabled(QStringLiteral("SBNewJobByWizard")));
+    SetCommandEnabled(QStringLiteral("PMCheckIntervals"), ExecuteCheckIntervals(true));
+    SetCommandEnabled(QStringLiteral("PMShowDependencies"), ExecuteObjectAction(6, true));
+    const bool jobStat = ExecuteObjectAction(4, true);
+    SetCommandEnabled(QStringLiteral("PMJobStat"), jobStat);
+    SetCommandEnabled(QStringLiteral("PMShowJobErrors"), jobStat);
+    SetCommandEnabled(QStringLiteral("PMPurgeLog"), jobStat);
+}
+
+bool TQVXFormMain::ExecuteObjectAction(int Action, bool CheckOnly)
+{
+    TTreeObject* o = GetSelectedTreeObject();
+    if (!o)
+        return false;
+    auto runJob = [this](int action, const QString& name) {
+        switch (action) {
+        case 1:
+            DropJob(name);
+            break;
+        case 2:
+            EnableJob(name);
+            break;
+        case 3:
+            DisableJob(name);
+            break;
+        case 4:
+            RunJob(name);
+            break;
+        case 5:
+            StopJob(name);
+            break;
+        default: // editing comes with the job editor; 6 runs nothing
+            break;
+        }
+    };
+    auto runProgram = [this](int action, const QString& name) {
+        switch (action) {
+        case 1:
+            DropProgram(name);
+            break;
+        case 2:
+            EnableProgram(name);
+            break;
+        case 3:
+            DisableProgram(name);
+            break;
+        default:
+            break;
+        }
+    };
+    auto runSchedule = [this](int action, const QString& name) {
+        if (action == 1)
+            DropSchedule(name);
+    };
+    const bool programAction = Action == 0 || Action == 1 || Action == 2 || Action == 3 || Action == 6;
+    const bool scheduleAction = Action == 0 || Action == 1 || Action == 6;
+    if (dynamic_cast<TQVXJobs*>(o)) {
+        if (!hasCurrentRow(m_jobsPage->ui()->DBGJobs))
+            return false;
+        if (!CheckOnly)
+            runJob(Action, CurrentRowName(m_jobsPage->ui()->DBGJobs, "JOB_NAME"));
+        return true;
+    }
+    if (dynamic_cast<TQVXPrograms*>(o)) {
+        if (!hasCurrentRow(m_programsPage->ui()->DBGPrograms))
+            return false;
+        if (!CheckOnly && programAction)
+            runProgram(Action, CurrentRowName(m_programsPage->ui()->DBGPrograms, "PROGRAM_NAME"));
+        return programAction;
+    }
+    if (dynamic_cast<TQVXSchedules*>(o)) {
+        if (!hasCurrentRow(m_schedulesPage->ui()->DBGSchedules))
+            return false;
+        if (!CheckOnly && scheduleAction)
+            runSchedule(Action, CurrentRowName(m_schedulesPage->ui()->DBGSchedules, "SCHEDULE_NAME"));
+        return scheduleAction;
+    }
+    if (auto* job = dynamic_cast<TQVXJob*>(o); job && job == ActualJobObject) {
+        if (!CheckOnly)
+            runJob(Action, job->JobName());
+        return true;
+    }
+    if (auto* program = dynamic_cast<TQVXProgram*>(o); program && program == ActualProgramObject) {
+        if (!CheckOnly && programAction)
+            runProgram(Action, program->ObjectName());
+        return programAction;
+    }
+    if (auto* schedule = dynamic_cast<TQVXSchedule*>(o); schedule && schedule == ActualScheduleObject) {
+        if (!CheckOnly && scheduleAction)
+            runSchedule(Action, schedule->ObjectName());
+        return scheduleAction;
+    }
+    return false;
+}
+
+bool TQVXFormMain::ExecuteCheckIntervals(bool CheckOnly)
+{
+    // The interval check window comes with its own issue; until then the command opens nothing.
+    TTreeObject* o = GetSelectedTreeObject();
+    if (dynamic_cast<TQVXJobs*>(o))
+        return hasCurrentRow(m_jobsPage->ui()->DBGJobs);
+    if (auto* job = dynamic_cast<TQVXJob*>(o))
+        return job == ActualJobObject;
+    if (dynamic_cast<TQVXSchedules*>(o))
+        return hasCurrentRow(m_schedulesPage->ui()->DBGSchedules);
+    if (auto* schedule = dynamic_cast<TQVXSchedule*>(o))
+        return schedule == ActualScheduleObject;
+    Q_UNUSED(CheckOnly);
+    return false;
+}
+
+QString TQVXFormMain::PageRuleJobName() const
+{
+    QWidget* page = m_ui->PGMain->ActivePage();
+    if (page == m_ui->TBJobs)
+        return CurrentRowName(m_jobsPage->ui()->DBGJobs, "JOB_NAME");
+    if (page == m_ui->TBJobDetail && ActualJobObject)
+        return ActualJobObject->JobName();
+    return QString();
+}
+
+QString TQVXFormMain::PageRuleProgramName() const
+{
+    QWidget* page = m_ui->PGMain->ActivePage();
+    if (page == m_ui->TBPrograms)
+        return CurrentRowName(m_programsPage->ui()->DBGPrograms, "PROGRAM_NAME");
+    if (page == m_ui->TBProgramDetail && ActualProgramObject)
+        return ActualProgramObject->ObjectName();
+    return QString();
+}
+
+QString TQVXFormMain::PageRuleScheduleName() const
+{
+    QWidget* page = m_ui->PGMain->ActivePage();
+    if (page == m_ui->TBSchedules)
+        return CurrentRowName(m_schedulesPage->ui()->DBGSchedules, "SCHEDULE_NAME");
+    if (page == m_ui->TBScheduleDetail && ActualScheduleObject)
+        return ActualScheduleObject->ObjectName();
+    return QString();
+}
+
+void TQVXFormMain::BindCommands()
+{
+    auto on = [this](const char* name, std::function<void()> handler) {
+        const QString n = QString::fromLatin1(name);
+        auto guarded = [handler] { RunGuarded(handler); };
+        if (QAction* a = Action(n))
+            connect(a, &QAction::triggered, this, guarded);
+        else if (QAbstractButton* b = Button(n))
+            connect(b, &QAbstractButton::clicked, this, guarded);
+    };
+    auto withName = [](std::function<QString()> name, std::function<void(const QString&)> act) {
+        return [name, act] {
+            const QString n = name();
+            if (!n.isEmpty())
+                act(n);
+        };
+    };
+    auto jobByPage = [this, withName](void (TQVXFormMain::*act)(const QString&)) {
+        return withName([this] { return PageRuleJobName(); }, [this, act](const QString& n) { (this->*act)(n); });
+    };
+    auto jobByRow = [this, withName](void (TQVXFormMain::*act)(const QString&)) {
+        return withName([this] { return CurrentRowName(m_jobsPage->ui()->DBGJobs, "JOB_NAME"); },
+                        [this, act](const QString& n) { (this->*act)(n); });
+    };
+    auto jobShown = [this, withName](void (TQVXFormMain::*act)(const QString&)) {
+        return withName([this] { return ActualJobObject ? ActualJobObject->JobName() : QString(); },
+                        [this, act](const QString& n) { (this->*act)(n); });
+    };
+    auto programByPage = [this, withName](void (TQVXFormMain::*act)(const QString&)) {
+        return withName([this] { return PageRuleProgramName(); }, [this, act](const QString& n) { (this->*act)(n); });
+    };
+    auto programByRow = [this, withName](void (TQVXFormMain::*act)(const QString&)) {
+        return withName([this] { return CurrentRowName(m_programsPage->ui()->DBGPrograms, "PROGRAM_NAME"); },
+                        [this, act](const QString& n) { (this->*act)(n); });
+    };
+    auto programShown = [this, withName](void (TQVXFormMain::*act)(const QString&)) {
+        return withName([this] { return ActualProgramObject ? ActualProgramObject->ObjectName() : QString(); },
+                        [this, act](const QString& n) { (this->*act)(n); });
+    };
+    auto scheduleByPage = [this, withName](void (TQVXFormMain::*act)(const QString&)) {
+        return withName([this] { return PageRuleScheduleName(); }, [this, act](const QString& n) { (this->*act)(n); });
+    };
+    auto scheduleByRow = [this, withName](void (TQVXFormMain::*act)(const QString&)) {
+        return withName([this] { return CurrentRowName(m_schedulesPage->ui()->DBGSchedules, "SCHEDULE_NAME"); },
+                        [this, act](const QString& n) { (this->*act)(n); });
+    };
+    auto scheduleShown = [this, withName](void (TQVXFormMain::*act)(const QString&)) {
+        return withName([this] { return ActualScheduleObject ? ActualScheduleObject->ObjectName() : QString(); },
+                        [this, act](const QString& n) { (this->*act)(n); });
+    };
+
+    // Job popup items and the Manage menu follow the page rule.
+    on("PMIEnableJob", jobByPage(&TQVXFormMain::EnableJob));
+    on("PMIDisableJob", jobByPage(&TQVXFormMain::DisableJob));
+    on("PMIDropJob", jobByPage(&TQVXFormMain::DropJob));
+    on("PMIRunJob", jobByPage(&TQVXFormMain::RunJob));
+    on("PMIStopJob", jobByPage(&TQVXFormMain::StopJob));
+    on("PMRunJob", jobByPage(&TQVXFormMain::RunJob));
+    on("PMStopJob", jobByPage(&TQVXFormMain::StopJob));
+    on("PMIEnableProgram", programByPage(&TQVXFormMain::EnableProgram));
+    on("PMIDisableProgram", programByPage(&TQVXFormMain::DisableProgram));
+    on("PMDropProgram", programByPage(&TQVXFormMain::DropProgram));
+    on("PMItemDropSchedule", scheduleByPage(&TQVXFormMain::DropSchedule));
+
+    // Page buttons: the list pages take their grid's row, the detail pages the shown object.
+    on("SBDropJob", jobByRow(&TQVXFormMain::DropJob));
+    on("SBEnableJob", jobByRow(&TQVXFormMain::EnableJob));
+    on("SBDisablejobs", jobByRow(&TQVXFormMain::DisableJob));
+    on("SBRunJob", jobByRow(&TQVXFormMain::RunJob));
+    on("SBStopJob", jobByRow(&TQVXFormMain::StopJob));
+    on("SBDropProgram", programByRow(&TQVXFormMain::DropProgram));
+    on("SBEnableProgram", programByRow(&TQVXFormMain::EnableProgram));
+    on("SBDisableProgram", programByRow(&TQVXFormMain::DisableProgram));
+    on("SBDropSchedules", scheduleByRow(&TQVXFormMain::DropSchedule));
+    on("SBDropJobFromDetail", jobShown(&TQVXFormMain::DropJob));
+    on("SBEnableJobFromDetail", jobShown(&TQVXFormMain::EnableJob));
+    on("SBDisableJobFromDetail", jobShown(&TQVXFormMain::DisableJob));
+    on("SBRunJobFromDetail", jobShown(&TQVXFormMain::RunJob));
+    on("SBStopJobFromDetail", jobShown(&TQVXFormMain::StopJob));
+    on("SBDropProgramFromDetail", programShown(&TQVXFormMain::DropProgram));
+    on("SBEnableProgramFromDetail", programShown(&TQVXFormMain::EnableProgram));
+    on("SBDisableProgramFromDetail", programShown(&TQVXFormMain::DisableProgram));
+    on("SBDropSheduleFromDetail", scheduleShown(&TQVXFormMain::DropSchedule));
+
+    on("PMEdit", [this] { ExecuteObjectAction(0, false); });
+    on("PMDrop", [this] { ExecuteObjectAction(1, false); });
+    on("PMEnable", [this] { ExecuteObjectAction(2, false); });
+    on("PMDisable", [this] { ExecuteObjectAction(3, false); });
+    on("PMCheckIntervals", [this] { ExecuteCheckIntervals(false); });
+
+    // Refreshes.
+    auto refreshJobs = [this] {
+        RefreshJobsGrid(QString());
+        RefreshListNode<TQVXJobs>(QString(), GetActualSQLConnection());
+    };
+    auto refreshPrograms = [this] {
+        RefreshProgramsGrid(QString());
+        RefreshListNode<TQVXPrograms>(QString(), GetActualSQLConnection());
+    };
+    auto refreshSchedules = [this] {
+        RefreshSchedulesGrid(QString());
+        RefreshListNode<TQVXSchedules>(QString(), GetActualSQLConnection());
+    };
+    auto refreshJob = [this] {
+        if (m_ui->PGMain->ActivePage() == m_ui->TBJobs)
+            RefreshJobsGrid(QString());
+        else
+            RefreshJobDetail();
+    };
+    on("SBRefreshJobs", refreshJobs);
+    on("PMItemRefreshJobs", refreshJobs);
+    on("SBRefreshPrograms", refreshPrograms);
+    on("PMItemProgramsRefresh", refreshPrograms);
+    on("SBRefreshSchedules", refreshSchedules);
+    on("PMItemRefreshSchedules", refreshSchedules);
+    on("PMItemRefreshJob", refreshJob);
+    on("SpeedButton1", refreshJob);
+    on("Refresh3", [this] {
+        if (m_ui->PGMain->ActivePage() == m_ui->TBPrograms)
+            RefreshProgramsGrid(QString());
+        else
+            RefreshProgramDetail();
+        RefreshListNode<TQVXPrograms>(QString(), GetActualSQLConnection());
+    });
+    on("PMItemScheduleRefresh", [this] {
+        if (m_ui->PGMain->ActivePage() == m_ui->TBSchedules)
+            RefreshSchedulesGrid(QString());
+        else
+            RefreshScheduleDetail();
+        RefreshListNode<TQVXSchedules>(QString(), GetActualSQLConnection());
+    });
+    on("SpeedButton9", [this] { RefreshProgramDetail(); });
+    on("SBRefreshSchedule", [this] { RefreshScheduleDetail(); });
+
+    auto* jp = m_jobsPage->ui();
+    for (QComboBox* cb :
+         {jp->CBShowJobsStyle_Jobs, jp->CBFilterByState, jp->CBFilterByType, jp->CBFilterByScheduleType})
+        connect(cb, &QComboBox::activated, this, [refreshJobs] { RunGuarded(refreshJobs); });
+    connect(m_programsPage->ui()->CBShowScheduleStyle_Programs, &QComboBox::activated, this,
+            [refreshPrograms] { RunGuarded(refreshPrograms); });
+    connect(m_schedulesPage->ui()->CBShowScheduleStyle_Schedules, &QComboBox::activated, this,
+            [refreshSchedules] { RunGuarded(refreshSchedules); });
+    connect(m_jobDetailPage->ui()->CBShowJobsStyle_Job, &QComboBox::activated, this,
+            [refreshJob] { RunGuarded(refreshJob); });
+    connect(m_programDetailPage->ui()->CBShowProgramStyle_Job, &QComboBox::activated, this,
+            [this] { RunGuarded([this] { RefreshProgramDetail(); }); });
+    connect(m_scheduleDetailPage->ui()->CBShowScheduleStyle_Job, &QComboBox::activated, this,
+            [this] { RunGuarded([this] { RefreshScheduleDetail(); }); });
+
+    // Connections.
+    for (const char* n : {"PMItemConnectDB", "MMItemConnectDB", "SBConnectDB"})
+        on(n, [this] { ConnectSelectedDB(); });
+    for (const char* n : {"PMItemDisconnectDB", "MMItemDisconnectDB", "SBDisconnectDB"})
+        on(n, [this] { DisconnectSelectedDB(); });
+    for (const char* n : {"PMItemAddNewConnection", "MMItemAddNewConnection", "SBAddConnection"})
+        on(n, [this] { AddNewConnection(); });
+    for (const char* n : {"PMItemDeleteConnection", "MMItemDeleteConnection", "SBDeleteConnection"})
+        on(n, [this] { DeleteSQLConnection(); });
+    for (const char* n :
+         {"PMItemConnectionProperties", "MMItemConnectionProperties", "SBConnectionProp", "SBEdConnection"})
+        on(n, [this] { EditConnection(); });
+    for (const char* n : {"PMItemRefresh", "MMItemRefresh"})
+        on(n, [this] { RefreshSelectedConnectionNode(); });
+    on("SBRefreshConnection", [this] { RefreshAllConnectionNodes(); });
+
+    // Go to Detail: only on a list page with a current row.
+    auto gotoDetail = [this] {
+        TSQLConnection* c = GetActualSQLConnection();
+        const QString owner = c ? c->Params.Values(QStringLiteral("user_name")).toUpper() : QString();
+        QWidget* page = m_ui->PGMain->ActivePage();
+        if (page == m_ui->TBJobs && hasCurrentRow(m_jobsPage->ui()->DBGJobs))
+            ShowObjectDetail(qvxJob, CurrentRowName(m_jobsPage->ui()->DBGJobs, "JOB_NAME"), owner);
+        else if (page == m_ui->TBSchedules && hasCurrentRow(m_schedulesPage->ui()->DBGSchedules))
+            ShowObjectDetail(qvxSchedule, CurrentRowName(m_schedulesPage->ui()->DBGSchedules, "SCHEDULE_NAME"), owner);
+        else if (page == m_ui->TBPrograms && hasCurrentRow(m_programsPage->ui()->DBGPrograms))
+            ShowObjectDetail(qvxProgram, CurrentRowName(m_programsPage->ui()->DBGPrograms, "PROGRAM_NAME"), owner);
+    };
+    for (const char* n : {"PMiJobGotoDetail", "PMiScheduleGotoDetail", "PMiProgramGotoDetail"})
+        on(n, gotoDetail);
+
+    // Every re-read and every move to another row of a list recomputes the states.
+    for (TDBGrid* g :
+         {m_jobsPage->ui()->DBGJobs, m_programsPage->ui()->DBGPrograms, m_schedulesPage->ui()->DBGSchedules}) {
+        connect(g->Model(), &TDataSetModel::currentRecordChanged, this,
+                [this] { RunGuarded([this] { UpdateActionStates(); }); });
+        connect(g->Model(), &QAbstractItemModel::modelReset, this,
+                [this] { RunGuarded([this] { UpdateActionStates(); }); });
+    }
+}
+
+bool TQVXFormMain::SetSchedulerContext()
+{
+    TSQLConnection* c = GetActualSQLConnection();
+    DBMSScheduler->SetSQLConnection(c);
+    DBMSScheduler->SetSchema(c ? c->Params.Values(QStringLiteral("user_name")).toUpper() : QString());
+    return c != nullptr;
+}
+
+namespace {
+int ask(QWidget* owner, const QString& text, const QString& caption)
+{
+    return ModalService::messageBox(owner, text, caption, MsgIcon::Question, mbYes | mbNo | mbCancel);
+}
+
+void success(QWidget* owner, const QString& text)
+{
+    ModalService::messageBox(owner, text, QStringLiteral("OK"), MsgIcon::Information, mbOK);
+}
+
+QString disableText(const char* a, const char* b, const char* c)
+{
+    return QString::fromLatin1(a) + CRLF2 + QString::fromLatin1(b) + CRLF2 + QString::fromLatin1(c) + CRLF2 +
+           QStringLiteral("Or click to cancel to cancel this operation");
+}
+} // namespace
+
+void TQVXFormMain::DropProgram(const QString& Name)
+{
+    if (ask(this, QStringLiteral("Are You sure to drop scheduler program ") + quoted(Name) + QLatin1Char('?'),
+            QStringLiteral("Drop program")) != mrYes)
+        return;
+    try {
+        if (SetSchedulerContext()) {
+            TSQLConnection* conn = DBMSScheduler->SQLConnection();
+            if (DBMSScheduler->Sched_Drop_Program(Name)) {
+                RefreshListNode<TQVXPrograms>(QString(), conn);
+                TVMainChange();
+                UpdateStatusbar(QStringLiteral("Program ") + quoted(Name) +
+                                QStringLiteral(" successfully droped from ") + GetDescOfConnectionInfo(conn));
+                success(this, QStringLiteral("Program has been successfully droped."));
+            } else {
+                RefreshProgramDetail();
+            }
+        }
+    } catch (...) {
+        UpdateActionStates();
+        throw;
+    }
+    UpdateActionStates();
+}
+
+void TQVXFormMain::EnableProgram(const QString& Name)
+{
+    if (ask(this, QStringLiteral("Are You sure to enable program ") + quoted(Name) + QLatin1Char('?'),
+            QStringLiteral("Enable Program")) != mrYes)
+        return;
+    try {
+        if (SetSchedulerContext()) {
+            TSQLConnection* conn = DBMSScheduler->SQLConnection();
+            if (DBMSScheduler->Sched_Enable(Name, true, false)) {
+                RefreshProgramsGrid(Name);
+                RefreshProgramDetail();
+                RefreshListNode<TQVXPrograms>(Name, conn);
+                UpdateStatusbar(QStringLiteral("Program ") + quoted(Name) +
+                                QStringLiteral(" successfully enabled on ") + GetDescOfConnectionInfo(conn));
+                success(this, QStringLiteral("Program has been successfully enabled."));
+            }
+        }
+    } catch (...) {
+        UpdateActionStates();
+        throw;
+    }
+    UpdateActionStates();
+}
+
+void TQVXFormMain::DisableProgram(const QString& Name)
+{
+    const int answer = ask(this,
+                           disableText("Do You want to disable program with FORCE option?",
+                                       "If force option is not used (NO), the program must not be referenced by any "
+                                       "job, otherwise an error will occur.",
+                                       "If force is used (YES), those jobs that point to the program will not be "
+                                       "disabled, however, they will fail at runtime because their program will not "
+                                       "be valid."),
+                           QStringLiteral("Program disable options"));
+    if (answer != mrYes && answer != mrNo)
+        return;
+    try {
+        if (SetSchedulerContext()) {
+            TSQLConnection* conn = DBMSScheduler->SQLConnection();
+            if (DBMSScheduler->Sched_Enable(Name, false, answer == mrYes)) {
+                RefreshProgramsGrid(Name);
+                RefreshProgramDetail();
+                RefreshListNode<TQVXPrograms>(Name, conn);
+                UpdateStatusbar(QStringLiteral("Program ") + quoted(Name) +
+                                QStringLiteral(" successfully disabled on ") + GetDescOfConnectionInfo(conn));
+                success(this, QStringLiteral("Program has been successfully disabled."));
+            }
+        }
+    } catch (...) {
+        UpdateActionStates();
+        throw;
+    }
+    UpdateActionStates();
+}
+
+void TQVXFormMain::DropSchedule(const QString& Name)
+{
+    if (ask(this, QStringLiteral("Are You sure to drop scheduler schedule ") + quoted(Name) + QLatin1Char('?'),
+            QStringLiteral("Drop Schedule")) != mrYes)
+        return;
+    try {
+        if (SetSchedulerContext()) {
+            TSQLConnection* conn = DBMSScheduler->SQLConnection();
+            if (DBMSScheduler->Sched_Drop_Schedule(Name, false)) {
+                RefreshListNode<TQVXSchedules>(QString(), conn);
+                TVMainChange();
+                UpdateStatusbar(QStringLiteral("Schedule ") + quoted(Name) +
+                                QStringLiteral(" successfully droped from ") + GetDescOfConnectionInfo(conn));
+                success(this, QStringLiteral("Schedule has been successfully droped."));
+            } else {
+                RefreshScheduleDetail();
+            }
+        }
+    } catch (...) {
+        UpdateActionStates();
+        throw;
+    }
+    UpdateActionStates();
+}
+
+void TQVXFormMain::DropJob(const QString& Name)
+{
+    bool force = false;
+    if (ConfirmWithCheckBox(
+            QStringLiteral("Are You sure to drop job ") + quoted(Name) + QLatin1Char('?'), QStringLiteral("Drop Job"),
+            QStringLiteral("Force (Scheduler first attempts to stop the running job instance)"), force, this) != mrYes)
+        return;
+    try {
+        if (SetSchedulerContext()) {
+            TSQLConnection* conn = DBMSScheduler->SQLConnection();
+            if (DBMSScheduler->Sched_Drop_Job(Name, force)) {
+                RefreshListNode<TQVXJobs>(QString(), conn);
+                TVMainChange();
+                success(this, QStringLiteral("Job has been successfully droped."));
+                UpdateStatusbar(QStringLiteral("Job ") + quoted(Name) + QStringLiteral(" successfully droped from ") +
+                                GetDescOfConnectionInfo(conn));
+            } else {
+                RefreshJobDetail();
+            }
+        }
+    } catch (...) {
+        UpdateActionStates();
+        throw;
+    }
+    UpdateActionStates();
+}
+
+namespace {
+// The refresh after a job changed state.
+void refreshJob(TQVXFormMain* w, const QString& name, TSQLConnection* conn)
+{
+    w->RefreshJobsGrid(name);
+    w->RefreshJobDetail();
+    w->RefreshListNode<TQVXJobs>(name, conn);
+}
+} // namespace
+
+void TQVXFormMain::EnableJob(const QString& Name)
+{
+    if (ask(this, QStringLiteral("Are You sure to enable job ") + quoted(Name) + QLatin1Char('?'),
+            QStringLiteral("Enable Job")) != mrYes)
+        return;
+    try {
+        if (SetSchedulerContext()) {
+            TSQLConnection* conn = DBMSScheduler->SQLConnection();
+            if (DBMSScheduler->Sched_Enable(Name, true, false)) {
+                refreshJob(this, Name, conn);
+                success(this, QStringLiteral("job has been successfully enabled."));
+                UpdateStatusbar(QStringLiteral("Job ") + quoted(Name) + QStringLiteral(" successfully enabled on ") +
+                                GetDescOfConnectionInfo(conn));
+            }
+        }
+    } catch (...) {
+        UpdateActionStates();
+        throw;
+    }
+    UpdateActionStates();
+}
+
+void TQVXFormMain::DisableJob(const QString& Name)
+{
+    const int answer = ask(this,
+                           disableText("Do You want to disable job with FORCE option?",
+                                       "If force option is not used (NO) and the job is currently running, an error "
+                                       "is returned.",
+                                       "If force is used (YES) the job is disabled, but the currently running "
+                                       "instance is allowed to finish."),
+                           QStringLiteral("Job disable options"));
+    if (answer != mrYes && answer != mrNo)
+        return;
+    try {
+        if (SetSchedulerContext()) {
+            TSQLConnection* conn = DBMSScheduler->SQLConnection();
+            if (DBMSScheduler->Sched_Enable(Name, false, answer == mrYes)) {
+                refreshJob(this, Name, conn);
+                success(this, QStringLiteral("Job has been successfully disabled."));
+                UpdateStatusbar(QStringLiteral("Job ") + quoted(Name) + QStringLiteral(" successfully disabled on ") +
+                                GetDescOfConnectionInfo(conn));
+            }
+        }
+    } catch (...) {
+        UpdateActionStates();
+        throw;
+    }
+    UpdateActionStates();
+}
+
+void TQVXFormMain::RunJob(const QString& Name)
+{
+    bool currentSession = false;
+    if (ConfirmWithCheckBox(QStringLiteral("Are You sure to run job ") + quoted(Name) + QLatin1Char('?'),
+                            QStringLiteral("Run Job"),
+                            QStringLiteral("Use Current Session (Warning! GUI will stay waiting to finish of job!)"),
+                            currentSession, this) != mrYes)
+        return;
+    QFrame* panel = m_jobDetailPage->ui()->PInfoJobIsRunning;
+    try {
+        if (SetSchedulerContext()) {
+            TSQLConnection* conn = DBMSScheduler->SQLConnection();
+            if (currentSession) {
+                QWidget* page = m_ui->PGMain->ActivePage();
+                QTableWidget* grid = m_jobDetailPage->ui()->SGJobDetail;
+                panel->setParent(page ? page : m_jobDetailPage);
+                panel->move(grid->x() + grid->width() / 2 - panel->width() / 2,
+                            grid->y() + grid->height() / 2 - panel->height() / 2);
+                panel->show();
+                panel->raise();
+                QApplication::processEvents();
+            }
+            if (DBMSScheduler->Sched_Run_Job(Name, currentSession)) {
+                panel->hide();
+                refreshJob(this, Name, conn);
+                if (currentSession) {
+                    success(this, QStringLiteral("Job has been finished"));
+                    UpdateStatusbar(QStringLiteral("Job ") + quoted(Name) +
+                                    QStringLiteral(" Job has been finished on ") + GetDescOfConnectionInfo(conn));
+                } else {
+                    success(this, QStringLiteral("Job has been lunched. Please check the State to find out the job is "
+                                                 "still running or finished."));
+                    UpdateStatusbar(QStringLiteral("Job ") + quoted(Name) +
+                                    QStringLiteral(" has been lunched. Please check the State to find out the job is "
+                                                   "still running or finished on ") +
+                                    GetDescOfConnectionInfo(conn));
+                }
+            }
+        }
+    } catch (...) {
+        panel->hide();
+        UpdateActionStates();
+        throw;
+    }
+    panel->hide();
+    UpdateActionStates();
+}
+
+void TQVXFormMain::StopJob(const QString& Name)
+{
+    bool force = false;
+    if (ConfirmWithCheckBox(QStringLiteral("Are You sure to stop job ") + quoted(Name) + QLatin1Char('?'),
+                            QStringLiteral("Stop Job"), QStringLiteral("Stop with force option"), force, this) != mrYes)
+        return;
+    try {
+        if (SetSchedulerContext()) {
+            TSQLConnection* conn = DBMSScheduler->SQLConnection();
+            if (DBMSScheduler->Sched_Stop_Job(Name, force)) {
+                m_jobDetailPage->ui()->PInfoJobIsRunning->hide();
+                refreshJob(this, Name, conn);
+                success(this, QStringLiteral("Job has been stopped."));
+                UpdateStatusbar(QStringLiteral("Job ") + quoted(Name) + QStringLiteral(" has been stopped on ") +
+                                GetDescOfConnectionInfo(conn));
+            }
+        }
+    } catch (...) {
+        UpdateActionStates();
+        throw;
+    }
+    UpdateActionStates();
+}
