@@ -1,11 +1,14 @@
 #include "core/CoreHost.h"
 #include "core/QVXConnDialog.h"
 #include "core/QVXConnections.h"
+#include "core/QVXForm_Tns.h"
 
 #include "platform/Modal.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -202,4 +205,43 @@ TEST_F(ConnDialogTest, CancelLeavesTheConnectionAsItWas)
         d->BOk()->click();
     });
     EXPECT_EQ(conn.DBPass, QStringLiteral("typed"));
+}
+
+TEST_F(ConnDialogTest, TheTnsButtonOffersTheClientsAliases)
+{
+    QTemporaryDir admin;
+    {
+        QFile f(admin.filePath(QStringLiteral("tnsnames.ora")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ORCL =\n  (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = db)(PORT = 1521)))\n"
+                "PROD.WORLD =\n  (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = p)(PORT = 1521)))\n");
+    }
+    qputenv("TNS_ADMIN", admin.path().toLocal8Bit());
+    TORAConnection conn;
+    open(conn, dmConnect, [&](TConnectionDialog* d) {
+        EXPECT_FALSE(d->SBTnsNameDialog()->isEnabled()); // never in the connect mode
+        d->reject();
+    });
+    QStringList offered;
+    open(conn, dmNew,
+         [&](TConnectionDialog* d) {
+             EXPECT_TRUE(d->SBTnsNameDialog()->isEnabled());
+             d->SBTnsNameDialog()->click();
+             EXPECT_EQ(d->EDAlias()->text(), QStringLiteral("PROD.WORLD"));
+             d->reject();
+         },
+         {[&] {
+             ModalAnswer pick;
+             pick.useDialogResult = true;
+             pick.action = [&](QDialog* dlg) {
+                 auto* tns = static_cast<TFormTNSNames*>(dlg);
+                 for (int i = 0; i < tns->LBTnsNames()->count(); ++i)
+                     offered.append(tns->LBTnsNames()->item(i)->text());
+                 tns->LBTnsNames()->setCurrentRow(1);
+                 tns->BitBtn1()->click();
+             };
+             return pick;
+         }()});
+    EXPECT_EQ(offered, (QStringList{"ORCL", "PROD.WORLD"}));
+    qunsetenv("TNS_ADMIN");
 }
