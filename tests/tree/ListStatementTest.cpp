@@ -1,6 +1,13 @@
+#include "core/QVXConnections.h"
+#include "core/QVX_Job.h"
 #include "core/QVX_Jobs.h"
+#include "core/QVX_Program.h"
 #include "core/QVX_Programs.h"
+#include "core/QVX_Schedule.h"
 #include "core/QVX_Schedules.h"
+
+#include "platform/Exception.h"
+#include "platform/widgets/TreeView.h"
 
 #include "ExpectedColumns.h"
 
@@ -237,4 +244,82 @@ TEST(SchedulesListStatement, EveryServerScopeAndColumnSet)
                     << "version " << server.version << " xe " << server.xe << " scope " << scope << " columns "
                     << columnScope;
             }
+}
+
+TEST(FolderColumns, TheFolderAsksItsConnectionForVersionAndEdition)
+{
+    TORAConnection conn; // never connected: 10 Express
+    TQVXJobs jobs;
+    TQVXPrograms programs;
+    TQVXSchedules schedules;
+    jobs.SetDBEXPConnection(conn.DBEXPConnection());
+    programs.SetDBEXPConnection(conn.DBEXPConnection());
+    schedules.SetDBEXPConnection(conn.DBEXPConnection());
+    const TJobsColumnDesc& jobStyle = JobsColumnDescs[19];
+    const TProgramsColumnDesc& maxRuns = ProgramsColumnDescs[9];
+    const TSchedulseColumnDesc& fileWatcher = SchedulesColumnDescs[10];
+    ASSERT_EQ(jobStyle.Name, QStringLiteral("JOB_STYLE"));
+    ASSERT_EQ(maxRuns.Name, QStringLiteral("MAX_RUNS"));
+    ASSERT_EQ(fileWatcher.Name, QStringLiteral("FILE_WATCHER_NAME"));
+
+    struct Case
+    {
+        int version;
+        bool xe;
+        bool jobStyle, maxRuns, fileWatcher;
+    };
+    const Case cases[] = {
+        {10, true, false, false, false}, {10, false, true, true, false}, {11, true, true, true, false},
+        {12, true, true, true, true},    {12, false, true, true, true},  {9, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        conn.OraVersion = c.version;
+        conn.XE = c.xe;
+        EXPECT_EQ(jobs.CanUseColl(jobStyle), c.jobStyle) << c.version << " " << c.xe;
+        EXPECT_EQ(programs.CanUseColl(maxRuns), c.maxRuns) << c.version << " " << c.xe;
+        EXPECT_EQ(schedules.CanUseColl(fileWatcher), c.fileWatcher) << c.version << " " << c.xe;
+    }
+}
+
+TEST(TreeObjects, TextsKindsAndIcons)
+{
+    TTreeView tree;
+    auto* jobs = new TQVXJobs;
+    auto* programs = new TQVXPrograms;
+    auto* schedules = new TQVXSchedules;
+    auto* job = new TQVXJob(QStringLiteral("J"), jsRETRY_SCHEDULED);
+    auto* program = new TQVXProgram(QStringLiteral("P"), false);
+    auto* schedule = new TQVXSchedule(QStringLiteral("S"));
+    struct Case
+    {
+        TTreeObject* object;
+        QString text;
+        QString name;
+        TqvxType type;
+        int icon;
+    };
+    const Case cases[] = {
+        {jobs, QStringLiteral("Jobs"), QString(), qvxOther, 3},
+        {programs, QStringLiteral("Programs"), QString(), qvxOther, 10},
+        {schedules, QStringLiteral("Schedules"), QString(), qvxOther, 8},
+        {job, QStringLiteral("J"), QStringLiteral("J"), qvxJob, 15},
+        {program, QStringLiteral("P"), QStringLiteral("P"), qvxProgram, 22},
+        {schedule, QStringLiteral("S"), QStringLiteral("S"), qvxSchedule, 9},
+    };
+    for (const Case& c : cases) {
+        // Not yet in the tree: setting the icon changes nothing and does not fail.
+        c.object->SetTreeIcon(&tree);
+        TTreeNode* n = tree.AddChild(nullptr, c.object->GetTreeText(), c.object, true);
+        c.object->SetTreeIcon(&tree);
+        EXPECT_EQ(n->Text(), c.text);
+        EXPECT_EQ(c.object->ObjectName(), c.name);
+        EXPECT_EQ(c.object->Objecttype(), c.type);
+        EXPECT_EQ(n->ImageIndex(), c.icon) << c.text.toStdString();
+        EXPECT_EQ(n->SelectedIndex(), c.icon);
+        EXPECT_EQ(n->ExpandedIndex(), c.icon);
+    }
+    // Items have no children to read.
+    EXPECT_THROW(job->ReadToTreeView(&tree, osUser, QString()), EAbstractError);
+    EXPECT_THROW(program->ReadToTreeView(&tree, osUser, QString()), EAbstractError);
+    EXPECT_THROW(schedule->ReadToTreeView(&tree, osUser, QString()), EAbstractError);
 }
