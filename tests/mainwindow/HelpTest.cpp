@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 const QString kExternalJobs = QStringLiteral("About-Local-External-Jobs.rtf");
 const QString kChart = QStringLiteral("Tchart-How-to-Zoom-and-Scroll-using-the-Mouse.rtf");
@@ -28,29 +30,36 @@ QStringList logLines()
 }
 
 // The program reads its help files from the help folder beside it; the test puts the files of the
-// source tree there, as the build does for the program.
+// source tree there, as the build does for the program. Test processes may run side by side, so a
+// file is replaced in one step and nothing is ever removed.
+void installHelpFile(const QString& name)
+{
+    const QString source = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../help/") + name;
+    const QString target = GetHelpDir() + name;
+    QFile in(source);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << source.toStdString();
+    const QByteArray data = in.readAll();
+    QFile current(target);
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == data)
+        return;
+    const QString temporary = target + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
+    QFile out(temporary);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << temporary.toStdString();
+    ASSERT_EQ(out.write(data), data.size());
+    out.close();
+    ASSERT_EQ(std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()), 0);
+}
+
 class HelpWindowTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        const QString source = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../help/");
-        const QString target = GetHelpDir();
-        s_createdFolder = !QDir(target).exists();
-        QDir().mkpath(target);
-        for (const QString& name : {kExternalJobs, kChart}) {
-            QFile::remove(target + name);
-            ASSERT_TRUE(QFile::copy(source + name, target + name)) << (source + name).toStdString();
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_createdFolder)
-            QDir(GetHelpDir()).removeRecursively();
+        QDir().mkpath(GetHelpDir());
+        installHelpFile(kExternalJobs);
+        installHelpFile(kChart);
     }
     void TearDown() override { delete FormHelp; }
-
-    static inline bool s_createdFolder = false;
 };
 } // namespace
 
@@ -128,7 +137,7 @@ TEST_F(HelpWindowTest, MissingFileWritesOneLogLineAndSaysSoInTheWindow)
 
 TEST_F(HelpWindowTest, FileThatIsNoRtfIsRefusedLikeAMissingOne)
 {
-    const QString name = QStringLiteral("Plain-Text-Test.rtf");
+    const QString name = QStringLiteral("Plain-Text-Test-%1.rtf").arg(QCoreApplication::applicationPid());
     QFile plain(GetHelpDir() + name);
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.write("just text");
