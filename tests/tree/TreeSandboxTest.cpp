@@ -247,6 +247,15 @@ TEST_P(TreeSandbox, JobsListFiltersOrdersAndFindsTheSelectedJob)
         EXPECT_EQ(names, c.names) << "type " << c.type << " state " << c.state << " schedule " << c.scheduleType;
     }
 
+    // Every filter combination is a statement the server takes.
+    for (int type = jtALL; type <= jtCHAIN; ++type)
+        for (int state = jsALL; state <= jsCHAIN_STALLED; ++state)
+            for (int st = schtALL; st <= schtWINDOW_GROUP; ++st) {
+                m_jobs->ReadJobs(osAll, jcvActivity, TJobsType(type), TJobsState(state), TScheduleType(st),
+                                 QStringLiteral("JOB_NAME"), QString());
+                ASSERT_TRUE(m_jobs->JobsDataset()->Active()) << type << " " << state << " " << st;
+            }
+
     // The selected job is found whatever its letter case; an unknown one leaves the first record.
     m_jobs->ReadJobs(osUser, jcvsAll, jtALL, jsALL, schtALL, QStringLiteral("JOB_NAME"), QStringLiteral("c_exec_once"));
     EXPECT_EQ(m_jobs->JobsDataset()->FieldByName(QStringLiteral("JOB_NAME")).AsString(), QStringLiteral("C_EXEC_ONCE"));
