@@ -154,7 +154,7 @@ const QVector<TableDef>& schedulerTables()
           {"CREDENTIAL_NAME", V, kFrom11},
           {"DESTINATION_OWNER", V, kFrom11},
           {"DESTINATION", V, kFrom11},
-          {"ADDITIONAL_INFO", V}}},
+          {"ADDITIONAL_INFO", "CLOB"}}},
         {"SB_JOB_RUN_DETAILS",
          "SCHEDULER_JOB_RUN_DETAILS",
          {{"LOG_ID", I},

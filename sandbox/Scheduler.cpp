@@ -376,7 +376,7 @@ public:
                                               "GRANTEE IN (?, 'PUBLIC')"),
                                {c.name, m_user})
                  .isEmpty();
-        if (!granted && !has("EXECUTE ANY CLASS") && !has("MANAGE SCHEDULER"))
+        if (!granted && !has("EXECUTE ANY CLASS"))
             throwOra(27486, QStringLiteral("insufficient privileges"));
         return c.name;
     }

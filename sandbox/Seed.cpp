@@ -453,11 +453,14 @@ void Server::seedDemo()
         const TimeFields f = fieldsOf(now);
         const QDateTime nowDt(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second));
         for (int d = 3; d >= 1; --d) {
-            addRun({scott, QStringLiteral("J_CLEANUP"), nowDt.addDays(-d).addSecs(-3600 * 2), 2.0 + d * 0.5, 0.4});
+            addRun({scott, QStringLiteral("J_CLEANUP"), nowDt.addDays(-d).addSecs(-3600 * 2), 2.0 + d, 0.4,
+                    QStringLiteral("SUCCEEDED"), 0, QString()});
             addRun({scott, QStringLiteral("J_FAILING"), nowDt.addDays(-d), 0.3, 0.1, QStringLiteral("FAILED"), 20001,
                     QStringLiteral("ORA-20001: Source table missing")});
         }
-        addRun({hr, QStringLiteral("J_PAYROLL"), nowDt.addDays(-30), 26 * 3600.0, 4000.0});
+        // A run longer than a day.
+        addRun({hr, QStringLiteral("J_PAYROLL"), nowDt.addDays(-30), 26 * 3600.0, 4000.0, QStringLiteral("SUCCEEDED"),
+                0, QString()});
         execStorage(QStringLiteral("COMMIT"));
     } catch (...) {
         execStorage(QStringLiteral("ROLLBACK"));

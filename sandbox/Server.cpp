@@ -138,40 +138,6 @@ TFieldType typeOfHint(TypeHint h)
     return ftUnknown;
 }
 
-DbValue convertValue(sqlite3_stmt* st, int i, TFieldType type)
-{
-    const int t = sqlite3_column_type(st, i);
-    if (t == SQLITE_NULL)
-        return DbValue::null();
-    if (type == ftInteger || type == ftFloat) {
-        if (t == SQLITE_INTEGER)
-            return type == ftInteger ? DbValue::fromInteger(sqlite3_column_int64(st, i))
-                                     : DbValue::fromFloat(double(sqlite3_column_int64(st, i)));
-        const double d = sqlite3_column_double(st, i);
-        return type == ftInteger && d == qint64(d) ? DbValue::fromInteger(qint64(d)) : DbValue::fromFloat(d);
-    }
-    if (t == SQLITE_INTEGER)
-        return DbValue::fromText(QString::number(sqlite3_column_int64(st, i)));
-    if (t == SQLITE_FLOAT)
-        return DbValue::fromText(oraNumberText(sqlite3_column_double(st, i)));
-    const QString s =
-        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
-    if (s.isEmpty())
-        return DbValue::null();
-    if (type == ftDateTime || type == ftTimeStamp || type == ftTimeStampTZ || type == ftInterval) {
-        const OraTime ot = classifyTime(s);
-        if (ot.kind == TimeKind::None)
-            return DbValue::fromText(s);
-        const TDateTime days = ot.days();
-        if (ot.kind == TimeKind::Interval)
-            return DbValue::fromDateTime(days, s);
-        if (ot.kind == TimeKind::TimestampTz)
-            return DbValue::fromDateTime(days, oraToChar(ot, QString()));
-        return DbValue::fromDateTime(days);
-    }
-    return DbValue::fromText(s);
-}
-
 // Maps SQLite's complaints about names to Oracle's.
 EDatabaseError mapSqliteError(const QString& msg)
 {
@@ -401,9 +367,8 @@ void Server::createViews()
                                    grantTo(QStringLiteral("OWNER"), QStringLiteral("JOB_NAME"))},
         // Schedules are usable by everybody.
         {"SCHEDULER_SCHEDULES", QStringLiteral("1")},
-        {"SCHEDULER_JOB_CLASSES",
-         QStringLiteral("sb_has_priv('EXECUTE ANY CLASS') OR sb_has_priv('MANAGE SCHEDULER') OR ") +
-             grantTo(QStringLiteral("'SYS'"), QStringLiteral("JOB_CLASS_NAME"))},
+        {"SCHEDULER_JOB_CLASSES", QStringLiteral("sb_has_priv('EXECUTE ANY CLASS') OR ") +
+                                      grantTo(QStringLiteral("'SYS'"), QStringLiteral("JOB_CLASS_NAME"))},
         {"SCHEDULER_JOB_LOG", QStringLiteral("OWNER = sb_user() OR sb_has_priv('CREATE ANY JOB') OR ") +
                                   grantTo(QStringLiteral("OWNER"), QStringLiteral("JOB_NAME"))},
         {"SCHEDULER_JOB_RUN_DETAILS", QStringLiteral("OWNER = sb_user() OR sb_has_priv('CREATE ANY JOB') OR ") +
@@ -420,10 +385,12 @@ void Server::createViews()
                         .arg(view, viewColumns(t, server, false).join(QStringLiteral(", ")), table));
         execStorage(QStringLiteral("CREATE VIEW ALL_%1 AS SELECT %2 FROM %3 WHERE %4")
                         .arg(view, viewColumns(t, server, false).join(QStringLiteral(", ")), table, all));
-        // Job classes belong to SYS: there is no USER_ view of them.
+        // Job classes belong to SYS: there is no USER_ view of them. The logs keep OWNER in the USER_ views.
+        const bool logView =
+            view == QLatin1String("SCHEDULER_JOB_LOG") || view == QLatin1String("SCHEDULER_JOB_RUN_DETAILS");
         if (view != QLatin1String("SCHEDULER_JOB_CLASSES"))
             execStorage(QStringLiteral("CREATE VIEW USER_%1 AS SELECT %2 FROM %3 WHERE OWNER = sb_user()")
-                            .arg(view, viewColumns(t, server, true).join(QStringLiteral(", ")), table));
+                            .arg(view, viewColumns(t, server, !logView).join(QStringLiteral(", ")), table));
     }
     const QString visibleCode = QStringLiteral("OWNER = sb_user() OR sb_has_priv('EXECUTE ANY PROCEDURE') OR ");
     const QStringList views = {
@@ -748,10 +715,6 @@ DbResult Server::fetch(sqlite3_stmt* st, const Translation& tr, bool wantRows)
             types[i] = typeOfHint(tr.hints.value(c.name, TypeHint::None));
         result.columns << c;
     }
-    struct RawRow
-    {
-        QVector<DbValue> values;
-    };
     // Columns of unknown type are typed by their values: all rows are read first.
     QVector<QVector<QVariant>> raw;
     int rc;
@@ -805,7 +768,6 @@ DbResult Server::fetch(sqlite3_stmt* st, const Translation& tr, bool wantRows)
         result.columns[i].type = types[i];
     if (!wantRows)
         return result;
-    // Re-run is avoided by converting from the variants.
     for (const auto& row : raw) {
         QVector<DbValue> values(n);
         for (int i = 0; i < n; ++i) {

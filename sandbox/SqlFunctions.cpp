@@ -97,24 +97,6 @@ void resultTime(sqlite3_context* ctx, const OraTime& t)
     resultText(ctx, storeTime(t));
 }
 
-void resultVal(sqlite3_context* ctx, const Val& v)
-{
-    switch (v.kind) {
-    case Val::Null:
-        sqlite3_result_null(ctx);
-        break;
-    case Val::Int:
-        sqlite3_result_int64(ctx, v.i);
-        break;
-    case Val::Real:
-        sqlite3_result_double(ctx, v.d);
-        break;
-    case Val::Text:
-        resultText(ctx, v.s);
-        break;
-    }
-}
-
 QString defaultText(const Val& v)
 {
     if (v.isTime())
@@ -356,6 +338,21 @@ SB_FN(fnSubstr)
                 return sqlite3_result_null(ctx);
         }
         resultText(ctx, text.mid(int(pos - 1), int(std::min<qint64>(len, text.size()))));
+    });
+}
+
+// DBMS_LOB.SUBSTR(lob, amount, offset): amount before offset, unlike SUBSTR.
+SB_FN(fnLobSubstr)
+{
+    guarded(ctx, [&] {
+        const Val s = arg(argv[0]);
+        if (s.isNull())
+            return sqlite3_result_null(ctx);
+        const int amount = argc > 1 ? int(arg(argv[1]).number()) : 32767;
+        const int offset = argc > 2 ? int(arg(argv[2]).number()) : 1;
+        if (amount < 1 || offset < 1)
+            return sqlite3_result_null(ctx);
+        resultText(ctx, defaultText(s).mid(offset - 1, amount));
     });
 }
 
@@ -695,6 +692,7 @@ void registerOracleFunctions(sqlite3* db, Server* srv)
         {"sb_replace", -1, fnReplace, true},
         {"sb_substr", -1, fnSubstr, true},
         {"sb_trim", 1, fnTrim, true},
+        {"sb_lob_substr", -1, fnLobSubstr, true},
         {"sb_greatest", -1, fnGreatest, true},
         {"sb_least", -1, fnLeast, true},
         {"sb_round", -1, fnRound, true},

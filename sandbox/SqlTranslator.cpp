@@ -172,7 +172,28 @@ private:
         next();
         QStringList from;
         do {
-            from << fromItem();
+            QString item = fromItem();
+            // ANSI joins.
+            for (;;) {
+                QString kind;
+                if (acceptWord("JOIN") || (peek().is("INNER") && (next(), acceptWord("JOIN"))))
+                    kind = QStringLiteral(" JOIN ");
+                else if (peek().is("LEFT") || peek().is("RIGHT") || peek().is("FULL")) {
+                    kind = QLatin1Char(' ') + next().value + QStringLiteral(" JOIN ");
+                    acceptWord("OUTER");
+                    expectWord("JOIN");
+                } else if (peek().is("CROSS")) {
+                    next();
+                    expectWord("JOIN");
+                    item += QStringLiteral(" CROSS JOIN ") + fromItem();
+                    continue;
+                } else
+                    break;
+                item += kind + fromItem();
+                expectWord("ON");
+                item += QStringLiteral(" ON ") + expression().sql;
+            }
+            from << item;
         } while (peek().isOp(",") && (next(), true));
         sql += QStringLiteral(" FROM ") + from.join(QStringLiteral(", "));
         if (acceptWord("WHERE"))
@@ -710,6 +731,15 @@ private:
                 next();
                 return function(t.value);
             }
+        }
+        // The one packaged function the program's statements use.
+        if (t.value == QLatin1String("DBMS_LOB") && peek().isOp(".") && peek(1).is("SUBSTR") && peek(2).isOp("(")) {
+            next();
+            next();
+            next();
+            return {QStringLiteral("sb_lob_substr(") + args().join(QStringLiteral(", ")) + QLatin1Char(')'),
+                    TypeHint::String,
+                    {}};
         }
         QString sql = quoteIdent(t.value);
         QString column = t.value;

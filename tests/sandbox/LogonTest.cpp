@@ -66,8 +66,9 @@ TEST_F(LogonTest, FirstLogonSetsThePasswordAndItIsNeverStoredInTheClear)
     sqlite3_wal_checkpoint(server->db(), nullptr);
     for (const QString& file : {path, path + QStringLiteral("-wal")}) {
         QFile f(file);
-        if (f.open(QIODevice::ReadOnly))
+        if (f.open(QIODevice::ReadOnly)) {
             EXPECT_FALSE(f.readAll().contains("Secret#4711")) << file.toStdString();
+        }
     }
     for (const auto& entry : server->statementLog())
         EXPECT_FALSE(entry.text.contains(QStringLiteral("Secret#4711")));

@@ -12,6 +12,12 @@
 #include <map>
 #include <memory>
 
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 // A sandbox registered under a name of its own, with SCOTT (scheduler privileges), HR and SYSTEM
 // (dictionary access), opened through the program's own database layer.
 class SandboxFixture : public ::testing::Test
@@ -30,11 +36,12 @@ protected:
         sandbox::ServerOptions o;
         o.version = version;
         o.xe = xe;
-        o.seedDemo = demo;
         auto s = sandbox::Server::create(o);
         s->setTimeZoneOffset(60);
         s->setClock(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 0), QTimeZone(3600)));
-        if (!demo) {
+        if (demo) {
+            s->seedDemo();
+        } else {
             s->addUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
             s->grantSystemPrivilege(QStringLiteral("SCOTT"), QStringLiteral("CREATE JOB"));
             s->grantSystemPrivilege(QStringLiteral("SCOTT"), QStringLiteral("CREATE EXTERNAL JOB"));
