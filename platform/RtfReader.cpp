@@ -19,8 +19,8 @@
 
 namespace {
 
-// Deeper groups still open and close, but share the state of the deepest saved one; this bounds the
-// memory a hostile file can take.
+// Groups nested deeper than this are still counted, but their formatting is neither saved nor
+// restored; this bounds the memory a hostile file can take.
 constexpr std::size_t kMaxSavedGroups = 512;
 // Letters of a control word beyond this are read and dropped.
 constexpr int kMaxWordLength = 32;
