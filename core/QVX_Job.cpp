@@ -101,7 +101,7 @@ TqvxType TQVXJob::Objecttype()
     return qvxJob;
 }
 
-void TQVXJob::SetNodeIcon(TTreeNode* Node) const
+void TQVXJob::setNodeIcon(TTreeNode* Node) const
 {
     const int i = JobStateImageIndex(FJobState);
     Node->SetImageIndex(i);
@@ -112,7 +112,7 @@ void TQVXJob::SetNodeIcon(TTreeNode* Node) const
 void TQVXJob::SetTreeIcon(TTreeView* Tree)
 {
     if (TTreeNode* n = FindOwnNode(Tree)) {
-        SetNodeIcon(n);
+        setNodeIcon(n);
         Tree->viewport()->update();
     }
 }

@@ -43,7 +43,7 @@ public:
     void ReadToTreeView(TTreeView* TreeView, TOwnerScope OwnerScope, const QString& LocateByName) override;
 
     // The icon on a node already known to carry this object (the folder rebuild sets thousands).
-    void SetNodeIcon(TTreeNode* Node) const;
+    void setNodeIcon(TTreeNode* Node) const;
 
     void ReadJob(const QString& JobName);
     void RefreshDataInGrig(QTableWidget* Grid, int ColumnScope);

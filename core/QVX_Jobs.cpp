@@ -128,7 +128,7 @@ void TQVXJobs::ReadToTreeView(TTreeView* TreeView, TOwnerScope OwnerScope, const
             auto* job = new TQVXJob(nameField.AsString(), StrToJobState(stateField.AsString()));
             job->SetDBEXPConnection(DBEXPConnection());
             TTreeNode* node = TreeView->AddChildFirst(folder, job->GetTreeText(), job, true);
-            job->SetNodeIcon(node);
+            job->setNodeIcon(node);
             if (job->JobName() == LocateByName)
                 TreeView->SetSelected(node);
         }

@@ -39,7 +39,7 @@ TqvxType TQVXProgram::Objecttype()
     return qvxProgram;
 }
 
-void TQVXProgram::SetNodeIcon(TTreeNode* Node) const
+void TQVXProgram::setNodeIcon(TTreeNode* Node) const
 {
     const int i = m_programEnabled ? 11 : 22;
     Node->SetImageIndex(i);
@@ -50,7 +50,7 @@ void TQVXProgram::SetNodeIcon(TTreeNode* Node) const
 void TQVXProgram::SetTreeIcon(TTreeView* Tree)
 {
     if (TTreeNode* n = FindOwnNode(Tree))
-        SetNodeIcon(n);
+        setNodeIcon(n);
 }
 
 void TQVXProgram::ReadToTreeView(TTreeView*, TOwnerScope, const QString&)

@@ -104,7 +104,7 @@ void TQVXPrograms::ReadToTreeView(TTreeView* TreeView, TOwnerScope OwnerScope, c
             auto* program = new TQVXProgram(nameField.AsString(), enabled);
             program->SetDBEXPConnection(DBEXPConnection());
             TTreeNode* node = TreeView->AddChildFirst(folder, program->GetTreeText(), program, true);
-            program->SetNodeIcon(node);
+            program->setNodeIcon(node);
             if (program->ProgramName() == LocateByName)
                 TreeView->SetSelected(node);
         }

@@ -39,7 +39,7 @@ TqvxType TQVXSchedule::Objecttype()
     return qvxSchedule;
 }
 
-void TQVXSchedule::SetNodeIcon(TTreeNode* Node)
+void TQVXSchedule::setNodeIcon(TTreeNode* Node)
 {
     Node->SetImageIndex(9);
     Node->SetSelectedIndex(9);
@@ -49,7 +49,7 @@ void TQVXSchedule::SetNodeIcon(TTreeNode* Node)
 void TQVXSchedule::SetTreeIcon(TTreeView* Tree)
 {
     if (TTreeNode* n = FindOwnNode(Tree))
-        SetNodeIcon(n);
+        setNodeIcon(n);
 }
 
 void TQVXSchedule::ReadToTreeView(TTreeView*, TOwnerScope, const QString&)

@@ -29,7 +29,7 @@ public:
     void ReadToTreeView(TTreeView* TreeView, TOwnerScope OwnerScope, const QString& LocateByName) override;
 
     // The icon on a node already known to carry this object (the folder rebuild sets thousands).
-    static void SetNodeIcon(TTreeNode* Node);
+    static void setNodeIcon(TTreeNode* Node);
 
     void ReadSchedule(const QString& ScheduleName);
     void RefreshDataInGrig(QTableWidget* Grid, int ColumnScope);

@@ -105,7 +105,7 @@ void TQVXSchedules::ReadToTreeView(TTreeView* TreeView, TOwnerScope OwnerScope, 
             auto* schedule = new TQVXSchedule(nameField.AsString());
             schedule->SetDBEXPConnection(DBEXPConnection());
             TTreeNode* node = TreeView->AddChildFirst(folder, schedule->GetTreeText(), schedule, true);
-            TQVXSchedule::SetNodeIcon(node);
+            TQVXSchedule::setNodeIcon(node);
             if (schedule->ScheduleName() == LocateByName)
                 TreeView->SetSelected(node);
         }
