@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 
@@ -382,6 +383,55 @@ TEST_P(TreeSandbox, AFailedRebuildKeepsTheOldNodesAndShowsTheHeadline)
         EXPECT_EQ(f.node->Item(0), before);
         EXPECT_TRUE(m_announced.empty());
     }
+}
+
+TEST_P(TreeSandbox, ARebuildFreesEveryOldObjectOnceAfterAnnouncingIt)
+{
+    for (int i = 0; i < 3; ++i) {
+        m_server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J%1").arg(i));
+        m_server->addProgram(QStringLiteral("SCOTT"), QStringLiteral("P%1").arg(i));
+        m_server->addSchedule(QStringLiteral("SCOTT"), QStringLiteral("S%1").arg(i));
+    }
+    connect();
+    const struct
+    {
+        TTreeObject* folder;
+        TTreeNode* node;
+    } folders[] = {{m_jobs, m_jobsNode}, {m_programs, m_programsNode}, {m_schedules, m_schedulesNode}};
+    for (const auto& f : folders)
+        f.folder->ReadToTreeView(&m_tree, osUser, QString());
+
+    // Each item's dataset holds a token: it is released exactly when the item and its dataset go.
+    std::map<TTreeNodeData*, std::shared_ptr<int>> tokens;
+    for (const auto& f : folders)
+        for (int i = 0; i < f.node->Count(); ++i) {
+            TTreeNodeData* d = f.node->Item(i)->Data();
+            TDataSet* ds = nullptr;
+            if (auto* j = dynamic_cast<TQVXJob*>(d))
+                ds = j->JobDataset();
+            else if (auto* p = dynamic_cast<TQVXProgram*>(d))
+                ds = p->ProgramDataset();
+            else if (auto* s = dynamic_cast<TQVXSchedule*>(d))
+                ds = s->ScheduleDataset();
+            ASSERT_NE(ds, nullptr);
+            auto token = std::make_shared<int>(0);
+            ds->AddObserver([token](DataSetEvent) {});
+            tokens[d] = token;
+        }
+    ASSERT_EQ(tokens.size(), 9u);
+    int aliveWhenAnnounced = 0;
+    m_tree.OnDeletion = [&](TTreeNode* n) {
+        auto it = tokens.find(n->Data());
+        if (it != tokens.end() && it->second.use_count() == 2)
+            ++aliveWhenAnnounced;
+    };
+    for (const auto& f : folders)
+        f.folder->ReadToTreeView(&m_tree, osUser, QString());
+    EXPECT_EQ(aliveWhenAnnounced, 9);
+    for (const auto& [data, token] : tokens)
+        EXPECT_EQ(token.use_count(), 1) << "an old item was not freed";
+    for (const auto& f : folders)
+        EXPECT_EQ(f.node->Count(), 3);
 }
 
 TEST_P(TreeSandbox, ProgramNodesShowTheEnabledFlag)
