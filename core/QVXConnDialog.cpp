@@ -194,16 +194,20 @@ bool TConnectionDialog::FormCloseQuery(int result)
         }
         return true;
     }
-    CopyEditsToConnection();
     const QString name = m_ui->EDConnectionName->text();
     bool taken = false;
     if (FDialogEditMode == dmNew || FDialogEditMode == dmEdit) {
+        // An edited connection is in the tree itself: it is compared under the name it is stored
+        // with, so it never clashes with itself.
+        if (FDialogEditMode == dmEdit && FORAConnection)
+            FORAConnection->ConnectionName = m_original.name;
         IMainWindowHost* host = CoreHost::MainWindow();
         taken = host && host->ConnNameExists(name);
         // Renaming a connection to its own name in another letter case is no clash.
         if (FDialogEditMode == dmEdit && name.compare(m_original.name, Qt::CaseInsensitive) == 0)
             taken = false;
     }
+    CopyEditsToConnection();
     if (taken) {
         ModalService::messageBox(
             this, QStringLiteral("Connection name \"%1\" already exists! Please change Connection name.").arg(name),

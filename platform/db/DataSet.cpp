@@ -250,7 +250,10 @@ void TParams::SetNames(const QStringList& names)
 
 // ---- TDataSet ----
 
-TDataSet::~TDataSet() = default;
+TDataSet::~TDataSet()
+{
+    Notify(DataSetEvent::Destroyed);
+}
 
 void TDataSet::Close()
 {

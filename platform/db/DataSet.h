@@ -73,12 +73,14 @@ private:
     QVector<TParam> m_items;
 };
 
+// Destroyed is the last event: observers drop their pointer to the dataset.
 enum class DataSetEvent
 {
     Opened,
     Closed,
     Scrolled,
-    DataChanged
+    DataChanged,
+    Destroyed
 };
 
 // A result held wholly in memory with a current row.

@@ -28,6 +28,13 @@ void TDataSetModel::attach(TDataSet* dataSet)
         case DataSetEvent::Scrolled:
             emit currentRecordChanged(m_dataSet->CurrentIndex());
             break;
+        case DataSetEvent::Destroyed:
+            // The dataset's owner went first (a folder freed with its tree node).
+            beginResetModel();
+            m_dataSet = nullptr;
+            m_observer = 0;
+            endResetModel();
+            break;
         }
     });
 }

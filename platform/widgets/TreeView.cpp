@@ -79,6 +79,10 @@ TTreeView::TTreeView(QWidget* parent) : QTreeWidget(parent)
             p->UpdateIcon();
         if (auto* c = static_cast<TTreeNode*>(current))
             c->UpdateIcon();
+        if (m_deleting > 0) {
+            m_changePending = true;
+            return;
+        }
         emit Change(static_cast<TTreeNode*>(current));
     });
     connect(this, &QTreeWidget::itemExpanded, this,
@@ -192,30 +196,56 @@ void announceSubtree(TTreeView* tv, TTreeNode* node)
 }
 } // namespace
 
+void TTreeView::beginDeletion()
+{
+    ++m_deleting;
+}
+
+void TTreeView::endDeletion()
+{
+    if (--m_deleting == 0 && m_changePending) {
+        m_changePending = false;
+        emit Change(Selected());
+    }
+}
+
 void TTreeView::DeleteNode(TTreeNode* node)
 {
     if (!node)
         return;
+    beginDeletion();
     announceSubtree(this, node);
     delete node; // the item removes itself from its parent
+    endDeletion();
 }
 
 void TTreeView::DeleteChildren(TTreeNode* node)
 {
     if (!node)
         return;
+    beginDeletion();
     for (int i = node->Count() - 1; i >= 0; --i)
         announceSubtree(this, node->Item(i));
+    // The current node may be one of the children: move it to their parent first, so the selection
+    // never rests on a node whose object is already freed.
+    for (QTreeWidgetItem* c = currentItem(); c; c = c->parent())
+        if (c->parent() == node) {
+            setCurrentItem(node);
+            break;
+        }
     while (node->childCount() > 0)
         delete node->takeChild(node->childCount() - 1);
+    endDeletion();
 }
 
 void TTreeView::ClearAll()
 {
+    beginDeletion();
     for (int i = topLevelItemCount() - 1; i >= 0; --i)
         announceSubtree(this, static_cast<TTreeNode*>(topLevelItem(i)));
     while (topLevelItemCount() > 0)
         delete takeTopLevelItem(topLevelItemCount() - 1);
+    endDeletion();
 }
 
 void TTreeView::NotifyDeletion(TTreeNode* node)

@@ -90,5 +90,12 @@ signals:
     void Change(TTreeNode* node);
 
 private:
+    // While nodes are being deleted the selection may pass over nodes that are about to go; the
+    // change is reported once, after the deletion, for the node that is then current.
+    void beginDeletion();
+    void endDeletion();
+
     QVector<QIcon> m_images;
+    int m_deleting = 0;
+    bool m_changePending = false;
 };

@@ -92,3 +92,21 @@ TEST_F(DBGridTest, ResizedColumnsAreReportedAndTitlesAndImagesShow)
     EXPECT_FALSE(grid.Model()->index(0, 0).data(Qt::DecorationRole).isNull());
     EXPECT_TRUE(grid.Model()->index(0, 1).data(Qt::DecorationRole).isNull());
 }
+
+TEST_F(DBGridTest, AGridOutlivesItsDataSet)
+{
+    TDBGrid grid;
+    QAbstractItemModelTester tester(grid.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    {
+        TSimpleDataSet gone;
+        gone.SetConnection(&conn);
+        gone.SetCommandText(QStringLiteral("select * from jobs"));
+        driver->addResult(QString(), TextResult({QStringLiteral("JOB_NAME")}, {{"J1"}}));
+        gone.Open();
+        grid.SetDataSet(&gone);
+        EXPECT_EQ(grid.Model()->rowCount(), 1);
+    }
+    EXPECT_EQ(grid.DataSet(), nullptr);
+    EXPECT_EQ(grid.Model()->rowCount(), 0);
+    grid.SetDataSet(&ds); // and can be bound again
+}
