@@ -1,6 +1,7 @@
 #include "OraValue.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <cstdlib>
 
@@ -198,7 +199,22 @@ const char* const kElements[] = {"YYYY", "RRRR", "MONTH", "SSSSS", "HH24", "HH12
                                  "FF7",  "FF8",  "FF9",   "YY",    "RR",   "MM",   "DD",   "DY",   "HH",  "MI",  "SS",
                                  "FF",   "AM",   "PM",    "FM",    "Y",    "D",    "X",    "Q"};
 
-QVector<MaskToken> tokenizeMask(const QString& mask)
+QVector<MaskToken> parseMask(const QString& mask);
+
+// Masks repeat endlessly (the default formats above all): each is parsed once.
+const QVector<MaskToken>& tokenizeMask(const QString& mask)
+{
+    static QHash<QString, QVector<MaskToken>> cache;
+    auto it = cache.find(mask);
+    if (it == cache.end()) {
+        if (cache.size() > 1000)
+            cache.clear();
+        it = cache.insert(mask, parseMask(mask));
+    }
+    return *it;
+}
+
+QVector<MaskToken> parseMask(const QString& mask)
 {
     QVector<MaskToken> out;
     int i = 0;

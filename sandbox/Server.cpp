@@ -138,6 +138,62 @@ TFieldType typeOfHint(TypeHint h)
     return ftUnknown;
 }
 
+DbValue timeValue(const OraTime& ot, const QString& s)
+{
+    if (ot.kind == TimeKind::None)
+        return DbValue::fromText(s);
+    if (ot.kind == TimeKind::Interval)
+        return DbValue::fromDateTime(ot.days(), s);
+    if (ot.kind == TimeKind::TimestampTz)
+        return DbValue::fromDateTime(ot.days(), oraToChar(ot, QString()));
+    return DbValue::fromDateTime(ot.days());
+}
+
+// One value of a column whose type is known; ftUnknown keeps the storage's own kind.
+DbValue convertValue(sqlite3_stmt* st, int i, TFieldType type)
+{
+    const int t = sqlite3_column_type(st, i);
+    if (t == SQLITE_NULL)
+        return DbValue::null();
+    if (t == SQLITE_INTEGER) {
+        const qint64 v = sqlite3_column_int64(st, i);
+        if (type == ftFloat)
+            return DbValue::fromFloat(double(v));
+        if (type == ftString || type == ftMemo)
+            return DbValue::fromText(QString::number(v));
+        return DbValue::fromInteger(v);
+    }
+    if (t == SQLITE_FLOAT) {
+        const double d = sqlite3_column_double(st, i);
+        if (type == ftInteger && d == double(qint64(d)))
+            return DbValue::fromInteger(qint64(d));
+        if (type == ftString || type == ftMemo)
+            return DbValue::fromText(oraNumberText(d));
+        return DbValue::fromFloat(d);
+    }
+    const QString s =
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+    if (s.isEmpty())
+        return DbValue::null();
+    switch (type) {
+    case ftDateTime:
+    case ftTimeStamp:
+    case ftTimeStampTZ:
+    case ftInterval:
+        return timeValue(classifyTime(s), s);
+    case ftInteger:
+    case ftFloat: {
+        bool ok = false;
+        const double d = s.toDouble(&ok);
+        if (!ok)
+            return DbValue::fromText(s);
+        return type == ftInteger && d == double(qint64(d)) ? DbValue::fromInteger(qint64(d)) : DbValue::fromFloat(d);
+    }
+    default:
+        return DbValue::fromText(s);
+    }
+}
+
 // Maps SQLite's complaints about names to Oracle's.
 EDatabaseError mapSqliteError(const QString& msg)
 {
@@ -223,7 +279,8 @@ void Server::open(const QString& path, const ServerOptions& options)
     m_path = path;
     const bool existed = !path.isEmpty() && QFileInfo::exists(path);
     const QByteArray p = path.isEmpty() ? QByteArray(":memory:") : path.toUtf8();
-    if (sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
         storageError(m_db, QStringLiteral("open"));
     sqlite3_busy_timeout(m_db, 5000);
     // Double-quoted names are names: a misspelt column must fail, never turn into a string.
@@ -715,32 +772,36 @@ DbResult Server::fetch(sqlite3_stmt* st, const Translation& tr, bool wantRows)
             types[i] = typeOfHint(tr.hints.value(c.name, TypeHint::None));
         result.columns << c;
     }
-    // Columns of unknown type are typed by their values: all rows are read first.
-    QVector<QVector<QVariant>> raw;
+    // Columns of unknown type are read as they come and typed by their values afterwards.
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        QVector<QVariant> row(n);
+        QVector<DbValue> values(n);
         for (int i = 0; i < n; ++i)
-            row[i] = columnVariant(st, i);
-        raw << row;
+            values[i] = convertValue(st, i, types[i]);
+        result.rows << values;
     }
     if (rc != SQLITE_DONE)
         throw mapSqliteError(QString::fromUtf8(sqlite3_errmsg(m_db)));
     for (int i = 0; i < n; ++i) {
-        if (types[i] != ftUnknown)
+        if (types[i] != ftUnknown) {
+            result.columns[i].type = types[i];
             continue;
+        }
         TFieldType t = ftUnknown;
-        for (const auto& row : raw) {
-            const QVariant& v = row[i];
-            if (!v.isValid())
-                continue;
+        for (const auto& row : result.rows) {
+            const DbValue& v = row[i];
             TFieldType vt;
-            if (v.typeId() == QMetaType::LongLong)
+            switch (v.kind) {
+            case DbValue::Null:
+                continue;
+            case DbValue::Integer:
                 vt = ftInteger;
-            else if (v.typeId() == QMetaType::Double)
+                break;
+            case DbValue::Float:
                 vt = ftFloat;
-            else {
-                switch (classifyTime(v.toString()).kind) {
+                break;
+            default:
+                switch (classifyTime(v.text).kind) {
                 case TimeKind::Date:
                     vt = ftDateTime;
                     break;
@@ -762,49 +823,24 @@ DbResult Server::fetch(sqlite3_stmt* st, const Translation& tr, bool wantRows)
             else if (t != vt)
                 t = (t == ftInteger && vt == ftFloat) || (t == ftFloat && vt == ftInteger) ? ftFloat : ftString;
         }
-        types[i] = t == ftUnknown ? ftString : t;
-    }
-    for (int i = 0; i < n; ++i)
-        result.columns[i].type = types[i];
-    if (!wantRows)
-        return result;
-    for (const auto& row : raw) {
-        QVector<DbValue> values(n);
-        for (int i = 0; i < n; ++i) {
-            const QVariant& v = row[i];
-            const TFieldType t = types[i];
-            if (!v.isValid()) {
-                values[i] = DbValue::null();
-            } else if (t == ftInteger || t == ftFloat) {
-                if (v.typeId() == QMetaType::LongLong)
-                    values[i] =
-                        t == ftInteger ? DbValue::fromInteger(v.toLongLong()) : DbValue::fromFloat(v.toDouble());
-                else {
-                    bool ok = false;
-                    const double d = v.toDouble(&ok);
-                    values[i] = !ok ? DbValue::fromText(v.toString())
-                                    : (t == ftInteger && d == double(qint64(d)) ? DbValue::fromInteger(qint64(d))
-                                                                                : DbValue::fromFloat(d));
-                }
-            } else if (v.typeId() == QMetaType::LongLong) {
-                values[i] = DbValue::fromText(QString::number(v.toLongLong()));
-            } else if (v.typeId() == QMetaType::Double) {
-                values[i] = DbValue::fromText(oraNumberText(v.toDouble()));
-            } else {
-                const QString s = v.toString();
-                const OraTime ot = t == ftString || t == ftMemo ? OraTime{} : classifyTime(s);
-                if (ot.kind == TimeKind::None)
-                    values[i] = DbValue::fromText(s);
-                else if (ot.kind == TimeKind::Interval)
-                    values[i] = DbValue::fromDateTime(ot.days(), s);
-                else if (ot.kind == TimeKind::TimestampTz)
-                    values[i] = DbValue::fromDateTime(ot.days(), oraToChar(ot, QString()));
-                else
-                    values[i] = DbValue::fromDateTime(ot.days());
-            }
+        t = t == ftUnknown ? ftString : t;
+        result.columns[i].type = t;
+        for (auto& row : result.rows) {
+            DbValue& v = row[i];
+            if (v.kind == DbValue::Null)
+                continue;
+            if (t == ftFloat && v.kind == DbValue::Integer)
+                v = DbValue::fromFloat(double(v.integer));
+            else if (t == ftString && v.kind == DbValue::Integer)
+                v = DbValue::fromText(QString::number(v.integer));
+            else if (t == ftString && v.kind == DbValue::Float)
+                v = DbValue::fromText(oraNumberText(v.number));
+            else if (v.kind == DbValue::Text && t != ftString)
+                v = timeValue(classifyTime(v.text), v.text);
         }
-        result.rows << values;
     }
+    if (!wantRows)
+        result.rows.clear();
     return result;
 }
 

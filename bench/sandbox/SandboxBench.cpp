@@ -1,0 +1,102 @@
+#include "platform/db/DataSet.h"
+#include "platform/db/SQLConnection.h"
+#include "sandbox/SandboxDriver.h"
+#include "sandbox/Server.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+// Targets: the jobs list over 10,000 jobs returns all rows in under 100 ms; one DBMS_SCHEDULER
+// call takes under 1 ms (median).
+namespace {
+
+std::shared_ptr<sandbox::Server> g_server;
+
+TSQLConnection* connection(int jobs)
+{
+    static std::map<int, std::unique_ptr<TSQLConnection>> connections;
+    auto& c = connections[jobs];
+    if (c)
+        return c.get();
+    sandbox::registerSandboxDriver();
+    auto server = sandbox::Server::create();
+    server->addUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    server->grantSystemPrivilege(QStringLiteral("SCOTT"), QStringLiteral("CREATE JOB"));
+    server->execStorage(QStringLiteral("BEGIN"));
+    for (int i = 0; i < jobs; ++i)
+        server->addJob(QStringLiteral("SCOTT"), QStringLiteral("JOB_%1").arg(i, 5, 10, QLatin1Char('0')),
+                       {{QStringLiteral("SCHEDULE_TYPE"), QStringLiteral("CALENDAR")},
+                        {QStringLiteral("REPEAT_INTERVAL"), QStringLiteral("FREQ=DAILY;BYHOUR=%1").arg(i % 24)},
+                        {QStringLiteral("START_DATE"), QDateTime(QDate(2024, 3, 5), QTime(i % 24, 0))},
+                        {QStringLiteral("ENABLED"), QStringLiteral("TRUE")},
+                        {QStringLiteral("STATE"), QStringLiteral("SCHEDULED")},
+                        {QStringLiteral("COMMENTS"), QStringLiteral("benchmark job %1").arg(i)}});
+    server->execStorage(QStringLiteral("COMMIT"));
+    const QString name = QStringLiteral("bench%1").arg(jobs);
+    server->registerAs(name);
+    c = std::make_unique<TSQLConnection>();
+    c->Params.SetValues(QStringLiteral("Database"), QStringLiteral("sandbox:") + name);
+    c->Params.SetValues(QStringLiteral("User_Name"), QStringLiteral("scott"));
+    c->Params.SetValues(QStringLiteral("Password"), QStringLiteral("tiger"));
+    c->Open();
+    g_server = server;
+    return c.get();
+}
+
+// The jobs list of the All column set on a version 12 server, as the jobs folder builds it.
+const char* const kJobsList =
+    " select ' ' x, STATE,JOB_NAME,ENABLED,PROGRAM_OWNER,PROGRAM_NAME,JOB_TYPE,JOB_ACTION,NUMBER_OF_ARGUMENTS,"
+    "SCHEDULE_OWNER,SCHEDULE_NAME,SCHEDULE_TYPE,REPEAT_INTERVAL, TO_CHAR(START_DATE) START_DATE, TO_CHAR(END_DATE) "
+    "END_DATE, TO_CHAR(LAST_START_DATE) LAST_START_DATE,LAST_RUN_DURATION, TO_CHAR(NEXT_RUN_DATE) NEXT_RUN_DATE,"
+    "JOB_CLASS,JOB_STYLE,AUTO_DROP,RESTARTABLE,JOB_PRIORITY,RUN_COUNT,MAX_RUNS,FAILURE_COUNT,MAX_FAILURES,RETRY_COUNT,"
+    "SCHEDULE_LIMIT,MAX_RUN_DURATION,LOGGING_LEVEL,STOP_ON_WINDOW_CLOSE,INSTANCE_STICKINESS,RAISE_EVENTS,SYSTEM,"
+    "JOB_WEIGHT,JOB_SUBNAME,NLS_ENV,SOURCE,DESTINATION,CREDENTIAL_OWNER,CREDENTIAL_NAME,INSTANCE_ID,DEFERRED_DROP,"
+    "JOB_CREATOR,CLIENT_ID,GLOBAL_UID,EVENT_QUEUE_OWNER,EVENT_QUEUE_NAME,EVENT_QUEUE_AGENT,EVENT_CONDITION,EVENT_RULE,"
+    "COMMENTS from USER_SCHEDULER_JOBS order by JOB_NAME";
+
+void BM_JobsList(benchmark::State& state)
+{
+    TSQLConnection* c = connection(int(state.range(0)));
+    TSimpleDataSet ds;
+    ds.SetConnection(c);
+    ds.SetCommandText(QLatin1String(kJobsList));
+    for (auto _ : state) {
+        ds.Close();
+        ds.Open();
+        if (ds.RecordCount() != state.range(0))
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(ds.Rows().data());
+    }
+}
+BENCHMARK(BM_JobsList)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_SchedulerCall(benchmark::State& state)
+{
+    TSQLConnection* c = connection(1000);
+    TSQLQuery q;
+    q.SetSQLConnection(c);
+    q.ParamCheck = false;
+    int i = 0;
+    for (auto _ : state) {
+        q.SQL = QStringList{QStringLiteral("BEGIN"),
+                            QStringLiteral("  sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"JOB_00042\"' , "
+                                           "attribute => 'comments', value=>'call %1'); ")
+                                .arg(++i),
+                            QStringLiteral("END;")};
+        q.ExecSQL();
+    }
+}
+BENCHMARK(BM_SchedulerCall)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_server.reset();
+    return 0;
+}
