@@ -1,0 +1,152 @@
+#include "OciValues.h"
+
+#include <QDate>
+
+#include <cmath>
+#include <limits>
+
+namespace OciValues {
+
+QByteArray numberText(const ub1* number)
+{
+    const int length = number[0];
+    if (length < 1)
+        return QByteArrayLiteral("0");
+    const ub1* b = number + 1;
+    if (length == 1 && b[0] == 0x80)
+        return QByteArrayLiteral("0");
+    const bool negative = (b[0] & 0x80) == 0;
+    // Base-100 exponent of the first digit pair; digits are stored plus 1 (positive) or as 101
+    // minus the digit (negative, closed by a byte 102 when there is room).
+    const int exponent = negative ? (0x7F - b[0]) - 0x41 : (b[0] & 0x7F) - 0x41;
+    QVector<int> digits;
+    for (int i = 1; i < length; ++i) {
+        if (negative && b[i] == 102)
+            break;
+        digits << (negative ? 101 - b[i] : b[i] - 1);
+    }
+    if (digits.isEmpty())
+        return QByteArrayLiteral("0");
+    // Integer part: pairs 0..exponent; fraction: the rest.
+    QByteArray intPart, fracPart;
+    for (int i = 0; i <= exponent; ++i) {
+        const int d = i < digits.size() ? digits[i] : 0;
+        intPart += QByteArray::number(d).rightJustified(2, '0');
+    }
+    if (exponent < 0)
+        fracPart = QByteArray(2 * (-exponent - 1), '0');
+    for (int i = std::max(0, exponent + 1); i < digits.size(); ++i)
+        fracPart += QByteArray::number(digits[i]).rightJustified(2, '0');
+    while (intPart.size() > 1 && intPart.startsWith('0'))
+        intPart.remove(0, 1);
+    if (intPart.isEmpty())
+        intPart = "0";
+    while (fracPart.endsWith('0'))
+        fracPart.chop(1);
+    QByteArray text = negative ? QByteArrayLiteral("-") : QByteArray();
+    text += intPart;
+    if (!fracPart.isEmpty())
+        text += '.' + fracPart;
+    return text;
+}
+
+DbValue numberValue(const QByteArray& decimal)
+{
+    if (!decimal.contains('.')) {
+        bool ok = false;
+        const qint64 i = decimal.toLongLong(&ok);
+        if (ok)
+            return DbValue::fromInteger(i);
+    }
+    return DbValue::fromFloat(decimal.toDouble());
+}
+
+TDateTime wallDays(int year, int month, int day, int hour, int minute, int second, qint64 nanos)
+{
+    const qint64 days = QDate(year, month, day).toJulianDay() - QDate(1899, 12, 30).toJulianDay();
+    const qint64 micros = (days * 86400LL + hour * 3600LL + minute * 60LL + second) * 1000000LL + nanos / 1000;
+    return double(micros) / 86400e6;
+}
+
+TDateTime fromOraDate(const ub1* b)
+{
+    const int year = (b[0] - 100) * 100 + (b[1] - 100);
+    return wallDays(year, b[2], b[3], b[4] - 1, b[5] - 1, b[6] - 1, 0);
+}
+
+WallParts wallParts(TDateTime value)
+{
+    const qint64 micros = std::llround(value * 86400e6);
+    qint64 days = micros / 86400000000LL;
+    qint64 rest = micros % 86400000000LL;
+    if (rest < 0) {
+        rest += 86400000000LL;
+        --days;
+    }
+    const QDate d = QDate(1899, 12, 30).addDays(days);
+    WallParts p;
+    p.year = d.year();
+    p.month = d.month();
+    p.day = d.day();
+    p.hour = int(rest / 3600000000LL);
+    p.minute = int(rest / 60000000LL % 60);
+    p.second = int(rest / 1000000LL % 60);
+    p.nanos = rest % 1000000LL * 1000;
+    return p;
+}
+
+void toOraDate(TDateTime value, ub1* b)
+{
+    const WallParts p = wallParts(value);
+    b[0] = ub1(p.year / 100 + 100);
+    b[1] = ub1(p.year % 100 + 100);
+    b[2] = ub1(p.month);
+    b[3] = ub1(p.day);
+    b[4] = ub1(p.hour + 1);
+    b[5] = ub1(p.minute + 1);
+    b[6] = ub1(p.second + 1);
+}
+
+namespace {
+QString pad(qint64 v, int width)
+{
+    return QString::number(v).rightJustified(width, QLatin1Char('0'));
+}
+
+QString fraction(qint64 nanos, int precision)
+{
+    if (precision <= 0)
+        return QString();
+    return pad(nanos, 9).left(std::min(precision, 9));
+}
+} // namespace
+
+QString timestampTzText(const WallParts& p, int fsPrecision, int tzHours, int tzMinutes)
+{
+    static const char* const months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    const int h12 = p.hour % 12 == 0 ? 12 : p.hour % 12;
+    QString text = pad(p.day, 2) + QLatin1Char('-') + QLatin1String(months[p.month - 1]) + QLatin1Char('-') +
+                   pad(p.year % 100, 2) + QLatin1Char(' ') + pad(h12, 2) + QLatin1Char('.') + pad(p.minute, 2) +
+                   QLatin1Char('.') + pad(p.second, 2);
+    if (fsPrecision > 0)
+        text += QLatin1Char('.') + fraction(p.nanos, fsPrecision);
+    text += p.hour < 12 ? QLatin1String(" AM ") : QLatin1String(" PM ");
+    const bool negative = tzHours < 0 || tzMinutes < 0;
+    text += (negative ? QLatin1Char('-') : QLatin1Char('+')) + pad(std::abs(tzHours), 2) + QLatin1Char(':') +
+            pad(std::abs(tzMinutes), 2);
+    return text;
+}
+
+QString intervalText(qint64 days, int hours, int minutes, int seconds, qint64 nanos, int leading, int fsPrecision)
+{
+    const bool negative = days < 0 || hours < 0 || minutes < 0 || seconds < 0 || nanos < 0;
+    QString text = (negative ? QLatin1Char('-') : QLatin1Char('+')) + pad(std::abs(days), std::max(leading, 1)) +
+                   QLatin1Char(' ') + pad(std::abs(hours), 2) + QLatin1Char(':') + pad(std::abs(minutes), 2) +
+                   QLatin1Char(':') + pad(std::abs(seconds), 2);
+    if (fsPrecision > 0)
+        text += QLatin1Char('.') + fraction(std::abs(nanos), fsPrecision);
+    return text;
+}
+
+} // namespace OciValues
