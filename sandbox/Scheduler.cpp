@@ -799,11 +799,13 @@ public:
                     throwOra(27478, QStringLiteral("job %1 is running").arg(n.quoted()));
                 finishRun(n, QStringLiteral("STOPPED"), 0, QString(), true);
             }
+            // Operations other than runs are logged only at the full logging level.
+            if (job(n).value("LOGGING_LEVEL").toString() == QLatin1String("FULL"))
+                writeJobLog(n, QStringLiteral("DROP"), QString(), QString());
             m_srv.storageExec(QStringLiteral("DELETE FROM SB_JOBS WHERE OWNER = ? AND JOB_NAME = ?"),
                               {n.owner, n.name});
             m_srv.storageExec(QStringLiteral("DELETE FROM SB_JOB_ARGS WHERE OWNER = ? AND JOB_NAME = ?"),
                               {n.owner, n.name});
-            writeJobLog(n, QStringLiteral("DROP"), QString(), QString());
         }
     }
 

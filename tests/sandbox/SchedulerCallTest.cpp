@@ -417,3 +417,56 @@ TEST_F(SchedulerCallTest, RunsAreRecordedInTheLogAndTheRunDetails)
     EXPECT_EQ(scalar(scott, QStringLiteral("select count(*) from USER_SCHEDULER_JOB_RUN_DETAILS")),
               QStringLiteral("1"));
 }
+
+TEST_F(SchedulerCallTest, CreatingNeedsThePrivilegeDirectlyOrThroughARole)
+{
+    server->addUser(QStringLiteral("NOPRIV"), QStringLiteral("pw"));
+    server->addUser(QStringLiteral("ROLEY"), QStringLiteral("pw"));
+    server->grantSystemPrivilege(QStringLiteral("JOB_ROLE"), QStringLiteral("CREATE JOB"));
+    server->grantRole(QStringLiteral("ROLEY"), QStringLiteral("JOB_ROLE"));
+    const QString create = QStringLiteral("BEGIN\r\n  sys.dbms_scheduler.create_job(job_name => '%1', job_type => "
+                                          "'PLSQL_BLOCK', job_action => 'null;');\r\nEND;\r\n");
+    struct Case
+    {
+        const char* user;
+        const char* password;
+        const char* job;
+        const char* error; // first line, empty for success
+    };
+    const Case cases[] = {
+        {"NOPRIV", "pw", "J1", "ORA-27486: insufficient privileges"},
+        {"ROLEY", "pw", "J1", ""},
+        {"ROLEY", "pw", "SCOTT.J2", "ORA-27486: insufficient privileges"},
+        {"SCOTT", "tiger", "J1", ""},
+    };
+    for (const Case& c : cases) {
+        TSQLConnection* conn = connect(server, QLatin1String(c.user), QLatin1String(c.password));
+        const QString error = execRaw(conn, create.arg(QLatin1String(c.job)));
+        EXPECT_EQ(error.section(QLatin1Char('\n'), 0, 0).toStdString(), c.error) << c.user << " " << c.job;
+    }
+}
+
+TEST_F(SchedulerCallTest, CalendarEvaluationGoesThroughThePluggedEvaluator)
+{
+    // Stands in for the calendar evaluator: one run a day after the given time.
+    server->setNextRunFunction([](const QString& expression, qint64, qint64 after) -> std::optional<qint64> {
+        if (expression != QLatin1String("FREQ=DAILY"))
+            return std::nullopt;
+        return after + 86400000000LL;
+    });
+    QString expression = QStringLiteral("FREQ=DAILY");
+    TDateTime start = kalyx::encodeDateTime(2024, 3, 5, 8, 0, 0);
+    TArrayOfDateTime stamps;
+    QString errText, derived;
+    EXPECT_TRUE(DBMSScheduler->sched_Evaluate_Calendar_String(teotExpression, expression, 0, 3, start, stamps, errText,
+                                                              derived, false))
+        << errText.toStdString();
+    ASSERT_EQ(stamps.size(), 3);
+    EXPECT_DOUBLE_EQ(stamps[0], kalyx::encodeDateTime(2024, 3, 6, 8, 0, 0));
+    EXPECT_DOUBLE_EQ(stamps[2], kalyx::encodeDateTime(2024, 3, 8, 8, 0, 0));
+    // An expression without further runs ends the list.
+    expression = QStringLiteral("FREQ=YEARLY");
+    EXPECT_TRUE(DBMSScheduler->sched_Evaluate_Calendar_String(teotExpression, expression, 0, 3, start, stamps, errText,
+                                                              derived, false));
+    EXPECT_TRUE(stamps.isEmpty());
+}
