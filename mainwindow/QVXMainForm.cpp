@@ -19,6 +19,8 @@
 #include "platform/db/SQLConnection.h"
 #include "platform/widgets/PageControl.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QStyle>
@@ -88,10 +90,43 @@ TQVXFormMain::TQVXFormMain(QWidget* parent) : QMainWindow(parent), m_ui(std::mak
     BindCommands();
     connect(m_ui->TVMain, &QTreeWidget::itemDoubleClicked, this, [this] { RunGuarded([this] { TVMainDblClick(); }); });
     m_ui->PClient->installEventFilter(this);
+    CoreHost::SetMainWindow(this);
+    FormCreate();
+}
+
+void TQVXFormMain::FormCreate()
+{
+    // The version is always written with a point, whatever the user's locale.
+    setWindowTitle(QStringLiteral("Kalyx - Vantrel ver ") + QString::number(1.0, 'f', 1));
+    m_ui->IMWelcome->setScaledContents(false);
+    m_ui->IMWelcome->setAttribute(Qt::WA_TranslucentBackground);
+    ActualJobsObject = nullptr;
+    ActualJobObject = nullptr;
+    ActualSchedulesObject = nullptr;
+    ActualScheduleObject = nullptr;
     m_ui->PGMain->hide();
     ShowOnlyPage(nullptr);
-    CoreHost::SetMainWindow(this);
+    LoadColumsSizeToInifile(nullptr);
+    ReadAndAddConnectionToTree();
     UpdateActionStates();
+}
+
+void TQVXFormMain::FormClose()
+{
+    try {
+        SaveColumsSizeToInifile(nullptr);
+    } catch (const std::exception& e) {
+        // Nothing is to stop the program from ending.
+        LogException(QStringLiteral("TQVXFormMain.FormClose"), &e, QStringLiteral("saving the column widths"));
+    }
+}
+
+void TQVXFormMain::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QMainWindow::closeEvent(event);
+    // The main window ends the program, also while other windows (help, statistics) are open.
+    QCoreApplication::quit();
 }
 
 TQVXFormMain::~TQVXFormMain()

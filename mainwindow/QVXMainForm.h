@@ -158,6 +158,9 @@ public:
     void RunJob(const QString& Name);
     void StopJob(const QString& Name);
 
+    void FormCreate();
+    void FormClose();
+
     void TVMainChange();
     void IMWelcomeMouseEnter();
     void IMWelcomeMouseLeave();
@@ -165,6 +168,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Drops every current-object reference to an object that is about to be freed.

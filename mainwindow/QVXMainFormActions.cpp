@@ -242,8 +242,9 @@ void TQVXFormMain::UpdateActionStates()
             SetCommandEnabled(QString::fromLatin1(n), state);
     };
     const bool progRow = page == m_ui->TBPrograms && hasCurrentRow(m_programsPage->ui()->DBGPrograms);
+    // A detail grid's header is not one of its rows: any row is an attribute read.
     const bool progAny =
-        progRow || (dynamic_cast<TQVXProgram*>(selected) && m_programDetailPage->ui()->SGProgramDetail->rowCount() > 1);
+        progRow || (dynamic_cast<TQVXProgram*>(selected) && m_programDetailPage->ui()->SGProgramDetail->rowCount() > 0);
     setAll({"SBEditProgram", "SBDropProgram", "SBDisableProgram", "SBEnableProgram", "SBProgramsShowDepend"}, progRow);
     setAll({"SBEditProgramFromDetail", "SBDropProgramFromDetail", "SBDisableProgramFromDetail",
             "SBEnableProgramFromDetail", "SBProgramShowDepend", "PMEditProgram", "PMIEnableProgram",
@@ -252,7 +253,7 @@ void TQVXFormMain::UpdateActionStates()
 
     const bool schedRow = page == m_ui->TBSchedules && hasCurrentRow(m_schedulesPage->ui()->DBGSchedules);
     const bool schedAny = schedRow || (dynamic_cast<TQVXSchedule*>(selected) &&
-                                       m_scheduleDetailPage->ui()->SGSheduleDetail->rowCount() > 1);
+                                       m_scheduleDetailPage->ui()->SGSheduleDetail->rowCount() > 0);
     setAll({"SBEditSchedules", "SBDropSchedules", "SBCheckSchedulesIntervals", "SchdulesShowDepend"}, schedRow);
     setAll({"SBEditScheduleFromDetail", "SBDropSheduleFromDetail", "SBSchdeuleExpressionTestFromDetail",
             "SchduleShowDepend", "PMItemEditSchedule", "PMItemDropSchedule", "PMeckScheduleIntervals",
@@ -261,7 +262,7 @@ void TQVXFormMain::UpdateActionStates()
 
     const bool jobRow = page == m_ui->TBJobs && hasCurrentRow(m_jobsPage->ui()->DBGJobs);
     const bool jobAny =
-        jobRow || (dynamic_cast<TQVXJob*>(selected) && m_jobDetailPage->ui()->SGJobDetail->rowCount() > 1);
+        jobRow || (dynamic_cast<TQVXJob*>(selected) && m_jobDetailPage->ui()->SGJobDetail->rowCount() > 0);
     setAll({"SBEditjob", "SBEnableJob", "SBDisablejobs", "SBDropJob", "SBRunJob", "SBStopJob", "SBCheckJobsIntervals",
             "SBJobsStat", "SBJobsLog", "SBJobsShowDepend"},
            jobRow);

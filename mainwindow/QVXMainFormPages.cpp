@@ -125,6 +125,16 @@ void TQVXFormMain::SetUpPages()
     placePage(m_ui->TBScheduleDetail, m_scheduleDetailPage);
     placePage(m_ui->TBProgramDetail, m_programDetailPage);
 
+    // The filters offer the texts of the name tables, the unfiltered "All" first.
+    auto fillFilter = [](QComboBox* box, const auto& names) {
+        box->clear();
+        for (const QString& n : names)
+            box->addItem(n);
+        box->setCurrentIndex(0);
+    };
+    fillFilter(m_jobsPage->ui()->CBFilterByState, JobsStateNames);
+    fillFilter(m_jobsPage->ui()->CBFilterByType, JobsTypeNames);
+    fillFilter(m_jobsPage->ui()->CBFilterByScheduleType, ScheduleTypeNames);
     m_jobsPage->ui()->CBShowJobsStyle_Jobs->setCurrentIndex(jcvActivity);
     m_jobDetailPage->ui()->CBShowJobsStyle_Job->setCurrentIndex(jcvActivity);
     m_schedulesPage->ui()->CBShowScheduleStyle_Schedules->setCurrentIndex(scvsShortView);

@@ -12,12 +12,7 @@
 #include <map>
 #include <memory>
 
-// Readable failure messages for Qt strings.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
+// Readable failure messages for Qt strings come from the test support's printers.
 // A sandbox registered under a name of its own, with SCOTT (scheduler privileges), HR and SYSTEM
 // (dictionary access), opened through the program's own database layer.
 class SandboxFixture : public ::testing::Test

@@ -1,0 +1,124 @@
+#include "QVXStartup.h"
+
+#include "QVXDependenciDialog.h"
+#include "QVXHelpDialog.h"
+#include "QVXMainForm.h"
+#include "QVXPreferences.h"
+#include "QVXPurgeLogDialog.h"
+#include "QVXSQLScript.h"
+#include "QVXSQLViewDialog.h"
+#include "QVXSplash.h"
+#include "QVX_JobStatistics.h"
+
+#include "editors/QVXFrameExecutableWizard.h"
+#include "editors/QVXIntervalCheck.h"
+#include "editors/QVXJobDialog.h"
+#include "editors/QVXJobWizard.h"
+#include "editors/QVXProgramDialog.h"
+#include "editors/QVXRepeatingDialog.h"
+#include "editors/QVXScheduleDialog.h"
+
+#include "core/CoreHost.h"
+#include "core/QVXConnDialog.h"
+#include "core/QVXForm_Tns.h"
+#include "core/QVXMisc.h"
+#include "core/QVXOraErrorDialog.h"
+#include "core/QVX_DBMS_Scheduler_Util.h"
+
+#include "platform/Exception.h"
+#include "platform/Modal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QThread>
+
+namespace {
+QStringList& created()
+{
+    static QStringList c;
+    return c;
+}
+
+template <class T> void create(T*& instance, const char* name)
+{
+    instance = new T();
+    created().append(QString::fromLatin1(name));
+}
+} // namespace
+
+const QStringList& CreatedForms()
+{
+    return created();
+}
+
+QStringList StartupFormOrder()
+{
+    return {QStringLiteral("QVXFormMain"),
+            QStringLiteral("ConnectionDialog"),
+            QStringLiteral("OraErrorDialog"),
+            QStringLiteral("QvxProgramForm"),
+            QStringLiteral("QvxScheduleForm"),
+            QStringLiteral("QVXScheduleRepeatinDialog"),
+            QStringLiteral("QVXJobForm"),
+            QStringLiteral("QVXJobWizardForm"),
+            QStringLiteral("FormIntervalCheck"),
+            QStringLiteral("FormSQLView"),
+            QStringLiteral("DialogSchedDepend"),
+            QStringLiteral("FormJobStat"),
+            QStringLiteral("Form1"),
+            QStringLiteral("FormHelp"),
+            QStringLiteral("FrmPurgeLog"),
+            QStringLiteral("FrmExecWizard"),
+            QStringLiteral("FormTNSNames")};
+}
+
+int StartApplication(QApplication& app, const StartupOptions& options)
+{
+    // The scheduler-call object exists before any window.
+    (void)DBMSScheduler;
+    CoreHost::SetScriptRecorder(&TSQLScript::instance());
+
+    const QString folder = QCoreApplication::applicationDirPath();
+    AddDirToPath(folder);
+    QDir::setCurrent(folder); // a failure is ignored
+
+    created().clear();
+    FormSplash = new TFormSplash();
+    FormSplash->DoSplash(false);
+    QApplication::processEvents();
+
+    try {
+        QApplication::setApplicationName(QStringLiteral("Kalyx - Vantrel"));
+        create(QVXFormMain, "QVXFormMain");
+        create(ConnectionDialog, "ConnectionDialog");
+        create(OraErrorDialog, "OraErrorDialog");
+        create(QvxProgramForm, "QvxProgramForm");
+        create(QvxScheduleForm, "QvxScheduleForm");
+        create(QVXScheduleRepeatinDialog, "QVXScheduleRepeatinDialog");
+        create(QVXJobForm, "QVXJobForm");
+        create(QVXJobWizardForm, "QVXJobWizardForm");
+        create(FormIntervalCheck, "FormIntervalCheck");
+        create(FormSQLView, "FormSQLView");
+        create(DialogSchedDepend, "DialogSchedDepend");
+        create(FormJobStat, "FormJobStat");
+        create(Form1, "Form1");
+        create(FormHelp, "FormHelp");
+        create(FrmPurgeLog, "FrmPurgeLog");
+        create(FrmExecWizard, "FrmExecWizard");
+        create(FormTNSNames, "FormTNSNames");
+        if (options.SplashWaitMs > 0)
+            QThread::msleep(options.SplashWaitMs);
+    } catch (const std::exception& e) {
+        // A program without one of its windows is not started.
+        FormSplash->close();
+        LogException(QStringLiteral("StartApplication"), &e, QStringLiteral("creating the windows"));
+        ModalService::messageBox(nullptr, ExceptionMessage(&e), QStringLiteral("Kalyx - Vantrel"), MsgIcon::Error,
+                                 mbOK);
+        return 1;
+    }
+    FormSplash->close();
+    QVXFormMain->showMaximized();
+    if (!options.RunMessageLoop)
+        return 0;
+    return app.exec();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QApplication;
+
+struct StartupOptions
+{
+    // How long the splash stays after the windows were created; tests set 0.
+    int SplashWaitMs = 2000;
+    // Run the message loop; false returns right after start-up (tests).
+    bool RunMessageLoop = true;
+};
+
+// The global instances, in the order start-up creates them.
+QStringList StartupFormOrder();
+
+// The program's main block: prepares the process, shows the splash, creates every window once and
+// runs the message loop. Returns the process's exit status.
+int StartApplication(QApplication& app, const StartupOptions& options = {});
+
+// Names of the windows created so far, in creation order (for the start-up record).
+const QStringList& CreatedForms();
