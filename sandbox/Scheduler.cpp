@@ -99,6 +99,21 @@ public:
         return Kind::None;
     }
 
+    static QString kindWord(Kind k)
+    {
+        switch (k) {
+        case Kind::Job:
+            return QStringLiteral("job");
+        case Kind::Program:
+            return QStringLiteral("program");
+        case Kind::Schedule:
+            return QStringLiteral("schedule");
+        case Kind::None:
+            break;
+        }
+        return QStringLiteral("job or program");
+    }
+
     bool has(const char* priv) { return m_srv.hasPrivilege(m_user, QLatin1String(priv)); }
 
     void checkCreate(const ObjName& n)
@@ -114,8 +129,10 @@ public:
     Kind existing(const ObjName& n, Kind expected = Kind::None)
     {
         const Kind k = kindOf(n);
-        if (k == Kind::None || (expected != Kind::None && k != expected))
+        if (k == Kind::None)
             throwOra(27476, QStringLiteral("%1 does not exist").arg(n.quoted()));
+        if (expected != Kind::None && k != expected)
+            throwOra(27475, QStringLiteral("%1 must be a %2").arg(n.quoted(), kindWord(expected)));
         if (n.owner != m_user && !has("CREATE ANY JOB"))
             throwOra(27486, QStringLiteral("insufficient privileges"));
         return k;
@@ -728,7 +745,7 @@ public:
                 enableProgram(n);
                 break;
             default:
-                throwOra(27476, QStringLiteral("%1 does not exist").arg(n.quoted()));
+                throwOra(27475, QStringLiteral("%1 must be a job or program").arg(n.quoted()));
             }
         }
     }
@@ -783,7 +800,7 @@ public:
                 break;
             }
             default:
-                throwOra(27476, QStringLiteral("%1 does not exist").arg(n.quoted()));
+                throwOra(27475, QStringLiteral("%1 must be a job or program").arg(n.quoted()));
             }
         }
     }

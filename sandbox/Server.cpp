@@ -881,6 +881,14 @@ DbResult Server::runSql(Session& session, const DbRequest& request)
     if (word != QLatin1String("SELECT") && word != QLatin1String("WITH"))
         throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"), 900);
 
+    // Texts with literals in them vary without end; the caches start afresh now and then. Only here,
+    // before anything is stepping, may prepared statements go.
+    if (m_translations.size() > 2000 || m_statements.size() > 2000) {
+        for (sqlite3_stmt* st : std::as_const(m_statements))
+            sqlite3_finalize(st);
+        m_statements.clear();
+        m_translations.clear();
+    }
     std::shared_ptr<Translation> tr;
     auto it = m_translations.find(request.text);
     if (it != m_translations.end()) {

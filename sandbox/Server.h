@@ -50,14 +50,15 @@ struct RunSeed
 // One sandbox database: the SQLite storage, the emulated server's dictionary, its clock, and the
 // hooks tests use. Every connection opened on it is one Session.
 //
-// Tests reach a database through a connection's Database value:
-//   - "sandbox::memory:" (options "?version=11&edition=XE") opens a new private in-memory database;
-//     Server::lastOpened() hands it to C++ right after the connect;
-//   - "sandbox:NAME" opens the database registered under NAME with Server::registerAs(), or else the
-//     file NAME.db in the sandbox folder (created and seeded with the demo when missing).
-// So a test creates a Server, seeds it, registers it, and connects any number of TSQLConnections
-// with Database = "sandbox:NAME"; the same object then sets the clock, reads the statement log and
-// injects faults.
+// Database values the driver opens (options after "?": version=10|11|12, edition=XE|EE, seed=demo|none;
+// they choose the server of a new database, default 12 EE with the demo):
+//   - "sandbox::memory:" a new private in-memory database for this one connection; Server::lastOpened()
+//     hands it to C++ right after the connect;
+//   - "sandbox:NAME" the database registered under NAME with Server::registerAs(), or else the file
+//     NAME.db in Server::folder(), created when missing.
+// A test typically creates a Server, seeds it, registers it, and connects any number of TSQLConnections
+// with Database = "sandbox:NAME"; through the same object it sets the clock, reads the statement log
+// and injects faults.
 class Server : public std::enable_shared_from_this<Server>
 {
 public:

@@ -140,6 +140,8 @@ TEST_F(SchedulerCallTest, ErrorsCarryOracleNumbersAndTheCallStack)
     const Case cases[] = {
         {"drop missing", [s] { return s->Sched_Drop_Job(QStringLiteral("NOPE"), false); },
          "ORA-27476: \"SCOTT\".\"NOPE\" does not exist"},
+        {"wrong kind", [s] { return s->Sched_Drop_Job(QStringLiteral("P2"), false); },
+         "ORA-27475: \"SCOTT\".\"P2\" must be a job"},
         {"duplicate", [this] { return createPlsqlJob(QStringLiteral("J1")); },
          "ORA-27477: \"SCOTT\".\"J1\" already exists"},
         {"same namespace",
