@@ -302,7 +302,7 @@ DbValue readValue(const OciSession& s, Column& c, ub4 row)
     case Fetch::Text:
         return DbValue::fromText(QString::fromUtf8(reinterpret_cast<const char*>(data), c.lengths[row]));
     case Fetch::Number:
-        return OciValues::numberValue(OciValues::numberText(data));
+        return OciValues::numberValue(OciValues::numberText(data), c.info.type == ftInteger);
     case Fetch::Double: {
         double d;
         std::memcpy(&d, data, sizeof d);

@@ -50,9 +50,9 @@ QByteArray numberText(const ub1* number)
     return text;
 }
 
-DbValue numberValue(const QByteArray& decimal)
+DbValue numberValue(const QByteArray& decimal, bool integerColumn)
 {
-    if (!decimal.contains('.')) {
+    if (integerColumn && !decimal.contains('.')) {
         bool ok = false;
         const qint64 i = decimal.toLongLong(&ok);
         if (ok)

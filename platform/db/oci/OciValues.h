@@ -12,8 +12,9 @@ namespace OciValues {
 
 // An OCINumber (length byte, then Oracle's NUMBER bytes) as exact decimal text ("-12.5", "0").
 QByteArray numberText(const ub1* number);
-// The decimal text as a value: an integer when it has no fraction and fits, a float otherwise.
-DbValue numberValue(const QByteArray& decimal);
+// The decimal text as a value: for a column of integers an integer when it has no fraction and fits,
+// a float otherwise.
+DbValue numberValue(const QByteArray& decimal, bool integerColumn);
 
 // Days since 1899-12-30, counted straight on through the time of day (as the server's wall time).
 TDateTime wallDays(int year, int month, int day, int hour, int minute, int second, qint64 nanos);
