@@ -880,6 +880,12 @@ DbResult Server::runSql(Session& session, const DbRequest& request)
         return {};
     if (word != QLatin1String("SELECT") && word != QLatin1String("WITH"))
         throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"), 900);
+    // Background runs whose time has passed are over before anybody looks.
+    try {
+        settleRuns(session);
+    } catch (const OraError& e) {
+        throw EDatabaseError(e.text, e.code);
+    }
 
     // Texts with literals in them vary without end; the caches start afresh now and then. Only here,
     // before anything is stepping, may prepared statements go.

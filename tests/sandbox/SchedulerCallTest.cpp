@@ -386,8 +386,7 @@ TEST_F(SchedulerCallTest, RunsAreRecordedInTheLogAndTheRunDetails)
                                                    QStringLiteral("still"), true, false));
     EXPECT_EQ(jobColumn(QStringLiteral("SLEEPER"), QStringLiteral("STATE")), QStringLiteral("RUNNING"));
     server->advanceClock(31);
-    ASSERT_TRUE(DBMSScheduler->Sched_Set_Attribute(QStringLiteral("SLEEPER"), QStringLiteral("comments"),
-                                                   QStringLiteral("done"), true, false));
+    // Reading the dictionary is enough to see the run end.
     EXPECT_EQ(jobColumn(QStringLiteral("SLEEPER"), QStringLiteral("STATE")), QStringLiteral("SCHEDULED"));
     EXPECT_EQ(jobColumn(QStringLiteral("SLEEPER"), QStringLiteral("RUN_COUNT")), QStringLiteral("2"));
 
