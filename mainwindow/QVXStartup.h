@@ -22,5 +22,9 @@ QStringList StartupFormOrder();
 // runs the message loop. Returns the process's exit status.
 int StartApplication(QApplication& app, const StartupOptions& options = {});
 
+// A termination request (SIGTERM, SIGINT, SIGHUP) closes the main window as the user would, so
+// that the column widths are saved and the process ends with status 0.
+void InstallTerminationHandler();
+
 // Names of the windows created so far, in creation order (for the start-up record).
 const QStringList& CreatedForms();

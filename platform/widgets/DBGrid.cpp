@@ -126,6 +126,7 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), m_model(new TDataSetMode
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setMinimumSectionSize(8); // the icon column is 20 pixels wide
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(18);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
