@@ -280,7 +280,8 @@ void describe(const OciSession& s, OCIStmt* stmt, Column& c, ub4 position)
         // bytes in AL32UTF8 whatever the server's own character set.
         c.fetch = Fetch::Text;
         c.dty = SQLT_CHR;
-        c.size = std::clamp(int(dataSize) * 4, 64, 32767);
+        // LONG columns describe no size: they get the largest buffer a row length can count.
+        c.size = type == SQLT_LNG ? 32767 : std::clamp(int(dataSize) * 4, 64, 32767);
         c.info.type = ftString;
         c.info.size = dataSize;
         break;
