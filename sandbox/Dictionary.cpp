@@ -6,7 +6,9 @@ namespace {
 constexpr const char* V = "VARCHAR2";
 constexpr const char* I = "INTEGER";
 constexpr const char* TZ = "TIMESTAMP_TZ";
-constexpr const char* IV = "INTERVAL_DS";
+constexpr const char* IV = "INTERVAL_DS"; // DAY(9) TO SECOND(6)
+constexpr const char* IV30 = "INTERVAL_DS_3_0";
+constexpr const char* IV32 = "INTERVAL_DS_3_2";
 // Columns the Express Edition of 10g lacks.
 constexpr unsigned kNot10XE = kAllServers & ~S10XE;
 constexpr unsigned k12 = S12 | S12XE;
@@ -61,8 +63,8 @@ const QVector<TableDef>& schedulerTables()
           {"LAST_START_DATE", TZ},
           {"LAST_RUN_DURATION", IV},
           {"NEXT_RUN_DATE", TZ},
-          {"SCHEDULE_LIMIT", IV},
-          {"MAX_RUN_DURATION", IV},
+          {"SCHEDULE_LIMIT", IV30},
+          {"MAX_RUN_DURATION", IV30},
           {"LOGGING_LEVEL", V},
           {"STOP_ON_WINDOW_CLOSE", V},
           {"INSTANCE_STICKINESS", V},
@@ -86,12 +88,12 @@ const QVector<TableDef>& schedulerTables()
           {"NUMBER_OF_ARGUMENTS", I},
           {"ENABLED", V},
           {"DETACHED", V, kFrom11},
-          {"SCHEDULE_LIMIT", IV, kNot10XE},
+          {"SCHEDULE_LIMIT", IV30, kNot10XE},
           {"PRIORITY", I},
           {"WEIGHT", I},
           {"MAX_RUNS", I, kNot10XE},
           {"MAX_FAILURES", I, kNot10XE},
-          {"MAX_RUN_DURATION", IV, kNot10XE},
+          {"MAX_RUN_DURATION", IV30, kNot10XE},
           {"NLS_ENV", V, kNot10XE},
           {"COMMENTS", V}}},
         {"SB_PROGRAM_ARGS",
@@ -166,11 +168,11 @@ const QVector<TableDef>& schedulerTables()
           {"ERROR#", I},
           {"REQ_START_DATE", TZ},
           {"ACTUAL_START_DATE", TZ},
-          {"RUN_DURATION", IV},
+          {"RUN_DURATION", IV30},
           {"INSTANCE_ID", I},
           {"SESSION_ID", V},
           {"SLAVE_PID", V},
-          {"CPU_USED", IV},
+          {"CPU_USED", IV32},
           {"CREDENTIAL_OWNER", V, kFrom11},
           {"CREDENTIAL_NAME", V, kFrom11},
           {"DESTINATION_OWNER", V, kFrom11},

@@ -160,6 +160,22 @@ OraTime classifyTime(const QString& s)
     return {};
 }
 
+QString intervalText(qint64 micros, int dayDigits, int fractionDigits)
+{
+    qint64 scale = 1;
+    for (int i = fractionDigits; i < 6; ++i)
+        scale *= 10;
+    qint64 v = std::abs(micros);
+    v = (v + scale / 2) / scale * scale;
+    QString s = QStringLiteral("%1%2 %3:%4:%5")
+                    .arg(micros < 0 ? '-' : '+')
+                    .arg(pad(v / kMicrosPerDay, dayDigits), pad((v / 3600000000LL) % 24, 2),
+                         pad((v / 60000000LL) % 60, 2), pad((v / 1000000LL) % 60, 2));
+    if (fractionDigits > 0)
+        s += QLatin1Char('.') + pad((v % 1000000LL) / scale, fractionDigits);
+    return s;
+}
+
 QString storeTime(const OraTime& t)
 {
     if (t.kind == TimeKind::Interval) {

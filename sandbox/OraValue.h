@@ -40,6 +40,8 @@ constexpr qint64 kMicrosPerDay = 86400000000LL;
 // Recognises a stored date-time text; None for anything else.
 OraTime classifyTime(const QString& text);
 QString storeTime(const OraTime& t);
+// Oracle's text of an INTERVAL DAY(dayDigits) TO SECOND(fractionDigits) value, seconds rounded.
+QString intervalText(qint64 micros, int dayDigits, int fractionDigits);
 OraTime makeDate(qint64 micros);
 OraTime makeTimestamp(qint64 micros);
 OraTime makeTimestampTz(qint64 micros, int tzMinutes);

@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <map>
 
 namespace sandbox {
@@ -138,19 +139,35 @@ TFieldType typeOfHint(TypeHint h)
     return ftUnknown;
 }
 
-DbValue timeValue(const OraTime& ot, const QString& s)
+// The precision of an interval column: INTERVAL DAY(d) TO SECOND(f) declared as INTERVAL_DS_d_f.
+struct IntervalPrecision
+{
+    int days = 9, fraction = 6;
+};
+
+IntervalPrecision precisionOfDecl(const char* decl)
+{
+    IntervalPrecision p;
+    if (decl && strlen(decl) == 15 && strncmp(decl, "INTERVAL_DS_", 12) == 0) {
+        p.days = decl[12] - '0';
+        p.fraction = decl[14] - '0';
+    }
+    return p;
+}
+
+DbValue timeValue(const OraTime& ot, const QString& s, IntervalPrecision precision = {})
 {
     if (ot.kind == TimeKind::None)
         return DbValue::fromText(s);
     if (ot.kind == TimeKind::Interval)
-        return DbValue::fromDateTime(ot.days(), s);
+        return DbValue::fromDateTime(ot.days(), intervalText(ot.micros, precision.days, precision.fraction));
     if (ot.kind == TimeKind::TimestampTz)
         return DbValue::fromDateTime(ot.days(), oraToChar(ot, QString()));
     return DbValue::fromDateTime(ot.days());
 }
 
 // One value of a column whose type is known; ftUnknown keeps the storage's own kind.
-DbValue convertValue(sqlite3_stmt* st, int i, TFieldType type)
+DbValue convertValue(sqlite3_stmt* st, int i, TFieldType type, IntervalPrecision precision)
 {
     const int t = sqlite3_column_type(st, i);
     if (t == SQLITE_NULL)
@@ -180,7 +197,7 @@ DbValue convertValue(sqlite3_stmt* st, int i, TFieldType type)
     case ftTimeStamp:
     case ftTimeStampTZ:
     case ftInterval:
-        return timeValue(classifyTime(s), s);
+        return timeValue(classifyTime(s), s, precision);
     case ftInteger:
     case ftFloat: {
         bool ok = false;
@@ -762,10 +779,12 @@ DbResult Server::fetch(sqlite3_stmt* st, const Translation& tr, bool wantRows)
     DbResult result;
     const int n = sqlite3_column_count(st);
     QVector<TFieldType> types(n, ftUnknown);
+    QVector<IntervalPrecision> precisions(n);
     for (int i = 0; i < n; ++i) {
         DbColumn c;
         c.name = QString::fromUtf8(sqlite3_column_name(st, i));
         const char* decl = sqlite3_column_decltype(st, i);
+        precisions[i] = precisionOfDecl(decl);
         if (decl)
             types[i] = typeOfDecl(QString::fromUtf8(decl));
         else
@@ -777,7 +796,7 @@ DbResult Server::fetch(sqlite3_stmt* st, const Translation& tr, bool wantRows)
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         QVector<DbValue> values(n);
         for (int i = 0; i < n; ++i)
-            values[i] = convertValue(st, i, types[i]);
+            values[i] = convertValue(st, i, types[i], precisions[i]);
         result.rows << values;
     }
     if (rc != SQLITE_DONE)

@@ -407,10 +407,8 @@ TEST_F(SchedulerCallTest, RunsAreRecordedInTheLogAndTheRunDetails)
         rows << QStringLiteral("%1 %2 %3 %4")
                     .arg(details->Fields(0).AsString(), details->Fields(1).AsString(), details->Fields(2).AsString(),
                          details->Fields(3).AsString());
-    EXPECT_EQ(rows, (QStringList{"SLEEPER SUCCEEDED 0 +000000000 00:01:30.000000",
-                                 "SLEEPER SUCCEEDED 0 +000000000 00:01:30.000000",
-                                 "SLEEPER STOPPED 0 +000000000 00:00:10.000000",
-                                 "FAILER FAILED 20042 +000000000 00:00:00.000000"}));
+    EXPECT_EQ(rows, (QStringList{"SLEEPER SUCCEEDED 0 +000 00:01:30", "SLEEPER SUCCEEDED 0 +000 00:01:30",
+                                 "SLEEPER STOPPED 0 +000 00:00:10", "FAILER FAILED 20042 +000 00:00:00"}));
     EXPECT_EQ(scalar(scott, QStringLiteral("select count(*) from USER_SCHEDULER_JOB_LOG where OPERATION = 'RUN'")),
               QStringLiteral("4"));
 

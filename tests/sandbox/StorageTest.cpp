@@ -126,9 +126,9 @@ TEST_F(StorageTest, SeedingApiForOtherTests)
                                            "'SECRET_CLASS'")),
               QStringLiteral("0"));
     auto run = open(scott, QStringLiteral("select RUN_DURATION, CPU_USED, ERROR# from USER_SCHEDULER_JOB_RUN_DETAILS"));
-    EXPECT_EQ(run->Fields(0).AsString(), QStringLiteral("+000000001 02:00:00.000000"));
+    EXPECT_EQ(run->Fields(0).AsString(), QStringLiteral("+001 02:00:00"));
     EXPECT_DOUBLE_EQ(run->Fields(0).AsDateTime(), 26.0 / 24);
-    EXPECT_EQ(run->Fields(1).AsString(), QStringLiteral("+000000000 00:00:12.500000"));
+    EXPECT_EQ(run->Fields(1).AsString(), QStringLiteral("+000 00:00:12.50"));
     EXPECT_EQ(run->Fields(2).AsInteger(), 1013);
     // The statement log tells the sessions apart.
     TSQLConnection* hr = connect(server, QStringLiteral("hr"), QStringLiteral("hr"));
