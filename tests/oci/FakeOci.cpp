@@ -279,8 +279,19 @@ QString numberText(const DbValue& v)
 
 // ---- columns ----
 
+// The server declares a column's precisions; here they are read off the texts of its values.
+QRegularExpressionMatch firstMatch(const QVector<QVector<DbValue>>& rows, int index, const QRegularExpression& re)
+{
+    for (const auto& row : rows)
+        if (!row[index].isNull())
+            return re.match(row[index].text);
+    return QRegularExpressionMatch();
+}
+
 void describeColumn(const DbColumn& c, const QVector<QVector<DbValue>>& rows, int index, ParamD* p)
 {
+    static const QRegularExpression intervalText(QStringLiteral("^[+-](\\d+) \\d\\d:\\d\\d:\\d\\d(?:\\.(\\d+))?$"));
+    static const QRegularExpression timeText(QStringLiteral("\\d\\d\\.\\d\\d\\.\\d\\d(?:\\.(\\d+))? [AP]M"));
     p->name = c.name.toUtf8();
     switch (c.type) {
     case ftInteger:
@@ -307,13 +318,21 @@ void describeColumn(const DbColumn& c, const QVector<QVector<DbValue>>& rows, in
     case ftTimeStampTZ:
         p->dataType = SQLT_TIMESTAMP_TZ;
         p->dataSize = 13;
-        p->scale = 6;
+        if (const auto m = firstMatch(rows, index, timeText); m.hasMatch())
+            p->scale = sb1(m.captured(1).size());
+        else
+            p->scale = 6;
         break;
     case ftInterval:
         p->dataType = SQLT_INTERVAL_DS;
         p->dataSize = 11;
-        p->precision = 9;
-        p->scale = 6;
+        if (const auto m = firstMatch(rows, index, intervalText); m.hasMatch()) {
+            p->precision = sb2(m.captured(1).size());
+            p->scale = sb1(m.captured(2).size());
+        } else {
+            p->precision = 9;
+            p->scale = 6;
+        }
         break;
     case ftMemo:
         p->dataType = SQLT_CLOB;

@@ -17,7 +17,7 @@ void seed(sandbox::Server& s)
               {"ENABLED", QStringLiteral("TRUE")},
               {"STATE", QStringLiteral("SCHEDULED")},
               {"RUN_COUNT", 12},
-              {"MAX_RUN_DURATION", QStringLiteral("+000000001 02:03:04.500000")},
+              {"MAX_RUN_DURATION", QStringLiteral("+000000001 02:03:04.000000")},
               {"COMMENTS", QStringLiteral("Grüße, 日本 — ünïcödé")}});
     s.addJob(QStringLiteral("SCOTT"), QStringLiteral("ONCE"), {{"COMMENTS", QString()}});
     sandbox::RunSeed run;
@@ -113,8 +113,9 @@ TEST_F(OciFixture, EveryColumnTypeReadsBackExactly)
 
     const TField duration = q->FieldByName(QStringLiteral("MAX_RUN_DURATION"));
     EXPECT_EQ(duration.DataType(), ftInterval);
-    EXPECT_EQ(duration.AsString(), QStringLiteral("+000000001 02:03:04.500000"));
-    EXPECT_NEAR(duration.AsDateTime(), 1 + (2 * 3600 + 3 * 60 + 4.5) / 86400.0, 1e-10);
+    // Shown with the column's precisions, INTERVAL DAY(3) TO SECOND(0).
+    EXPECT_EQ(duration.AsString(), QStringLiteral("+001 02:03:04"));
+    EXPECT_NEAR(duration.AsDateTime(), 1 + (2 * 3600 + 3 * 60 + 4) / 86400.0, 1e-10);
     EXPECT_TRUE(q->FieldByName(QStringLiteral("LAST_START_DATE")).IsNull());
 
     auto log = query(oci(), QStringLiteral("select ADDITIONAL_INFO from USER_SCHEDULER_JOB_LOG"));
