@@ -415,6 +415,10 @@ private:
         try {
             tr = translateExpression(tokens, 0, int(tokens.size()) - 1);
         } catch (const OraError& e) {
+            if (e.code == 904) {
+                const QString name = e.text.section(QLatin1Char('"'), 1, 1);
+                compileError(t, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
+            }
             compileError(t, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(tokenText(t)));
         }
         if (compileOnly)

@@ -3,6 +3,8 @@
 #include "OraValue.h"
 #include "Server.h"
 
+#include <QRegularExpression>
+
 #include <sqlite3.h>
 
 #include <cmath>
@@ -356,6 +358,26 @@ SB_FN(fnLobSubstr)
     });
 }
 
+void caseChange(sqlite3_context* ctx, sqlite3_value** argv, bool upper)
+{
+    guarded(ctx, [&] {
+        const Val s = arg(argv[0]);
+        if (s.isNull())
+            return sqlite3_result_null(ctx);
+        const QString t = defaultText(s);
+        resultText(ctx, upper ? t.toUpper() : t.toLower());
+    });
+}
+
+SB_FN(fnUpper)
+{
+    caseChange(ctx, argv, true);
+}
+SB_FN(fnLower)
+{
+    caseChange(ctx, argv, false);
+}
+
 SB_FN(fnTrim)
 {
     const Val s = arg(argv[0]);
@@ -402,16 +424,48 @@ SB_FN(fnLeast)
     extreme(ctx, argc, argv, -1);
 }
 
+// TRUNC and ROUND of a date to the unit a format names (day by default).
+qint64 dateUnit(qint64 micros, const QString& format, bool round)
+{
+    const QString f = format.toUpper();
+    qint64 unit = 0;
+    if (f.isEmpty() || f == QLatin1String("DD") || f == QLatin1String("DDD") || f == QLatin1String("J"))
+        unit = kMicrosPerDay;
+    else if (f == QLatin1String("HH") || f == QLatin1String("HH24") || f == QLatin1String("HH12"))
+        unit = 3600000000LL;
+    else if (f == QLatin1String("MI"))
+        unit = 60000000LL;
+    if (unit) {
+        const qint64 base = micros >= 0 ? micros / unit : -((-micros + unit - 1) / unit);
+        qint64 r = base * unit;
+        if (round && micros - r >= unit / 2)
+            r += unit;
+        return r;
+    }
+    TimeFields t = fieldsOf(micros);
+    TimeFields start{t.year, 1, 1, 0, 0, 0, 0};
+    TimeFields end{t.year + 1, 1, 1, 0, 0, 0, 0};
+    if (f == QLatin1String("MM") || f == QLatin1String("MON") || f == QLatin1String("MONTH")) {
+        start = {t.year, t.month, 1, 0, 0, 0, 0};
+        end = t.month == 12 ? TimeFields{t.year + 1, 1, 1, 0, 0, 0, 0} : TimeFields{t.year, t.month + 1, 1, 0, 0, 0, 0};
+    } else if (f != QLatin1String("YYYY") && f != QLatin1String("YEAR") && f != QLatin1String("YY") &&
+               f != QLatin1String("Y") && f != QLatin1String("RR")) {
+        throwOra(1898, QStringLiteral("too many precision specifiers"));
+    }
+    const qint64 s = *microsOf(start), e = *microsOf(end);
+    // A month or year rounds up from its sixteenth day or July.
+    const bool up = round && (f.startsWith(QLatin1Char('M')) ? t.day >= 16 : t.month >= 7);
+    return up ? e : s;
+}
+
 SB_FN(fnRound)
 {
     guarded(ctx, [&] {
         const Val a = arg(argv[0]);
         if (a.isNull())
             return sqlite3_result_null(ctx);
-        if (a.isTime() && a.time.kind != TimeKind::Interval) {
-            const qint64 day = (a.time.micros + kMicrosPerDay / 2) / kMicrosPerDay;
-            return resultTime(ctx, makeDate(day * kMicrosPerDay));
-        }
+        if (a.isTime() && a.time.kind != TimeKind::Interval)
+            return resultTime(ctx, makeDate(dateUnit(a.time.micros, argc > 1 ? arg(argv[1]).s : QString(), true)));
         const int places = argc > 1 ? int(arg(argv[1]).number()) : 0;
         const double f = std::pow(10.0, places);
         // Oracle rounds halves away from zero.
@@ -426,7 +480,7 @@ SB_FN(fnTrunc)
         if (a.isNull())
             return sqlite3_result_null(ctx);
         if (a.isTime() && a.time.kind != TimeKind::Interval)
-            return resultTime(ctx, makeDate((a.time.micros / kMicrosPerDay) * kMicrosPerDay));
+            return resultTime(ctx, makeDate(dateUnit(a.time.micros, argc > 1 ? arg(argv[1]).s : QString(), false)));
         const int places = argc > 1 ? int(arg(argv[1]).number()) : 0;
         const double f = std::pow(10.0, places);
         resultNumber(ctx, std::trunc(a.number() * f) / f);
@@ -444,6 +498,38 @@ SB_FN(fnMod)
     });
 }
 
+// TO_CHAR of a number with the digit masks of the form [FM]9990.99; anything richer is refused
+// rather than guessed.
+QString numberWithMask(double value, const QString& maskIn)
+{
+    QString mask = maskIn.toUpper();
+    const bool fill = mask.startsWith(QLatin1String("FM"));
+    if (fill)
+        mask.remove(0, 2);
+    static const QRegularExpression simple(QStringLiteral("^[09]+(\\.[09]+)?$"));
+    if (!simple.match(mask).hasMatch())
+        throwOra(3001, QStringLiteral("unimplemented feature"));
+    const int dot = mask.indexOf(QLatin1Char('.'));
+    const QString intPart = dot < 0 ? mask : mask.left(dot);
+    const int decimals = dot < 0 ? 0 : int(mask.size() - dot - 1);
+    QString digits = QString::number(std::fabs(value), 'f', decimals);
+    QString whole = digits.section(QLatin1Char('.'), 0, 0);
+    const QString frac = digits.section(QLatin1Char('.'), 1);
+    if (whole.size() > intPart.size())
+        return QString(intPart.size() + decimals + 2, QLatin1Char('#'));
+    const int zeroFrom = intPart.indexOf(QLatin1Char('0'));
+    const int minWidth = zeroFrom < 0 ? 0 : int(intPart.size() - zeroFrom);
+    if (whole == QLatin1String("0") && minWidth == 0 && decimals > 0)
+        whole.clear();
+    whole = whole.rightJustified(minWidth, QLatin1Char('0'));
+    QString out =
+        (value < 0 ? QStringLiteral("-") : QString()) + whole + (decimals ? QLatin1Char('.') + frac : QString());
+    // Without FM the text is as wide as the mask plus the sign.
+    if (!fill)
+        out = out.rightJustified(int(mask.size()) + 1);
+    return out;
+}
+
 SB_FN(fnToChar)
 {
     guarded(ctx, [&] {
@@ -453,6 +539,8 @@ SB_FN(fnToChar)
         const QString mask = argc > 1 ? arg(argv[1]).s : QString();
         if (a.isTime())
             return resultText(ctx, oraToChar(a.time, mask));
+        if (!mask.isEmpty() && a.kind != Val::Text)
+            return resultText(ctx, numberWithMask(a.number(), mask));
         resultText(ctx, defaultText(a));
     });
 }
@@ -692,6 +780,8 @@ void registerOracleFunctions(sqlite3* db, Server* srv)
         {"sb_replace", -1, fnReplace, true},
         {"sb_substr", -1, fnSubstr, true},
         {"sb_trim", 1, fnTrim, true},
+        {"sb_upper", 1, fnUpper, true},
+        {"sb_lower", 1, fnLower, true},
         {"sb_lob_substr", -1, fnLobSubstr, true},
         {"sb_greatest", -1, fnGreatest, true},
         {"sb_least", -1, fnLeast, true},

@@ -306,6 +306,8 @@ TEST_F(SchedulerCallTest, UnknownCallsAndBadBlocksAreCompileErrors)
          "ORA-06550: line 2, column 3:\nPLS-00302: component 'FROBNICATE' must be declared"},
         {"BEGIN\r\n  utl_file.fopen('x');\r\nEND;\r\n",
          "ORA-06550: line 2, column 3:\nPLS-00201: identifier 'UTL_FILE.FOPEN' must be declared"},
+        {"BEGIN\r\n  sys.dbms_scheduler.drop_job(job_name => my_name(1));\r\nEND;\r\n",
+         "ORA-06550: line 2, column 43:\nPLS-00201: identifier 'MY_NAME' must be declared"},
         {"BEGIN\r\n  sys.dbms_scheduler.drop_job(nonsense => 'x');\r\nEND;\r\n",
          "ORA-06550: line 2, column 3:\nPLS-00306: wrong number or types of arguments in call to 'DROP_JOB'"},
     };

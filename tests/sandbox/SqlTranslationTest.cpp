@@ -51,6 +51,10 @@ TEST_F(SqlTranslationTest, ExpressionsGiveOracleValues)
         {"extract(hour from (systimestamp - to_timestamp('04.03.2024 12:00:00', 'dd.mm.yyyy hh24:mi:ss')))", "2"},
         {"extract(minute from (systimestamp - to_timestamp('04.03.2024 12:00:00', 'dd.mm.yyyy hh24:mi:ss')))", "30"},
         {"extract(timezone_hour from systimestamp)", "1"},
+        {"to_char(5, '00') || '|' || to_char(3.14159, 'FM990.00') || '|' || to_char(0.5, 'FM9.9')", " 05|3.14|.5"},
+        {"to_char(trunc(to_date('17.03.2024 15:00', 'dd.mm.yyyy hh24:mi'), 'MM'), 'dd.mm.yyyy')", "01.03.2024"},
+        {"to_char(round(to_date('05.03.2024 14:00', 'dd.mm.yyyy hh24:mi')), 'dd.mm.yyyy')", "06.03.2024"},
+        {"upper(to_date('05.03.2024', 'dd.mm.yyyy'))", "05-MAR-24"},
         {"sys_context('USERENV', 'SESSION_USER')", "SCOTT"},
         {"'It''s' || ' a :colon'", "It's a :colon"},
     };
@@ -114,6 +118,7 @@ TEST_F(SqlTranslationTest, UnsupportedOrWrongStatementsFailWithOracleErrors)
         {"select frobnicate(1) from dual", "ORA-00904: \"FROBNICATE\": invalid identifier"},
         {"select 1 from dual connect by level < 3", "ORA-00933: SQL command not properly ended"},
         {"delete from dual", "ORA-00900: invalid SQL statement"},
+        {"select to_char(1, 'L999') from dual", "ORA-03001: unimplemented feature"},
         {"select 'x from dual", "ORA-01756: quoted string not properly terminated"},
         {"select to_date('31.02.2024', 'dd.mm.yyyy') from dual",
          "ORA-01847: day of month must be between 1 and last day of month"},
