@@ -39,19 +39,40 @@ TEST(OciLibrary, MissingClientNamesTheLibraryAndEveryPlaceSearched)
     }
 }
 
-TEST(OciLibrary, ALibraryWithoutTheEntryPointsIsRefused)
+TEST(OciLibrary, LoadsTheFirstClientFoundAndRefusesOneWithoutTheEntryPoints)
 {
-    // Any shared library that is no OCI client: the C library.
-    QTemporaryDir home;
-    QDir().mkpath(home.path() + QStringLiteral("/lib"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/lib/x86_64-linux-gnu/libc.so.6"), home.path() + "/lib/libclntsh.so") ||
-                QFile::copy(QStringLiteral("/lib/x86_64-linux-gnu/libc.so.6"), home.path() + "/lib/libclntsh.so"));
-    try {
-        OciLibrary::load(QString(), home.path());
-        FAIL() << "loaded";
-    } catch (const EDatabaseError& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("lacks the entry points OCIEnvNlsCreate")))
-            << e.Message().toStdString();
+    // A folder holding a shared library that is no OCI client (the C library under the client's name).
+    QTemporaryDir notOci, empty;
+    ASSERT_TRUE(QFile::link(QStringLiteral("/lib/x86_64-linux-gnu/libc.so.6"), notOci.path() + "/libclntsh.so"));
+    QDir().mkpath(notOci.path() + QStringLiteral("/lib"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/lib/x86_64-linux-gnu/libc.so.6"), notOci.path() + "/lib/libclntsh.so"));
+    const QString fakeHome = QStringLiteral(KALYX_FAKE_ORACLE_HOME);
+    const QString fakeLib = fakeHome + QStringLiteral("/lib");
+    struct Case
+    {
+        QString programDir, oracleHome;
+        QString loaded; // empty: refused
+    };
+    const Case cases[] = {
+        {fakeLib, QString(), fakeLib + QStringLiteral("/libclntsh.so")},
+        {empty.path(), fakeHome, fakeLib + QStringLiteral("/libclntsh.so")},
+        // The program's folder comes first, even when ORACLE_HOME holds a good client.
+        {fakeLib, notOci.path(), fakeLib + QStringLiteral("/libclntsh.so")},
+        {notOci.path(), fakeHome, QString()},
+        {empty.path(), notOci.path(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.programDir + QStringLiteral(" | ") + c.oracleHome).toStdString());
+        try {
+            const auto api = OciLibrary::load(c.programDir, c.oracleHome);
+            EXPECT_EQ(api->path, c.loaded);
+            EXPECT_NE(api->EnvNlsCreate, nullptr);
+            EXPECT_NE(api->LobRead2, nullptr);
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(c.loaded.isEmpty()) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("lacks the entry points OCIEnvNlsCreate")))
+                << e.Message().toStdString();
+        }
     }
 }
 

@@ -11,9 +11,11 @@ namespace {
 
 // Larger than any message the client gives in one record.
 constexpr ub4 kMessageBuffer = 4096;
-// Memory one array fetch may take for its row buffers, and the most rows it fetches at once.
-constexpr qint64 kFetchBudget = 2 * 1024 * 1024;
+// Memory one array fetch may take for its row buffers, the most rows it fetches at once, and the
+// memory the client may use to prefetch rows beyond them.
+constexpr qint64 kFetchBudget = 4 * 1024 * 1024;
 constexpr ub4 kMaxFetchRows = 500;
+constexpr ub4 kPrefetchMemory = 16 * 1024 * 1024;
 
 } // namespace
 
@@ -465,7 +467,7 @@ DbResult OciSession::run(const DbRequest& request)
 
     // Rows come in arrays (below) and the client prefetches up to a memory limit, so that a long list
     // takes few round trips.
-    ub4 prefetchRows = kMaxFetchRows, prefetchMemory = ub4(kFetchBudget);
+    ub4 prefetchRows = kMaxFetchRows, prefetchMemory = kPrefetchMemory;
     check(oci.AttrSet(st.stmt, OCI_HTYPE_STMT, &prefetchRows, 0, OCI_ATTR_PREFETCH_ROWS, m_err), "OCIAttrSet");
     check(oci.AttrSet(st.stmt, OCI_HTYPE_STMT, &prefetchMemory, 0, OCI_ATTR_PREFETCH_MEMORY, m_err), "OCIAttrSet");
     check(oci.StmtExecute(m_svc, st.stmt, m_err, 0, 0, nullptr, nullptr,
