@@ -479,6 +479,7 @@ INSTANTIATE_TEST_SUITE_P(
     Servers, CatalogueTest,
     ::testing::Values(
         ServerKind{10, true, "Oracle Database 10g Express Edition Release 10.2.0.1.0 - Production"},
+        ServerKind{11, true, "Oracle Database 11g Express Edition Release 11.2.0.2.0 - 64bit Production"},
         ServerKind{11, false, "Oracle Database 11g Enterprise Edition Release 11.2.0.4.0 - 64bit Production"},
         ServerKind{12, false, "Oracle Database 12c Enterprise Edition Release 12.1.0.2.0 - 64bit Production"}),
     [](const ::testing::TestParamInfo<ServerKind>& info) {
