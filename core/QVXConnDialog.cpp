@@ -134,6 +134,11 @@ void TConnectionDialog::FormShow()
     }
     m_tnsFile = FindTnsNamesFile();
     m_ui->SBTnsNameDialog->setEnabled(!m_tnsFile.isEmpty() && m_ui->EDAlias->isEnabled());
+    // Connecting asks for the password only.
+    if (FDialogEditMode == dmConnect)
+        m_ui->EDPass->setFocus();
+    else
+        m_ui->EDConnectionName->setFocus();
 }
 
 void TConnectionDialog::SetControls()

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QToolButton>
 #include <cmath>
 
 TQVXFormMain* QVXFormMain = nullptr;
@@ -79,6 +80,19 @@ TQVXFormMain::TQVXFormMain(QWidget* parent) : QMainWindow(parent), m_ui(std::mak
     m_ui->LBAddCon->adjustSize();
     m_ui->LBAddCon->hide();
     m_ui->IMWelcome->installEventFilter(this);
+    m_ui->IMWelcome->setPixmap(WelcomePicture());
+    m_ui->IMWelcome->adjustSize();
+    m_ui->Splitter1->setSizes({280, 1000});
+    const std::pair<const char*, QStyle::StandardPixmap> toolIcons[] = {
+        {"SBConnectDB", QStyle::SP_MediaPlay},
+        {"SBDisconnectDB", QStyle::SP_MediaStop},
+        {"SBAddConnection", QStyle::SP_FileDialogNewFolder},
+        {"SBDeleteConnection", QStyle::SP_TrashIcon},
+        {"SBConnectionProp", QStyle::SP_FileDialogDetailedView},
+        {"SBRefreshConnection", QStyle::SP_BrowserReload}};
+    for (const auto& [name, icon] : toolIcons)
+        if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name)))
+            b->setIcon(style()->standardIcon(icon));
     m_ui->LBAddCon->installEventFilter(this);
 
     TTreeNode* root = m_ui->TVMain->AddChild(nullptr, QStringLiteral("Connections"), nullptr, false);
@@ -88,7 +102,11 @@ TQVXFormMain::TQVXFormMain(QWidget* parent) : QMainWindow(parent), m_ui(std::mak
     SetUpPages();
     SetUpMenus();
     BindCommands();
-    connect(m_ui->TVMain, &QTreeWidget::itemDoubleClicked, this, [this] { RunGuarded([this] { TVMainDblClick(); }); });
+    // Queued: the tree's own double-click handling (expand or collapse) runs first, so it does not
+    // fold up the connection node that connecting has just expanded.
+    connect(
+        m_ui->TVMain, &QTreeWidget::itemDoubleClicked, this, [this] { RunGuarded([this] { TVMainDblClick(); }); },
+        Qt::QueuedConnection);
     m_ui->PClient->installEventFilter(this);
     CoreHost::SetMainWindow(this);
     FormCreate();

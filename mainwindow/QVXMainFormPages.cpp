@@ -34,6 +34,7 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -124,6 +125,13 @@ void TQVXFormMain::SetUpPages()
     placePage(m_ui->TBJobDetail, m_jobDetailPage);
     placePage(m_ui->TBScheduleDetail, m_scheduleDetailPage);
     placePage(m_ui->TBProgramDetail, m_programDetailPage);
+
+    // Page buttons keep their whole caption; a narrow window scrolls instead of clipping them.
+    for (QWidget* page : {static_cast<QWidget*>(m_jobsPage), static_cast<QWidget*>(m_schedulesPage),
+                          static_cast<QWidget*>(m_programsPage), static_cast<QWidget*>(m_jobDetailPage),
+                          static_cast<QWidget*>(m_scheduleDetailPage), static_cast<QWidget*>(m_programDetailPage)})
+        for (QToolButton* b : page->findChildren<QToolButton*>())
+            b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     // The filters offer the texts of the name tables, the unfiltered "All" first.
     auto fillFilter = [](QComboBox* box, const auto& names) {

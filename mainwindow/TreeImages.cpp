@@ -155,3 +155,31 @@ QVector<QIcon> CreateTreeImages()
         icons.append(QIcon(p));
     return icons;
 }
+
+QPixmap WelcomePicture()
+{
+    QPixmap p(420, 260);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    const QColor blue(68, 157, 223);
+    // A clock face over a stack of databases: scheduled work on a server.
+    g.setPen(QPen(blue.darker(130), 3));
+    g.setBrush(QColor(235, 245, 252));
+    for (int i = 2; i >= 0; --i) {
+        const QRectF r(60, 40 + i * 55, 300, 70);
+        g.drawRoundedRect(r, 30, 30);
+    }
+    g.setBrush(Qt::white);
+    g.drawEllipse(QPointF(210, 130), 70, 70);
+    g.setPen(QPen(blue.darker(150), 6, Qt::SolidLine, Qt::RoundCap));
+    g.drawLine(QPointF(210, 130), QPointF(210, 85));
+    g.drawLine(QPointF(210, 130), QPointF(245, 150));
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(28);
+    f.setBold(true);
+    g.setFont(f);
+    g.setPen(blue.darker(120));
+    g.drawText(QRectF(0, 215, 420, 40), Qt::AlignCenter, QStringLiteral("Kalyx"));
+    return p;
+}

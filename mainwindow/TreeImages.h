@@ -10,3 +10,7 @@
 // 14 running, 15 scheduled, 16 completed or succeeded, 17 unknown).
 QVector<QIcon> CreateTreeImages();
 constexpr int kTreeImageCount = 24;
+
+class QPixmap;
+// The picture the client area shows while no page is: the program's own artwork.
+QPixmap WelcomePicture();
