@@ -53,31 +53,6 @@ const Same kQueries[] = {
     {"select JOB_NAME, START_DATE, MAX_RUN_DURATION from USER_SCHEDULER_JOBS where 1 = 0"},
 };
 
-void expectSameResult(const TSQLQuery& expected, const TSQLQuery& actual)
-{
-    ASSERT_EQ(actual.Columns().size(), expected.Columns().size());
-    for (int i = 0; i < expected.Columns().size(); ++i) {
-        const DbColumn& e = expected.Columns()[i];
-        const DbColumn& a = actual.Columns()[i];
-        EXPECT_EQ(a.name, e.name);
-        if (e.type != ftBoolean && e.type != ftUnknown)
-            EXPECT_EQ(a.type, e.type) << e.name.toStdString();
-    }
-    ASSERT_EQ(actual.Rows().size(), expected.Rows().size());
-    for (int r = 0; r < expected.Rows().size(); ++r) {
-        for (int i = 0; i < expected.Columns().size(); ++i) {
-            const DbValue& e = expected.Rows()[r][i];
-            const DbValue& a = actual.Rows()[r][i];
-            const std::string where = expected.Columns()[i].name.toStdString() + " row " + std::to_string(r);
-            EXPECT_EQ(a.kind, e.kind) << where;
-            EXPECT_EQ(a.text, e.text) << where;
-            EXPECT_EQ(a.integer, e.integer) << where;
-            EXPECT_DOUBLE_EQ(a.number, e.number) << where;
-            EXPECT_NEAR(a.dateTime, e.dateTime, 1e-10) << where;
-        }
-    }
-}
-
 } // namespace
 
 TEST_F(OciFixture, DictionaryQueriesGiveWhatTheSandboxDriverGives)
