@@ -2,6 +2,7 @@
 
 #include "OraValue.h"
 
+#include <QMap>
 #include <QSet>
 
 namespace sandbox {
@@ -92,6 +93,8 @@ private:
     QVector<Token> m_t;
     int m_pos;
     int m_to;
+    QSet<QString> m_marks; // qualifiers of the columns marked (+) in the current condition
+    QString m_lastTable;
 
     void expectOp(const char* op)
     {
@@ -118,6 +121,8 @@ private:
         }
         return false;
     }
+
+    bool isOuterMark() const { return peek().isOp("(") && peek(1).isOp("+") && peek(2).isOp(")"); }
 
     QString compound()
     {
@@ -170,9 +175,10 @@ private:
             unexpected(peek());
         }
         next();
-        QStringList from;
+        QVector<QPair<QString, QString>> from; // item, the name its columns are qualified with
         do {
-            QString item = fromItem();
+            QString name;
+            QString item = fromItem(&name);
             // ANSI joins.
             for (;;) {
                 QString kind;
@@ -193,11 +199,17 @@ private:
                 expectWord("ON");
                 item += QStringLiteral(" ON ") + expression().sql;
             }
-            from << item;
+            from << qMakePair(item, name);
         } while (peek().isOp(",") && (next(), true));
-        sql += QStringLiteral(" FROM ") + from.join(QStringLiteral(", "));
+        QString where;
         if (acceptWord("WHERE"))
-            sql += QStringLiteral(" WHERE ") + expression().sql;
+            where = whereClause(&from);
+        QStringList plain, outer;
+        for (const auto& [item, name] : from)
+            (item.startsWith(QLatin1String(" LEFT JOIN ")) ? outer : plain) << item;
+        sql += QStringLiteral(" FROM ") + plain.join(QStringLiteral(", ")) + outer.join(QString());
+        if (!where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + where;
         if (peek().is("GROUP")) {
             next();
             expectWord("BY");
@@ -283,12 +295,14 @@ private:
         }
         if (!out.tables.contains(name))
             out.tables << name;
+        m_lastTable = name;
         return quoteIdent(name);
     }
 
-    QString fromItem()
+    QString fromItem(QString* name = nullptr)
     {
         QString item;
+        QString itemName;
         if (peek().isOp("(")) {
             next();
             Parser sub(m_text, m_t, m_pos, m_to);
@@ -297,10 +311,71 @@ private:
             expectOp(")");
         } else {
             item = tableName();
+            itemName = out.tables.isEmpty() ? QString() : m_lastTable;
         }
-        if ((peek().kind == Token::Ident && !reserved().contains(peek().value)) || peek().kind == Token::QuotedIdent)
-            item += QLatin1Char(' ') + quoteIdent(next().value);
+        if ((peek().kind == Token::Ident && !reserved().contains(peek().value)) || peek().kind == Token::QuotedIdent) {
+            itemName = next().value;
+            item += QLatin1Char(' ') + quoteIdent(itemName);
+        }
+        if (name)
+            *name = itemName;
         return item;
+    }
+
+    // The WHERE clause; conditions with Oracle's outer-join marker (+) become the ON clause of a
+    // LEFT JOIN of the marked table.
+    QString whereClause(QVector<QPair<QString, QString>>* from)
+    {
+        struct Conjunct
+        {
+            QString sql;
+            QSet<QString> marks;
+        };
+        QVector<Conjunct> conjuncts;
+        do {
+            m_marks.clear();
+            Expr e = notExpr();
+            conjuncts.push_back({e.sql, m_marks});
+        } while (acceptWord("AND"));
+        m_marks.clear();
+        bool marked = false;
+        for (const Conjunct& c : conjuncts)
+            marked |= !c.marks.isEmpty();
+        QStringList plain;
+        if (peek().is("OR")) {
+            if (marked)
+                throwOra(1719, QStringLiteral("outer join operator (+) not allowed in operand of OR or IN"));
+            for (const Conjunct& c : conjuncts)
+                plain << c.sql;
+            QString left = plain.join(QStringLiteral(" AND "));
+            while (acceptWord("OR"))
+                left = QLatin1Char('(') + left + QStringLiteral(" OR ") + andExpr().sql + QLatin1Char(')');
+            return left;
+        }
+        QMap<QString, QStringList> on;
+        for (const Conjunct& c : conjuncts) {
+            if (c.marks.isEmpty()) {
+                plain << c.sql;
+                continue;
+            }
+            if (c.marks.size() > 1)
+                throwOra(1468, QStringLiteral("a predicate may reference only one outer-joined table"));
+            on[*c.marks.begin()] << c.sql;
+        }
+        for (auto it = on.begin(); it != on.end(); ++it) {
+            bool found = false;
+            for (auto& [item, name] : *from) {
+                if (name == it.key() && !item.startsWith(QLatin1String(" LEFT JOIN "))) {
+                    item = QStringLiteral(" LEFT JOIN ") + item + QStringLiteral(" ON ") +
+                           it.value().join(QStringLiteral(" AND "));
+                    found = true;
+                    break;
+                }
+            }
+            if (!found)
+                throwOra(904, QStringLiteral("\"%1\": invalid identifier").arg(it.key()));
+        }
+        return plain.join(QStringLiteral(" AND "));
     }
 
     void merge(const Parser& sub)
@@ -727,7 +802,7 @@ private:
             }
             if (reserved().contains(t.value) && t.value != QLatin1String("START"))
                 unexpected(t);
-            if (peek().isOp("(")) {
+            if (peek().isOp("(") && !isOuterMark()) {
                 next();
                 return function(t.value);
             }
@@ -743,6 +818,7 @@ private:
         }
         QString sql = quoteIdent(t.value);
         QString column = t.value;
+        QString qualifier;
         if (peek().isOp(".")) {
             next();
             const Token c = next();
@@ -750,6 +826,15 @@ private:
                 unexpected(c);
             sql += QLatin1Char('.') + quoteIdent(c.value);
             column = c.value;
+            qualifier = t.value;
+        }
+        if (isOuterMark()) {
+            next();
+            next();
+            next();
+            if (qualifier.isEmpty())
+                throwOra(918, QStringLiteral("column ambiguously defined"));
+            m_marks.insert(qualifier);
         }
         return {sql, TypeHint::None, column};
     }

@@ -388,6 +388,16 @@ TEST_P(CatalogueTest, ProgramFrameAndDialogStatements)
               {QStringLiteral("OWNER"), QStringLiteral("SCOTT")},
               {QStringLiteral("PROC"), QStringLiteral("ARCHIVE_ORDERS")}});
     EXPECT_EQ(column(std::move(edit), 3), (QStringList{"30", ""}));
+    // The same with Oracle's own outer-join marker.
+    auto marked = open(scott,
+                       QStringLiteral("select A.argument_name, P.DEFAULT_VALUE default_value from "
+                                      "USER_SCHEDULER_PROGRAM_ARGS P, all_arguments A where "
+                                      "P.ARGUMENT_POSITION(+) = A.position and upper(P.PROGRAM_NAME(+)) = :PROG and "
+                                      "upper(A.owner) = :OWNER and upper(A.object_name) = :PROC order by A.position"),
+                       {{QStringLiteral("PROG"), QStringLiteral("P_ARCHIVE")},
+                        {QStringLiteral("OWNER"), QStringLiteral("SCOTT")},
+                        {QStringLiteral("PROC"), QStringLiteral("ARCHIVE_ORDERS")}});
+    EXPECT_EQ(column(std::move(marked), 1), (QStringList{"30", ""}));
     auto exec = open(scott,
                      QStringLiteral("select argument_name, argument_type data_type, default_value, default_value "
                                     "default_value_bck, argument_position from USER_SCHEDULER_PROGRAM_ARGS where "
