@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include <cstring>
+
 TEST(OciLibrary, SearchesTheProgramFolderThenOracleHomeThenTheSystem)
 {
     struct Case
@@ -42,10 +44,13 @@ TEST(OciLibrary, MissingClientNamesTheLibraryAndEveryPlaceSearched)
 TEST(OciLibrary, LoadsTheFirstClientFoundAndRefusesOneWithoutTheEntryPoints)
 {
     // A folder holding a shared library that is no OCI client (the C library under the client's name).
+    Dl_info libc{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&strlen), &libc), 0);
+    const QString libcPath = QString::fromLocal8Bit(libc.dli_fname);
     QTemporaryDir notOci, empty;
-    ASSERT_TRUE(QFile::link(QStringLiteral("/lib/x86_64-linux-gnu/libc.so.6"), notOci.path() + "/libclntsh.so"));
+    ASSERT_TRUE(QFile::link(libcPath, notOci.path() + "/libclntsh.so"));
     QDir().mkpath(notOci.path() + QStringLiteral("/lib"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/lib/x86_64-linux-gnu/libc.so.6"), notOci.path() + "/lib/libclntsh.so"));
+    ASSERT_TRUE(QFile::link(libcPath, notOci.path() + "/lib/libclntsh.so"));
     const QString fakeHome = QStringLiteral(KALYX_FAKE_ORACLE_HOME);
     const QString fakeLib = fakeHome + QStringLiteral("/lib");
     struct Case

@@ -15,6 +15,11 @@ struct ServerKind
     bool xe;
 };
 
+void PrintTo(const ServerKind& k, std::ostream* os)
+{
+    *os << k.version << (k.xe ? " XE" : "");
+}
+
 class OciListTest : public ::testing::TestWithParam<ServerKind>
 {
 protected:
