@@ -167,7 +167,24 @@ DbValue timeValue(const OraTime& ot, const QString& s, IntervalPrecision precisi
 }
 
 // One value of a column whose type is known; ftUnknown keeps the storage's own kind.
-DbValue convertValue(sqlite3_stmt* st, int i, TFieldType type, IntervalPrecision precision)
+// The last text read from a column: columns repeat their values (flags, states, classes), and a
+// repeated value shares the string instead of allocating it again.
+struct TextCache
+{
+    QByteArray bytes;
+    QString text;
+
+    QString get(const char* data, int size)
+    {
+        if (size != bytes.size() || memcmp(data, bytes.constData(), size_t(size)) != 0) {
+            bytes = QByteArray(data, size);
+            text = QString::fromUtf8(data, size);
+        }
+        return text;
+    }
+};
+
+DbValue convertValue(sqlite3_stmt* st, int i, TFieldType type, IntervalPrecision precision, TextCache* cache)
 {
     const int t = sqlite3_column_type(st, i);
     if (t == SQLITE_NULL)
@@ -188,10 +205,11 @@ DbValue convertValue(sqlite3_stmt* st, int i, TFieldType type, IntervalPrecision
             return DbValue::fromText(oraNumberText(d));
         return DbValue::fromFloat(d);
     }
-    const QString s =
-        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
-    if (s.isEmpty())
+    const char* data = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    const int size = sqlite3_column_bytes(st, i);
+    if (size == 0)
         return DbValue::null();
+    const QString s = cache->get(data, size);
     switch (type) {
     case ftDateTime:
     case ftTimeStamp:
@@ -793,11 +811,13 @@ DbResult Server::fetch(sqlite3_stmt* st, const Translation& tr, bool wantRows)
     }
     // Columns of unknown type are read as they come and typed by their values afterwards.
     int rc;
+    QVector<TextCache> caches(n);
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        QVector<DbValue> values(n);
+        QVector<DbValue> values;
+        values.reserve(n);
         for (int i = 0; i < n; ++i)
-            values[i] = convertValue(st, i, types[i], precisions[i]);
-        result.rows << values;
+            values.push_back(convertValue(st, i, types[i], precisions[i], &caches[i]));
+        result.rows.push_back(std::move(values));
     }
     if (rc != SQLITE_DONE)
         throw mapSqliteError(QString::fromUtf8(sqlite3_errmsg(m_db)));

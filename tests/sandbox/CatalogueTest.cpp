@@ -14,6 +14,11 @@ struct ServerKind
     const char* product;
 };
 
+void PrintTo(const ServerKind& k, std::ostream* os)
+{
+    *os << k.version << (k.xe ? " XE" : " EE");
+}
+
 class CatalogueTest : public SandboxFixture, public ::testing::WithParamInterface<ServerKind>
 {
 protected:
