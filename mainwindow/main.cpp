@@ -1,5 +1,6 @@
 #include "mainwindow/QVXStartup.h"
 
+#include "platform/db/oci/OciDriver.h"
 #include "sandbox/SandboxDriver.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // The built-in sandbox answers "sandbox:" databases; every other value goes to the Oracle client.
     sandbox::registerSandboxDriver();
+    registerOciDriver();
     InstallTerminationHandler();
     return StartApplication(app);
 }
