@@ -9,5 +9,5 @@ if [ ! -x "$loop" ]; then
     echo "$loop not found: build the target oci_leak_loop first" >&2
     exit 2
 fi
-exec valgrind --quiet --leak-check=full --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible \
-    --error-exitcode=1 "$loop" "$iterations"
+exec valgrind --quiet --leak-check=full --show-leak-kinds=definite,indirect,possible \
+    --errors-for-leak-kinds=definite,indirect,possible --error-exitcode=1 "$loop" "$iterations"
