@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+#include <dlfcn.h>
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -45,7 +47,15 @@ int main(int argc, char** argv)
             }
         }
         sandbox::Server::unregister(QStringLiteral("LEAKDB"));
-        std::printf("%d iterations, %d rows listed\n", iterations, rows);
+        // Handles the driver forgot stay reachable from the client; the client counts them.
+        void* lib = dlopen(KALYX_FAKE_ORACLE_HOME "/lib/libclntsh.so", RTLD_NOW | RTLD_NOLOAD);
+        auto live = lib ? reinterpret_cast<int (*)()>(dlsym(lib, "kalyxFakeOciLiveObjects")) : nullptr;
+        const int handles = live ? live() : -1;
+        if (lib)
+            dlclose(lib);
+        std::printf("%d iterations, %d rows listed, %d client handles left\n", iterations, rows, handles);
+        if (handles != 0)
+            return 1;
     }
     DbDriverRegistry::unregisterDriver(QStringLiteral("oci"));
     return 0;
