@@ -435,6 +435,19 @@ void Server::seedDemo()
                 {"SCHEDULE_NAME", QStringLiteral("S_WORKDAYS")},
                 {"SCHEDULE_TYPE", QStringLiteral("NAMED")},
                 {"COMMENTS", QStringLiteral("Disabled backup")}});
+        addJob(scott, QStringLiteral("J_ADHOC"),
+               {{"JOB_ACTION", QStringLiteral("begin dbms_session.sleep(1); end;")},
+                {"SCHEDULE_TYPE", QStringLiteral("IMMEDIATE")},
+                {"COMMENTS", QStringLiteral("Runs when enabled")}});
+        addJob(scott, QStringLiteral("J_ON_ORDER"),
+               {{"JOB_ACTION", QStringLiteral("begin null; end;")},
+                {"SCHEDULE_TYPE", QStringLiteral("EVENT")},
+                {"START_DATE", today},
+                {"EVENT_QUEUE_OWNER", scott},
+                {"EVENT_QUEUE_NAME", QStringLiteral("ORDER_EVENTS_Q")},
+                {"EVENT_CONDITION", QStringLiteral("tab.user_data.event_name = 'NEW_ORDER'")},
+                {"ENABLED", QStringLiteral("TRUE")},
+                {"STATE", QStringLiteral("SCHEDULED")}});
         addJob(hr, QStringLiteral("J_PAYROLL"),
                {{"PROGRAM_OWNER", hr},
                 {"PROGRAM_NAME", QStringLiteral("P_PAYROLL")},

@@ -93,7 +93,7 @@ TEST_F(StorageTest, DemoHoldsObjectsOfEveryKind)
     EXPECT_EQ(kinds(QStringLiteral("select distinct nvl(JOB_TYPE, 'PROGRAM') from USER_SCHEDULER_JOBS order by 1")),
               (QStringList{"EXECUTABLE", "PLSQL_BLOCK", "PROGRAM", "STORED_PROCEDURE"}));
     EXPECT_EQ(kinds(QStringLiteral("select distinct SCHEDULE_TYPE from USER_SCHEDULER_JOBS order by 1")),
-              (QStringList{"CALENDAR", "NAMED", "ONCE", "PLSQL"}));
+              (QStringList{"CALENDAR", "EVENT", "IMMEDIATE", "NAMED", "ONCE", "PLSQL"}));
     EXPECT_EQ(kinds(QStringLiteral("select distinct STATE from USER_SCHEDULER_JOBS order by 1")),
               (QStringList{"BROKEN", "DISABLED", "SCHEDULED"}));
     EXPECT_EQ(scalar(scott, QStringLiteral("select count(*) from ALL_SCHEDULER_JOB_RUN_DETAILS where "
