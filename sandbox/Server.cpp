@@ -908,11 +908,12 @@ DbResult Server::runSql(Session& session, const DbRequest& request)
             QStringLiteral("^\\s*alter\\s+session\\s+set\\s+(\\w+)\\s*=\\s*'[^']*'\\s*$"),
             QRegularExpression::CaseInsensitiveOption);
         const auto m = re.match(request.text);
-        static const QStringList accepted = {QStringLiteral("NLS_NUMERIC_CHARACTERS"),
-                                             QStringLiteral("NLS_DATE_FORMAT"), QStringLiteral("NLS_LANGUAGE"),
-                                             QStringLiteral("NLS_TERRITORY")};
-        if (!m.hasMatch() || !accepted.contains(m.captured(1).toUpper()))
+        if (!m.hasMatch())
             throw EDatabaseError(QStringLiteral("ORA-00922: missing or invalid option"), 922);
+        // The sandbox writes numbers with a point and no group separator whatever is set; any other
+        // session setting would change results it does not emulate.
+        if (m.captured(1).toUpper() != QLatin1String("NLS_NUMERIC_CHARACTERS"))
+            throw EDatabaseError(QStringLiteral("ORA-03001: unimplemented feature"), 3001);
         return {};
     }
     if (word == QLatin1String("COMMIT") || word == QLatin1String("ROLLBACK"))

@@ -125,4 +125,8 @@ TEST_F(SqlTranslationTest, UnsupportedOrWrongStatementsFailWithOracleErrors)
     };
     for (const Case& c : cases)
         EXPECT_EQ(errorOf(scott, QLatin1String(c.text)).toStdString(), c.error) << c.text;
+    EXPECT_EQ(execRaw(scott, QStringLiteral("alter session set NLS_DATE_FORMAT='YYYY'")),
+              QStringLiteral("ORA-03001: unimplemented feature"));
+    EXPECT_EQ(execRaw(scott, QStringLiteral("alter session set NLS_NUMERIC_CHARACTERS")),
+              QStringLiteral("ORA-00922: missing or invalid option"));
 }
