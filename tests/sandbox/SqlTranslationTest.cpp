@@ -51,6 +51,12 @@ TEST_F(SqlTranslationTest, ExpressionsGiveOracleValues)
         {"extract(hour from (systimestamp - to_timestamp('04.03.2024 12:00:00', 'dd.mm.yyyy hh24:mi:ss')))", "2"},
         {"extract(minute from (systimestamp - to_timestamp('04.03.2024 12:00:00', 'dd.mm.yyyy hh24:mi:ss')))", "30"},
         {"extract(timezone_hour from systimestamp)", "1"},
+        // Time left until a next run in the past is none, never negative.
+        {"to_char(TO_DATE('30.12.1899 00:00:00','dd.mm.yyyy hh24.mi.ss') + GREATEST(0, extract(day from "
+         "(cast(to_timestamp('01.03.2024', 'dd.mm.yyyy') as timestamp with time zone) - cast(systimestamp as "
+         "timestamp)))), 'dd.mm.yyyy hh24:mi:ss')",
+         "30.12.1899 00:00:00"},
+        {"extract(day from (to_timestamp('01.03.2024', 'dd.mm.yyyy') - systimestamp))", "-4"},
         {"to_char(5, '00') || '|' || to_char(3.14159, 'FM990.00') || '|' || to_char(0.5, 'FM9.9')", " 05|3.14|.5"},
         {"to_char(trunc(to_date('17.03.2024 15:00', 'dd.mm.yyyy hh24:mi'), 'MM'), 'dd.mm.yyyy')", "01.03.2024"},
         {"to_char(round(to_date('05.03.2024 14:00', 'dd.mm.yyyy hh24:mi')), 'dd.mm.yyyy')", "06.03.2024"},
