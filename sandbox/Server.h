@@ -76,7 +76,8 @@ public:
     int version() const { return m_version; }
     bool isXE() const { return m_xe; }
 
-    // Clock: the system clock until set; then frozen at the set wall time until advanced.
+    // Clock: the system clock until set; then frozen at the set time (converted to the server's zone)
+    // until advanced. The zone defaults to the machine's offset when the server was opened.
     void setClock(const QDateTime& wallTime);
     void setClock(TDateTime wallTime);
     void advanceClock(double seconds);
@@ -86,7 +87,8 @@ public:
     qint64 nowMicros() const; // wall time of the server, microseconds since 1899-12-30
     TDateTime now() const;
 
-    // Seeding. Users, privileges and roles as Oracle keeps them; objects by their dictionary columns.
+    // Seeding. Users, privileges and roles as Oracle keeps them; objects by their dictionary columns,
+    // written as given (no validation, no derived columns), so that any state can be set up.
     void addUser(const QString& name, const QString& password, const UserOptions& options = {});
     void addRole(const QString& role);
     void grantSystemPrivilege(const QString& grantee, const QString& privilege);
@@ -133,8 +135,9 @@ public:
     // Runs SQLite text on the storage; throws EDatabaseError.
     void execStorage(const QString& sql);
 
-    // Runs next-run-date computation; the calendar evaluator plugs in here. Returns the next run
-    // after `after` (wall micros in tz) or nothing.
+    // The calendar evaluator plugs in here: the next run of a repeat interval anchored at startMicros,
+    // strictly after afterMicros (wall-clock microseconds in the server's zone), or none. Without it,
+    // calendar schedules get no NEXT_RUN_DATE and EVALUATE_CALENDAR_STRING fails with ORA-03001.
     using NextRunFunction =
         std::function<std::optional<qint64>(const QString& repeatInterval, qint64 startMicros, qint64 afterMicros)>;
     void setNextRunFunction(NextRunFunction f) { m_nextRun = std::move(f); }
