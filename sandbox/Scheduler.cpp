@@ -281,7 +281,7 @@ public:
 
     Row row(const QString& sql, const QVariantList& values)
     {
-        sqlite3Columns(sql);
+        loadColumnNames(sql);
         const auto rows = m_srv.storageQuery(sql, values);
         Row r;
         if (rows.isEmpty())
@@ -292,7 +292,7 @@ public:
     }
 
     // Column names of a SELECT * on a base table, from the table definition.
-    void sqlite3Columns(const QString& sql)
+    void loadColumnNames(const QString& sql)
     {
         static const QRegularExpression re(QStringLiteral("FROM (\\w+)"));
         const QString table = re.match(sql).captured(1);
@@ -1160,7 +1160,7 @@ public:
 
     // --- job arguments ---
 
-    qint64 jobArgumentPosition(const ObjName& n, const Row& j, CallArgs& a, QString* argName)
+    qint64 jobArgumentPosition(const Row& j, CallArgs& a, QString* argName)
     {
         const PValue pos = a.get(QStringLiteral("ARGUMENT_POSITION"));
         const qint64 count = j.value("NUMBER_OF_ARGUMENTS").toLongLong();
@@ -1189,7 +1189,6 @@ public:
         const qint64 p = integer(a, "ARGUMENT_POSITION").value_or(0);
         if (p < 1 || p > count)
             throwOra(27473, QStringLiteral("argument %1 does not exist").arg(p));
-        Q_UNUSED(n);
         return p;
     }
 
@@ -1199,7 +1198,7 @@ public:
         existing(n, Kind::Job);
         const Row j = job(n);
         QString argName;
-        const qint64 pos = jobArgumentPosition(n, j, a, &argName);
+        const qint64 pos = jobArgumentPosition(j, a, &argName);
         QVariant type;
         if (!j.value("PROGRAM_NAME").isNull()) {
             const auto r =
@@ -1230,7 +1229,7 @@ public:
         existing(n, Kind::Job);
         const Row j = job(n);
         QString argName;
-        const qint64 pos = jobArgumentPosition(n, j, a, &argName);
+        const qint64 pos = jobArgumentPosition(j, a, &argName);
         m_srv.storageExec(
             QStringLiteral("DELETE FROM SB_JOB_ARGS WHERE OWNER = ? AND JOB_NAME = ? AND ARGUMENT_POSITION = ?"),
             {n.owner, n.name, pos});
