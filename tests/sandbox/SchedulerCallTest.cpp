@@ -471,3 +471,31 @@ TEST_F(SchedulerCallTest, CalendarEvaluationGoesThroughThePluggedEvaluator)
                                                               derived, false));
     EXPECT_TRUE(stamps.isEmpty());
 }
+
+TEST_F(SchedulerCallTest, InvalidNamesAndObjectsOfOthers)
+{
+    server->addProgram(QStringLiteral("HR"), QStringLiteral("P_PRIVATE"));
+    server->addProgram(QStringLiteral("HR"), QStringLiteral("P_SHARED"));
+    server->grantObject(QStringLiteral("HR"), QStringLiteral("P_SHARED"), QStringLiteral("SCOTT"));
+    const QString create = QStringLiteral("BEGIN\r\n  sys.dbms_scheduler.create_job(job_name => '%1', program_name => "
+                                          "'%2');\r\nEND;\r\n");
+    struct Case
+    {
+        const char* job;
+        const char* program;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"1J", "HR.P_SHARED", "ORA-27452: \"1J\" is an invalid name for a database object."},
+        {"A.B.C", "HR.P_SHARED", "ORA-27452: \"A.B.C\" is an invalid name for a database object."},
+        {"\"\"\"x", "HR.P_SHARED", "ORA-27452: \"\"\"\"x\" is an invalid name for a database object."},
+        {"J1", "HR.P_PRIVATE", "ORA-27476: \"HR\".\"P_PRIVATE\" does not exist"},
+        {"J1", "hr.p_shared", ""},
+        {"\"Mixed Case\"", "\"HR\".\"P_SHARED\"", ""},
+    };
+    for (const Case& c : cases) {
+        const QString error = execRaw(scott, create.arg(QLatin1String(c.job), QLatin1String(c.program)));
+        EXPECT_EQ(error.section(QLatin1Char('\n'), 0, 0).toStdString(), c.error) << c.job << " " << c.program;
+    }
+    EXPECT_EQ(jobColumn(QStringLiteral("Mixed Case"), QStringLiteral("PROGRAM_OWNER")), QStringLiteral("HR"));
+}
