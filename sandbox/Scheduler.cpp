@@ -771,8 +771,13 @@ public:
 
     void disableJob(const ObjName& n, bool force)
     {
-        if (running(n) && !force)
-            throwOra(27478, QStringLiteral("job %1 is running").arg(n.quoted()));
+        if (running(n)) {
+            if (!force)
+                throwOra(27478, QStringLiteral("job %1 is running").arg(n.quoted()));
+            // The run goes on to its end; the job stays RUNNING until then.
+            update("SB_JOBS", "JOB_NAME", n, {{"ENABLED", QStringLiteral("FALSE")}, {"NEXT_RUN_DATE", QVariant()}});
+            return;
+        }
         update("SB_JOBS", "JOB_NAME", n,
                {{"ENABLED", QStringLiteral("FALSE")},
                 {"STATE", QStringLiteral("DISABLED")},

@@ -357,6 +357,11 @@ TEST_F(SchedulerCallTest, ProgramAndJobArguments)
     EXPECT_TRUE(DBMSScheduler->Sched_Drop_Program_Argument(QStringLiteral("P1"), 2, false));
     EXPECT_EQ(scalar(scott, QStringLiteral("select ENABLED from USER_SCHEDULER_PROGRAMS where PROGRAM_NAME = 'P1'")),
               QStringLiteral("FALSE"));
+    // Without dependents the program goes, with its arguments.
+    ASSERT_TRUE(DBMSScheduler->Sched_Drop_Job(QStringLiteral("J1"), false));
+    ASSERT_TRUE(DBMSScheduler->Sched_Drop_Program(QStringLiteral("P1")));
+    EXPECT_EQ(scalar(scott, QStringLiteral("select count(*) from USER_SCHEDULER_PROGRAM_ARGS")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(scott, QStringLiteral("select count(*) from USER_SCHEDULER_PROGRAMS")), QStringLiteral("0"));
 }
 
 TEST_F(SchedulerCallTest, RunsAreRecordedInTheLogAndTheRunDetails)
@@ -392,10 +397,17 @@ TEST_F(SchedulerCallTest, RunsAreRecordedInTheLogAndTheRunDetails)
     EXPECT_EQ(jobColumn(QStringLiteral("SLEEPER"), QStringLiteral("STATE")), QStringLiteral("SCHEDULED"));
     EXPECT_EQ(jobColumn(QStringLiteral("SLEEPER"), QStringLiteral("RUN_COUNT")), QStringLiteral("2"));
 
-    // A stopped run is logged as such.
+    // A running job is disabled only with force; a stopped run is logged as such.
     ASSERT_TRUE(DBMSScheduler->Sched_Run_Job(QStringLiteral("SLEEPER"), false));
+    EXPECT_TRUE(failure([] {
+                    return DBMSScheduler->Sched_Enable(QStringLiteral("SLEEPER"), false, false);
+                }).contains(QStringLiteral("ORA-27478: job \"SCOTT\".\"SLEEPER\" is running")));
+    EXPECT_TRUE(DBMSScheduler->Sched_Enable(QStringLiteral("SLEEPER"), false, true));
+    EXPECT_EQ(jobColumn(QStringLiteral("SLEEPER"), QStringLiteral("ENABLED")), QStringLiteral("FALSE"));
+    EXPECT_EQ(jobColumn(QStringLiteral("SLEEPER"), QStringLiteral("STATE")), QStringLiteral("RUNNING"));
     server->advanceClock(10);
     ASSERT_TRUE(DBMSScheduler->Sched_Stop_Job(QStringLiteral("SLEEPER"), false));
+    EXPECT_EQ(jobColumn(QStringLiteral("SLEEPER"), QStringLiteral("STATE")), QStringLiteral("DISABLED"));
 
     // A failing action fails the run; in the current session the caller gets the error.
     const QString text = failure([] { return DBMSScheduler->Sched_Run_Job(QStringLiteral("FAILER"), true); });
