@@ -10,7 +10,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        conn = addConnection(QStringLiteral("Main"), QStringLiteral("sandbox:mw_main"), QStringLiteral("SCOTT"));
+        conn = addConnection(QStringLiteral("Main"), db(QStringLiteral("mw_main")), QStringLiteral("SCOTT"));
         select(conn);
         connectSelected(QStringLiteral("tiger"));
         node = window->FindNodeByObject(conn);
@@ -148,8 +148,8 @@ TEST_F(MainWindowActions, DroppingTheShownJobRereadsTheFolderAndAFailedDropShows
     EXPECT_EQ(childTexts(folder("Jobs")), QStringList{QStringLiteral("J2")});
     EXPECT_EQ(window->ActualJobObject, nullptr);
     EXPECT_EQ(dictionary(QStringLiteral("select count(*) from USER_SCHEDULER_JOBS")), QStringLiteral("1"));
-    EXPECT_TRUE(window->StatusPanelText(2).endsWith(
-        QStringLiteral("Job \"J1\" successfully droped from sandbox:mw_main/SCOTT")));
+    EXPECT_TRUE(window->StatusPanelText(2).endsWith(QStringLiteral("Job \"J1\" successfully droped from ") +
+                                                    db(QStringLiteral("mw_main")) + QStringLiteral("/SCOTT")));
 
     // The same job again: the server says it does not exist.
     QString headline;

@@ -32,13 +32,32 @@
 
 #include <gtest/gtest.h>
 
+#ifdef KALYX_E2E_OCI
+#include "platform/db/oci/OciDriver.h"
+#endif
+
 // The real main window on sandboxes: SCOTT owns two jobs, a program and a schedule.
 class MainWindowFixture : public ::testing::Test
 {
 protected:
+    // The same tests run on the sandbox driver and, through the Oracle client driver, on a stand-in
+    // client library over the same sandboxes: there a database is named by its bare connect string.
+    static QString db(const QString& name)
+    {
+#ifdef KALYX_E2E_OCI
+        return name;
+#else
+        return QStringLiteral("sandbox:") + name;
+#endif
+    }
+
     void SetUp() override
     {
         sandbox::registerSandboxDriver();
+#ifdef KALYX_E2E_OCI
+        qputenv("ORACLE_HOME", KALYX_FAKE_ORACLE_HOME);
+        registerOciDriver();
+#endif
         QDir(QFileInfo(GetIniFileName()).absolutePath()).removeRecursively();
         server = makeServer(QStringLiteral("mw_main"), 12, false);
         window = std::make_unique<TQVXFormMain>();
@@ -92,7 +111,10 @@ protected:
         return c;
     }
 
-    void select(TTreeNodeData* object) { window->TVMain()->SetSelected(window->FindNodeByObject(object)); }
+    void select(TTreeNodeData* object)
+    {
+        window->TVMain()->SetSelected(window->FindNodeByObject(object));
+    }
 
     // Connects the selected connection through the connect dialog with the password typed.
     void connectSelected(const QString& password, const QVector<ModalAnswer>& later = {})

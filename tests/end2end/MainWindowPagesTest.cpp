@@ -29,7 +29,7 @@ protected:
                         {QStringLiteral("MAX_FAILURES"), 3},
                         {QStringLiteral("LAST_START_DATE"), QDateTime(QDate(2024, 3, 4), QTime(2, 0, 0))},
                         {QStringLiteral("NEXT_RUN_DATE"), QDateTime(QDate(2024, 3, 6), QTime(16, 31, 5))}});
-        conn = addConnection(QStringLiteral("Main"), QStringLiteral("sandbox:mw_main"), QStringLiteral("SCOTT"));
+        conn = addConnection(QStringLiteral("Main"), db(QStringLiteral("mw_main")), QStringLiteral("SCOTT"));
         select(conn);
         connectSelected(QStringLiteral("tiger"));
         node = window->FindNodeByObject(conn);

@@ -6,8 +6,7 @@
 
 TEST_F(MainWindowFixture, ConnectingBuildsTheFoldersAfterTheVersionWasRead)
 {
-    TORAConnection* c =
-        addConnection(QStringLiteral("Main"), QStringLiteral("sandbox:mw_main"), QStringLiteral("scott"));
+    TORAConnection* c = addConnection(QStringLiteral("Main"), db(QStringLiteral("mw_main")), QStringLiteral("scott"));
     select(c);
     server->clearStatementLog();
     connectSelected(QStringLiteral("tiger"));
@@ -37,16 +36,17 @@ TEST_F(MainWindowFixture, ConnectingBuildsTheFoldersAfterTheVersionWasRead)
     EXPECT_LT(version, firstList);
 
     EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("Alive connections: 1"));
-    EXPECT_EQ(window->StatusPanelText(1), QStringLiteral("Schema: sandbox:mw_main/scott"));
-    EXPECT_TRUE(window->StatusPanelText(2).endsWith(
-        QStringLiteral("] last operation: Successfully connected to database sandbox:mw_main/scott")));
+    EXPECT_EQ(window->StatusPanelText(1),
+              QStringLiteral("Schema: ") + db(QStringLiteral("mw_main")) + QStringLiteral("/scott"));
+    EXPECT_TRUE(
+        window->StatusPanelText(2).endsWith(QStringLiteral("] last operation: Successfully connected to database ") +
+                                            db(QStringLiteral("mw_main")) + QStringLiteral("/scott")));
     EXPECT_FALSE(window->PInfoConneting()->isVisible());
 }
 
 TEST_F(MainWindowFixture, PageDispatchForEveryNodeKind)
 {
-    TORAConnection* c =
-        addConnection(QStringLiteral("Main"), QStringLiteral("sandbox:mw_main"), QStringLiteral("SCOTT"));
+    TORAConnection* c = addConnection(QStringLiteral("Main"), db(QStringLiteral("mw_main")), QStringLiteral("SCOTT"));
     select(c);
     EXPECT_EQ(window->PGMain()->ActivePage(), window->Page("TBConnectionInfo")); // disconnected
     EXPECT_EQ(window->GetActualSQLConnection(), c->DBEXPConnection());
@@ -88,7 +88,9 @@ TEST_F(MainWindowFixture, PageDispatchForEveryNodeKind)
         EXPECT_EQ(window->TreePopupMenu(), k.popup) << k.page;
         EXPECT_EQ(window->LastSelectedObject, k.node->Data()) << k.page;
         EXPECT_EQ(window->GetActualSQLConnection(), c->DBEXPConnection()) << k.page;
-        EXPECT_EQ(window->StatusPanelText(1), QStringLiteral("Schema: sandbox:mw_main/SCOTT")) << k.page;
+        EXPECT_EQ(window->StatusPanelText(1),
+                  QStringLiteral("Schema: ") + db(QStringLiteral("mw_main")) + QStringLiteral("/SCOTT"))
+            << k.page;
     }
     // Each selection sets only its own field.
     EXPECT_EQ(window->ActualJobsObject, jobs->Data());
@@ -105,8 +107,7 @@ TEST_F(MainWindowFixture, PageDispatchForEveryNodeKind)
 
 TEST_F(MainWindowFixture, TheDetailAndListPagesShowTheObjects)
 {
-    TORAConnection* c =
-        addConnection(QStringLiteral("Main"), QStringLiteral("sandbox:mw_main"), QStringLiteral("SCOTT"));
+    TORAConnection* c = addConnection(QStringLiteral("Main"), db(QStringLiteral("mw_main")), QStringLiteral("SCOTT"));
     select(c);
     connectSelected(QStringLiteral("tiger"));
     TTreeNode* node = window->FindNodeByObject(c);
@@ -125,8 +126,7 @@ TEST_F(MainWindowFixture, TheDetailAndListPagesShowTheObjects)
 
 TEST_F(MainWindowFixture, DisconnectingFreesTheFoldersAndForgetsTheirObjects)
 {
-    TORAConnection* c =
-        addConnection(QStringLiteral("Main"), QStringLiteral("sandbox:mw_main"), QStringLiteral("SCOTT"));
+    TORAConnection* c = addConnection(QStringLiteral("Main"), db(QStringLiteral("mw_main")), QStringLiteral("SCOTT"));
     select(c);
     connectSelected(QStringLiteral("tiger"));
     TTreeNode* node = window->FindNodeByObject(c);
@@ -143,17 +143,17 @@ TEST_F(MainWindowFixture, DisconnectingFreesTheFoldersAndForgetsTheirObjects)
     EXPECT_EQ(window->ActualScheduleObject, nullptr);
     EXPECT_EQ(window->ActualJobsObject, nullptr);
     window->RefreshJobDetail(); // nothing to do
-    EXPECT_TRUE(window->StatusPanelText(2).endsWith(
-        QStringLiteral("last operation: Disconnected from database sandbox:mw_main/SCOTT")));
+    EXPECT_TRUE(window->StatusPanelText(2).endsWith(QStringLiteral("last operation: Disconnected from database ") +
+                                                    db(QStringLiteral("mw_main")) + QStringLiteral("/SCOTT")));
 }
 
 TEST_F(MainWindowFixture, GoToDetailPrefersTheCurrentConnection)
 {
     auto other = makeServer(QStringLiteral("mw_other"), 11, false);
     TORAConnection* first =
-        addConnection(QStringLiteral("First"), QStringLiteral("sandbox:mw_other"), QStringLiteral("SCOTT"));
+        addConnection(QStringLiteral("First"), db(QStringLiteral("mw_other")), QStringLiteral("SCOTT"));
     TORAConnection* second =
-        addConnection(QStringLiteral("Second"), QStringLiteral("sandbox:mw_main"), QStringLiteral("SCOTT"));
+        addConnection(QStringLiteral("Second"), db(QStringLiteral("mw_main")), QStringLiteral("SCOTT"));
     select(first);
     connectSelected(QStringLiteral("tiger"));
     select(second);
@@ -192,8 +192,7 @@ TEST_F(MainWindowFixture, GoToDetailPrefersTheCurrentConnection)
 
 TEST_F(MainWindowFixture, ConnectFailuresAreReported)
 {
-    TORAConnection* c =
-        addConnection(QStringLiteral("Main"), QStringLiteral("sandbox:mw_main"), QStringLiteral("SCOTT"));
+    TORAConnection* c = addConnection(QStringLiteral("Main"), db(QStringLiteral("mw_main")), QStringLiteral("SCOTT"));
     select(c);
     QString headline, detail;
     connectSelected(QStringLiteral("wrong"), {recordError(&headline, &detail)});
@@ -242,7 +241,8 @@ TEST_F(MainWindowFixture, StoredConnectionsAddEditDelete)
     {
         QFile f(GetIniFileName());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[SQLConn Prod]\r\nDatabase=sandbox:mw_main\r\nUser_Name=SCOTT\r\n"
+        f.write("[SQLConn Prod]\r\nDatabase=" + db(QStringLiteral("mw_main")).toUtf8() +
+                "\r\nUser_Name=SCOTT\r\n"
                 "[sqlconn Test]\r\nDatabase=TESTDB\r\nUser_Name=hr\r\n"
                 "[Other]\r\nx=1\r\n");
     }
@@ -305,8 +305,7 @@ TEST_F(MainWindowFixture, StoredConnectionsAddEditDelete)
 
 TEST_F(MainWindowFixture, ConnectionInfoShowsThePrivileges)
 {
-    TORAConnection* c =
-        addConnection(QStringLiteral("Main"), QStringLiteral("sandbox:mw_main"), QStringLiteral("SCOTT"));
+    TORAConnection* c = addConnection(QStringLiteral("Main"), db(QStringLiteral("mw_main")), QStringLiteral("SCOTT"));
     select(c);
     connectSelected(QStringLiteral("tiger"));
     select(c);
