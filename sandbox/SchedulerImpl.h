@@ -1,0 +1,144 @@
+#pragma once
+
+#include "PlSql.h"
+#include "Server.h"
+
+#include <QVariantMap>
+
+#include <optional>
+
+// The DBMS_SCHEDULER emulation's working object, shared by the files that implement its procedures:
+// names, argument values and storage in Scheduler.cpp, the objects and their attributes in
+// SchedulerObjects.cpp, runs and logs in SchedulerRuns.cpp.
+namespace sandbox::sched {
+
+using Row = QVariantMap;
+
+struct ObjName
+{
+    QString owner, name;
+    QString quoted() const { return QStringLiteral("\"%1\".\"%2\"").arg(owner, name); }
+};
+
+enum class Kind
+{
+    None,
+    Job,
+    Program,
+    Schedule
+};
+
+class Scheduler
+{
+public:
+    explicit Scheduler(Session& s) : m_s(s), m_srv(s.server()), m_user(s.user()) {}
+
+    // --- names ---
+    ObjName resolve(const QString& text, const QString& defaultOwner = QString());
+    Kind kindOf(const ObjName& n);
+    static QString kindWord(Kind k);
+    bool has(const char* priv) { return m_srv.hasPrivilege(m_user, QLatin1String(priv)); }
+    void checkCreate(const ObjName& n);
+    // An existing object the user may change.
+    Kind existing(const ObjName& n, Kind expected = Kind::None);
+
+    // --- values ---
+    QString text(const CallArgs& a, const char* p);
+    bool boolean(const CallArgs& a, const char* p, bool def);
+    std::optional<qint64> integer(const CallArgs& a, const char* p);
+    // A time stamp argument as stored (with the session's zone when it has none).
+    QVariant timestamp(const CallArgs& a, const char* p);
+    QVariant interval(const PValue& v, const QString& attr);
+    static QString valueText(const PValue& v);
+    static QString boolWord(bool b) { return b ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
+
+    // --- storage ---
+    void insert(const char* table, const Row& row);
+    void update(const char* table, const char* nameCol, const ObjName& n, const Row& row);
+    Row job(const ObjName& n);
+    Row program(const ObjName& n);
+    Row schedule(const ObjName& n);
+    Row row(const QString& sql, const QVariantList& values);
+    // Column names of a SELECT * on a base table, from the table definition.
+    void loadColumnNames(const QString& sql);
+    Row jobDefaults(const ObjName& n);
+    static QString nlsEnv();
+    static QString scheduleTypeOf(const QString& repeatInterval, bool hasStart);
+    QString jobType(const QString& t);
+    QString programType(const QString& t);
+    qint64 argumentCount(qint64 n);
+    QString jobClass(const QString& text);
+    ObjName usableProgram(const QString& text);
+    ObjName usableSchedule(const QString& text);
+    void checkEndDate(const ObjName& n, const QVariant& start, const QVariant& end);
+    // Next run date where it follows from the schedule without a calendar; the evaluator plugs in
+    // through the server's next-run function.
+    void refreshNextRun(const ObjName& n);
+
+    // --- procedures ---
+    void createJob(CallArgs& a);
+    void createProgram(CallArgs& a);
+    void createSchedule(CallArgs& a);
+    void defineProgramArgument(CallArgs& a);
+    void dropProgramArgument(CallArgs& a);
+    void enforceProgramArguments(const ObjName& p);
+    void enableProgram(const ObjName& p);
+    // Checks what running the job needs: its program enabled, every argument with a value.
+    void checkRunnable(const ObjName& n, const Row& j);
+    void enableJob(const ObjName& n);
+    QStringList nameList(const QString& list);
+    void enable(CallArgs& a);
+    bool running(const ObjName& n);
+    QVector<ObjName> dependentJobs(const char* ownerCol, const char* nameCol, const ObjName& n);
+    void disableJob(const ObjName& n, bool force);
+    void disable(CallArgs& a);
+    void dropJob(CallArgs& a);
+    void dropDependent(const char* what, const char* table, const char* nameCol, const char* depOwner,
+                       const char* depName, CallArgs& a, const char* param);
+
+    // --- attributes ---
+    void setAttribute(CallArgs& a, bool toNull);
+    [[noreturn]] void badValue(const PValue& v, const QString& attr);
+    QString boolAttr(const PValue& v, const QString& attr);
+    qint64 numberAttr(const PValue& v, const QString& attr, qint64 lo, qint64 hi);
+    QString textAttr(const PValue& v, const QString& attr);
+    QVariant timeAttr(const PValue& v, const QString& attr);
+    void setJobAttribute(const ObjName& n, const QString& attr, const PValue& v, bool toNull);
+    static QString raiseEvents(qint64 mask);
+    void setProgramAttribute(const ObjName& n, const QString& attr, const PValue& v, bool toNull);
+    void setScheduleAttribute(const ObjName& n, const QString& attr, const PValue& v, bool toNull);
+
+    // --- job arguments ---
+    qint64 jobArgumentPosition(const Row& j, CallArgs& a, QString* argName);
+    void setJobArgumentValue(CallArgs& a);
+    void resetJobArgumentValue(CallArgs& a);
+
+    // --- runs ---
+    struct Outcome
+    {
+        double seconds = 0.05;
+        int error = 0;
+        QString message;
+    };
+    // The sandbox runs nothing: it only reads the duration and the failure an action asks for.
+    static Outcome simulate(const QString& action);
+    QString actionOf(const Row& j);
+    qint64 nextLogId();
+    void writeJobLog(const ObjName& n, const QString& operation, const QString& status, const QString& info,
+                     qint64 logId = 0, qint64 at = 0);
+    void recordRun(const ObjName& n, qint64 start, qint64 end, const QString& status, int error, const QString& info);
+    void runJob(CallArgs& a);
+    void finishRun(const ObjName& n, const QString& status, int error, const QString& info, bool stopped);
+    void settle();
+    void stopJob(CallArgs& a);
+    void purgeLog(CallArgs& a);
+    void evaluateCalendarString(CallArgs& a);
+
+private:
+    Session& m_s;
+    Server& m_srv;
+    QString m_user;
+    QStringList m_columns;
+};
+
+} // namespace sandbox::sched
