@@ -511,3 +511,58 @@ TEST_F(SchedulerCallTest, InvalidNamesAndObjectsOfOthers)
     }
     EXPECT_EQ(jobColumn(QStringLiteral("Mixed Case"), QStringLiteral("PROGRAM_OWNER")), QStringLiteral("HR"));
 }
+
+TEST_F(SchedulerCallTest, ProgramAndScheduleDialogSequences)
+{
+    auto* s = DBMSScheduler;
+    // Creating: the program is created disabled, its arguments defined, then enabled.
+    ASSERT_TRUE(s->Sched_Create_Program(QStringLiteral("P9"), QStringLiteral("SCOTT.ARCHIVE_ORDERS"),
+                                        QStringLiteral("STORED_PROCEDURE"), 2, QStringLiteral("archive"), false));
+    ASSERT_TRUE(s->Sched_Define_Program_Argument(QStringLiteral("P9"), QStringLiteral("P_DAYS"), 1,
+                                                 QStringLiteral("NUMBER"), QStringLiteral("null"), false));
+    ASSERT_TRUE(s->Sched_Define_Program_Argument(QStringLiteral("P9"), QStringLiteral("P_TARGET"), 2,
+                                                 QStringLiteral("VARCHAR2"), QStringLiteral("O'Brien"), false));
+    ASSERT_TRUE(s->Sched_Enable(QStringLiteral("P9"), true, false));
+    // Updating: old arguments dropped, attributes set as quoted values, arguments defined anew.
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(s->Sched_Drop_Program_Argument(QStringLiteral("P9"), i, true));
+    const QPair<const char*, const char*> attributes[] = {{"program_type", "EXECUTABLE"},
+                                                          {"program_action", "/usr/bin/archive"},
+                                                          {"comments", "archive by script"},
+                                                          {"number_of_arguments", "1"}};
+    for (const auto& [attribute, value] : attributes)
+        ASSERT_TRUE(
+            s->Sched_Set_Attribute(QStringLiteral("P9"), QLatin1String(attribute), QLatin1String(value), true, false))
+            << attribute;
+    ASSERT_TRUE(s->Sched_Define_Program_Argument(QStringLiteral("P9"), QStringLiteral("ARG1"), 1,
+                                                 QStringLiteral("VARCHAR2"), QStringLiteral("-v"), false));
+    ASSERT_TRUE(s->Sched_Enable(QStringLiteral("P9"), true, false));
+    auto p = open(scott, QStringLiteral("select * from USER_SCHEDULER_PROGRAMS where PROGRAM_NAME = 'P9'"));
+    EXPECT_EQ(p->FieldByName(QStringLiteral("PROGRAM_TYPE")).AsString(), QStringLiteral("EXECUTABLE"));
+    EXPECT_EQ(p->FieldByName(QStringLiteral("NUMBER_OF_ARGUMENTS")).AsInteger(), 1);
+    EXPECT_EQ(p->FieldByName(QStringLiteral("ENABLED")).AsString(), QStringLiteral("TRUE"));
+    EXPECT_EQ(scalar(scott, QStringLiteral("select ARGUMENT_NAME || '=' || DEFAULT_VALUE from "
+                                           "USER_SCHEDULER_PROGRAM_ARGS where PROGRAM_NAME = 'P9'")),
+              QStringLiteral("ARG1=-v"));
+
+    // The schedule dialog's alter sequence.
+    ASSERT_TRUE(s->Sched_Create_Schedule(QStringLiteral("S9"), 1, 0, QStringLiteral("FREQ=DAILY"), QString()));
+    ASSERT_TRUE(s->Sched_Set_Attribute(QStringLiteral("S9"), QStringLiteral("comments"), QStringLiteral("weekly"), true,
+                                       false));
+    ASSERT_TRUE(s->Sched_Set_Attribute(QStringLiteral("S9"), QStringLiteral("start_date"),
+                                       QStringLiteral("TO_TIMESTAMP('11.03.2024 07:30:00', 'dd.mm.YYYY, HH24:MI:SS' )"),
+                                       false, false));
+    ASSERT_TRUE(s->Sched_Set_Attribute(QStringLiteral("S9"), QStringLiteral("repeat_interval"),
+                                       QStringLiteral("FREQ=WEEKLY; BYDAY=MON"), true, false));
+    ASSERT_TRUE(s->Sched_Set_AttributeNull(QStringLiteral("S9"), QStringLiteral("end_date"), true));
+    auto sched = open(scott, QStringLiteral("select * from USER_SCHEDULER_SCHEDULES where SCHEDULE_NAME = 'S9'"));
+    EXPECT_EQ(sched->FieldByName(QStringLiteral("START_DATE")).AsString(),
+              QStringLiteral("11-MAR-24 07.30.00.000000 AM +01:00"));
+    EXPECT_EQ(sched->FieldByName(QStringLiteral("REPEAT_INTERVAL")).AsString(),
+              QStringLiteral("FREQ=WEEKLY; BYDAY=MON"));
+    EXPECT_EQ(sched->FieldByName(QStringLiteral("COMMENTS")).AsString(), QStringLiteral("weekly"));
+    // A named schedule keeps its repeat interval: setting it to null fails (the dialog ignores it).
+    EXPECT_TRUE(failure([s] {
+                    return s->Sched_Set_AttributeNull(QStringLiteral("S9"), QStringLiteral("repeat_interval"), false);
+                }).contains(QStringLiteral("ORA-27465: invalid value NULL for attribute REPEAT_INTERVAL")));
+}
