@@ -95,6 +95,12 @@ private:
     int m_to;
     QSet<QString> m_marks; // qualifiers of the columns marked (+) in the current condition
     QString m_lastTable;
+    // Columns of the select list outside aggregates, and whether it has aggregates: SQLite would
+    // answer what Oracle refuses with ORA-00937 or ORA-00979.
+    bool m_inSelectList = false;
+    int m_aggregateDepth = 0;
+    bool m_sawAggregate = false;
+    QStringList m_bareColumns;
 
     void expectOp(const char* op)
     {
@@ -214,10 +220,19 @@ private:
             next();
             expectWord("BY");
             QStringList g;
+            QSet<QString> grouped;
             do {
-                g << expression().sql;
+                Expr e = expression();
+                g << e.sql;
+                if (!e.column.isEmpty())
+                    grouped.insert(e.column);
             } while (peek().isOp(",") && (next(), true));
             sql += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
+            for (const QString& c : std::as_const(m_bareColumns))
+                if (!grouped.contains(c))
+                    throwOra(979, QStringLiteral("not a GROUP BY expression"));
+        } else if (m_sawAggregate && !m_bareColumns.isEmpty()) {
+            throwOra(937, QStringLiteral("not a single-group group function"));
         }
         if (acceptWord("HAVING"))
             sql += QStringLiteral(" HAVING ") + expression().sql;
@@ -238,7 +253,9 @@ private:
             return q + QStringLiteral(".*");
         }
         const int startTok = m_pos;
+        m_inSelectList = true;
         Expr e = expression();
+        m_inSelectList = false;
         const int endOffset = m_t[m_pos - 1].end;
         QString label;
         if (acceptWord("AS")) {
@@ -601,6 +618,22 @@ private:
     Expr function(const QString& name)
     {
         // Aggregates keep SQLite's own implementation.
+        static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("MIN"), QStringLiteral("MAX"),
+                                                 QStringLiteral("SUM"), QStringLiteral("AVG")};
+        if (aggregates.contains(name)) {
+            m_sawAggregate = true;
+            ++m_aggregateDepth;
+        }
+        struct Leave
+        {
+            Parser* p;
+            bool active;
+            ~Leave()
+            {
+                if (active)
+                    --p->m_aggregateDepth;
+            }
+        } leave{this, aggregates.contains(name)};
         if (name == QLatin1String("COUNT")) {
             if (peek().isOp("*")) {
                 next();
@@ -836,6 +869,8 @@ private:
                 throwOra(918, QStringLiteral("column ambiguously defined"));
             m_marks.insert(qualifier);
         }
+        if (m_inSelectList && m_aggregateDepth == 0)
+            m_bareColumns << column;
         return {sql, TypeHint::None, column};
     }
 

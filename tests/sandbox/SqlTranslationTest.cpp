@@ -125,6 +125,8 @@ TEST_F(SqlTranslationTest, UnsupportedOrWrongStatementsFailWithOracleErrors)
         {"select 1 from dual connect by level < 3", "ORA-00933: SQL command not properly ended"},
         {"delete from dual", "ORA-00900: invalid SQL statement"},
         {"select to_char(1, 'L999') from dual", "ORA-03001: unimplemented feature"},
+        {"select dummy, count(*) from dual", "ORA-00937: not a single-group group function"},
+        {"select dummy, count(*) from dual group by 'x'", "ORA-00979: not a GROUP BY expression"},
         {"select 'x from dual", "ORA-01756: quoted string not properly terminated"},
         {"select to_date('31.02.2024', 'dd.mm.yyyy') from dual",
          "ORA-01847: day of month must be between 1 and last day of month"},
