@@ -358,6 +358,38 @@ SB_FN(fnLobSubstr)
     });
 }
 
+// LPAD and RPAD: the result is exactly n characters, cut when the text is longer.
+void padText(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left)
+{
+    guarded(ctx, [&] {
+        const Val s = arg(argv[0]);
+        const Val n = arg(argv[1]);
+        if (s.isNull() || n.isNull())
+            return sqlite3_result_null(ctx);
+        const QString text = defaultText(s);
+        const int width = int(n.number());
+        const QString fill = argc > 2 ? defaultText(arg(argv[2])) : QStringLiteral(" ");
+        if (width <= 0 || fill.isEmpty())
+            return sqlite3_result_null(ctx);
+        if (text.size() >= width)
+            return resultText(ctx, text.left(width));
+        QString padding;
+        while (padding.size() < width - text.size())
+            padding += fill;
+        padding.truncate(width - int(text.size()));
+        resultText(ctx, left ? padding + text : text + padding);
+    });
+}
+
+SB_FN(fnLpad)
+{
+    padText(ctx, argc, argv, true);
+}
+SB_FN(fnRpad)
+{
+    padText(ctx, argc, argv, false);
+}
+
 void caseChange(sqlite3_context* ctx, sqlite3_value** argv, bool upper)
 {
     guarded(ctx, [&] {
@@ -781,6 +813,8 @@ void registerOracleFunctions(sqlite3* db, Server* srv)
         {"sb_substr", -1, fnSubstr, true},
         {"sb_trim", 1, fnTrim, true},
         {"sb_upper", 1, fnUpper, true},
+        {"sb_lpad", -1, fnLpad, true},
+        {"sb_rpad", -1, fnRpad, true},
         {"sb_lower", 1, fnLower, true},
         {"sb_lob_substr", -1, fnLobSubstr, true},
         {"sb_greatest", -1, fnGreatest, true},

@@ -732,6 +732,8 @@ private:
             {"LENGTH", "length", TypeHint::Integer},
             {"TRIM", "sb_trim", TypeHint::String},
             {"LTRIM", "ltrim", TypeHint::String},
+            {"LPAD", "sb_lpad", TypeHint::String},
+            {"RPAD", "sb_rpad", TypeHint::String},
             {"RTRIM", "rtrim", TypeHint::String},
             {"GREATEST", "sb_greatest", TypeHint::None},
             {"LEAST", "sb_least", TypeHint::None},

@@ -30,6 +30,7 @@ TEST_F(SqlTranslationTest, ExpressionsGiveOracleValues)
         {"decode('Z', 'A', 1, 'B', 2)", ""},
         {"upper('abc') || replace('a-b-c', '-') || substr('abcdef', 2, 3)", "ABCabcbcd"},
         {"substr('abcdef', -2)", "ef"},
+        {"lpad('7', 3, '0') || rpad('ab', 4, '.') || lpad('abcdef', 3)", "007ab..abc"},
         {"greatest(0, -5, 3)", "3"},
         {"round(2.5) || '/' || round(1.2345, 2)", "3/1.23"},
         {"1/4", "0.25"},
