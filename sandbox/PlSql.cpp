@@ -489,8 +489,8 @@ private:
 
 DbResult runPlSqlBlock(Session& session, const QString& text)
 {
-    settleRuns(session);
     try {
+        settleRuns(session);
         Interpreter in(session, text);
         in.run();
     } catch (const CompileError& e) {

@@ -1047,6 +1047,11 @@ DbResult Session::run(const DbRequest& request)
         m_server->setCurrent(previous);
         m_server->logRequest(m_id, m_user, request.text, e.Message());
         throw;
+    } catch (const OraError& e) {
+        // Nothing but the layer's own exception type may reach the program.
+        m_server->setCurrent(previous);
+        m_server->logRequest(m_id, m_user, request.text, e.text);
+        throw EDatabaseError(e.text, e.code);
     }
 }
 
