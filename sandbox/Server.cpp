@@ -5,6 +5,7 @@
 #include "PlSql.h"
 #include "SqlFunctions.h"
 #include "SqlTranslator.h"
+#include "sandbox/calendar/CalendarEvaluator.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -20,6 +21,31 @@
 namespace sandbox {
 
 namespace {
+
+// The sandbox's own calendar evaluator behind the next-run hook. Expressions are compiled once; the
+// cache starts afresh when it grows large, as texts typed by users vary without end.
+Server::NextRunFunction calendarNextRun()
+{
+    auto cache = std::make_shared<QHash<QString, std::shared_ptr<const calendar::Calendar>>>();
+    return [cache](const QString& expression, qint64 startMicros, qint64 afterMicros) -> std::optional<qint64> {
+        auto it = cache->find(expression);
+        if (it == cache->end()) {
+            if (cache->size() > 500)
+                cache->clear();
+            try {
+                it = cache->insert(expression,
+                                   std::make_shared<const calendar::Calendar>(calendar::Calendar::parse(expression)));
+            } catch (const calendar::CalendarError& e) {
+                throw OraError{e.code(), e.message()};
+            }
+        }
+        try {
+            return (*it)->nextWallMicros(startMicros, afterMicros);
+        } catch (const calendar::CalendarError& e) {
+            throw OraError{e.code(), e.message()};
+        }
+    };
+}
 
 std::map<QString, std::shared_ptr<Server>>& registry()
 {
@@ -312,6 +338,7 @@ QString Server::folder()
 void Server::open(const QString& path, const ServerOptions& options)
 {
     m_path = path;
+    m_nextRun = calendarNextRun();
     const bool existed = !path.isEmpty() && QFileInfo::exists(path);
     const QByteArray p = path.isEmpty() ? QByteArray(":memory:") : path.toUtf8();
     if (sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,

@@ -137,7 +137,8 @@ public:
 
     // The calendar evaluator plugs in here: the next run of a repeat interval anchored at startMicros,
     // strictly after afterMicros (wall-clock microseconds in the server's zone), or none. Without it,
-    // calendar schedules get no NEXT_RUN_DATE and EVALUATE_CALENDAR_STRING fails with ORA-03001.
+    // calendar schedules get no NEXT_RUN_DATE and EVALUATE_CALENDAR_STRING fails with ORA-03001. Every server
+    // starts with the sandbox's own calendar evaluator here; it throws OraError for an invalid expression.
     using NextRunFunction =
         std::function<std::optional<qint64>(const QString& repeatInterval, qint64 startMicros, qint64 afterMicros)>;
     void setNextRunFunction(NextRunFunction f) { m_nextRun = std::move(f); }

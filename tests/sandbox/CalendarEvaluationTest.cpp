@@ -1,0 +1,170 @@
+#include "SandboxFixture.h"
+
+#include "core/QVX_DBMS_Scheduler_Util.h"
+#include "platform/DateTime.h"
+
+// The program's server-side evaluation of calendaring expressions, run through its own scheduler-call
+// object against a sandbox: one block and one query per run time, the result back through the
+// session's client information.
+class CalendarEvaluationTest : public SandboxFixture
+{
+protected:
+    void SetUp() override
+    {
+        SandboxFixture::SetUp();
+        server = makeServer();
+        scott = connect(server, QStringLiteral("scott"), QStringLiteral("tiger"));
+        DBMSScheduler->SetSQLConnection(scott);
+        DBMSScheduler->SetSchema(QStringLiteral("SCOTT"));
+        DBMSScheduler->SetLogSQLOnly(false);
+    }
+    void TearDown() override
+    {
+        DBMSScheduler->SetSQLConnection(nullptr);
+        SandboxFixture::TearDown();
+    }
+
+    struct Evaluation
+    {
+        bool ok = false;
+        QStringList stamps;
+        QString error;
+        QString derived;
+        int blocks = 0; // evaluation blocks the server received
+    };
+
+    Evaluation evaluate(TEvaluateObjectType type, QString object, TDateTime start, int max)
+    {
+        server->clearStatementLog();
+        Evaluation e;
+        TArrayOfDateTime stamps;
+        e.ok = DBMSScheduler->sched_Evaluate_Calendar_String(type, object, 0, max, start, stamps, e.error, e.derived,
+                                                             false);
+        for (TDateTime t : stamps)
+            e.stamps << kalyx::dateTimeToText(t);
+        for (const auto& entry : server->statementLog())
+            if (entry.text.contains(QLatin1String("EVALUATE_CALENDAR_STRING")))
+                ++e.blocks;
+        return e;
+    }
+
+    std::shared_ptr<sandbox::Server> server;
+    TSQLConnection* scott = nullptr;
+};
+
+TEST_F(CalendarEvaluationTest, ExpressionsGiveTheirRunTimesOneStepEach)
+{
+    struct Case
+    {
+        QString expression;
+        TDateTime start;
+        int max;
+        QStringList expected;
+    };
+    const TDateTime mar5 = kalyx::encodeDateTime(2024, 3, 5, 14, 30, 0);
+    const std::vector<Case> cases = {
+        // What the program's builder writes, blanks and trailing semicolon included.
+        {QStringLiteral("FREQ=DAILY; INTERVAL=2; BYHOUR=8; BYMINUTE=30; BYSECOND=0;"),
+         mar5,
+         4,
+         {QStringLiteral("07.03.2024 08:30:00"), QStringLiteral("09.03.2024 08:30:00"),
+          QStringLiteral("11.03.2024 08:30:00"), QStringLiteral("13.03.2024 08:30:00")}},
+        // Month ends through a leap February; the time of day comes from the start.
+        {QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=-1"),
+         kalyx::encodeDateTime(2024, 1, 31, 10, 0, 0),
+         3,
+         {QStringLiteral("29.02.2024 10:00:00"), QStringLiteral("31.03.2024 10:00:00"),
+          QStringLiteral("30.04.2024 10:00:00")}},
+        {QStringLiteral("FREQ=MONTHLY;BYDAY=MON,TUE,WED,THU,FRI;BYSETPOS=-1;BYHOUR=18;BYMINUTE=0;BYSECOND=0"),
+         mar5,
+         2,
+         {QStringLiteral("29.03.2024 18:00:00"), QStringLiteral("30.04.2024 18:00:00")}},
+        // The limit stops the loop; 1 computes exactly one run time.
+        {QStringLiteral("FREQ=MINUTELY;INTERVAL=15"), mar5, 1, {QStringLiteral("05.03.2024 14:45:00")}},
+        // No run after the start: true with no run times.
+        {QStringLiteral("FREQ=YEARLY;BYDATE=20240101"), mar5, 10, {}},
+        // The last run of a bounded list, then nothing further.
+        {QStringLiteral("FREQ=YEARLY;BYDATE=20240401,20240501"),
+         mar5,
+         10,
+         {QStringLiteral("01.04.2024 14:30:00"), QStringLiteral("01.05.2024 14:30:00")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression.toStdString());
+        const Evaluation e = evaluate(teotExpression, c.expression, c.start, c.max);
+        EXPECT_TRUE(e.ok);
+        EXPECT_EQ(e.error, QString());
+        EXPECT_EQ(e.stamps, c.expected);
+        // One step per run time found, plus the step that found nothing unless the limit was reached.
+        const int steps = int(c.expected.size()) + (int(c.expected.size()) < c.max ? 1 : 0);
+        EXPECT_EQ(e.blocks, steps);
+    }
+}
+
+TEST_F(CalendarEvaluationTest, InvalidExpressionFailsOnTheFirstBlockWithTheServersMessage)
+{
+    struct Case
+    {
+        QString expression;
+        QString firstLine; // how the server's first line begins
+    };
+    const std::vector<Case> invalid = {
+        {QStringLiteral("FREQ=DAILY;BYHOUR=25"), QStringLiteral("ORA-27")},
+        {QStringLiteral("FREQ=DAILY;INTERVAL=1000"), QStringLiteral("ORA-27")},
+        {QStringLiteral("BYHOUR=8"), QStringLiteral("ORA-27")},
+        {QStringLiteral("FREQ=DAILY;BYHOUR=8;BYHOUR=9"), QStringLiteral("ORA-27")},
+        {QStringLiteral("FREQ=DAILY;BYMINUTE='5'"), QStringLiteral("ORA-27")},
+        {QStringLiteral("FREQ=YEARLY;BYMONTH=FEB;BYMONTHDAY=30"), QStringLiteral("ORA-27")},
+        // A named schedule as frequency is Oracle syntax the sandbox does not evaluate: it says so.
+        {QStringLiteral("FREQ=FORTNIGHTLY"), QStringLiteral("ORA-03001: unimplemented feature")},
+    };
+    for (const Case& c : invalid) {
+        SCOPED_TRACE(c.expression.toStdString());
+        const Evaluation e = evaluate(teotExpression, c.expression, kalyx::encodeDateTime(2024, 3, 5, 14, 30, 0), 10);
+        EXPECT_FALSE(e.ok);
+        EXPECT_TRUE(e.stamps.isEmpty());
+        EXPECT_EQ(e.blocks, 1);
+        const QStringList lines = e.error.split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 2) << e.error.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(c.firstLine)) << e.error.toStdString();
+        EXPECT_TRUE(lines.last().startsWith(QLatin1String("ORA-06512: at line"))) << e.error.toStdString();
+    }
+}
+
+TEST_F(CalendarEvaluationTest, NoFurtherRunLeavesNoEarlierRunTimeBehind)
+{
+    const TDateTime mar5 = kalyx::encodeDateTime(2024, 3, 5, 14, 30, 0);
+    const Evaluation first = evaluate(teotExpression, QStringLiteral("FREQ=HOURLY"), mar5, 3);
+    ASSERT_EQ(first.stamps.size(), 3);
+    EXPECT_EQ(scalar(scott, QStringLiteral("select SYS_CONTEXT('USERENV','CLIENT_INFO') from dual")),
+              QStringLiteral("05.03.2024 17.30.00"));
+    const Evaluation second = evaluate(teotExpression, QStringLiteral("FREQ=YEARLY;BYDATE=20230101"), mar5, 3);
+    EXPECT_TRUE(second.ok);
+    EXPECT_TRUE(second.stamps.isEmpty());
+    EXPECT_EQ(scalar(scott, QStringLiteral("select nvl(SYS_CONTEXT('USERENV','CLIENT_INFO'), 'none') from dual")),
+              QStringLiteral("none"));
+}
+
+TEST_F(CalendarEvaluationTest, JobsAndSchedulesAreEvaluatedFromTheirOwnExpression)
+{
+    ASSERT_TRUE(DBMSScheduler->Sched_Create_Schedule(QStringLiteral("WEEKDAYS"),
+                                                     kalyx::encodeDateTime(2024, 3, 6, 8, 0, 0), 0,
+                                                     QStringLiteral("FREQ=WEEKLY;BYDAY=MON,FRI"), QString()));
+    ASSERT_TRUE(DBMSScheduler->Sched_Create_Job(TJobOwnActionNamedSchedule{}, QStringLiteral("J_NAMED"),
+                                                QStringLiteral("WEEKDAYS"), QStringLiteral("PLSQL_BLOCK"),
+                                                QStringLiteral("begin null; end;"), 0,
+                                                QStringLiteral("DEFAULT_JOB_CLASS"), false, false, QString()));
+    const Evaluation named = evaluate(teotJob, QStringLiteral("J_NAMED"), 0, 3);
+    EXPECT_TRUE(named.ok);
+    EXPECT_EQ(named.derived, QStringLiteral("WEEKDAYS"));
+    EXPECT_EQ(named.stamps, (QStringList{QStringLiteral("08.03.2024 08:00:00"), QStringLiteral("11.03.2024 08:00:00"),
+                                         QStringLiteral("15.03.2024 08:00:00")}));
+
+    const Evaluation schedule = evaluate(teotSchedule, QStringLiteral("WEEKDAYS"), 0, 1);
+    EXPECT_TRUE(schedule.ok);
+    EXPECT_EQ(schedule.stamps, QStringList{QStringLiteral("08.03.2024 08:00:00")});
+
+    const Evaluation missing = evaluate(teotJob, QStringLiteral("NO_SUCH_JOB"), 0, 3);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.error, QString());
+}
