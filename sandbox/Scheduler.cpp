@@ -1,6 +1,8 @@
 #include "SchedulerImpl.h"
 
 #include "SqlFunctions.h"
+#include "SqlTranslator.h"
+#include "sandbox/calendar/CalendarEvaluator.h"
 
 #include <QRegularExpression>
 
@@ -390,29 +392,123 @@ void Scheduler::checkEndDate(const ObjName& n, const QVariant& start, const QVar
         throwOra(27483, QStringLiteral("%1 has an invalid END_DATE").arg(n.quoted()));
 }
 
+Scheduler::Plan Scheduler::planOf(const Row& j)
+{
+    Plan p;
+    p.type = j.value("SCHEDULE_TYPE").toString();
+    QVariant start = j.value("START_DATE"), end = j.value("END_DATE");
+    p.interval = j.value("REPEAT_INTERVAL").toString();
+    if (p.type == QLatin1String("NAMED")) {
+        const Row s = schedule({j.value("SCHEDULE_OWNER").toString(), j.value("SCHEDULE_NAME").toString()});
+        start = s.value("START_DATE");
+        end = s.value("END_DATE");
+        p.interval = s.value("REPEAT_INTERVAL").toString();
+        p.type = s.value("SCHEDULE_TYPE").toString();
+    }
+    p.start = classifyTime(start.toString());
+    p.end = classifyTime(end.toString());
+    return p;
+}
+
+qint64 Scheduler::nowUtc() const
+{
+    return m_srv.nowMicros() - qint64(m_srv.timeZoneOffset()) * 60000000;
+}
+
+void Scheduler::checkRepeatInterval(const QString& repeat)
+{
+    if (repeat.trimmed().isEmpty())
+        return;
+    if (calendar::isPlsqlDateExpression(repeat)) {
+        plsqlNextUtc(repeat);
+        return;
+    }
+    // Parses and evaluates once: an invalid or never matching calendar fails here with Oracle's error.
+    const qint64 now = m_srv.nowMicros();
+    m_srv.nextRunFunction()(repeat, now, now);
+}
+
+qint64 Scheduler::plsqlNextUtc(const QString& expression)
+{
+    // Oracle evaluates the expression when a run starts; the sandbox evaluates it on its clock with its own SQL,
+    // so what its SQL cannot say fails here, when the job or schedule is created, not at the first run.
+    QString text;
+    try {
+        const Translation tr =
+            translateSelect(QStringLiteral("select to_char(%1, 'YYYYMMDDHH24MISS') from dual").arg(expression));
+        const auto rows = m_srv.storageQuery(tr.sql);
+        text = rows.isEmpty() ? QString() : rows[0][0].toString();
+    } catch (const OraError& e) {
+        if (e.code == 3001)
+            throwOra(3001, QStringLiteral("unimplemented feature: the sandbox cannot evaluate the PL/SQL date "
+                                          "expression %1 (%2)")
+                               .arg(expression, e.text));
+        throwOra(27465, QStringLiteral("invalid value %1 for attribute REPEAT_INTERVAL").arg(expression));
+    } catch (const EDatabaseError&) {
+        throwOra(27465, QStringLiteral("invalid value %1 for attribute REPEAT_INTERVAL").arg(expression));
+    }
+    const QDateTime t = QDateTime::fromString(text, QStringLiteral("yyyyMMddHHmmss"));
+    if (!t.isValid())
+        throwOra(27465, QStringLiteral("invalid value %1 for attribute REPEAT_INTERVAL").arg(expression));
+    TimeFields f;
+    f.year = t.date().year();
+    f.month = t.date().month();
+    f.day = t.date().day();
+    f.hour = t.time().hour();
+    f.minute = t.time().minute();
+    f.second = t.time().second();
+    return *microsOf(f) - qint64(m_srv.timeZoneOffset()) * 60000000;
+}
+
+std::optional<qint64> Scheduler::nextRunUtc(const Row& j, qint64 afterUtc, bool fresh)
+{
+    const Plan p = planOf(j);
+    const qint64 now = nowUtc();
+    std::optional<qint64> next;
+    // A job without start date and interval (IMMEDIATE) gets no next run and is not started by the clock:
+    // it runs when asked with run_job.
+    if (p.type == QLatin1String("ONCE")) {
+        // A start in the past runs at once, as on Oracle.
+        if (fresh && p.start.kind != TimeKind::None)
+            next = p.start.utcMicros();
+    } else if (p.type == QLatin1String("CALENDAR")) {
+        if (p.start.kind == TimeKind::None)
+            return std::nullopt;
+        // After a change the start itself, or now, counts when the calendar matches it.
+        const qint64 after = fresh ? std::max(afterUtc, p.start.utcMicros()) - 1 : afterUtc;
+        const qint64 shift = qint64(p.start.tzMinutes) * 60000000;
+        if (auto r = m_srv.nextRunFunction()(p.interval, p.start.micros, after + shift))
+            next = *r - shift;
+    } else if (p.type == QLatin1String("PLSQL")) {
+        if (fresh && p.start.kind != TimeKind::None &&
+            (p.start.utcMicros() > now || j.value("RUN_COUNT").toLongLong() == 0))
+            next = p.start.utcMicros();
+        else
+            next = plsqlNextUtc(p.interval);
+    }
+    if (next && p.end.kind != TimeKind::None && *next > p.end.utcMicros())
+        return std::nullopt;
+    return next;
+}
+
+QVariant Scheduler::storeUtc(const std::optional<qint64>& utc, const Row& j)
+{
+    if (!utc)
+        return QVariant();
+    const Plan p = planOf(j);
+    const int tz = p.start.kind == TimeKind::TimestampTz ? p.start.tzMinutes : m_srv.timeZoneOffset();
+    return storeTime(makeTimestampTz(*utc + qint64(tz) * 60000000, tz));
+}
+
 void Scheduler::refreshNextRun(const ObjName& n)
 {
     const Row j = job(n);
     QVariant next;
-    if (j.value("ENABLED").toString() == QLatin1String("TRUE")) {
-        QString type = j.value("SCHEDULE_TYPE").toString();
-        QVariant start = j.value("START_DATE");
-        QString interval = j.value("REPEAT_INTERVAL").toString();
-        if (type == QLatin1String("NAMED")) {
-            const Row s = schedule({j.value("SCHEDULE_OWNER").toString(), j.value("SCHEDULE_NAME").toString()});
-            start = s.value("START_DATE");
-            interval = s.value("REPEAT_INTERVAL").toString();
-            type = s.value("SCHEDULE_TYPE").toString();
-        }
-        const qint64 now = m_srv.nowMicros();
-        const OraTime st = classifyTime(start.toString());
-        if (type == QLatin1String("ONCE") && st.kind != TimeKind::None && st.micros > now)
-            next = start;
-        else if (type == QLatin1String("CALENDAR") && m_srv.nextRunFunction() && st.kind != TimeKind::None) {
-            if (auto r = m_srv.nextRunFunction()(interval, st.micros, std::max(now, st.micros - 1)))
-                next = storeTime(makeTimestampTz(*r, st.tzMinutes));
-        }
-    }
+    if (j.value("ENABLED").toString() == QLatin1String("TRUE") &&
+        j.value("STATE").toString() != QLatin1String("RUNNING"))
+        next = storeUtc(nextRunUtc(j, nowUtc(), true), j);
+    else if (j.value("STATE").toString() == QLatin1String("RUNNING"))
+        next = j.value("NEXT_RUN_DATE");
     update("SB_JOBS", "JOB_NAME", n, {{"NEXT_RUN_DATE", next}});
 }
 

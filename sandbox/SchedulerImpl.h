@@ -71,8 +71,23 @@ public:
     ObjName usableProgram(const QString& text);
     ObjName usableSchedule(const QString& text);
     void checkEndDate(const ObjName& n, const QVariant& start, const QVariant& end);
-    // Next run date where it follows from the schedule without a calendar; the evaluator plugs in
-    // through the server's next-run function.
+    // The schedule a job follows, its own or its named schedule's.
+    struct Plan
+    {
+        QString type; // IMMEDIATE, ONCE, CALENDAR, PLSQL, EVENT
+        OraTime start, end;
+        QString interval;
+    };
+    Plan planOf(const Row& j);
+    qint64 nowUtc() const;
+    // Fails as Oracle does for an interval that cannot be evaluated.
+    void checkRepeatInterval(const QString& repeat);
+    qint64 plsqlNextUtc(const QString& expression);
+    // The job's next run strictly after afterUtc, within its end date. fresh: the job has just been enabled or
+    // changed, so a start date counts as a run and a one-off job still has its run ahead.
+    std::optional<qint64> nextRunUtc(const Row& j, qint64 afterUtc, bool fresh);
+    QVariant storeUtc(const std::optional<qint64>& utc, const Row& j);
+    // NEXT_RUN_DATE after the job has been enabled or changed, from the calendar evaluator of the server.
     void refreshNextRun(const ObjName& n);
 
     // --- procedures ---
@@ -126,10 +141,27 @@ public:
     qint64 nextLogId();
     void writeJobLog(const ObjName& n, const QString& operation, const QString& status, const QString& info,
                      qint64 logId = 0, qint64 at = 0);
-    void recordRun(const ObjName& n, qint64 start, qint64 end, const QString& status, int error, const QString& info);
+    static int loggingRank(const QString& level);
+    // The level that applies to the job's runs: its own or its class's, whichever logs more (0 OFF .. 3 FULL).
+    int loggingLevel(const Row& j);
+    // Counts a finished run and logs it as the logging level asks.
+    void recordRun(const ObjName& n, qint64 start, qint64 end, const QString& status, int error, const QString& info,
+                   const QString& operation = QStringLiteral("RUN"));
     void runJob(CallArgs& a);
     void finishRun(const ObjName& n, const QString& status, int error, const QString& info, bool stopped);
+    // Brings the jobs up to the sandbox clock: background runs that have ended, then the scheduled runs that
+    // are due, at most kMaxCatchUpRuns per job and request.
     void settle();
+    void settleRunning();
+    void runDueJobs();
+    void runDue(const ObjName& n);
+    // State, counters and next run after a scheduled run.
+    void afterRun(const ObjName& n, qint64 start, qint64 end, const QString& status);
+    // A job without further runs: dropped with auto_drop, else disabled.
+    void complete(const ObjName& n, const Row& j);
+    static constexpr int kMaxCatchUpRuns = 20;
+    static constexpr int kMaxRetries = 6;
+    static constexpr int kScheduledSession = 0; // SB_RUNNING.SESSION_ID of a run the scheduler started
     void stopJob(CallArgs& a);
     void purgeLog(CallArgs& a);
     void evaluateCalendarString(CallArgs& a);

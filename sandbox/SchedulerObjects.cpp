@@ -52,6 +52,7 @@ void Scheduler::createJob(CallArgs& a)
             if (q.size() > 1)
                 r["EVENT_QUEUE_AGENT"] = q[1].trimmed().toUpper();
         } else {
+            checkRepeatInterval(repeat);
             r["SCHEDULE_TYPE"] = scheduleTypeOf(repeat, !start.isNull());
         }
         // A repeating job without a start date starts from its creation.
@@ -105,6 +106,7 @@ void Scheduler::createSchedule(CallArgs& a)
     const QString repeat = text(a, "REPEAT_INTERVAL");
     if (repeat.isEmpty())
         throwOra(27481, QStringLiteral("%1 has an invalid schedule").arg(n.quoted()));
+    checkRepeatInterval(repeat);
     QVariant start = timestamp(a, "START_DATE");
     if (start.isNull())
         start = m_srv.storeWall(m_srv.nowMicros(), true);
@@ -531,6 +533,7 @@ void Scheduler::setJobAttribute(const ObjName& n, const QString& attr, const PVa
         }
     } else if (attr == QLatin1String("REPEAT_INTERVAL")) {
         const QString repeat = toNull ? QString() : textAttr(v, attr);
+        checkRepeatInterval(repeat);
         r["REPEAT_INTERVAL"] = repeat.isEmpty() ? QVariant() : QVariant(repeat);
         r["SCHEDULE_OWNER"] = QVariant();
         r["SCHEDULE_NAME"] = QVariant();
@@ -680,6 +683,7 @@ void Scheduler::setScheduleAttribute(const ObjName& n, const QString& attr, cons
         if (toNull)
             throwOra(27465, QStringLiteral("invalid value NULL for attribute %1").arg(attr));
         const QString repeat = textAttr(v, attr);
+        checkRepeatInterval(repeat);
         r[attr] = repeat;
         r["SCHEDULE_TYPE"] = scheduleTypeOf(repeat, true);
     } else if (attr == QLatin1String("START_DATE") || attr == QLatin1String("END_DATE")) {

@@ -67,27 +67,51 @@ void Scheduler::writeJobLog(const ObjName& n, const QString& operation, const QS
                           {"ADDITIONAL_INFO", info.isEmpty() ? QVariant() : QVariant(info)}});
 }
 
-void Scheduler::recordRun(const ObjName& n, qint64 start, qint64 end, const QString& status, int error,
-                          const QString& info)
+int Scheduler::loggingRank(const QString& level)
 {
-    const qint64 id = nextLogId();
+    if (level == QLatin1String("FAILED RUNS"))
+        return 1;
+    if (level == QLatin1String("RUNS"))
+        return 2;
+    if (level == QLatin1String("FULL"))
+        return 3;
+    return 0; // OFF
+}
+
+int Scheduler::loggingLevel(const Row& j)
+{
+    // The job class's level applies when it logs more than the job's own.
+    const auto cls = m_srv.storageQuery(QStringLiteral("SELECT LOGGING_LEVEL FROM SB_JOB_CLASSES WHERE "
+                                                       "JOB_CLASS_NAME = ?"),
+                                        {j.value("JOB_CLASS").toString()});
+    const int own = j.value("LOGGING_LEVEL").isNull() ? 2 : loggingRank(j.value("LOGGING_LEVEL").toString());
+    return std::max(own, cls.isEmpty() || cls[0][0].isNull() ? 0 : loggingRank(cls[0][0].toString()));
+}
+
+void Scheduler::recordRun(const ObjName& n, qint64 start, qint64 end, const QString& status, int error,
+                          const QString& info, const QString& operation)
+{
     const qint64 dur = end - start;
-    insert("SB_JOB_RUN_DETAILS", {{"LOG_ID", id},
-                                  {"LOG_DATE", m_srv.storeWall(end, true)},
-                                  {"OWNER", n.owner},
-                                  {"JOB_NAME", n.name},
-                                  {"STATUS", status},
-                                  {"ERROR#", error},
-                                  {"REQ_START_DATE", m_srv.storeWall(start, true)},
-                                  {"ACTUAL_START_DATE", m_srv.storeWall(start, true)},
-                                  {"RUN_DURATION", storeTime(makeInterval((dur / 1000000) * 1000000))},
-                                  {"INSTANCE_ID", 1},
-                                  {"SESSION_ID", QStringLiteral("%1,%2").arg(100 + m_s.id()).arg(7)},
-                                  {"SLAVE_PID", QStringLiteral("%1").arg(4000 + m_s.id())},
-                                  {"CPU_USED", storeTime(makeInterval(std::min<qint64>(dur, 10000)))},
-                                  {"ADDITIONAL_INFO", info.isEmpty() ? QVariant() : QVariant(info)}});
-    writeJobLog(n, QStringLiteral("RUN"), status, info, id + 1, end);
     Row j = job(n);
+    const int level = loggingLevel(j);
+    if (level >= 2 || (level == 1 && status != QLatin1String("SUCCEEDED"))) {
+        const qint64 id = nextLogId();
+        insert("SB_JOB_RUN_DETAILS", {{"LOG_ID", id},
+                                      {"LOG_DATE", m_srv.storeWall(end, true)},
+                                      {"OWNER", n.owner},
+                                      {"JOB_NAME", n.name},
+                                      {"STATUS", status},
+                                      {"ERROR#", error},
+                                      {"REQ_START_DATE", m_srv.storeWall(start, true)},
+                                      {"ACTUAL_START_DATE", m_srv.storeWall(start, true)},
+                                      {"RUN_DURATION", storeTime(makeInterval((dur / 1000000) * 1000000))},
+                                      {"INSTANCE_ID", 1},
+                                      {"SESSION_ID", QStringLiteral("%1,%2").arg(100 + m_s.id()).arg(7)},
+                                      {"SLAVE_PID", QStringLiteral("%1").arg(4000 + m_s.id())},
+                                      {"CPU_USED", storeTime(makeInterval(std::min<qint64>(dur, 10000)))},
+                                      {"ADDITIONAL_INFO", info.isEmpty() ? QVariant() : QVariant(info)}});
+        writeJobLog(n, operation, status, info, id + 1, end);
+    }
     Row r{{"RUN_COUNT", j.value("RUN_COUNT").toLongLong() + 1},
           {"LAST_START_DATE", m_srv.storeWall(start, true)},
           {"LAST_RUN_DURATION", storeTime(makeInterval(dur))}};
@@ -135,13 +159,20 @@ void Scheduler::runJob(CallArgs& a)
 void Scheduler::finishRun(const ObjName& n, const QString& status, int error, const QString& info, bool stopped)
 {
     const auto r = m_srv.storageQuery(
-        QStringLiteral("SELECT STARTED, UNTIL_MICROS FROM SB_RUNNING WHERE OWNER = ? AND JOB_NAME = ?"),
+        QStringLiteral("SELECT STARTED, UNTIL_MICROS, SESSION_ID FROM SB_RUNNING WHERE OWNER = ? AND JOB_NAME = ?"),
         {n.owner, n.name});
     if (r.isEmpty())
         return;
     const qint64 start = classifyTime(r[0][0].toString()).micros;
     const qint64 end = stopped ? m_srv.nowMicros() : r[0][1].toLongLong();
     m_srv.storageExec(QStringLiteral("DELETE FROM SB_RUNNING WHERE OWNER = ? AND JOB_NAME = ?"), {n.owner, n.name});
+    if (r[0][2].toInt() == kScheduledSession) {
+        const QString retry =
+            job(n).value("RETRY_COUNT").toLongLong() > 0 ? QStringLiteral("RETRY_RUN") : QStringLiteral("RUN");
+        recordRun(n, start, end, status, error, info, retry);
+        afterRun(n, start, end, status);
+        return;
+    }
     recordRun(n, start, end, status, error, info);
     const Row j = job(n);
     update("SB_JOBS", "JOB_NAME", n,
@@ -151,6 +182,23 @@ void Scheduler::finishRun(const ObjName& n, const QString& status, int error, co
 
 void Scheduler::settle()
 {
+    // Runs write through the same calls that may evaluate SQL; one pass at a time.
+    static thread_local bool busy = false;
+    if (busy)
+        return;
+    busy = true;
+    try {
+        settleRunning();
+        runDueJobs();
+    } catch (...) {
+        busy = false;
+        throw;
+    }
+    busy = false;
+}
+
+void Scheduler::settleRunning()
+{
     const auto due = m_srv.storageQuery(
         QStringLiteral("SELECT OWNER, JOB_NAME, ERROR, MESSAGE FROM SB_RUNNING WHERE UNTIL_MICROS <= ?"),
         {m_srv.nowMicros()});
@@ -158,6 +206,143 @@ void Scheduler::settle()
         finishRun({r[0].toString(), r[1].toString()},
                   r[2].toInt() ? QStringLiteral("FAILED") : QStringLiteral("SUCCEEDED"), r[2].toInt(), r[3].toString(),
                   false);
+}
+
+void Scheduler::runDueJobs()
+{
+    const qint64 now = nowUtc();
+    const auto candidates = m_srv.storageQuery(
+        QStringLiteral("SELECT OWNER, JOB_NAME, NEXT_RUN_DATE FROM SB_JOBS WHERE ENABLED = 'TRUE' AND "
+                       "NEXT_RUN_DATE IS NOT NULL AND STATE IN ('SCHEDULED', 'RETRY SCHEDULED')"));
+    QVector<ObjName> due;
+    for (const auto& r : candidates)
+        if (classifyTime(r[2].toString()).utcMicros() < now)
+            due.push_back({r[0].toString(), r[1].toString()});
+    if (due.isEmpty())
+        return;
+    // All catch-up runs of one request commit together.
+    m_srv.execStorage(QStringLiteral("SAVEPOINT sb_runs"));
+    try {
+        for (const ObjName& n : due)
+            runDue(n);
+        m_srv.execStorage(QStringLiteral("RELEASE sb_runs"));
+    } catch (...) {
+        m_srv.execStorage(QStringLiteral("ROLLBACK TO sb_runs"));
+        m_srv.execStorage(QStringLiteral("RELEASE sb_runs"));
+        throw;
+    }
+}
+
+void Scheduler::runDue(const ObjName& n)
+{
+    const qint64 tz = qint64(m_srv.timeZoneOffset()) * 60000000;
+    for (int k = 0; k < kMaxCatchUpRuns; ++k) {
+        const Row j = job(n);
+        const QString state = j.value("STATE").toString();
+        if (j.value("ENABLED").toString() != QLatin1String("TRUE") ||
+            (state != QLatin1String("SCHEDULED") && state != QLatin1String("RETRY SCHEDULED")))
+            return;
+        const OraTime next = classifyTime(j.value("NEXT_RUN_DATE").toString());
+        // Due once the clock has passed it: a frozen clock starts nothing.
+        if (next.kind == TimeKind::None || next.utcMicros() >= nowUtc())
+            return;
+        const qint64 start = next.utcMicros() + tz;
+        const Outcome o = simulate(actionOf(j));
+        const qint64 end = start + qint64(std::llround(o.seconds * 1e6));
+        if (end > m_srv.nowMicros()) {
+            // Still running on the sandbox clock: it ends when a later request sees its end pass.
+            insert("SB_RUNNING", {{"OWNER", n.owner},
+                                  {"JOB_NAME", n.name},
+                                  {"STARTED", m_srv.storeWall(start, true)},
+                                  {"UNTIL_MICROS", end},
+                                  {"ERROR", o.error},
+                                  {"MESSAGE", o.message},
+                                  {"SESSION_ID", kScheduledSession}});
+            update("SB_JOBS", "JOB_NAME", n,
+                   {{"STATE", QStringLiteral("RUNNING")}, {"LAST_START_DATE", m_srv.storeWall(start, true)}});
+            return;
+        }
+        const QString status = o.error ? QStringLiteral("FAILED") : QStringLiteral("SUCCEEDED");
+        recordRun(n, start, end, status, o.error, o.message,
+                  state == QLatin1String("RETRY SCHEDULED") ? QStringLiteral("RETRY_RUN") : QStringLiteral("RUN"));
+        afterRun(n, start, end, status);
+    }
+    // The runs missed beyond the catch-up bound are skipped, as Oracle skips the runs a stopped server
+    // missed: the next run is the first one after now.
+    const Row j = job(n);
+    const OraTime next = classifyTime(j.value("NEXT_RUN_DATE").toString());
+    if (j.value("ENABLED").toString() == QLatin1String("TRUE") &&
+        j.value("STATE").toString() == QLatin1String("SCHEDULED") && next.kind != TimeKind::None &&
+        next.utcMicros() < nowUtc()) {
+        const auto after = nextRunUtc(j, nowUtc(), false);
+        if (after)
+            update("SB_JOBS", "JOB_NAME", n, {{"NEXT_RUN_DATE", storeUtc(after, j)}});
+        else
+            complete(n, j);
+    }
+}
+
+void Scheduler::complete(const ObjName& n, const Row& j)
+{
+    const bool repeating = !planOf(j).interval.isEmpty();
+    if (loggingLevel(j) >= 3 && repeating)
+        writeJobLog(n, QStringLiteral("COMPLETED"), QString(), QString());
+    if (j.value("AUTO_DROP").toString() == QLatin1String("TRUE")) {
+        m_srv.storageExec(QStringLiteral("DELETE FROM SB_JOBS WHERE OWNER = ? AND JOB_NAME = ?"), {n.owner, n.name});
+        m_srv.storageExec(QStringLiteral("DELETE FROM SB_JOB_ARGS WHERE OWNER = ? AND JOB_NAME = ?"),
+                          {n.owner, n.name});
+        return;
+    }
+    // A one-off job ends in the state of its run; a repeating one as COMPLETED.
+    QString state = QStringLiteral("COMPLETED");
+    if (!repeating)
+        state = j.value("FAILURE_COUNT").toLongLong() > 0 && j.value("RUN_COUNT") == j.value("FAILURE_COUNT")
+                    ? QStringLiteral("FAILED")
+                    : QStringLiteral("SUCCEEDED");
+    update("SB_JOBS", "JOB_NAME", n,
+           {{"ENABLED", QStringLiteral("FALSE")}, {"STATE", state}, {"NEXT_RUN_DATE", QVariant()}});
+}
+
+void Scheduler::afterRun(const ObjName& n, qint64 start, qint64 end, const QString& status)
+{
+    const Row j = job(n);
+    const qint64 tz = qint64(m_srv.timeZoneOffset()) * 60000000;
+    const bool failed = status == QLatin1String("FAILED");
+    const qint64 retries = j.value("RETRY_COUNT").toLongLong();
+    // A run never overlaps the one before: the next is the first run after this one has ended.
+    const auto regular = nextRunUtc(j, std::max(start, end) - tz, false);
+    if (failed && j.value("RESTARTABLE").toString() == QLatin1String("TRUE") && retries < kMaxRetries) {
+        // Retries come after 1, 10, 100, ... seconds, never later than the next regular run.
+        qint64 delay = 1000000;
+        for (qint64 i = 0; i < retries; ++i)
+            delay *= 10;
+        qint64 at = end - tz + delay;
+        if (regular && *regular < at)
+            at = *regular;
+        update("SB_JOBS", "JOB_NAME", n,
+               {{"STATE", QStringLiteral("RETRY SCHEDULED")},
+                {"RETRY_COUNT", retries + 1},
+                {"NEXT_RUN_DATE", storeUtc(at, j)}});
+        return;
+    }
+    const qint64 maxFailures = j.value("MAX_FAILURES").toLongLong();
+    if (failed && maxFailures > 0 && j.value("FAILURE_COUNT").toLongLong() >= maxFailures) {
+        if (loggingLevel(j) >= 3)
+            writeJobLog(n, QStringLiteral("BROKEN"), QString(), QString(), 0, end);
+        update("SB_JOBS", "JOB_NAME", n,
+               {{"ENABLED", QStringLiteral("FALSE")},
+                {"STATE", QStringLiteral("BROKEN")},
+                {"NEXT_RUN_DATE", QVariant()},
+                {"RETRY_COUNT", 0}});
+        return;
+    }
+    const qint64 maxRuns = j.value("MAX_RUNS").toLongLong();
+    if (!regular || (maxRuns > 0 && j.value("RUN_COUNT").toLongLong() >= maxRuns)) {
+        complete(n, j);
+        return;
+    }
+    update("SB_JOBS", "JOB_NAME", n,
+           {{"STATE", QStringLiteral("SCHEDULED")}, {"RETRY_COUNT", 0}, {"NEXT_RUN_DATE", storeUtc(regular, j)}});
 }
 
 void Scheduler::stopJob(CallArgs& a)

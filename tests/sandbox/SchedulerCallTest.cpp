@@ -368,8 +368,9 @@ TEST_F(SchedulerCallTest, RunsAreRecordedInTheLogAndTheRunDetails)
 {
     ASSERT_TRUE(DBMSScheduler->Sched_Create_Job(
         TJobOwnActionOwnSchedule{}, QStringLiteral("SLEEPER"), QStringLiteral("PLSQL_BLOCK"),
-        QStringLiteral("begin dbms_session.sleep(90); end;"), 0, 0, QStringLiteral("NULL"), 0,
-        QStringLiteral("DEFAULT_JOB_CLASS"), true, false, QString()));
+        // Its own run lies months ahead, so that only the runs asked for here happen.
+        QStringLiteral("begin dbms_session.sleep(90); end;"), 0, kalyx::encodeDateTime(2024, 6, 1, 8, 0, 0),
+        QStringLiteral("NULL"), 0, QStringLiteral("DEFAULT_JOB_CLASS"), true, false, QString()));
     ASSERT_TRUE(DBMSScheduler->Sched_Create_Job(
         TJobOwnActionOwnSchedule{}, QStringLiteral("FAILER"), QStringLiteral("PLSQL_BLOCK"),
         QStringLiteral("begin raise_application_error(-20042, 'It''s broken'); end;"), 0, 0, QStringLiteral("NULL"), 0,
