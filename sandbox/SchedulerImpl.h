@@ -163,7 +163,10 @@ public:
     static constexpr int kMaxRetries = 6;
     static constexpr int kScheduledSession = 0; // SB_RUNNING.SESSION_ID of a run the scheduler started
     void stopJob(CallArgs& a);
+    // Removes the job log rows matching where (and their run details), keeping the last days when days > 0.
+    void purgeEntries(const QString& where, const QVariantList& values, qint64 days);
     void purgeLog(CallArgs& a);
+    void purgeByClassHistory();
     void evaluateCalendarString(CallArgs& a);
 
 private:

@@ -190,6 +190,7 @@ void Scheduler::settle()
     try {
         settleRunning();
         runDueJobs();
+        purgeByClassHistory();
     } catch (...) {
         busy = false;
         throw;
@@ -357,6 +358,24 @@ void Scheduler::stopJob(CallArgs& a)
     }
 }
 
+void Scheduler::purgeEntries(const QString& where, const QVariantList& values, qint64 days)
+{
+    QString cond = where;
+    QVariantList v = values;
+    if (days > 0) {
+        cond += QStringLiteral(" AND LOG_DATE < ?");
+        v << m_srv.storeWall(m_srv.nowMicros() - days * kMicrosPerDay, true);
+    }
+    // A run's detail row goes with its log row (the log row's id follows the detail's).
+    m_srv.storageExec(QStringLiteral("DELETE FROM SB_JOB_RUN_DETAILS WHERE LOG_ID + 1 IN (SELECT LOG_ID FROM "
+                                     "SB_JOB_LOG WHERE %1)")
+                          .arg(cond),
+                      v);
+    m_srv.storageExec(QStringLiteral("DELETE FROM SB_JOB_LOG WHERE ") + cond, v);
+    if (!where.contains(QLatin1String("JOB_CLASS")))
+        m_srv.storageExec(QStringLiteral("DELETE FROM SB_JOB_RUN_DETAILS WHERE ") + cond, v);
+}
+
 void Scheduler::purgeLog(CallArgs& a)
 {
     const qint64 days = integer(a, "LOG_HISTORY").value_or(0);
@@ -366,29 +385,49 @@ void Scheduler::purgeLog(CallArgs& a)
     if (!which.isEmpty() && which != QLatin1String("JOB_LOG") && which != QLatin1String("WINDOW_LOG") &&
         which != QLatin1String("JOB_AND_WINDOW_LOG"))
         throwOra(27465, QStringLiteral("invalid value %1 for attribute WHICH_LOG").arg(which));
-    if (which == QLatin1String("WINDOW_LOG"))
+    const QString names = text(a, "JOB_NAME");
+    // Naming jobs or classes implies the job log; the sandbox keeps no window log.
+    if (which == QLatin1String("WINDOW_LOG") && names.isEmpty())
         return;
-    if (!has("MANAGE SCHEDULER") && !has("CREATE ANY JOB") && !text(a, "JOB_NAME").isEmpty()) {
-        const ObjName n = resolve(text(a, "JOB_NAME"));
-        if (n.owner != m_user)
+    const bool manager = has("MANAGE SCHEDULER");
+    if (names.isEmpty()) {
+        if (!manager)
             throwOra(27486, QStringLiteral("insufficient privileges"));
-    } else if (!has("MANAGE SCHEDULER") && text(a, "JOB_NAME").isEmpty()) {
-        throwOra(27486, QStringLiteral("insufficient privileges"));
+        purgeEntries(QStringLiteral("1"), {}, days);
+        return;
     }
-    const QString cutoff = m_srv.storeWall(m_srv.nowMicros() - days * kMicrosPerDay, true);
-    QString where = QStringLiteral("LOG_DATE < ?");
-    QVariantList values{cutoff};
-    if (days == 0) {
-        where = QStringLiteral("1");
-        values.clear();
+    // A comma-separated list of jobs and job classes.
+    for (const QString& item : nameList(names)) {
+        const ObjName n = resolve(item);
+        const ObjName cls = resolve(item, QStringLiteral("SYS"));
+        const bool isClass =
+            cls.owner == QLatin1String("SYS") && job(n).isEmpty() &&
+            !m_srv.storageQuery(QStringLiteral("SELECT 1 FROM SB_JOB_CLASSES WHERE JOB_CLASS_NAME = ?"), {cls.name})
+                 .isEmpty();
+        if (isClass) {
+            if (!manager)
+                throwOra(27486, QStringLiteral("insufficient privileges"));
+            purgeEntries(QStringLiteral("JOB_CLASS = ?"), {cls.name}, days);
+            continue;
+        }
+        if (n.owner != m_user && !manager && !has("CREATE ANY JOB"))
+            throwOra(27486, QStringLiteral("insufficient privileges"));
+        purgeEntries(QStringLiteral("OWNER = ? AND JOB_NAME = ?"), {n.owner, n.name}, days);
     }
-    if (!text(a, "JOB_NAME").isEmpty()) {
-        const ObjName n = resolve(text(a, "JOB_NAME"));
-        where += QStringLiteral(" AND OWNER = ? AND JOB_NAME = ?");
-        values << n.owner << n.name;
-    }
-    m_srv.storageExec(QStringLiteral("DELETE FROM SB_JOB_LOG WHERE ") + where, values);
-    m_srv.storageExec(QStringLiteral("DELETE FROM SB_JOB_RUN_DETAILS WHERE ") + where, values);
+}
+
+void Scheduler::purgeByClassHistory()
+{
+    // The daily automatic purge: entries of a class with a LOG_HISTORY are kept that many days. Classes without
+    // one keep everything here; the sandbox has no database-wide log history.
+    const qint64 day = m_srv.nowMicros() / kMicrosPerDay;
+    if (m_srv.lastLogPurgeDay == day)
+        return;
+    m_srv.lastLogPurgeDay = day;
+    const auto classes = m_srv.storageQuery(
+        QStringLiteral("SELECT JOB_CLASS_NAME, LOG_HISTORY FROM SB_JOB_CLASSES WHERE LOG_HISTORY IS NOT NULL"));
+    for (const auto& c : classes)
+        purgeEntries(QStringLiteral("JOB_CLASS = ?"), {c[0].toString()}, c[1].toLongLong());
 }
 
 void Scheduler::evaluateCalendarString(CallArgs& a)

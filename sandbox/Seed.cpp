@@ -143,6 +143,11 @@ void Server::addRun(const RunSeed& run)
     const qint64 start = micros(run.start);
     const qint64 dur = qint64(std::llround(run.durationSeconds * 1e6));
     const qint64 end = start + dur;
+    // The log names the class the job belongs to now.
+    const auto cls = storageQuery(QStringLiteral("SELECT JOB_CLASS FROM SB_JOBS WHERE OWNER = ? AND JOB_NAME = ?"),
+                                  {run.owner, run.jobName});
+    const QString jobClass =
+        cls.isEmpty() || cls[0][0].isNull() ? QStringLiteral("DEFAULT_JOB_CLASS") : cls[0][0].toString();
     insertRow(*this, QStringLiteral("SB_JOB_RUN_DETAILS"),
               {{"LOG_ID", id},
                {"LOG_DATE", storeWall(end, true)},
@@ -163,7 +168,7 @@ void Server::addRun(const RunSeed& run)
                {"LOG_DATE", storeWall(end, true)},
                {"OWNER", run.owner},
                {"JOB_NAME", run.jobName},
-               {"JOB_CLASS", QStringLiteral("DEFAULT_JOB_CLASS")},
+               {"JOB_CLASS", jobClass},
                {"OPERATION", QStringLiteral("RUN")},
                {"STATUS", run.status},
                {"ADDITIONAL_INFO", run.additionalInfo.isEmpty() ? QVariant() : QVariant(run.additionalInfo)}});

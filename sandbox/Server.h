@@ -161,6 +161,8 @@ public:
     void sessionClosed(int id);
     void sessionOpened(int id);
     QString storeWall(qint64 micros, bool withZone) const;
+    // The server day (days since 1899-12-30) of the last automatic log purge.
+    qint64 lastLogPurgeDay = -1;
 
 private:
     Server() = default;
