@@ -479,11 +479,61 @@ void Server::seedDemo()
         // A run longer than a day.
         addRun({hr, QStringLiteral("J_PAYROLL"), nowDt.addDays(-30), 26 * 3600.0, 4000.0, QStringLiteral("SUCCEEDED"),
                 0, QString()});
+        seedLoadHistory(nowDt);
         execStorage(QStringLiteral("COMMIT"));
     } catch (...) {
         execStorage(QStringLiteral("ROLLBACK"));
         throw;
     }
+}
+
+// A nightly load with four weeks of history for the statistics and the log: durations that vary, a few
+// failures and one run of many hours (the run of more than a day is the payroll's).
+void Server::seedLoadHistory(const QDateTime& now)
+{
+    const QString scott = QStringLiteral("SCOTT");
+    const QString interval = QStringLiteral("FREQ=DAILY;BYHOUR=1;BYMINUTE=0;BYSECOND=0");
+    const QDateTime start(now.date().addDays(-28), QTime(0, 0));
+    int runs = 0, failures = 0;
+    QDateTime lastStart;
+    double lastDuration = 0;
+    for (int d = 28; d >= 1; --d) {
+        const QDateTime at(now.date().addDays(-d), QTime(1, 0));
+        const bool failed = d == 25 || d == 17 || d == 16 || d == 4;
+        double seconds = 600 + 37 * ((d * 7) % 11) + 12 * (d % 5);
+        if (d == 10)
+            seconds = 9 * 3600 + 1260;
+        if (failed)
+            seconds = 45 + d;
+        addRun({scott, QStringLiteral("J_LOAD"), at, seconds, seconds * 0.6,
+                failed ? QStringLiteral("FAILED") : QStringLiteral("SUCCEEDED"), failed ? 20002 : 0,
+                failed ? QStringLiteral("ORA-20002: Staging area full") : QString()});
+        ++runs;
+        failures += failed ? 1 : 0;
+        lastStart = at;
+        lastDuration = seconds;
+    }
+    const qint64 nowWall = micros(now);
+    std::optional<qint64> next;
+    if (m_nextRun)
+        next = m_nextRun(interval, micros(start), nowWall);
+    addJob(scott, QStringLiteral("J_LOAD"),
+           {{"JOB_ACTION", QStringLiteral("begin dbms_session.sleep(900); end;")},
+            {"SCHEDULE_TYPE", QStringLiteral("CALENDAR")},
+            {"START_DATE", storeWall(micros(start), true)},
+            {"REPEAT_INTERVAL", interval},
+            {"JOB_CLASS", QStringLiteral("BATCH_CLASS")},
+            {"ENABLED", QStringLiteral("TRUE")},
+            {"STATE", QStringLiteral("SCHEDULED")},
+            {"RUN_COUNT", runs},
+            {"FAILURE_COUNT", failures},
+            {"LAST_START_DATE", storeWall(micros(lastStart), true)},
+            {"LAST_RUN_DURATION", storeTime(makeInterval(qint64(lastDuration * 1e6)))},
+            {"NEXT_RUN_DATE", next ? QVariant(storeWall(*next, true)) : QVariant()},
+            {"COMMENTS", QStringLiteral("Nightly load into the warehouse")}});
+    // The runs were seeded before the job existed; their log rows name its class.
+    storageExec(QStringLiteral("UPDATE SB_JOB_LOG SET JOB_CLASS = 'BATCH_CLASS' WHERE OWNER = ? AND JOB_NAME = ?"),
+                {scott, QStringLiteral("J_LOAD")});
 }
 
 } // namespace sandbox

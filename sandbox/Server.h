@@ -170,6 +170,7 @@ private:
     void createSchema();
     void createViews();
     void registerFunctions();
+    void seedLoadHistory(const QDateTime& now);
     sqlite3_stmt* prepare(const QString& sql);
     DbResult fetch(sqlite3_stmt* stmt, const Translation& tr, bool wantRows);
 

@@ -397,3 +397,40 @@ TEST_F(ScheduledRunsTest, OneOffJobRunsOnceAndEndsInTheStateOfItsRun)
     EXPECT_EQ(column(QStringLiteral("ONCE_DROP"), QStringLiteral("STATE")), QStringLiteral("<no row>"));
     EXPECT_EQ(runs(QStringLiteral("ONCE_DROP")), QStringList{QStringLiteral("05.03.2024 16:00:00 SUCCEEDED")});
 }
+
+class DemoHistoryTest : public SandboxFixture
+{};
+
+TEST_F(DemoHistoryTest, TheNightlyLoadHasWeeksOfRunsAndGoesOnRunning)
+{
+    auto server = makeServer(12, false, true);
+    TSQLConnection* scott = connect(server, QStringLiteral("scott"), QStringLiteral("tiger"));
+    auto job = [&](const QString& expression) {
+        return scalar(scott,
+                      QStringLiteral("select %1 from USER_SCHEDULER_JOBS where JOB_NAME = 'J_LOAD'").arg(expression));
+    };
+    auto details = [&](const QString& expression) {
+        return scalar(
+            scott,
+            QStringLiteral("select %1 from USER_SCHEDULER_JOB_RUN_DETAILS where JOB_NAME = 'J_LOAD'").arg(expression));
+    };
+    EXPECT_EQ(details(QStringLiteral("count(*)")), job(QStringLiteral("RUN_COUNT")));
+    EXPECT_EQ(details(QStringLiteral("sum(decode(STATUS, 'FAILED', 1, 0))")), job(QStringLiteral("FAILURE_COUNT")));
+    EXPECT_NE(job(QStringLiteral("FAILURE_COUNT")), QStringLiteral("0"));
+    EXPECT_EQ(details(QStringLiteral("to_char(min(REQ_START_DATE), 'dd.mm.yyyy hh24:mi')")),
+              QStringLiteral("06.02.2024 01:00"));
+    EXPECT_EQ(details(QStringLiteral("to_char(max(REQ_START_DATE), 'dd.mm.yyyy hh24:mi')")),
+              QStringLiteral("04.03.2024 01:00"));
+    EXPECT_EQ(job(QStringLiteral("to_char(NEXT_RUN_DATE, 'dd.mm.yyyy hh24:mi:ss')")),
+              QStringLiteral("06.03.2024 01:00:00"));
+    // The log of its class, as the log window filters it.
+    EXPECT_EQ(scalar(scott, QStringLiteral("select count(*) from USER_SCHEDULER_JOB_LOG where JOB_CLASS = "
+                                           "'BATCH_CLASS' and JOB_NAME = 'J_LOAD'")),
+              job(QStringLiteral("RUN_COUNT")));
+    const QString before = job(QStringLiteral("RUN_COUNT"));
+    server->advanceClock(86400);
+    EXPECT_EQ(job(QStringLiteral("RUN_COUNT")).toInt(), before.toInt() + 1);
+    EXPECT_EQ(job(QStringLiteral("to_char(LAST_START_DATE, 'dd.mm.yyyy hh24:mi')")),
+              QStringLiteral("06.03.2024 01:00"));
+    EXPECT_EQ(job(QStringLiteral("LAST_RUN_DURATION")), QStringLiteral("+000000000 00:15:00.000000"));
+}
