@@ -212,9 +212,12 @@ void Scheduler::settleRunning()
 void Scheduler::runDueJobs()
 {
     const qint64 now = nowUtc();
+    // Stored times begin with their wall time, which sorts as text: no zone is more than 14 hours ahead of UTC.
+    const QString latest = storeTime(makeTimestamp(now + 15 * 3600000000LL));
     const auto candidates = m_srv.storageQuery(
         QStringLiteral("SELECT OWNER, JOB_NAME, NEXT_RUN_DATE FROM SB_JOBS WHERE ENABLED = 'TRUE' AND "
-                       "NEXT_RUN_DATE IS NOT NULL AND STATE IN ('SCHEDULED', 'RETRY SCHEDULED')"));
+                       "NEXT_RUN_DATE < ? AND STATE IN ('SCHEDULED', 'RETRY SCHEDULED')"),
+        {latest});
     QVector<ObjName> due;
     for (const auto& r : candidates)
         if (classifyTime(r[2].toString()).utcMicros() < now)

@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 
 // Targets: the jobs list over 10,000 jobs returns all rows in under 100 ms; one DBMS_SCHEDULER
-// call takes under 1 ms (median).
+// call takes under 1 ms (median); catching up a minutely job that missed a year takes under 50 ms.
 namespace {
 
 std::shared_ptr<sandbox::Server> g_server;
@@ -88,6 +88,48 @@ void BM_SchedulerCall(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SchedulerCall)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The first request after the clock has jumped a year past a minutely job: the bounded catch-up runs, the
+// rest skipped, and the next run found after now.
+void BM_CatchUpMinutelyJobAfterAYear(benchmark::State& state)
+{
+    sandbox::registerSandboxDriver();
+    auto server = sandbox::Server::create();
+    server->setClock(QDateTime(QDate(2024, 3, 5), QTime(14, 30), Qt::UTC));
+    server->addUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    server->grantSystemPrivilege(QStringLiteral("SCOTT"), QStringLiteral("CREATE JOB"));
+    server->registerAs(QStringLiteral("catchup"));
+    TSQLConnection c;
+    c.Params.SetValues(QStringLiteral("Database"), QStringLiteral("sandbox:catchup"));
+    c.Params.SetValues(QStringLiteral("User_Name"), QStringLiteral("scott"));
+    c.Params.SetValues(QStringLiteral("Password"), QStringLiteral("tiger"));
+    c.Open();
+    TSQLQuery create;
+    create.SetSQLConnection(&c);
+    create.ParamCheck = false;
+    create.SQL << QStringLiteral("BEGIN DBMS_SCHEDULER.CREATE_JOB('MINUTELY', 'PLSQL_BLOCK', 'begin null; end;', "
+                                 "repeat_interval => 'FREQ=MINUTELY', enabled => TRUE); END;");
+    create.ExecSQL();
+    TSQLQuery q;
+    q.SetSQLConnection(&c);
+    q.SQL << QStringLiteral("select RUN_COUNT from USER_SCHEDULER_JOBS where JOB_NAME = 'MINUTELY'");
+    qint64 runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        q.Close();
+        server->advanceClock(365.0 * 86400);
+        state.ResumeTiming();
+        q.Open();
+        const qint64 now = q.Fields(0).AsInteger();
+        if (now <= runs)
+            state.SkipWithError("no run was recorded");
+        runs = now;
+    }
+    q.Close();
+    c.Close();
+    sandbox::Server::unregister(QStringLiteral("catchup"));
+}
+BENCHMARK(BM_CatchUpMinutelyJobAfterAYear)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
