@@ -227,8 +227,20 @@ void Scheduler::runDueJobs()
     // All catch-up runs of one request commit together.
     m_srv.execStorage(QStringLiteral("SAVEPOINT sb_runs"));
     try {
-        for (const ObjName& n : due)
-            runDue(n);
+        for (const ObjName& n : due) {
+            m_srv.execStorage(QStringLiteral("SAVEPOINT sb_job"));
+            try {
+                runDue(n);
+            } catch (const OraError&) {
+                // A schedule that can no longer be evaluated must not fail every later request: the job stops.
+                m_srv.execStorage(QStringLiteral("ROLLBACK TO sb_job"));
+                update("SB_JOBS", "JOB_NAME", n,
+                       {{"ENABLED", QStringLiteral("FALSE")},
+                        {"STATE", QStringLiteral("BROKEN")},
+                        {"NEXT_RUN_DATE", QVariant()}});
+            }
+            m_srv.execStorage(QStringLiteral("RELEASE sb_job"));
+        }
         m_srv.execStorage(QStringLiteral("RELEASE sb_runs"));
     } catch (...) {
         m_srv.execStorage(QStringLiteral("ROLLBACK TO sb_runs"));

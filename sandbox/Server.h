@@ -77,7 +77,9 @@ public:
     bool isXE() const { return m_xe; }
 
     // Clock: the system clock until set; then frozen at the set time (converted to the server's zone)
-    // until advanced. The zone defaults to the machine's offset when the server was opened.
+    // until advanced. The zone defaults to the machine's offset when the server was opened. Jobs whose next
+    // run the clock has passed run when the database is next used (a bounded number of runs per job and
+    // request; the rest are skipped).
     void setClock(const QDateTime& wallTime);
     void setClock(TDateTime wallTime);
     void advanceClock(double seconds);

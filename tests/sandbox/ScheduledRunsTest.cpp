@@ -398,6 +398,32 @@ TEST_F(ScheduledRunsTest, OneOffJobRunsOnceAndEndsInTheStateOfItsRun)
     EXPECT_EQ(runs(QStringLiteral("ONCE_DROP")), QStringList{QStringLiteral("05.03.2024 16:00:00 SUCCEEDED")});
 }
 
+TEST_F(ScheduledRunsTest, PlsqlIntervalIsEvaluatedWhenTheRunIsRecorded)
+{
+    createJob(QStringLiteral("PLSQL_DATE"), QStringLiteral("begin null; end;"), QStringLiteral("sysdate + 1/24"));
+    EXPECT_EQ(column(QStringLiteral("PLSQL_DATE"), QStringLiteral("SCHEDULE_TYPE")), QStringLiteral("PLSQL"));
+    EXPECT_EQ(nextRun(QStringLiteral("PLSQL_DATE")), QStringLiteral("05.03.2024 14:30:00"));
+    server->advanceClock(600);
+    EXPECT_EQ(runs(QStringLiteral("PLSQL_DATE")), QStringList{QStringLiteral("05.03.2024 14:30:00 SUCCEEDED")});
+    // An hour after the clock at the time the run was recorded.
+    EXPECT_EQ(nextRun(QStringLiteral("PLSQL_DATE")), QStringLiteral("05.03.2024 15:40:00"));
+}
+
+TEST_F(ScheduledRunsTest, AScheduleThatCannotBeEvaluatedStopsOnlyItsJob)
+{
+    // Seeded as stored, without the checks a call makes.
+    server->addJob(QStringLiteral("SCOTT"), QStringLiteral("BAD"),
+                   {{QStringLiteral("JOB_ACTION"), QStringLiteral("begin null; end;")},
+                    {QStringLiteral("SCHEDULE_TYPE"), QStringLiteral("CALENDAR")},
+                    {QStringLiteral("START_DATE"), QDateTime(QDate(2024, 3, 5), QTime(14, 0), QTimeZone(3600))},
+                    {QStringLiteral("REPEAT_INTERVAL"), QStringLiteral("FREQ=DAILY;BYHOUR=99")},
+                    {QStringLiteral("ENABLED"), QStringLiteral("TRUE")},
+                    {QStringLiteral("STATE"), QStringLiteral("SCHEDULED")},
+                    {QStringLiteral("NEXT_RUN_DATE"), QDateTime(QDate(2024, 3, 5), QTime(14, 0), QTimeZone(3600))}});
+    EXPECT_EQ(column(QStringLiteral("BAD"), QStringLiteral("STATE || ' ' || ENABLED")), QStringLiteral("BROKEN FALSE"));
+    EXPECT_EQ(scalar(scott, QStringLiteral("select count(*) from dual")), QStringLiteral("1"));
+}
+
 class DemoHistoryTest : public SandboxFixture
 {};
 
