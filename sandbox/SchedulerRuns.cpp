@@ -322,6 +322,11 @@ void Scheduler::complete(const ObjName& n, const Row& j)
 void Scheduler::afterRun(const ObjName& n, qint64 start, qint64 end, const QString& status)
 {
     const Row j = job(n);
+    if (j.value("ENABLED").toString() != QLatin1String("TRUE")) {
+        // Disabled with force while it ran.
+        update("SB_JOBS", "JOB_NAME", n, {{"STATE", QStringLiteral("DISABLED")}, {"NEXT_RUN_DATE", QVariant()}});
+        return;
+    }
     const qint64 tz = qint64(m_srv.timeZoneOffset()) * 60000000;
     const bool failed = status == QLatin1String("FAILED");
     const qint64 retries = j.value("RETRY_COUNT").toLongLong();

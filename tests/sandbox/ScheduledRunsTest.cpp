@@ -378,6 +378,15 @@ TEST_F(ScheduledRunsTest, ALongRunRunsOnAndSkipsTheRunsItOverlaps)
     // 15:30 fell inside the run and is skipped.
     EXPECT_EQ(column(QStringLiteral("LONG"), QStringLiteral("STATE")), QStringLiteral("SCHEDULED"));
     EXPECT_EQ(nextRun(QStringLiteral("LONG")), QStringLiteral("05.03.2024 16:30:00"));
+
+    // Disabled with force while the 16:30 run is on, it stays disabled when the run ends.
+    server->advanceClock(3600);
+    ASSERT_EQ(column(QStringLiteral("LONG"), QStringLiteral("STATE")), QStringLiteral("RUNNING"));
+    ASSERT_EQ(block("DBMS_SCHEDULER.DISABLE('LONG', force => TRUE);"), QString());
+    server->advanceClock(2 * 3600);
+    EXPECT_EQ(column(QStringLiteral("LONG"), QStringLiteral("STATE || ' ' || RUN_COUNT")),
+              QStringLiteral("DISABLED 2"));
+    EXPECT_EQ(nextRun(QStringLiteral("LONG")), QStringLiteral("none"));
 }
 
 TEST_F(ScheduledRunsTest, OneOffJobRunsOnceAndEndsInTheStateOfItsRun)
