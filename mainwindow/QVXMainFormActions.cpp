@@ -45,6 +45,19 @@ struct MenuItem
 
 const QString CRLF2 = QStringLiteral("\r\n\r\n");
 
+// Runs a function when the scope ends, also by an exception.
+template <class F> class Finally
+{
+public:
+    explicit Finally(F f) : m_f(std::move(f)) {}
+    ~Finally() { m_f(); }
+    Finally(const Finally&) = delete;
+    Finally& operator=(const Finally&) = delete;
+
+private:
+    F m_f;
+};
+
 QString quoted(const QString& name)
 {
     return QLatin1Char('"') + name + QLatin1Char('"');
@@ -654,24 +667,20 @@ void TQVXFormMain::DropProgram(const QString& Name)
     if (ask(this, QStringLiteral("Are You sure to drop scheduler program ") + quoted(Name) + QLatin1Char('?'),
             QStringLiteral("Drop program")) != mrYes)
         return;
-    try {
-        if (SetSchedulerContext()) {
-            TSQLConnection* conn = DBMSScheduler->SQLConnection();
-            if (DBMSScheduler->Sched_Drop_Program(Name)) {
-                RefreshListNode<TQVXPrograms>(QString(), conn);
-                TVMainChange();
-                UpdateStatusbar(QStringLiteral("Program ") + quoted(Name) +
-                                QStringLiteral(" successfully droped from ") + GetDescOfConnectionInfo(conn));
-                success(this, QStringLiteral("Program has been successfully droped."));
-            } else {
-                RefreshProgramDetail();
-            }
+    // The states are recomputed however the action ends.
+    const Finally states([this] { UpdateActionStates(); });
+    if (SetSchedulerContext()) {
+        TSQLConnection* conn = DBMSScheduler->SQLConnection();
+        if (DBMSScheduler->Sched_Drop_Program(Name)) {
+            RefreshListNode<TQVXPrograms>(QString(), conn);
+            TVMainChange();
+            UpdateStatusbar(QStringLiteral("Program ") + quoted(Name) + QStringLiteral(" successfully droped from ") +
+                            GetDescOfConnectionInfo(conn));
+            success(this, QStringLiteral("Program has been successfully droped."));
+        } else {
+            RefreshProgramDetail();
         }
-    } catch (...) {
-        UpdateActionStates();
-        throw;
     }
-    UpdateActionStates();
 }
 
 void TQVXFormMain::EnableProgram(const QString& Name)
@@ -679,23 +688,19 @@ void TQVXFormMain::EnableProgram(const QString& Name)
     if (ask(this, QStringLiteral("Are You sure to enable program ") + quoted(Name) + QLatin1Char('?'),
             QStringLiteral("Enable Program")) != mrYes)
         return;
-    try {
-        if (SetSchedulerContext()) {
-            TSQLConnection* conn = DBMSScheduler->SQLConnection();
-            if (DBMSScheduler->Sched_Enable(Name, true, false)) {
-                RefreshProgramsGrid(Name);
-                RefreshProgramDetail();
-                RefreshListNode<TQVXPrograms>(Name, conn);
-                UpdateStatusbar(QStringLiteral("Program ") + quoted(Name) +
-                                QStringLiteral(" successfully enabled on ") + GetDescOfConnectionInfo(conn));
-                success(this, QStringLiteral("Program has been successfully enabled."));
-            }
+    // The states are recomputed however the action ends.
+    const Finally states([this] { UpdateActionStates(); });
+    if (SetSchedulerContext()) {
+        TSQLConnection* conn = DBMSScheduler->SQLConnection();
+        if (DBMSScheduler->Sched_Enable(Name, true, false)) {
+            RefreshProgramsGrid(Name);
+            RefreshProgramDetail();
+            RefreshListNode<TQVXPrograms>(Name, conn);
+            UpdateStatusbar(QStringLiteral("Program ") + quoted(Name) + QStringLiteral(" successfully enabled on ") +
+                            GetDescOfConnectionInfo(conn));
+            success(this, QStringLiteral("Program has been successfully enabled."));
         }
-    } catch (...) {
-        UpdateActionStates();
-        throw;
     }
-    UpdateActionStates();
 }
 
 void TQVXFormMain::DisableProgram(const QString& Name)
@@ -710,23 +715,19 @@ void TQVXFormMain::DisableProgram(const QString& Name)
                            QStringLiteral("Program disable options"));
     if (answer != mrYes && answer != mrNo)
         return;
-    try {
-        if (SetSchedulerContext()) {
-            TSQLConnection* conn = DBMSScheduler->SQLConnection();
-            if (DBMSScheduler->Sched_Enable(Name, false, answer == mrYes)) {
-                RefreshProgramsGrid(Name);
-                RefreshProgramDetail();
-                RefreshListNode<TQVXPrograms>(Name, conn);
-                UpdateStatusbar(QStringLiteral("Program ") + quoted(Name) +
-                                QStringLiteral(" successfully disabled on ") + GetDescOfConnectionInfo(conn));
-                success(this, QStringLiteral("Program has been successfully disabled."));
-            }
+    // The states are recomputed however the action ends.
+    const Finally states([this] { UpdateActionStates(); });
+    if (SetSchedulerContext()) {
+        TSQLConnection* conn = DBMSScheduler->SQLConnection();
+        if (DBMSScheduler->Sched_Enable(Name, false, answer == mrYes)) {
+            RefreshProgramsGrid(Name);
+            RefreshProgramDetail();
+            RefreshListNode<TQVXPrograms>(Name, conn);
+            UpdateStatusbar(QStringLiteral("Program ") + quoted(Name) + QStringLiteral(" successfully disabled on ") +
+                            GetDescOfConnectionInfo(conn));
+            success(this, QStringLiteral("Program has been successfully disabled."));
         }
-    } catch (...) {
-        UpdateActionStates();
-        throw;
     }
-    UpdateActionStates();
 }
 
 void TQVXFormMain::DropSchedule(const QString& Name)
@@ -734,24 +735,20 @@ void TQVXFormMain::DropSchedule(const QString& Name)
     if (ask(this, QStringLiteral("Are You sure to drop scheduler schedule ") + quoted(Name) + QLatin1Char('?'),
             QStringLiteral("Drop Schedule")) != mrYes)
         return;
-    try {
-        if (SetSchedulerContext()) {
-            TSQLConnection* conn = DBMSScheduler->SQLConnection();
-            if (DBMSScheduler->Sched_Drop_Schedule(Name, false)) {
-                RefreshListNode<TQVXSchedules>(QString(), conn);
-                TVMainChange();
-                UpdateStatusbar(QStringLiteral("Schedule ") + quoted(Name) +
-                                QStringLiteral(" successfully droped from ") + GetDescOfConnectionInfo(conn));
-                success(this, QStringLiteral("Schedule has been successfully droped."));
-            } else {
-                RefreshScheduleDetail();
-            }
+    // The states are recomputed however the action ends.
+    const Finally states([this] { UpdateActionStates(); });
+    if (SetSchedulerContext()) {
+        TSQLConnection* conn = DBMSScheduler->SQLConnection();
+        if (DBMSScheduler->Sched_Drop_Schedule(Name, false)) {
+            RefreshListNode<TQVXSchedules>(QString(), conn);
+            TVMainChange();
+            UpdateStatusbar(QStringLiteral("Schedule ") + quoted(Name) + QStringLiteral(" successfully droped from ") +
+                            GetDescOfConnectionInfo(conn));
+            success(this, QStringLiteral("Schedule has been successfully droped."));
+        } else {
+            RefreshScheduleDetail();
         }
-    } catch (...) {
-        UpdateActionStates();
-        throw;
     }
-    UpdateActionStates();
 }
 
 void TQVXFormMain::DropJob(const QString& Name)
@@ -761,24 +758,20 @@ void TQVXFormMain::DropJob(const QString& Name)
             QStringLiteral("Are You sure to drop job ") + quoted(Name) + QLatin1Char('?'), QStringLiteral("Drop Job"),
             QStringLiteral("Force (Scheduler first attempts to stop the running job instance)"), force, this) != mrYes)
         return;
-    try {
-        if (SetSchedulerContext()) {
-            TSQLConnection* conn = DBMSScheduler->SQLConnection();
-            if (DBMSScheduler->Sched_Drop_Job(Name, force)) {
-                RefreshListNode<TQVXJobs>(QString(), conn);
-                TVMainChange();
-                success(this, QStringLiteral("Job has been successfully droped."));
-                UpdateStatusbar(QStringLiteral("Job ") + quoted(Name) + QStringLiteral(" successfully droped from ") +
-                                GetDescOfConnectionInfo(conn));
-            } else {
-                RefreshJobDetail();
-            }
+    // The states are recomputed however the action ends.
+    const Finally states([this] { UpdateActionStates(); });
+    if (SetSchedulerContext()) {
+        TSQLConnection* conn = DBMSScheduler->SQLConnection();
+        if (DBMSScheduler->Sched_Drop_Job(Name, force)) {
+            RefreshListNode<TQVXJobs>(QString(), conn);
+            TVMainChange();
+            success(this, QStringLiteral("Job has been successfully droped."));
+            UpdateStatusbar(QStringLiteral("Job ") + quoted(Name) + QStringLiteral(" successfully droped from ") +
+                            GetDescOfConnectionInfo(conn));
+        } else {
+            RefreshJobDetail();
         }
-    } catch (...) {
-        UpdateActionStates();
-        throw;
     }
-    UpdateActionStates();
 }
 
 namespace {
@@ -796,21 +789,17 @@ void TQVXFormMain::EnableJob(const QString& Name)
     if (ask(this, QStringLiteral("Are You sure to enable job ") + quoted(Name) + QLatin1Char('?'),
             QStringLiteral("Enable Job")) != mrYes)
         return;
-    try {
-        if (SetSchedulerContext()) {
-            TSQLConnection* conn = DBMSScheduler->SQLConnection();
-            if (DBMSScheduler->Sched_Enable(Name, true, false)) {
-                refreshJob(this, Name, conn);
-                success(this, QStringLiteral("job has been successfully enabled."));
-                UpdateStatusbar(QStringLiteral("Job ") + quoted(Name) + QStringLiteral(" successfully enabled on ") +
-                                GetDescOfConnectionInfo(conn));
-            }
+    // The states are recomputed however the action ends.
+    const Finally states([this] { UpdateActionStates(); });
+    if (SetSchedulerContext()) {
+        TSQLConnection* conn = DBMSScheduler->SQLConnection();
+        if (DBMSScheduler->Sched_Enable(Name, true, false)) {
+            refreshJob(this, Name, conn);
+            success(this, QStringLiteral("job has been successfully enabled."));
+            UpdateStatusbar(QStringLiteral("Job ") + quoted(Name) + QStringLiteral(" successfully enabled on ") +
+                            GetDescOfConnectionInfo(conn));
         }
-    } catch (...) {
-        UpdateActionStates();
-        throw;
     }
-    UpdateActionStates();
 }
 
 void TQVXFormMain::DisableJob(const QString& Name)
@@ -824,21 +813,17 @@ void TQVXFormMain::DisableJob(const QString& Name)
                            QStringLiteral("Job disable options"));
     if (answer != mrYes && answer != mrNo)
         return;
-    try {
-        if (SetSchedulerContext()) {
-            TSQLConnection* conn = DBMSScheduler->SQLConnection();
-            if (DBMSScheduler->Sched_Enable(Name, false, answer == mrYes)) {
-                refreshJob(this, Name, conn);
-                success(this, QStringLiteral("Job has been successfully disabled."));
-                UpdateStatusbar(QStringLiteral("Job ") + quoted(Name) + QStringLiteral(" successfully disabled on ") +
-                                GetDescOfConnectionInfo(conn));
-            }
+    // The states are recomputed however the action ends.
+    const Finally states([this] { UpdateActionStates(); });
+    if (SetSchedulerContext()) {
+        TSQLConnection* conn = DBMSScheduler->SQLConnection();
+        if (DBMSScheduler->Sched_Enable(Name, false, answer == mrYes)) {
+            refreshJob(this, Name, conn);
+            success(this, QStringLiteral("Job has been successfully disabled."));
+            UpdateStatusbar(QStringLiteral("Job ") + quoted(Name) + QStringLiteral(" successfully disabled on ") +
+                            GetDescOfConnectionInfo(conn));
         }
-    } catch (...) {
-        UpdateActionStates();
-        throw;
     }
-    UpdateActionStates();
 }
 
 void TQVXFormMain::RunJob(const QString& Name)
@@ -850,43 +835,40 @@ void TQVXFormMain::RunJob(const QString& Name)
                             currentSession, this) != mrYes)
         return;
     QFrame* panel = m_jobDetailPage->ui()->PInfoJobIsRunning;
-    try {
-        if (SetSchedulerContext()) {
-            TSQLConnection* conn = DBMSScheduler->SQLConnection();
-            if (currentSession) {
-                QWidget* page = m_ui->PGMain->ActivePage();
-                QTableWidget* grid = m_jobDetailPage->ui()->SGJobDetail;
-                panel->setParent(page ? page : m_jobDetailPage);
-                panel->move(grid->x() + grid->width() / 2 - panel->width() / 2,
-                            grid->y() + grid->height() / 2 - panel->height() / 2);
-                panel->show();
-                panel->raise();
-                QApplication::processEvents();
-            }
-            if (DBMSScheduler->Sched_Run_Job(Name, currentSession)) {
-                panel->hide();
-                refreshJob(this, Name, conn);
-                if (currentSession) {
-                    success(this, QStringLiteral("Job has been finished"));
-                    UpdateStatusbar(QStringLiteral("Job ") + quoted(Name) +
-                                    QStringLiteral(" Job has been finished on ") + GetDescOfConnectionInfo(conn));
-                } else {
-                    success(this, QStringLiteral("Job has been lunched. Please check the State to find out the job is "
-                                                 "still running or finished."));
-                    UpdateStatusbar(QStringLiteral("Job ") + quoted(Name) +
-                                    QStringLiteral(" has been lunched. Please check the State to find out the job is "
-                                                   "still running or finished on ") +
-                                    GetDescOfConnectionInfo(conn));
-                }
-            }
-        }
-    } catch (...) {
+    // The panel goes and the states are recomputed however the run ends.
+    const Finally done([this, panel] {
         panel->hide();
         UpdateActionStates();
-        throw;
+    });
+    if (SetSchedulerContext()) {
+        TSQLConnection* conn = DBMSScheduler->SQLConnection();
+        if (currentSession) {
+            QWidget* page = m_ui->PGMain->ActivePage();
+            QTableWidget* grid = m_jobDetailPage->ui()->SGJobDetail;
+            panel->setParent(page ? page : m_jobDetailPage);
+            panel->move(grid->x() + grid->width() / 2 - panel->width() / 2,
+                        grid->y() + grid->height() / 2 - panel->height() / 2);
+            panel->show();
+            panel->raise();
+            QApplication::processEvents();
+        }
+        if (DBMSScheduler->Sched_Run_Job(Name, currentSession)) {
+            panel->hide();
+            refreshJob(this, Name, conn);
+            if (currentSession) {
+                success(this, QStringLiteral("Job has been finished"));
+                UpdateStatusbar(QStringLiteral("Job ") + quoted(Name) + QStringLiteral(" Job has been finished on ") +
+                                GetDescOfConnectionInfo(conn));
+            } else {
+                success(this, QStringLiteral("Job has been lunched. Please check the State to find out the job is "
+                                             "still running or finished."));
+                UpdateStatusbar(QStringLiteral("Job ") + quoted(Name) +
+                                QStringLiteral(" has been lunched. Please check the State to find out the job is "
+                                               "still running or finished on ") +
+                                GetDescOfConnectionInfo(conn));
+            }
+        }
     }
-    panel->hide();
-    UpdateActionStates();
 }
 
 void TQVXFormMain::StopJob(const QString& Name)
@@ -895,20 +877,16 @@ void TQVXFormMain::StopJob(const QString& Name)
     if (ConfirmWithCheckBox(QStringLiteral("Are You sure to stop job ") + quoted(Name) + QLatin1Char('?'),
                             QStringLiteral("Stop Job"), QStringLiteral("Stop with force option"), force, this) != mrYes)
         return;
-    try {
-        if (SetSchedulerContext()) {
-            TSQLConnection* conn = DBMSScheduler->SQLConnection();
-            if (DBMSScheduler->Sched_Stop_Job(Name, force)) {
-                m_jobDetailPage->ui()->PInfoJobIsRunning->hide();
-                refreshJob(this, Name, conn);
-                success(this, QStringLiteral("Job has been stopped."));
-                UpdateStatusbar(QStringLiteral("Job ") + quoted(Name) + QStringLiteral(" has been stopped on ") +
-                                GetDescOfConnectionInfo(conn));
-            }
+    // The states are recomputed however the action ends.
+    const Finally states([this] { UpdateActionStates(); });
+    if (SetSchedulerContext()) {
+        TSQLConnection* conn = DBMSScheduler->SQLConnection();
+        if (DBMSScheduler->Sched_Stop_Job(Name, force)) {
+            m_jobDetailPage->ui()->PInfoJobIsRunning->hide();
+            refreshJob(this, Name, conn);
+            success(this, QStringLiteral("Job has been stopped."));
+            UpdateStatusbar(QStringLiteral("Job ") + quoted(Name) + QStringLiteral(" has been stopped on ") +
+                            GetDescOfConnectionInfo(conn));
         }
-    } catch (...) {
-        UpdateActionStates();
-        throw;
     }
-    UpdateActionStates();
 }
