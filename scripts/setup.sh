@@ -3,7 +3,7 @@
 # is missing it does nothing.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build qt6-base-dev qt6-charts-dev libgl-dev libsqlite3-dev libgtest-dev libbenchmark-dev)
+packages=(g++ cmake ninja-build qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libsqlite3-dev libgtest-dev libbenchmark-dev)
 
 missing=()
 for p in "${packages[@]}"; do
