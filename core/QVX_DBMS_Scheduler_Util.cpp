@@ -452,6 +452,7 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
             const QString name = Q->FieldByName(QStringLiteral("SCHEDULE_NAME")).AsString();
             if (type == QLatin1String("NAMED") && !name.isEmpty()) {
                 scheduleName = name;
+                ObjectNameOrCLNDREXPR = name;
                 scheduleOwner = Q->FieldByName(QStringLiteral("SCHEDULE_OWNER")).AsString();
                 DerivedFromSchedule = name;
                 kind = teotSchedule;

@@ -30,6 +30,7 @@ protected:
         QStringList stamps;
         QString error;
         QString derived;
+        QString object; // the name or expression argument as the call left it
         int blocks = 0; // evaluation blocks the server received
     };
 
@@ -40,6 +41,7 @@ protected:
         TArrayOfDateTime stamps;
         e.ok = DBMSScheduler->sched_Evaluate_Calendar_String(type, object, 0, max, start, stamps, e.error, e.derived,
                                                              false);
+        e.object = object;
         for (TDateTime t : stamps)
             e.stamps << kalyx::dateTimeToText(t);
         for (const auto& entry : server->statementLog())
@@ -157,6 +159,8 @@ TEST_F(CalendarEvaluationTest, JobsAndSchedulesAreEvaluatedFromTheirOwnExpressio
     const Evaluation named = evaluate(teotJob, QStringLiteral("J_NAMED"), 0, 3);
     EXPECT_TRUE(named.ok);
     EXPECT_EQ(named.derived, QStringLiteral("WEEKDAYS"));
+    // The schedule takes the job's place in the name argument too.
+    EXPECT_EQ(named.object, QStringLiteral("WEEKDAYS"));
     EXPECT_EQ(named.stamps, (QStringList{QStringLiteral("08.03.2024 08:00:00"), QStringLiteral("11.03.2024 08:00:00"),
                                          QStringLiteral("15.03.2024 08:00:00")}));
 
@@ -167,4 +171,5 @@ TEST_F(CalendarEvaluationTest, JobsAndSchedulesAreEvaluatedFromTheirOwnExpressio
     const Evaluation missing = evaluate(teotJob, QStringLiteral("NO_SUCH_JOB"), 0, 3);
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.error, QString());
+    EXPECT_EQ(missing.object, QStringLiteral("NO_SUCH_JOB"));
 }
