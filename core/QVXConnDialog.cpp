@@ -94,14 +94,28 @@ void TConnectionDialog::FillEdits(const QString& name, const QString& alias, con
     m_ui->EDPass->setText(pass);
 }
 
+bool TConnectionDialog::HasLineBreak(const QString& text)
+{
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '\n':
+        case '\r':
+        case '\v':
+        case '\f':
+        case 0x85:
+        case 0x2028:
+        case 0x2029:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 bool TConnectionDialog::IsStorableConnectionName(const QString& name)
 {
-    if (name.trimmed() != name)
-        return false;
-    for (QChar c : name)
-        if (c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            return false;
-    return true;
+    return name.trimmed() == name && !HasLineBreak(name);
 }
 
 int TConnectionDialog::Execute()
@@ -143,11 +157,18 @@ void TConnectionDialog::FormShow()
 
 void TConnectionDialog::SetControls()
 {
-    const bool alias = !m_ui->EDAlias->text().isEmpty();
-    const bool user = !m_ui->EDUserName->text().isEmpty();
+    const QString aliasText = m_ui->EDAlias->text();
+    const QString userText = m_ui->EDUserName->text();
+    // Alias and user are stored trimmed: blanks alone are no value.
+    const bool alias = !aliasText.trimmed().isEmpty();
+    const bool user = !userText.trimmed().isEmpty();
     const QString name = m_ui->EDConnectionName->text();
     m_ui->SBTestCon->setEnabled(alias && user && !m_ui->EDPass->text().isEmpty());
-    m_ui->BOk->setEnabled(alias && user && !name.isEmpty() && IsStorableConnectionName(name));
+    // Only values that qvx.ini gives back as they were may be stored; connecting a stored
+    // connection takes its name as the file gave it.
+    const bool storable = FDialogEditMode == dmConnect || IsStorableConnectionName(name);
+    m_ui->BOk->setEnabled(alias && user && !name.isEmpty() && storable && !HasLineBreak(name) &&
+                          !HasLineBreak(aliasText) && !HasLineBreak(userText));
     m_ui->SBTnsNameDialog->setEnabled(!m_tnsFile.isEmpty() && m_ui->EDAlias->isEnabled());
 }
 
@@ -155,8 +176,9 @@ void TConnectionDialog::CopyEditsToConnection()
 {
     if (!FORAConnection)
         return;
-    FORAConnection->DBAliasName = m_ui->EDAlias->text();
-    FORAConnection->DBUserName = m_ui->EDUserName->text();
+    // Trimmed as qvx.ini gives them back (a pasted alias often ends in a blank).
+    FORAConnection->DBAliasName = m_ui->EDAlias->text().trimmed();
+    FORAConnection->DBUserName = m_ui->EDUserName->text().trimmed();
     FORAConnection->DBPass = m_ui->EDPass->text();
     FORAConnection->ConnectionName = m_ui->EDConnectionName->text();
 }

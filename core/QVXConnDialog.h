@@ -43,9 +43,11 @@ public:
     QToolButton* SBTestCon() const;
     QToolButton* SBTnsNameDialog() const;
 
-    // A name that comes back unchanged from the connections file: no blanks at its ends, no
-    // brackets, no line break.
+    // A name that comes back unchanged from the connections file: no blanks at its ends and no
+    // line break (brackets come back as they are).
     static bool IsStorableConnectionName(const QString& name);
+    // A line break would split the connection's section in qvx.ini.
+    static bool HasLineBreak(const QString& text);
 
     void FormShow();
     void SetControls();

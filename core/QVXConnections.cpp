@@ -9,9 +9,6 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/SQLConnection.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace {
 const QString kRolePrivileges = QStringLiteral(
     "select distinct   SP.PRIVILEGE, RP.GRANTEE USR from   dba_sys_privs SP,   dba_role_privs RP where   "
@@ -101,28 +98,74 @@ QString TORAConnection::SectionName(const QString& connectionName)
     return QStringLiteral("SQLConn ") + connectionName;
 }
 
+QString TORAConnection::storedSection(const QString& connectionName) const
+{
+    if (!m_storedSection.isEmpty() && connectionName == m_storedName)
+        return m_storedSection;
+    return SectionName(connectionName);
+}
+
 void TORAConnection::LoadFromIniFile()
 {
+    LoadFromIniFile(storedSection(ConnectionName));
+}
+
+void TORAConnection::LoadFromIniFile(const QString& SectionAsRead)
+{
     const TIniFile ini(GetIniFileName());
-    DBAliasName = ini.ReadString(SectionName(ConnectionName), QStringLiteral("Database"), QString());
-    DBUserName = ini.ReadString(SectionName(ConnectionName), QStringLiteral("User_Name"), QString());
+    DBAliasName = ini.ReadString(SectionAsRead, QStringLiteral("Database"), QString());
+    DBUserName = ini.ReadString(SectionAsRead, QStringLiteral("User_Name"), QString());
+    if (ini.SectionExists(SectionAsRead)) {
+        m_storedName = ConnectionName;
+        m_storedSection = SectionAsRead;
+    }
+}
+
+void TORAConnection::writeSection(TIniFile& ini, const QString& OldConnName, bool replacing)
+{
+    const QString section = storedSection(ConnectionName);
+    ini.BeginUpdate();
+    if (replacing) {
+        const QString old = storedSection(OldConnName);
+        if (ini.SectionExists(old) && old.compare(section, Qt::CaseInsensitive) != 0) {
+            ini.EraseSection(old);
+        } else if (ini.SectionExists(old)) {
+            // The same section under another spelling: respelled where it stands.
+            ini.RenameSection(old, section);
+        }
+    }
+    // The file trims what it gives back; the connection holds what the next start will read.
+    DBAliasName = DBAliasName.trimmed();
+    DBUserName = DBUserName.trimmed();
+    ini.WriteString(section, QStringLiteral("Database"), DBAliasName);
+    ini.WriteString(section, QStringLiteral("User_Name"), DBUserName);
+    ini.EndUpdate();
+    m_storedName = ConnectionName;
+    m_storedSection = section;
 }
 
 void TORAConnection::SaveToIniFile()
 {
-    const QString file = GetIniFileName();
-    const QString folder = QFileInfo(file).absolutePath();
-    if (!QDir(folder).exists())
-        QDir().mkpath(folder); // on Linux the data folder itself may be missing on a fresh account
-    TIniFile ini(file);
-    ini.WriteString(SectionName(ConnectionName), QStringLiteral("Database"), DBAliasName);
-    ini.WriteString(SectionName(ConnectionName), QStringLiteral("User_Name"), DBUserName);
+    ForceSettingsFolder();
+    TIniFile ini(GetIniFileName());
+    writeSection(ini, QString(), false);
+}
+
+void TORAConnection::SaveToIniFileReplacing(const QString& OldConnName)
+{
+    ForceSettingsFolder();
+    TIniFile ini(GetIniFileName());
+    writeSection(ini, OldConnName, true);
 }
 
 void TORAConnection::DeleteFromIniFileByOldConnName(const QString& OldConnName)
 {
     TIniFile ini(GetIniFileName());
-    ini.EraseSection(SectionName(OldConnName));
+    ini.EraseSection(storedSection(OldConnName));
+    if (OldConnName == m_storedName) {
+        m_storedName.clear();
+        m_storedSection.clear();
+    }
 }
 
 void TORAConnection::FillEditDialog()

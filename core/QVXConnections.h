@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class TIniFile;
 class TSQLConnection;
 
 // One stored connection. It owns its database connection, whose Tag points back here; the password
@@ -35,7 +36,15 @@ public:
     void ReadToTreeView(TTreeView* TreeView, TOwnerScope OwnerScope, const QString& LocateByName) override;
 
     void LoadFromIniFile();
+    // Loads from the section as the file spells it (a section such as [SQLConnDev] or
+    // [SQLConn  Dev] still names the connection Dev); later saves and erases go to that section.
+    void LoadFromIniFile(const QString& SectionAsRead);
+    // Writes alias and user (trimmed, as the file gives them back) in one save.
     void SaveToIniFile();
+    // Saves under the current name and drops the section of OldConnName in the same save, so that
+    // no moment leaves the connection without its section or with half of it; a change of letter
+    // case only respells the section in place.
+    void SaveToIniFileReplacing(const QString& OldConnName);
     void DeleteFromIniFileByOldConnName(const QString& OldConnName);
     void FillEditDialog();
 
@@ -50,5 +59,12 @@ protected:
     TSQLConnection* GetDBEXPConnection() const override { return m_connection.get(); }
 
 private:
+    // The section the connection is stored in: as read or last written, or "SQLConn " + name.
+    QString storedSection(const QString& connectionName) const;
+    void writeSection(TIniFile& ini, const QString& OldConnName, bool replacing);
+
     std::unique_ptr<TSQLConnection> m_connection;
+    // The name and the exact section under which the connection is stored, once read or written.
+    QString m_storedName;
+    QString m_storedSection;
 };

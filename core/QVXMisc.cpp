@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QStandardPaths>
 
@@ -68,7 +69,26 @@ QString GetTempDir()
 
 QString GetLogFileName()
 {
-    return GetTempDir() + QStringLiteral("qvx.log");
+    return withSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)) +
+           QStringLiteral("Kalyx") + QDir::separator() + QStringLiteral("qvx.log");
+}
+
+namespace {
+// Creates the folder (its parents as the platform makes them) with the mode 0700.
+bool forcePrivateFolder(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (!QDir().mkpath(parent))
+        return false;
+    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || QFileInfo(folder).isDir();
+}
+} // namespace
+
+bool ForceSettingsFolder()
+{
+    return forcePrivateFolder(QFileInfo(GetIniFileName()).absolutePath());
 }
 
 void AppendLineToFile(const QString& line, const QString& fileName)
@@ -78,7 +98,7 @@ void AppendLineToFile(const QString& line, const QString& fileName)
     if (fd < 0)
         return;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
         ::close(fd);
         return;
     }
@@ -98,7 +118,9 @@ void LogException(const QString& codePos, const std::exception* e, const QString
     const QString line =
         QStringLiteral("[%1] Except: %2 CodePos: %3 ErrDesc: %4")
             .arg(DateTimeText(kalyx::toDateTime(QDateTime::currentDateTime())), ExceptionMessage(e), codePos, desc);
-    AppendLineToFile(line, GetLogFileName());
+    const QString file = GetLogFileName();
+    forcePrivateFolder(QFileInfo(file).absolutePath());
+    AppendLineToFile(line, file);
 }
 
 void IgnoreException(const QString&, const std::exception*, const QString&) {}

@@ -22,11 +22,18 @@ QString GetIniFileName();
 QString GetSettingsFileName();
 QString GetHelpDir();
 QString GetTempDir();
+// The exception log, one per user: in the user's own cache folder, never in the shared temporary
+// folder, where the first user to log would own the file for everybody.
 QString GetLogFileName();
 
-// Appends the line and CR LF to the file. The log lives in a folder every user may write to, so
-// the file is opened without following a symbolic link, created private to the user, and written
-// only when it is a regular file owned by the user; every failure drops the line silently.
+// Creates the folder of qvx.ini and settings.ini when it is missing, open to its user only (0700).
+// Returns false when it cannot be created; the write that follows then reports the failure.
+bool ForceSettingsFolder();
+
+// Appends the line and CR LF to the file. The file is opened without following a symbolic link,
+// created private to the user, and written only when it is a regular file owned by the user with
+// no second hard link (which could make another file of the user's grow); every failure drops the
+// line silently.
 void AppendLineToFile(const QString& line, const QString& fileName);
 void LogException(const QString& codePos, const std::exception* e, const QString& desc);
 void IgnoreException(const QString& codePos, const std::exception* e, const QString& desc);

@@ -103,6 +103,12 @@ QString TDBMSScheduler::BoolWordUpper(bool v)
     return v ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
 }
 
+bool TDBMSScheduler::IsArgumentNotExistError(const QString& message)
+{
+    // ORA-27473: argument ... does not exist
+    return message.contains(QLatin1String("-27473"));
+}
+
 bool TDBMSScheduler::RunCall(const QString& callText, const QString& headline, bool ignoreErrors)
 {
     return RunCall(callText, headline, [ignoreErrors](const QString&) { return ignoreErrors; });
@@ -274,9 +280,8 @@ bool TDBMSScheduler::Sched_Drop_Program_Argument(const QString& Program_Name, in
             .arg(q(QualifiedName(Program_Name))),
         QStringLiteral("argument_position => %1 ); ").arg(Argument_Position),
     });
-    return RunCall(
-        call, QStringLiteral("DBMS_SCHEDULER.DROP_PROGRAM_ARGUMENT call Error!"),
-        [IgnoreNotExist](const QString& m) { return IgnoreNotExist && m.contains(QLatin1String("-27473")); });
+    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.DROP_PROGRAM_ARGUMENT call Error!"),
+                   [IgnoreNotExist](const QString& m) { return IgnoreNotExist && IsArgumentNotExistError(m); });
 }
 
 bool TDBMSScheduler::Sched_Create_Job(TJobOwnActionOwnSchedule, const QString& JobName, const QString& Job_Type,
@@ -374,7 +379,10 @@ bool TDBMSScheduler::Sched_Reset_Argument_Value(const QString& JobName, int Argu
         QStringLiteral("  argument_position => %1 ").arg(ArgumentNumber),
         QStringLiteral("); "),
     });
-    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.RESET_JOB_ARGUMENT call Error!"), IgnoreNotExist);
+    // Resetting a value that was never set succeeds on the server; only a position the job does
+    // not have raises ORA-27473. Any other error (a lost connection, a missing job) is reported.
+    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.RESET_JOB_ARGUMENT call Error!"),
+                   [IgnoreNotExist](const QString& m) { return IgnoreNotExist && IsArgumentNotExistError(m); });
 }
 
 bool TDBMSScheduler::Sched_Create_Schedule(const QString& ScheduleName, TDateTime Start_Date, TDateTime End_Date,

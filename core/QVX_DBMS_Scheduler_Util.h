@@ -107,6 +107,9 @@ protected:
     static QString IntervalValue(const QString& v); // NULL as given, else between apostrophes
     static QString BoolWord(bool v);                // "True" / "False"
     static QString BoolWordUpper(bool v);           // "TRUE" / "FALSE"
+    // The server's error for an argument position or name that the program or job does not have,
+    // the one error that argument drops and resets may be asked to drop.
+    static bool IsArgumentNotExistError(const QString& message);
 
 private:
     QString FSchema;

@@ -1,6 +1,7 @@
 #include "ZVK_Ora_Support.h"
 
 #include "platform/Registry.h"
+#include "platform/db/oci/OciLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +53,11 @@ TOraClientEnv TOraClientEnv::Current()
 bool NativeFileExists(const QString& fileName)
 {
     return QFileInfo(fileName).isFile();
+}
+
+QString NativeClientLibraryFolder()
+{
+    return OciLibrary::clientFolder();
 }
 
 QChar NativeListSeparator()
@@ -244,7 +250,18 @@ QString FindTnsNamesFile(const TOraClientEnv& Env)
             if (Env.FileExists(file))
                 return file;
         }
-        return FindInOracleHomesOnPath(tnsRelPath(sep), Env);
+        const QString onPath = FindInOracleHomesOnPath(tnsRelPath(sep), Env);
+        if (!onPath.isEmpty())
+            return onPath;
+        // A client found through the library path alone (Instant Client without ORACLE_HOME) keeps
+        // its aliases in network/admin beside the library.
+        const QString clientFolder = Env.ClientLibraryFolder ? Env.ClientLibraryFolder() : QString();
+        if (!clientFolder.isEmpty()) {
+            const QString file = withTrailing(clientFolder, sep) + tnsRelPath(sep);
+            if (Env.FileExists(file))
+                return file;
+        }
+        return QString();
     } catch (...) {
         return QString();
     }

@@ -16,6 +16,9 @@ struct TOraHomeInPath
 QChar NativeListSeparator();
 QChar NativeDirSeparator();
 bool NativeFileExists(const QString& fileName);
+// The folder of the Oracle client library as the Oracle driver finds it (an Instant Client found
+// through the library path keeps its network/admin folder there); empty when there is none.
+QString NativeClientLibraryFolder();
 
 // What the client searches read besides the registry. The program uses the process's own
 // environment and the platform's separators; the separators are parameters so that the Windows
@@ -27,6 +30,7 @@ struct TOraClientEnv
     QChar ListSeparator = NativeListSeparator();
     QChar DirSeparator = NativeDirSeparator();
     std::function<bool(const QString&)> FileExists = NativeFileExists;
+    std::function<QString()> ClientLibraryFolder = NativeClientLibraryFolder;
 
     static TOraClientEnv Current();
 };

@@ -43,7 +43,7 @@ void TQVXFormMain::ReadAndAddConnectionToTree()
                 continue;
             auto* c = new TORAConnection();
             c->ConnectionName = section.mid(7).trimmed();
-            c->LoadFromIniFile();
+            c->LoadFromIniFile(section);
             m_ui->TVMain->AddChild(GetRootNode(), c->GetTreeText(), c, true);
             c->SetTreeIcon(m_ui->TVMain);
         }
@@ -85,15 +85,8 @@ void TQVXFormMain::EditConnection()
         if (ConnectionDialog->Execute() == QDialog::Accepted) {
             node->SetText(c->GetTreeText());
             c->SetTreeIcon(m_ui->TVMain);
-            if (oldName.compare(c->ConnectionName, Qt::CaseInsensitive) == 0) {
-                // The same section under another letter case: rewrite it under the new spelling.
-                c->DeleteFromIniFileByOldConnName(oldName);
-                c->SaveToIniFile();
-            } else {
-                // The new section is written first, so a failed write loses nothing.
-                c->SaveToIniFile();
-                c->DeleteFromIniFileByOldConnName(oldName);
-            }
+            // The old section goes in the same save that writes the new one.
+            c->SaveToIniFileReplacing(oldName);
         }
     }
     UpdateActionStates();

@@ -202,20 +202,23 @@ void TQVXFormMain::TrackColumnWidth(TDBGrid* grid, int column, int width)
 void TQVXFormMain::SaveColumsSizeToInifile(TDBGrid* Grid)
 {
     // The folder may not exist yet on a first run.
-    QDir().mkpath(QFileInfo(GetSettingsFileName()).absolutePath());
+    ForceSettingsFolder();
     TIniFile ini(GetSettingsFileName());
+    // All widths in one save of the file.
+    ini.BeginUpdate();
     if (Grid) {
         const QString section = QStringLiteral("DBGRID_") + Grid->objectName() + QString::number(Grid->Tag);
         for (int i = 0; i < Grid->ColumnCount(); ++i)
             ini.WriteInteger(section, QStringLiteral("C") + QString::number(i), Grid->ColumnWidth(i));
-        return;
+    } else {
+        for (const auto& r : JobsColumnDescs)
+            ini.WriteInteger(QStringLiteral("SCHEDULER_JOBS_COLUMNS"), r.Name, r.ColSize);
+        for (const auto& r : ProgramsColumnDescs)
+            ini.WriteInteger(QStringLiteral("SCHEDULER_PROGRAMS_COLUMNS"), r.Name, r.ColSize);
+        for (const auto& r : SchedulesColumnDescs)
+            ini.WriteInteger(QStringLiteral("SCHEDULER_SCHEDULES_COLUMNS"), r.Name, r.ColSize);
     }
-    for (const auto& r : JobsColumnDescs)
-        ini.WriteInteger(QStringLiteral("SCHEDULER_JOBS_COLUMNS"), r.Name, r.ColSize);
-    for (const auto& r : ProgramsColumnDescs)
-        ini.WriteInteger(QStringLiteral("SCHEDULER_PROGRAMS_COLUMNS"), r.Name, r.ColSize);
-    for (const auto& r : SchedulesColumnDescs)
-        ini.WriteInteger(QStringLiteral("SCHEDULER_SCHEDULES_COLUMNS"), r.Name, r.ColSize);
+    ini.EndUpdate();
 }
 
 void TQVXFormMain::LoadColumsSizeToInifile(TDBGrid* Grid)

@@ -6,6 +6,21 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <utility>
+
+namespace {
+TIniFile::SaveObserver& saveObserver()
+{
+    static TIniFile::SaveObserver observer;
+    return observer;
+}
+} // namespace
+
+TIniFile::SaveObserver TIniFile::SetSaveObserver(SaveObserver observer)
+{
+    return std::exchange(saveObserver(), std::move(observer));
+}
+
 TIniFile::TIniFile(QString fileName) : m_fileName(std::move(fileName))
 {
     Reload();
@@ -112,7 +127,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
             --at;
         sec.lines.insert(at, line);
     }
-    save();
+    changed();
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value)
@@ -157,7 +172,7 @@ void TIniFile::EraseSection(const QString& section)
     if (s < 0)
         return;
     m_sections.removeAt(s);
-    save();
+    changed();
 }
 
 void TIniFile::DeleteKey(const QString& section, const QString& key)
@@ -169,7 +184,35 @@ void TIniFile::DeleteKey(const QString& section, const QString& key)
     if (k < 0)
         return;
     m_sections[s].lines.removeAt(k);
+    changed();
+}
+
+void TIniFile::RenameSection(const QString& section, const QString& newName)
+{
+    const int s = findSection(section);
+    if (s < 0 || m_sections.at(s).name == newName)
+        return;
+    m_sections[s].name = newName;
+    changed();
+}
+
+void TIniFile::BeginUpdate()
+{
+    ++m_updateDepth;
+}
+
+void TIniFile::EndUpdate()
+{
+    if (m_updateDepth == 0 || --m_updateDepth > 0 || !m_dirty)
+        return;
     save();
+}
+
+void TIniFile::changed()
+{
+    m_dirty = true;
+    if (m_updateDepth == 0)
+        save();
 }
 
 void TIniFile::save()
@@ -184,4 +227,7 @@ void TIniFile::save()
     QSaveFile f(m_fileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(out.toUtf8()) < 0 || !f.commit())
         throw Exception(QStringLiteral("Unable to write to %1").arg(m_fileName));
+    m_dirty = false;
+    if (const SaveObserver& observer = saveObserver())
+        observer(m_fileName);
 }

@@ -4,10 +4,13 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 // A Windows-style ini file: sections and keys compared without regard to case, file order and
 // unknown lines kept, section names written as they are (blanks included), CR LF and LF both read.
-// Every write goes to disk at once, as the original profile functions did; a write that fails
-// raises Exception.
+// Every write goes to disk at once, as the original profile functions did, unless the caller groups
+// its writes between BeginUpdate and EndUpdate; each save replaces the file in one atomic step and
+// a save that fails raises Exception.
 class TIniFile
 {
 public:
@@ -24,9 +27,23 @@ public:
     QStringList ReadSection(const QString& section) const; // key names in file order
     void EraseSection(const QString& section);
     void DeleteKey(const QString& section, const QString& key);
+    // Gives a section another spelling in place (its keys and position kept); does nothing when
+    // the section is missing.
+    void RenameSection(const QString& section, const QString& newName);
+
+    // Between BeginUpdate and the matching EndUpdate the writes stay in memory; the outermost
+    // EndUpdate saves them all at once (raising when that fails). An update that is never ended
+    // leaves the file as it was.
+    void BeginUpdate();
+    void EndUpdate();
 
     // Re-reads the file (another writer may have changed it).
     void Reload();
+
+    // Called with the file name after every save of any ini file; for tests that watch how often
+    // the program writes. Returns the previous observer.
+    using SaveObserver = std::function<void(const QString& fileName)>;
+    static SaveObserver SetSaveObserver(SaveObserver observer);
 
 private:
     struct Line
@@ -45,9 +62,12 @@ private:
 
     int findSection(const QString& name) const;
     int findKey(const Section& s, const QString& key) const;
+    void changed(); // saves now, or at the end of the open update
     void save();
 
     QString m_fileName;
+    int m_updateDepth = 0;
+    bool m_dirty = false;
     QString m_eol = QStringLiteral("\n");
     QVector<Section> m_sections;
 };

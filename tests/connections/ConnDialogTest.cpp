@@ -116,9 +116,18 @@ TEST_F(ConnDialogTest, EnabledStatesFollowTheEdits)
         // Names that cannot come back unchanged from the connections file.
         {" Prod2", "PRODDB", "scott", "tiger", false, true},
         {"Prod2 ", "PRODDB", "scott", "tiger", false, true},
-        {"Prod[2]", "PRODDB", "scott", "tiger", false, true},
         {"Prod\n2", "PRODDB", "scott", "tiger", false, true},
+        {"Prod\r2", "PRODDB", "scott", "tiger", false, true},
+        // Brackets come back as they were.
+        {"Prod [RAC]", "PRODDB", "scott", "tiger", true, true},
         {"My Prod", "PRODDB", "scott", "tiger", true, true},
+        // A line break in alias or user would split the section (a descriptor pasted from
+        // tnsnames.ora); blanks at the ends are dropped when stored, blanks alone are no value.
+        {"Prod2", "PROD =\n  (DESCRIPTION = (ADDRESS = (HOST = db)))", "scott", "tiger", false, true},
+        {"Prod2", "PRODDB\r\n", "scott", "tiger", false, true},
+        {"Prod2", "PRODDB", "sc\nott", "tiger", false, true},
+        {"Prod2", " PRODDB ", "scott ", "tiger", true, true},
+        {"Prod2", "   ", "scott", "tiger", false, false},
     };
     TORAConnection conn;
     open(conn, dmNew, [&](TConnectionDialog* d) {
@@ -129,6 +138,35 @@ TEST_F(ConnDialogTest, EnabledStatesFollowTheEdits)
         }
         d->reject();
     });
+}
+
+TEST_F(ConnDialogTest, AStoredNameIsConnectableAndValuesAreStoredTrimmed)
+{
+    // Connecting takes the name as the file gave it; it cannot be edited there.
+    TORAConnection conn;
+    conn.ConnectionName = QStringLiteral("Prod [RAC]");
+    conn.DBAliasName = QStringLiteral("RAC");
+    conn.DBUserName = QStringLiteral("scott");
+    EXPECT_EQ(open(conn, dmConnect,
+                   [&](TConnectionDialog* d) {
+                       d->EDPass()->setText(QStringLiteral("tiger"));
+                       EXPECT_TRUE(d->BOk()->isEnabled());
+                       d->BOk()->click();
+                   }),
+              QDialog::Accepted);
+    EXPECT_EQ(conn.DBPass, QStringLiteral("tiger"));
+
+    // The connection holds what qvx.ini will give back; the password is kept as typed.
+    TORAConnection added;
+    EXPECT_EQ(open(added, dmNew,
+                   [&](TConnectionDialog* d) {
+                       fill(d, "New", "  NEWDB\t", " hr ", " pw ");
+                       d->BOk()->click();
+                   }),
+              QDialog::Accepted);
+    EXPECT_EQ(added.DBAliasName, QStringLiteral("NEWDB"));
+    EXPECT_EQ(added.DBUserName, QStringLiteral("hr"));
+    EXPECT_EQ(added.DBPass, QStringLiteral(" pw "));
 }
 
 TEST_F(ConnDialogTest, DuplicateNamesAreRefusedInBothModes)

@@ -10,6 +10,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -241,7 +242,7 @@ TEST_F(ConnectSandboxTest, NoFileEverHoldsThePassword)
     conn->DisconnectDB();
 
     int scanned = 0;
-    for (const QString& root : {GetSpecialFolder(), GetTempDir()}) {
+    for (const QString& root : {GetSpecialFolder(), QFileInfo(GetLogFileName()).absolutePath()}) {
         QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());

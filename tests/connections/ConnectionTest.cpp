@@ -34,6 +34,10 @@ TEST_F(ConnectionIniTest, SaveCreatesTheFolderAndNeverWritesThePassword)
     c.DBUserName = QStringLiteral("scott");
     c.DBPass = QStringLiteral("s3cret-tiger");
     c.SaveToIniFile();
+    // The program's files are its user's alone.
+    EXPECT_EQ(QFileInfo(QFileInfo(GetIniFileName()).absolutePath()).permissions() & 0x7777,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
+                  QFile::ExeUser);
     const QByteArray text = readFile(GetIniFileName());
     EXPECT_TRUE(text.contains("[SQLConn Prod]"));
     EXPECT_TRUE(text.contains("Database=PRODDB"));

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -160,7 +161,8 @@ TEST(Misc, FileLocations)
     EXPECT_EQ(GetIniFileName(), base + QStringLiteral("Kalyx/qvx.ini"));
     EXPECT_EQ(GetSettingsFileName(), base + QStringLiteral("Kalyx/settings.ini"));
     EXPECT_TRUE(GetHelpDir().endsWith(QStringLiteral("/help/")));
-    EXPECT_EQ(GetLogFileName(), GetTempDir() + QStringLiteral("qvx.log"));
+    // The log is the user's own, in the user's cache folder, not in the temporary folder all share.
+    EXPECT_EQ(GetLogFileName(), QDir::homePath() + QStringLiteral("/.cache/Kalyx/qvx.log"));
     EXPECT_TRUE(GetTempDir().endsWith(QLatin1Char('/')));
 }
 
@@ -206,6 +208,28 @@ TEST(ExceptionLog, LinesAreAppendedInTheLogFormat)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST(ExceptionLog, EachUserLogsIntoAFolderOfTheirOwn)
+{
+    // Another user's qvx.log in the shared temporary folder (here: a link the log refuses) does not
+    // keep this user's lines out.
+    const QString shared = GetTempDir() + QStringLiteral("qvx.log");
+    QFile::remove(shared);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/nonexistent/elsewhere"), shared));
+    const QString logDir = QFileInfo(GetLogFileName()).absolutePath();
+    QDir(logDir).removeRecursively();
+
+    LogException(QStringLiteral("TX.Own"), nullptr, QStringLiteral("mine"));
+    EXPECT_TRUE(readFile(GetLogFileName()).contains(QStringLiteral("CodePos: TX.Own ErrDesc: mine")));
+    QFile::remove(shared);
+
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(logDir).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    ASSERT_EQ(::stat(QFile::encodeName(GetLogFileName()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 TEST(ExceptionLog, NeverFollowsALinkNorWritesAnotherUsersFile)
 {
     QTemporaryDir dir;
@@ -218,6 +242,12 @@ TEST(ExceptionLog, NeverFollowsALinkNorWritesAnotherUsersFile)
     const QString link = dir.filePath(QStringLiteral("qvx.log"));
     ASSERT_TRUE(QFile::link(target, link));
     AppendLineToFile(QStringLiteral("must not appear"), link);
+    EXPECT_EQ(readFile(target), QStringLiteral("keep\n"));
+
+    // A second hard link would let the log grow another file of the user's.
+    const QString hardLink = dir.filePath(QStringLiteral("hard.log"));
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(hardLink).constData()), 0);
+    AppendLineToFile(QStringLiteral("must not appear"), hardLink);
     EXPECT_EQ(readFile(target), QStringLiteral("keep\n"));
 
     const QString missingDir = dir.filePath(QStringLiteral("no/such/qvx.log"));

@@ -202,13 +202,30 @@ TEST_F(SchedulerCreateTest, IgnoreNotExistRules)
     expectDialog();
     EXPECT_FALSE(sched.Sched_Drop_Program_Argument(QStringLiteral("P1"), 3, false));
 
-    // Resetting drops every error on request.
-    driver->addError(QString(), QStringLiteral("ORA-27476: \"SCOTT\".\"J1\" does not exist"));
-    EXPECT_TRUE(sched.Sched_Reset_Argument_Value(QStringLiteral("J1"), 1, true));
-    driver->addError(QString(), QStringLiteral("ORA-27476: \"SCOTT\".\"J1\" does not exist"));
-    expectDialog();
-    EXPECT_FALSE(sched.Sched_Reset_Argument_Value(QStringLiteral("J1"), 1, false));
-    EXPECT_EQ(headline, QStringLiteral("DBMS_SCHEDULER.RESET_JOB_ARGUMENT call Error!"));
+    // Resetting drops the same missing-argument error on request, and only that one.
+    struct ResetCase
+    {
+        const char* error;
+        bool ignoreNotExist;
+        bool dropped;
+    };
+    const ResetCase resets[] = {
+        {"ORA-27473: argument 3 does not exist", true, true},
+        {"ORA-27473: argument 3 does not exist", false, false},
+        {"ORA-03113: end-of-file on communication channel", true, false},
+        {"ORA-03114: not connected to ORACLE", true, false},
+        {"ORA-27476: \"SCOTT\".\"J1\" does not exist", true, false},
+        {"ORA-27476: \"SCOTT\".\"J1\" does not exist", false, false},
+    };
+    for (const ResetCase& c : resets) {
+        headline.clear();
+        driver->addError(QString(), QString::fromUtf8(c.error));
+        if (!c.dropped)
+            expectDialog();
+        EXPECT_EQ(sched.Sched_Reset_Argument_Value(QStringLiteral("J1"), 3, c.ignoreNotExist), c.dropped) << c.error;
+        EXPECT_EQ(headline, c.dropped ? QString() : QStringLiteral("DBMS_SCHEDULER.RESET_JOB_ARGUMENT call Error!"))
+            << c.error;
+    }
 }
 
 namespace {

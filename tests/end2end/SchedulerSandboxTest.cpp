@@ -132,7 +132,18 @@ TEST_F(SchedulerSandbox, JobsInEveryCreateFormAndTheirArguments)
     EXPECT_TRUE(sched.Sched_Enable(QStringLiteral("J_PS"), true, false));
     EXPECT_EQ(column(QStringLiteral("select ENABLED from USER_SCHEDULER_JOBS where JOB_NAME = 'J_PS'")),
               QStringList{QStringLiteral("TRUE")});
-    EXPECT_TRUE(sched.Sched_Reset_Argument_Value(QStringLiteral("NO_JOB"), 1, true)); // every error dropped
+    // A reset drops the server's error for a position the job does not have, nothing else; a value
+    // never set resets without an error.
+    ASSERT_TRUE(sched.Sched_Reset_Argument_Value(QStringLiteral("J_PS"), 1, false));
+    EXPECT_TRUE(sched.Sched_Reset_Argument_Value(QStringLiteral("J_PS"), 1, false));
+    EXPECT_TRUE(sched.Sched_Reset_Argument_Value(QStringLiteral("J_PS"), 5, true));
     EXPECT_TRUE(ModalService::asked().size() == 1);
+    ModalService::pushAnswer(expectError(&headline, &detail));
+    EXPECT_FALSE(sched.Sched_Reset_Argument_Value(QStringLiteral("J_PS"), 5, false));
+    EXPECT_TRUE(detail.contains(QStringLiteral("ORA-27473"))) << detail.toStdString();
+    ModalService::pushAnswer(expectError(&headline, &detail));
+    EXPECT_FALSE(sched.Sched_Reset_Argument_Value(QStringLiteral("NO_JOB"), 1, true));
+    EXPECT_EQ(headline, QStringLiteral("DBMS_SCHEDULER.RESET_JOB_ARGUMENT call Error!"));
+    EXPECT_FALSE(detail.contains(QStringLiteral("ORA-27473"))) << detail.toStdString();
     EXPECT_TRUE(sched.sched_PurgeLog(QStringLiteral("J_PS"), 0));
 }

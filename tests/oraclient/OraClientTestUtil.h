@@ -51,6 +51,7 @@ inline TOraClientEnv clientEnv(Form form, const QString& path, const QString& tn
     env.DirSeparator = form == Form::Windows ? QLatin1Char('\\') : QLatin1Char('/');
     const Qt::CaseSensitivity cs = form == Form::Windows ? Qt::CaseInsensitive : Qt::CaseSensitive;
     env.FileExists = [files, cs](const QString& f) { return files.contains(f, cs); };
+    env.ClientLibraryFolder = [] { return QString(); }; // no client library loadable
     return env;
 }
 

@@ -4,8 +4,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+
+#if defined(Q_OS_LINUX)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 namespace OciLibrary {
 
@@ -87,7 +93,63 @@ QString programFolder()
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
 }
 
+// Loads the first of the places that loads into lib and returns it (the bare name when the system
+// search found it); empty when none loads, with the reason for each place in tried.
+QString loadFirst(const QStringList& places, QLibrary& lib, QStringList* tried)
+{
+    for (const QString& candidate : places) {
+        const bool bare = candidate == fileName();
+        // A named file that is not there is not worth the loader's time; a bare name goes to the
+        // system search.
+        if (!bare && !QFileInfo::exists(candidate)) {
+            tried->append(QDir::toNativeSeparators(candidate) + QStringLiteral(" (not found)"));
+            continue;
+        }
+        lib.setFileName(candidate);
+        // Never unloaded: the client keeps threads and handlers of its own.
+        if (lib.load())
+            return candidate;
+        tried->append((bare ? QStringLiteral("the system library search path") : QDir::toNativeSeparators(candidate)) +
+                      QStringLiteral(" (") + lib.errorString() + QLatin1Char(')'));
+    }
+    return QString();
+}
+
+// Where the system loader found a library that is loaded under its bare name.
+QString loadedFile(const QString& bareName)
+{
+#if defined(Q_OS_LINUX)
+    void* handle = ::dlopen(QFile::encodeName(bareName).constData(), RTLD_LAZY | RTLD_NOLOAD);
+    if (!handle)
+        return QString();
+    QString file;
+    link_map* map = nullptr;
+    if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name)
+        file = QFile::decodeName(map->l_name);
+    ::dlclose(handle); // only the reference taken here
+    return file;
+#else
+    Q_UNUSED(bareName);
+    return QString();
+#endif
+}
+
 } // namespace
+
+QString clientFolder()
+{
+    return clientFolder(programFolder(), qEnvironmentVariable("ORACLE_HOME"));
+}
+
+QString clientFolder(const QString& programDir, const QString& oracleHome)
+{
+    QLibrary lib;
+    QStringList tried;
+    QString file = loadFirst(candidates(programDir, oracleHome), lib, &tried);
+    if (file == fileName())
+        file = loadedFile(file);
+    return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
+}
 
 std::shared_ptr<const OciApi> load()
 {
@@ -96,23 +158,11 @@ std::shared_ptr<const OciApi> load()
 
 std::shared_ptr<const OciApi> load(const QString& programDir, const QString& oracleHome)
 {
-    const QStringList places = candidates(programDir, oracleHome);
+    QLibrary lib;
     QStringList tried;
-    for (const QString& candidate : places) {
-        const bool bare = candidate == fileName();
-        // A named file that is not there is not worth the loader's time; a bare name goes to the
-        // system search.
-        if (!bare && !QFileInfo::exists(candidate)) {
-            tried << QDir::toNativeSeparators(candidate) + QStringLiteral(" (not found)");
-            continue;
-        }
-        QLibrary lib(candidate);
-        // Never unloaded: the client keeps threads and handlers of its own.
-        if (lib.load())
-            return resolveAll(lib, candidate);
-        tried << (bare ? QStringLiteral("the system library search path") : QDir::toNativeSeparators(candidate)) +
-                     QStringLiteral(" (") + lib.errorString() + QLatin1Char(')');
-    }
+    const QString loaded = loadFirst(candidates(programDir, oracleHome), lib, &tried);
+    if (!loaded.isEmpty())
+        return resolveAll(lib, loaded);
     QString home = oracleHome.isEmpty() ? QStringLiteral("ORACLE_HOME is not set") : QString();
     QString text =
         QStringLiteral("The Oracle client library %1 could not be loaded. Searched, in this order:\n").arg(fileName());

@@ -48,6 +48,12 @@ QString fileName();
 // system's own library search. Empty folders are left out.
 QStringList candidates(const QString& programDir, const QString& oracleHome);
 
+// The folder of the client library that load() uses: it takes the first place that loads, exactly
+// as load() does, and for the system search asks the loader where it found the file. Empty when no
+// client can be loaded. The library stays loaded, as after load().
+QString clientFolder();
+QString clientFolder(const QString& programDir, const QString& oracleHome);
+
 // Loads the client from the program's folder, $ORACLE_HOME/lib or the system search and resolves
 // every entry point. The library stays loaded for the life of the process. Throws EDatabaseError
 // naming the library and the places searched.

@@ -1,0 +1,209 @@
+// The main window's stored connections in qvx.ini: how they are read, rewritten and erased.
+#include "mainwindow/QVXMainForm.h"
+
+#include "core/QVXConnDialog.h"
+#include "core/QVXConnections.h"
+#include "core/QVXMisc.h"
+
+#include "platform/IniFile.h"
+#include "platform/Modal.h"
+#include "platform/widgets/TreeView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace {
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class StoredConnections : public ::testing::Test
+{
+protected:
+    void SetUp() override { QDir(QFileInfo(GetIniFileName()).absolutePath()).removeRecursively(); }
+    void TearDown() override
+    {
+        window.reset();
+        TIniFile::SetSaveObserver(nullptr);
+    }
+
+    // Starts the main window on a qvx.ini with this content.
+    void start(const QByteArray& ini)
+    {
+        QDir().mkpath(QFileInfo(GetIniFileName()).absolutePath());
+        QFile f(GetIniFileName());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+        f.close();
+        window = std::make_unique<TQVXFormMain>();
+        QVXFormMain = window.get();
+    }
+
+    TTreeNode* node(const QString& text)
+    {
+        TTreeNode* root = window->GetRootNode();
+        for (int i = 0; i < root->Count(); ++i)
+            if (root->Item(i)->Text() == text)
+                return root->Item(i);
+        return nullptr;
+    }
+    TORAConnection* connection(const QString& text)
+    {
+        TTreeNode* n = node(text);
+        return n ? dynamic_cast<TORAConnection*>(n->Data()) : nullptr;
+    }
+
+    // Edits the connection through the dialog: the action fills the edits, then OK.
+    void edit(const QString& text, std::function<void(TConnectionDialog*)> fill)
+    {
+        window->TVMain()->SetSelected(node(text));
+        ModalAnswer a;
+        a.useDialogResult = true;
+        a.action = [fill](QDialog* d) {
+            auto* cd = static_cast<TConnectionDialog*>(d);
+            fill(cd);
+            cd->BOk()->click();
+        };
+        ModalService::pushAnswer(a);
+        window->EditConnection();
+    }
+
+    // Counts the saves of qvx.ini from now on.
+    void countSaves()
+    {
+        saves = 0;
+        TIniFile::SetSaveObserver([this](const QString& f) {
+            if (f == GetIniFileName())
+                ++saves;
+        });
+    }
+
+    std::unique_ptr<TQVXFormMain> window;
+    int saves = 0;
+};
+} // namespace
+
+TEST_F(StoredConnections, SectionsSpelledOtherwiseAreReadRewrittenAndErasedAsTheyStand)
+{
+    start("[SQLConnDev]\r\nDatabase=DEVDB\r\nUser_Name=dev\r\n"
+          "[sqlconn   Test]\r\nDatabase=TESTDB\r\nUser_Name=hr\r\n"
+          "[SQLConn Prod [RAC]]\r\nDatabase=RAC\r\nUser_Name=scott\r\n"
+          "[SQLConn Old]\r\nDatabase=OLDDB\r\nUser_Name=o\r\n");
+    struct Loaded
+    {
+        QString name, alias, user;
+    };
+    const Loaded loaded[] = {
+        {"Dev", "DEVDB", "dev"}, {"Test", "TESTDB", "hr"}, {"Prod [RAC]", "RAC", "scott"}, {"Old", "OLDDB", "o"}};
+    for (const Loaded& l : loaded) {
+        TORAConnection* c = connection(l.name);
+        ASSERT_NE(c, nullptr) << l.name.toStdString();
+        EXPECT_EQ(c->DBAliasName, l.alias) << l.name.toStdString();
+        EXPECT_EQ(c->DBUserName, l.user) << l.name.toStdString();
+    }
+
+    // Saved unchanged in name: rewritten in its own section, no second section appears.
+    edit(QStringLiteral("Dev"), [](TConnectionDialog* d) { d->EDAlias()->setText(QStringLiteral("DEV2DB")); });
+    TIniFile ini(GetIniFileName());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("SQLConnDev"), QStringLiteral("Database"), QString()),
+              QStringLiteral("DEV2DB"));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("SQLConn Dev")));
+
+    // Renamed: the section as read goes.
+    edit(QStringLiteral("Test"), [](TConnectionDialog* d) { d->EDConnectionName()->setText(QStringLiteral("Tst")); });
+    ini.Reload();
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("sqlconn   Test")));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("SQLConn Tst"), QStringLiteral("User_Name"), QString()),
+              QStringLiteral("hr"));
+
+    // Deleted: the section as read goes, the connection does not come back at the next start.
+    window->TVMain()->SetSelected(node(QStringLiteral("Dev")));
+    ModalService::pushAnswer(ModalAnswer{mrYes});
+    window->DeleteSQLConnection();
+    ini.Reload();
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"SQLConn Prod [RAC]", "SQLConn Old", "SQLConn Tst"}));
+}
+
+TEST_F(StoredConnections, EverySaveIsOneWriteAndARespellingNeverLosesTheSection)
+{
+    start("[SQLConn prod]\r\nDatabase=PRODDB\r\nUser_Name=scott\r\n"
+          "[SQLConn Other]\r\nDatabase=O\r\nUser_Name=o\r\n");
+    countSaves();
+
+    // Only the letter case changes: the section is respelled where it stands, in one write.
+    edit(QStringLiteral("prod"), [](TConnectionDialog* d) { d->EDConnectionName()->setText(QStringLiteral("Prod")); });
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(readFile(GetIniFileName()), QByteArray("[SQLConn Prod]\r\nDatabase=PRODDB\r\nUser_Name=scott\r\n"
+                                                     "[SQLConn Other]\r\nDatabase=O\r\nUser_Name=o\r\n"));
+
+    // A rename with new values: the old section goes in the same write that brings the new one.
+    edit(QStringLiteral("Prod"), [](TConnectionDialog* d) {
+        d->EDConnectionName()->setText(QStringLiteral("Production"));
+        d->EDUserName()->setText(QStringLiteral("system"));
+    });
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(readFile(GetIniFileName()),
+              QByteArray("[SQLConn Other]\r\nDatabase=O\r\nUser_Name=o\r\n"
+                         "[SQLConn Production]\r\nDatabase=PRODDB\r\nUser_Name=system\r\n"));
+
+    // A new connection: alias and user in one write, trimmed as the file gives them back.
+    ModalAnswer add;
+    add.useDialogResult = true;
+    add.action = [](QDialog* d) {
+        auto* cd = static_cast<TConnectionDialog*>(d);
+        cd->EDConnectionName()->setText(QStringLiteral("Third"));
+        cd->EDAlias()->setText(QStringLiteral("THIRDDB "));
+        cd->EDUserName()->setText(QStringLiteral(" u"));
+        cd->BOk()->click();
+    };
+    ModalService::pushAnswer(add);
+    window->AddNewConnection();
+    EXPECT_EQ(saves, 3);
+    TORAConnection reread;
+    reread.ConnectionName = QStringLiteral("Third");
+    reread.LoadFromIniFile();
+    TORAConnection* added = connection(QStringLiteral("Third"));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->DBAliasName, QStringLiteral("THIRDDB"));
+    EXPECT_EQ(reread.DBAliasName, added->DBAliasName);
+    EXPECT_EQ(reread.DBUserName, added->DBUserName);
+}
+
+TEST_F(StoredConnections, TheSettingsFolderIsPrivate)
+{
+    window = std::make_unique<TQVXFormMain>();
+    QVXFormMain = window.get();
+    const QString folder = QFileInfo(GetIniFileName()).absolutePath();
+    ASSERT_FALSE(QFileInfo::exists(folder));
+    ModalAnswer add;
+    add.useDialogResult = true;
+    add.action = [](QDialog* d) {
+        auto* cd = static_cast<TConnectionDialog*>(d);
+        cd->EDConnectionName()->setText(QStringLiteral("First"));
+        cd->EDAlias()->setText(QStringLiteral("DB"));
+        cd->EDUserName()->setText(QStringLiteral("u"));
+        cd->BOk()->click();
+    };
+    ModalService::pushAnswer(add);
+    window->AddNewConnection();
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // The same when the column widths are the first thing written.
+    QDir(folder).removeRecursively();
+    window->SaveColumsSizeToInifile(nullptr);
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
