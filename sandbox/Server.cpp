@@ -515,6 +515,11 @@ void Server::checkReadable(const QStringList& objects, const QString& user)
             throwOra(942, QStringLiteral("table or view does not exist"));
 }
 
+void Server::setBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(m_db, milliseconds);
+}
+
 void Server::registerFunctions()
 {
     registerOracleFunctions(m_db, this);

@@ -136,6 +136,8 @@ public:
     void failNext(const QRegularExpression& match, const QString& message, bool dropSession = false);
     void failNextLogon(const QString& message);
 
+    // How long a request waits for another process's write transaction before it fails with ORA-00054.
+    void setBusyTimeout(int milliseconds);
     // Raw access for tests that inspect storage.
     sqlite3* db() const { return m_db; }
     // Runs SQLite text on the storage; throws EDatabaseError.

@@ -297,13 +297,34 @@ TEST_F(StorageTest, TwoProcessesCreateJobsInOneFileWithoutLockErrors)
         const ssize_t got = read(pipes[i][0], buffer, sizeof buffer - 1);
         close(pipes[i][0]);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << prefixes[i];
-        EXPECT_EQ(QByteArray(buffer, int(std::max<ssize_t>(got, 0))).left(2), QByteArray("0 ")) << buffer;
+        // The count of failed calls, then the first error.
+        const QByteArray report(buffer, int(std::max<ssize_t>(got, 0)));
+        EXPECT_TRUE(report.startsWith("0 ")) << report.constData();
     }
     auto c = open(QStringLiteral("sandbox:shared"), QStringLiteral("scott"), QStringLiteral("tiger"));
     EXPECT_NE(scalar(c.get(), QStringLiteral("select count(*) from USER_SCHEDULER_JOBS where JOB_NAME like 'JA%'")),
               QStringLiteral("0"));
     EXPECT_NE(scalar(c.get(), QStringLiteral("select count(*) from USER_SCHEDULER_JOBS where JOB_NAME like 'JB%'")),
               QStringLiteral("0"));
+}
+
+TEST_F(StorageTest, WriteLockHeldBeyondTheTimeoutIsReportedAsALock)
+{
+    const QString path = sandboxPath(QStringLiteral("locked"));
+    removeSandbox(path);
+    auto c = open(QStringLiteral("sandbox:locked"), QStringLiteral("scott"), QStringLiteral("tiger"));
+    sandbox::Server::lastOpened()->setBusyTimeout(200);
+    // Another process in the middle of a write.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QString block = QStringLiteral("BEGIN\n  sys.dbms_scheduler.create_job(job_name => 'J', job_type => "
+                                         "'PLSQL_BLOCK', job_action => 'null;');\nEND;");
+    EXPECT_EQ(execRaw(c.get(), block),
+              QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(execRaw(c.get(), block), QString());
 }
 
 TEST_F(StorageTest, DatabaseFilesAreTheOwnersOnly)
