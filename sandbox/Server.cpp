@@ -408,6 +408,7 @@ void Server::open(const QString& path, const ServerOptions& options)
         if (!QFile::rename(path, aside))
             throw EDatabaseError(
                 QStringLiteral("ORA-00600: internal error code, arguments: [sandbox], [rebuild], [%1]").arg(path), 600);
+        restrictToOwner(aside);
         for (const char* side : {"-wal", "-shm", "-journal"})
             QFile::remove(path + QLatin1String(side));
         openStorage(path);
