@@ -3,7 +3,9 @@
 #include <QDate>
 #include <QHash>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace sandbox {
 
@@ -46,6 +48,56 @@ QString caseLike(const QString& word, const QString& maskToken)
 }
 
 } // namespace
+
+std::optional<qint64> roundedInt64(double value)
+{
+    // 2^63 is the first double beyond the range.
+    if (!std::isfinite(value) || value >= 9223372036854775808.0 || value < -9223372036854775808.0)
+        return std::nullopt;
+    const double r = std::round(value);
+    if (r >= 9223372036854775808.0)
+        return std::nullopt;
+    return qint64(r);
+}
+
+qint64 clampedInt64(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9223372036854775807.0)
+        return std::numeric_limits<qint64>::max();
+    if (value <= -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(value);
+}
+
+int clampedInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
+
+qint64 checkedDateMicros(long double micros)
+{
+    // 0001-01-01 00:00:00 and 9999-12-31 23:59:59.999999 as microseconds since 1899-12-30.
+    static const qint64 first = *microsOf({1, 1, 1, 0, 0, 0, 0});
+    static const qint64 last = *microsOf({9999, 12, 31, 23, 59, 59, 999999});
+    if (!(micros >= first && micros <= last))
+        throwOra(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+    return qint64(micros);
+}
+
+qint64 checkedIntervalMicros(long double micros)
+{
+    if (!(micros >= -kMaxIntervalMicros && micros <= kMaxIntervalMicros))
+        throwOra(1873, QStringLiteral("the leading precision of the interval is too small"));
+    return qint64(micros);
+}
 
 void throwOra(int code, const QString& message)
 {
@@ -126,6 +178,9 @@ OraTime classifyTime(const QString& s)
     if (n == 26 && (s[0] == QLatin1Char('+') || s[0] == QLatin1Char('-')) && digitsAt(s, 1, 9) &&
         s[10] == QLatin1Char(' ') && s[13] == QLatin1Char(':') && s[16] == QLatin1Char(':') &&
         s[19] == QLatin1Char('.')) {
+        // Days beyond what the sandbox keeps make the text no interval, rather than an overflow.
+        if (num(s, 1, 9) > kMaxIntervalDays)
+            return {};
         const qint64 v = num(s, 1, 9) * kMicrosPerDay + num(s, 11, 2) * 3600000000LL + num(s, 14, 2) * 60000000LL +
                          num(s, 17, 2) * 1000000LL + num(s, 20, 6);
         return makeInterval(s[0] == QLatin1Char('-') ? -v : v);

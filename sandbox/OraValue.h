@@ -36,6 +36,21 @@ struct OraTime
 };
 
 constexpr qint64 kMicrosPerDay = 86400000000LL;
+// The longest interval the sandbox keeps: its length in microseconds must fit 64 bits.
+constexpr qint64 kMaxIntervalDays = 99999999;
+constexpr qint64 kMaxIntervalMicros = (kMaxIntervalDays + 1) * kMicrosPerDay - 1;
+
+// A number rounded to an integer, or none when it is no finite number within 64 bits: a double outside the
+// range must never be cast (the result would be undefined).
+std::optional<qint64> roundedInt64(double value);
+// The same, clamped into the range instead; NaN gives 0. For counts and positions, where any value beyond
+// the range means "all" or "none".
+qint64 clampedInt64(double value);
+int clampedInt(double value);
+// Checked results of date-time arithmetic: a date outside the years 1 to 9999 fails with ORA-01841, an
+// interval beyond kMaxIntervalMicros with ORA-01873.
+qint64 checkedDateMicros(long double micros);
+qint64 checkedIntervalMicros(long double micros);
 
 // Recognises a stored date-time text; None for anything else.
 OraTime classifyTime(const QString& text);
@@ -68,6 +83,7 @@ struct OraError
 {
     int code;
     QString text;
+    QString function = {}; // the function a call with a wrong number of arguments names, when known
 };
 [[noreturn]] void throwOra(int code, const QString& message);
 

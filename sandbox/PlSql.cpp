@@ -316,14 +316,18 @@ private:
                 m_session.action = text(QStringLiteral("ACTION_NAME"));
             return;
         }
-        // Each scheduler call commits on its own, as Oracle's do.
+        // Each scheduler call commits on its own, as Oracle's do. What a failing call logged before it
+        // failed (the run of a job) stays: the savepoint is rolled back, the transaction committed.
+        StorageTransaction tx(server);
         server.execStorage(QStringLiteral("SAVEPOINT sb_call"));
         try {
             callScheduler(m_session, proc, call);
             server.execStorage(QStringLiteral("RELEASE sb_call"));
+            tx.commit();
         } catch (const OraError& e) {
             server.execStorage(QStringLiteral("ROLLBACK TO sb_call"));
             server.execStorage(QStringLiteral("RELEASE sb_call"));
+            tx.commit();
             throw EDatabaseError(e.text + QStringLiteral("\nORA-06512: at \"SYS.DBMS_ISCHED\", line %1\nORA-06512: at "
                                                          "\"SYS.DBMS_SCHEDULER\", line %2\nORA-06512: at line %3")
                                               .arg(schedulerLine(proc, 0))
@@ -333,6 +337,7 @@ private:
         } catch (...) {
             server.execStorage(QStringLiteral("ROLLBACK TO sb_call"));
             server.execStorage(QStringLiteral("RELEASE sb_call"));
+            tx.commit();
             throw;
         }
         for (auto it = call.outVariables.begin(); it != call.outVariables.end(); ++it) {
@@ -419,7 +424,18 @@ private:
                 const QString name = e.text.section(QLatin1Char('"'), 1, 1);
                 compileError(t, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
             }
+            // A function called with too few or too many arguments, as PL/SQL's compiler reports it.
+            if (!e.function.isEmpty())
+                compileError(
+                    t, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(e.function));
+            if (e.code == 3095)
+                compileError(t, e.text);
             compileError(t, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(tokenText(t)));
+        }
+        try {
+            m_session.server().checkReadable(tr.tables, m_session.user());
+        } catch (const OraError& e) {
+            compileError(t, QStringLiteral("PL/SQL: ") + e.text);
         }
         if (compileOnly)
             return {};
@@ -490,7 +506,11 @@ private:
 DbResult runPlSqlBlock(Session& session, const QString& text)
 {
     try {
-        settleRuns(session);
+        {
+            StorageTransaction tx(session.server());
+            settleRuns(session);
+            tx.commit();
+        }
         Interpreter in(session, text);
         in.run();
     } catch (const CompileError& e) {

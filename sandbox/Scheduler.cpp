@@ -12,44 +12,51 @@
 // error numbers, and the effects written to the dictionary's base tables.
 namespace sandbox::sched {
 
+// A name of one or two parts (owner.name), each an unquoted identifier (upper-cased) or a quoted one that
+// keeps its case. Oracle names cannot hold a double quote or NUL, so no quoting trick can make one name
+// stand for others.
 ObjName Scheduler::resolve(const QString& text, const QString& defaultOwner)
 {
-    const QString invalid = QStringLiteral("\"%1\" is an invalid name for a database object.").arg(text);
-    QStringList parts;
-    QString cur;
-    bool inQuote = false, quotedPart = false;
-    QVector<bool> quoted;
-    for (QChar c : text) {
-        if (c == QLatin1Char('"')) {
-            inQuote = !inQuote;
-            quotedPart = true;
-            continue;
-        }
-        if (c == QLatin1Char('.') && !inQuote) {
-            parts << cur;
-            quoted << quotedPart;
-            cur.clear();
-            quotedPart = false;
-            continue;
-        }
-        cur += c;
-    }
-    if (inQuote)
-        throwOra(27452, invalid);
-    parts << cur;
-    quoted << quotedPart;
-    if (parts.size() > 2)
+    const QString invalid =
+        QStringLiteral("\"%1\" is an invalid name for a database object.").arg(QString(text).remove(QChar(0)));
+    if (text.contains(QChar(0)))
         throwOra(27452, invalid);
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*$"));
-    for (int i = 0; i < parts.size(); ++i) {
-        if (!quoted[i]) {
-            parts[i] = parts[i].trimmed();
-            if (!plain.match(parts[i]).hasMatch())
+    QStringList parts;
+    const int n = int(text.size());
+    int i = 0;
+    auto skipBlanks = [&] {
+        while (i < n && text[i].isSpace())
+            ++i;
+    };
+    for (;;) {
+        skipBlanks();
+        QString part;
+        if (i < n && text[i] == QLatin1Char('"')) {
+            const int close = int(text.indexOf(QLatin1Char('"'), i + 1));
+            if (close < 0)
                 throwOra(27452, invalid);
-            parts[i] = parts[i].toUpper();
+            part = text.mid(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            const int from = i;
+            while (i < n && text[i] != QLatin1Char('.') && text[i] != QLatin1Char('"') && !text[i].isSpace())
+                ++i;
+            part = text.mid(from, i - from);
+            if (!plain.match(part).hasMatch())
+                throwOra(27452, invalid);
+            part = part.toUpper();
         }
-        if (parts[i].isEmpty() || parts[i].size() > 30)
+        if (part.isEmpty() || part.size() > 30)
             throwOra(27452, invalid);
+        parts << part;
+        skipBlanks();
+        if (i == n)
+            break;
+        // Only a dot may follow a part: a quote right after a quoted part (a doubled quote) is no escape.
+        if (text[i] != QLatin1Char('.') || parts.size() == 2)
+            throwOra(27452, invalid);
+        ++i;
     }
     if (parts.size() == 1)
         return {defaultOwner.isEmpty() ? m_user : defaultOwner, parts[0]};
@@ -143,13 +150,19 @@ std::optional<qint64> Scheduler::integer(const CallArgs& a, const char* p)
     const PValue v = a.get(QLatin1String(p));
     if (v.isNull())
         return std::nullopt;
+    auto whole = [](double d) {
+        const auto r = roundedInt64(d);
+        if (!r)
+            throwOra(1426, QStringLiteral("numeric overflow"));
+        return *r;
+    };
     if (v.kind == PValue::Number)
-        return qint64(std::llround(v.number));
+        return whole(v.number);
     if (v.kind == PValue::Text) {
         bool ok = false;
         const double d = v.text.trimmed().toDouble(&ok);
         if (ok)
-            return qint64(std::llround(d));
+            return whole(d);
         throwOra(6502, QStringLiteral("PL/SQL: numeric or value error: character to number conversion error"));
     }
     throwOra(6550, QStringLiteral("PLS-00306: wrong number or types of arguments in call"));
@@ -436,6 +449,7 @@ qint64 Scheduler::plsqlNextUtc(const QString& expression)
     try {
         const Translation tr =
             translateSelect(QStringLiteral("select to_char(%1, 'YYYYMMDDHH24MISS') from dual").arg(expression));
+        m_srv.checkReadable(tr.tables, m_user);
         const auto rows = m_srv.storageQuery(tr.sql);
         text = rows.isEmpty() ? QString() : rows[0][0].toString();
     } catch (const OraError& e) {

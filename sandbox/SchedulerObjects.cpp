@@ -442,10 +442,10 @@ qint64 Scheduler::numberAttr(const PValue& v, const QString& attr, qint64 lo, qi
             badValue(v, attr);
     } else
         badValue(v, attr);
-    const qint64 i = qint64(std::llround(d));
-    if (i < lo || i > hi)
+    const auto i = roundedInt64(d);
+    if (!i || *i < lo || *i > hi)
         badValue(v, attr);
-    return i;
+    return *i;
 }
 
 QString Scheduler::textAttr(const PValue& v, const QString& attr)

@@ -24,8 +24,11 @@ Scheduler::Outcome Scheduler::simulate(const QString& action)
         total += it.next().captured(1).toDouble();
         slept = true;
     }
+    // A sleep of years is a run that never ends while anyone watches; far beyond that, the run's end would
+    // no longer be a time.
+    constexpr double kLongestRunSeconds = 1e9;
     if (slept)
-        o.seconds = total;
+        o.seconds = std::min(total, kLongestRunSeconds);
     const auto m = fail.match(action);
     if (m.hasMatch()) {
         o.error = m.captured(1).toInt();
@@ -459,7 +462,12 @@ void Scheduler::evaluateCalendarString(CallArgs& a)
     const PValue start = a.get(QStringLiteral("START_DATE"));
     const PValue after = a.get(QStringLiteral("RETURN_DATE_AFTER"));
     const qint64 s = start.kind == PValue::Time ? start.time.micros : m_srv.nowMicros();
-    const qint64 af = after.kind == PValue::Time ? after.time.micros : s;
+    // Without a date to return a date after, the evaluation starts from now (on the sandbox clock, as a wall
+    // time in the zone of the start date).
+    qint64 now = m_srv.nowMicros();
+    if (start.kind == PValue::Time && start.time.kind == TimeKind::TimestampTz)
+        now = nowUtc() + qint64(start.time.tzMinutes) * 60000000;
+    const qint64 af = after.kind == PValue::Time ? after.time.micros : now;
     const auto r = next(expr, s, af);
     a.values.insert(QStringLiteral("NEXT_RUN_DATE"), r ? PValue::ofTime(makeTimestamp(*r)) : PValue());
 }

@@ -291,8 +291,9 @@ void Server::addProcedure(const QString& owner, const QString& packageName, cons
 
 void Server::seedDemo()
 {
-    execStorage(QStringLiteral("BEGIN"));
-    try {
+    // Inside the creation of a new file this joins its transaction.
+    StorageTransaction tx(*this);
+    {
         const QString scott = QStringLiteral("SCOTT"), hr = QStringLiteral("HR");
         addUser(scott, QString(), {false, false, true});
         addUser(hr, QString(), {false, false, true});
@@ -480,11 +481,8 @@ void Server::seedDemo()
         addRun({hr, QStringLiteral("J_PAYROLL"), nowDt.addDays(-30), 26 * 3600.0, 4000.0, QStringLiteral("SUCCEEDED"),
                 0, QString()});
         seedLoadHistory(nowDt);
-        execStorage(QStringLiteral("COMMIT"));
-    } catch (...) {
-        execStorage(QStringLiteral("ROLLBACK"));
-        throw;
     }
+    tx.commit();
 }
 
 // A nightly load with four weeks of history for the statistics and the log: durations that vary, a few

@@ -18,6 +18,12 @@
 #include <cstring>
 #include <map>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace sandbox {
 
 namespace {
@@ -45,6 +51,30 @@ Server::NextRunFunction calendarNextRun()
             throw OraError{e.code(), e.message()};
         }
     };
+}
+
+// How long a request waits for another process's write to end before it reports a lock.
+constexpr int kBusyTimeoutMs = 5000;
+
+// The files hold the users' salted password hashes: only their owner may read them. The file is made
+// before SQLite opens it, because SQLite gives its side files (-wal, -shm, -journal) the mode of the
+// database file.
+void restrictToOwner(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray p = QFile::encodeName(path);
+    const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+    for (const char* side : {"-wal", "-shm", "-journal"}) {
+        const QByteArray sp = p + side;
+        ::chmod(sp.constData(), 0600);
+    }
+#else
+    Q_UNUSED(path);
+#endif
 }
 
 std::map<QString, std::shared_ptr<Server>>& registry()
@@ -225,8 +255,9 @@ DbValue convertValue(sqlite3_stmt* st, int i, TFieldType type, IntervalPrecision
     }
     if (t == SQLITE_FLOAT) {
         const double d = sqlite3_column_double(st, i);
-        if (type == ftInteger && d == double(qint64(d)))
-            return DbValue::fromInteger(qint64(d));
+        const auto whole = roundedInt64(d);
+        if (type == ftInteger && whole && d == double(*whole))
+            return DbValue::fromInteger(*whole);
         if (type == ftString || type == ftMemo)
             return DbValue::fromText(oraNumberText(d));
         return DbValue::fromFloat(d);
@@ -248,7 +279,8 @@ DbValue convertValue(sqlite3_stmt* st, int i, TFieldType type, IntervalPrecision
         const double d = s.toDouble(&ok);
         if (!ok)
             return DbValue::fromText(s);
-        return type == ftInteger && d == double(qint64(d)) ? DbValue::fromInteger(qint64(d)) : DbValue::fromFloat(d);
+        const auto whole = roundedInt64(d);
+        return type == ftInteger && whole && d == double(*whole) ? DbValue::fromInteger(*whole) : DbValue::fromFloat(d);
     }
     default:
         return DbValue::fromText(s);
@@ -271,6 +303,20 @@ EDatabaseError mapSqliteError(const QString& msg)
     }
     if (msg.startsWith(QLatin1String("no such table")))
         return EDatabaseError(QStringLiteral("ORA-00942: table or view does not exist"), 942);
+    // Another process holds the file's write lock longer than the busy timeout: a lock, as Oracle reports one.
+    if (msg.startsWith(QLatin1String("database is locked")) ||
+        msg.startsWith(QLatin1String("database table is locked")))
+        return EDatabaseError(QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout "
+                                             "expired"),
+                              54);
+    if (msg.startsWith(QLatin1String("integer overflow")))
+        return EDatabaseError(QStringLiteral("ORA-01426: numeric overflow"), 1426);
+    if (msg.startsWith(QLatin1String("wrong number of arguments to function")))
+        return EDatabaseError(QStringLiteral("ORA-00909: invalid number of arguments"), 909);
+    // SQLite's own parser is shallower than the translator's limit.
+    if (msg.contains(QLatin1String("parser stack overflow")) ||
+        msg.contains(QLatin1String("Expression tree is too large")))
+        return EDatabaseError(QStringLiteral("ORA-03095: expression level is too deep"), 3095);
     if (msg.startsWith(QLatin1String("ambiguous column name: ")))
         return EDatabaseError(QStringLiteral("ORA-00918: column ambiguously defined"), 918);
     if (msg.contains(QLatin1String("misuse of aggregate")) || msg.contains(QLatin1String("GROUP BY")))
@@ -339,12 +385,49 @@ void Server::open(const QString& path, const ServerOptions& options)
 {
     m_path = path;
     m_nextRun = calendarNextRun();
-    const bool existed = !path.isEmpty() && QFileInfo::exists(path);
+    m_tzMinutes = QDateTime::currentDateTime().offsetFromUtc() / 60;
+    if (path.isEmpty()) {
+        openStorage(QString());
+        execStorage(QStringLiteral("BEGIN"));
+        createDatabase(options);
+        execStorage(QStringLiteral("COMMIT"));
+        loadPublicObjects();
+        return;
+    }
+    openStorage(path);
+    if (!openExisting(options)) {
+        // A file whose creation never finished (the program was killed half-way) would refuse every logon
+        // for good: it is kept beside under another name, and the database is made anew.
+        for (sqlite3_stmt* st : std::as_const(m_statements))
+            sqlite3_finalize(st);
+        m_statements.clear();
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        const QString aside = path + QStringLiteral(".incomplete-") +
+                              QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+        if (!QFile::rename(path, aside))
+            throw EDatabaseError(
+                QStringLiteral("ORA-00600: internal error code, arguments: [sandbox], [rebuild], [%1]").arg(path), 600);
+        restrictToOwner(aside);
+        for (const char* side : {"-wal", "-shm", "-journal"})
+            QFile::remove(path + QLatin1String(side));
+        openStorage(path);
+        if (!openExisting(options))
+            throw EDatabaseError(
+                QStringLiteral("ORA-00600: internal error code, arguments: [sandbox], [rebuild], [%1]").arg(path), 600);
+    }
+    loadPublicObjects();
+}
+
+void Server::openStorage(const QString& path)
+{
+    if (!path.isEmpty())
+        restrictToOwner(path);
     const QByteArray p = path.isEmpty() ? QByteArray(":memory:") : path.toUtf8();
     if (sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK)
         storageError(m_db, QStringLiteral("open"));
-    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     // Double-quoted names are names: a misspelt column must fail, never turn into a string.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -354,30 +437,88 @@ void Server::open(const QString& path, const ServerOptions& options)
         execStorage(QStringLiteral("PRAGMA synchronous = FULL"));
     }
     registerFunctions();
-    m_tzMinutes = QDateTime::currentDateTime().offsetFromUtc() / 60;
-    if (existed) {
-        auto rows = storageQuery(QStringLiteral("SELECT KEY, VALUE FROM SB_META"));
+}
+
+// Opens the file's database, or creates it when the file is still empty. False for a file whose creation
+// never finished. The check runs in a write transaction, so that a process still creating the file is
+// waited for rather than taken for a broken one.
+bool Server::openExisting(const ServerOptions& options)
+{
+    execStorage(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        const bool empty = storageQuery(QStringLiteral("SELECT count(*) FROM sqlite_master"))[0][0].toInt() == 0;
+        if (empty) {
+            createDatabase(options);
+            execStorage(QStringLiteral("COMMIT"));
+            return true;
+        }
+        const bool hasMeta =
+            !storageQuery(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'SB_META'"))
+                 .isEmpty();
+        QVector<QVariantList> rows;
+        if (hasMeta)
+            rows = storageQuery(QStringLiteral("SELECT KEY, VALUE FROM SB_META"));
+        bool complete = false;
         for (const auto& r : rows) {
             if (r[0].toString() == QLatin1String("VERSION"))
                 m_version = r[1].toInt();
             else if (r[0].toString() == QLatin1String("XE"))
                 m_xe = r[1].toInt() != 0;
+            else if (r[0].toString() == QLatin1String("COMPLETE"))
+                complete = true;
         }
-        return;
+        execStorage(complete ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        return complete;
+    } catch (...) {
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
     }
+}
+
+// Schema, dictionary, users and seed of a new database, inside the caller's transaction. The completion
+// marker is written last: a file without it was never finished.
+void Server::createDatabase(const ServerOptions& options)
+{
+    auto step = [](const char* name) {
+        if (creationStepHook)
+            creationStepHook(name);
+    };
     m_version = options.version == 10 || options.version == 11 ? options.version : 12;
     m_xe = options.xe;
-    execStorage(QStringLiteral("BEGIN"));
     createSchema();
     createViews();
     storageExec(QStringLiteral("INSERT INTO SB_META VALUES ('VERSION', ?), ('XE', ?)"), {m_version, m_xe ? 1 : 0});
-    execStorage(QStringLiteral("COMMIT"));
+    step("schema");
     addJobClass(QStringLiteral("DEFAULT_JOB_CLASS"), true,
                 {{QStringLiteral("COMMENTS"), QStringLiteral("This is the default job class.")}});
     addUser(QStringLiteral("SYS"), QString(), {true, false, false});
     grantRole(QStringLiteral("SYS"), QStringLiteral("DBA"));
+    step("users");
     if (options.seedDemo)
         seedDemo();
+    step("seed");
+    storageExec(QStringLiteral("INSERT INTO SB_META VALUES ('COMPLETE', '1')"));
+}
+
+void Server::loadPublicObjects()
+{
+    m_publicObjects.clear();
+    for (const auto& r : storageQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'")))
+        m_publicObjects.insert(r[0].toString());
+    m_publicObjects.insert(QStringLiteral("DUAL"));
+}
+
+void Server::checkReadable(const QStringList& objects, const QString& user)
+{
+    for (const QString& t : objects)
+        if (!m_publicObjects.contains(t) || (t.startsWith(QLatin1String("DBA_")) && !hasDictionaryAccess(user)))
+            throwOra(942, QStringLiteral("table or view does not exist"));
+}
+
+void Server::setBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(m_db, milliseconds);
 }
 
 void Server::registerFunctions()
@@ -765,12 +906,15 @@ std::unique_ptr<IDbSession> Server::logon(const QString& userIn, const QString& 
 void Server::logRequest(int sessionId, const QString& user, const QString& text, const QString& error)
 {
     m_log.push_back({sessionId, user, text, error});
+    // Tests read the latest requests; a program left running must not grow without end.
+    while (int(m_log.size()) > kStatementLogSize)
+        m_log.pop_front();
 }
 
 QVector<Server::LogEntry> Server::statementLog(int sessionId) const
 {
     if (sessionId == 0)
-        return m_log;
+        return QVector<LogEntry>(m_log.begin(), m_log.end());
     QVector<LogEntry> out;
     for (const LogEntry& e : m_log)
         if (e.sessionId == sessionId)
@@ -949,7 +1093,9 @@ DbResult Server::runSql(Session& session, const DbRequest& request)
         throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"), 900);
     // Background runs whose time has passed are over before anybody looks.
     try {
+        StorageTransaction tx(*this);
         settleRuns(session);
+        tx.commit();
     } catch (const OraError& e) {
         throw EDatabaseError(e.text, e.code);
     }
@@ -974,9 +1120,11 @@ DbResult Server::runSql(Session& session, const DbRequest& request)
         }
         m_translations.insert(request.text, tr);
     }
-    for (const QString& t : tr->tables)
-        if (t.startsWith(QLatin1String("DBA_")) && !hasDictionaryAccess(session.user()))
-            throw EDatabaseError(QStringLiteral("ORA-00942: table or view does not exist"), 942);
+    try {
+        checkReadable(tr->tables, session.user());
+    } catch (const OraError& e) {
+        throw EDatabaseError(e.text, e.code);
+    }
     if (!tr->binds.isEmpty() && request.raw)
         throw EDatabaseError(QStringLiteral("ORA-01008: not all variables bound"), 1008);
     sqlite3_stmt* st = prepare(tr->sql);
@@ -1024,6 +1172,31 @@ DbResult Server::runSql(Session& session, const DbRequest& request)
     } catch (...) {
         sqlite3_reset(st);
         throw;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transactions
+
+StorageTransaction::StorageTransaction(Server& server) : m_server(server)
+{
+    if (sqlite3_get_autocommit(server.db())) {
+        server.execStorage(QStringLiteral("BEGIN IMMEDIATE"));
+        m_owner = true;
+    }
+}
+
+StorageTransaction::~StorageTransaction()
+{
+    if (m_owner && !sqlite3_get_autocommit(m_server.db()))
+        sqlite3_exec(m_server.db(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void StorageTransaction::commit()
+{
+    if (m_owner) {
+        m_owner = false;
+        m_server.execStorage(QStringLiteral("COMMIT"));
     }
 }
 

@@ -5,9 +5,11 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QVariantMap>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -123,6 +125,8 @@ public:
         QString text;
         QString error; // empty on success
     };
+    // Only the most recent kStatementLogSize requests are kept.
+    static constexpr int kStatementLogSize = 5000;
     QVector<LogEntry> statementLog(int sessionId = 0) const;
     void clearStatementLog() { m_log.clear(); }
     QVector<int> sessionIds() const;
@@ -132,6 +136,8 @@ public:
     void failNext(const QRegularExpression& match, const QString& message, bool dropSession = false);
     void failNextLogon(const QString& message);
 
+    // How long a request waits for another process's write transaction before it fails with ORA-00054.
+    void setBusyTimeout(int milliseconds);
     // Raw access for tests that inspect storage.
     sqlite3* db() const { return m_db; }
     // Runs SQLite text on the storage; throws EDatabaseError.
@@ -153,6 +159,9 @@ public:
     void setCurrent(Session* s) { m_current = s; }
     bool hasPrivilege(const QString& user, const QString& privilege);
     bool hasDictionaryAccess(const QString& user);
+    // What a session may name in a query: the dictionary views it has access to and DUAL, never the
+    // storage's own tables. Throws OraError ORA-00942 otherwise.
+    void checkReadable(const QStringList& objects, const QString& user);
     void invalidatePrivileges() { m_privCache.clear(); }
     // Storage helpers: statements on the base tables with positional values.
     void storageExec(const QString& sql, const QVariantList& values = {});
@@ -163,6 +172,9 @@ public:
     void sessionClosed(int id);
     void sessionOpened(int id);
     QString storeWall(qint64 micros, bool withZone) const;
+    // Test hook: called at each step of creating a new database file (the step's name), so that a test
+    // can end the process half-way.
+    static inline std::function<void(const char* step)> creationStepHook;
     // The server day (days since 1899-12-30) of the last automatic log purge.
     qint64 lastLogPurgeDay = -1;
 
@@ -170,6 +182,10 @@ private:
     Server() = default;
     void open(const QString& path, const ServerOptions& options);
     void createSchema();
+    void createDatabase(const ServerOptions& options);
+    bool openExisting(const ServerOptions& options);
+    void openStorage(const QString& path);
+    void loadPublicObjects();
     void createViews();
     void registerFunctions();
     void seedLoadHistory(const QDateTime& now);
@@ -186,7 +202,7 @@ private:
     Session* m_current = nullptr;
     int m_sessionCounter = 0;
     QVector<int> m_openSessions;
-    QVector<LogEntry> m_log;
+    std::deque<LogEntry> m_log;
     struct Fault
     {
         QRegularExpression match;
@@ -198,7 +214,23 @@ private:
     QHash<QString, std::shared_ptr<Translation>> m_translations;
     QHash<QString, sqlite3_stmt*> m_statements;
     QHash<QString, bool> m_privCache;
+    QSet<QString> m_publicObjects; // the names a session may select from
     NextRunFunction m_nextRun;
+};
+
+// One write transaction on the storage, begun IMMEDIATE so that a writer in another process is waited for
+// (the busy timeout) instead of failing the upgrade of a read transaction at once. Inside an open
+// transaction it does nothing; not committed, it rolls back.
+class StorageTransaction
+{
+public:
+    explicit StorageTransaction(Server& server);
+    ~StorageTransaction();
+    void commit();
+
+private:
+    Server& m_server;
+    bool m_owner = false;
 };
 
 // A logged-on session. Session state lives here (user, client info); requests run on its Server.

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sandbox {
@@ -110,9 +111,36 @@ QString defaultText(const Val& v)
     return v.s;
 }
 
-qint64 roundToSecond(qint64 micros)
+// A date moved by a number of days, to the second as DATE arithmetic is; beyond the years 1 to 9999 an error.
+qint64 dateplusDays(qint64 micros, double days)
 {
-    return qint64(std::llround(double(micros) / 1e6)) * 1000000;
+    const long double exact = (long double)micros + (long double)days * kMicrosPerDay;
+    return checkedDateMicros(std::roundl(exact / 1e6L) * 1e6L);
+}
+
+// Date-times and intervals added up exactly (128 bits), then checked for the range of their kind.
+OraTime shifted(const OraTime& t, qint64 delta)
+{
+    const __int128 r = (__int128)t.micros + delta;
+    if (t.kind == TimeKind::Interval)
+        return makeInterval(checkedIntervalMicros((long double)r));
+    OraTime out = t;
+    out.micros = checkedDateMicros((long double)r);
+    return out.kind == TimeKind::Date ? makeDate(out.micros) : out;
+}
+
+// Integer arithmetic beyond 64 bits goes on as Oracle's NUMBER does, in a floating result instead of
+// wrapping around.
+void resultSum(sqlite3_context* ctx, qint64 a, qint64 b, char op)
+{
+    qint64 r = 0;
+    const bool overflow = op == '+'   ? __builtin_add_overflow(a, b, &r)
+                          : op == '-' ? __builtin_sub_overflow(a, b, &r)
+                                      : __builtin_mul_overflow(a, b, &r);
+    if (!overflow)
+        return sqlite3_result_int64(ctx, r);
+    const double x = double(a), y = double(b);
+    sqlite3_result_double(ctx, op == '+' ? x + y : op == '-' ? x - y : x * y);
 }
 
 // Wraps a function body so that an Oracle error becomes the SQLite error text.
@@ -137,20 +165,15 @@ SB_FN(fnAdd)
         if (b.isTime() && !a.isTime())
             std::swap(a, b);
         if (a.isTime()) {
-            if (b.isTime() && b.time.kind == TimeKind::Interval) {
-                if (a.time.kind == TimeKind::Interval)
-                    return resultTime(ctx, makeInterval(a.time.micros + b.time.micros));
-                OraTime r = a.time;
-                r.micros += b.time.micros;
-                return resultTime(ctx, r.kind == TimeKind::Date ? makeDate(r.micros) : r);
-            }
+            if (b.isTime() && b.time.kind == TimeKind::Interval)
+                return resultTime(ctx, shifted(a.time, b.time.micros));
             if (b.isTime() || a.time.kind == TimeKind::Interval)
                 throwOra(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
             // A number of days added to any date-time gives a DATE.
-            return resultTime(ctx, makeDate(roundToSecond(a.time.micros + qint64(b.number() * kMicrosPerDay))));
+            return resultTime(ctx, makeDate(dateplusDays(a.time.micros, b.number())));
         }
         if (a.kind == Val::Int && b.kind == Val::Int)
-            return sqlite3_result_int64(ctx, a.i + b.i);
+            return resultSum(ctx, a.i, b.i, '+');
         resultNumber(ctx, a.number() + b.number());
     });
 }
@@ -164,13 +187,8 @@ SB_FN(fnSub)
         if (a.isTime()) {
             const int tz = server(ctx)->timeZoneOffset();
             if (b.isTime()) {
-                if (a.time.kind == TimeKind::Interval && b.time.kind == TimeKind::Interval)
-                    return resultTime(ctx, makeInterval(a.time.micros - b.time.micros));
-                if (b.time.kind == TimeKind::Interval) {
-                    OraTime r = a.time;
-                    r.micros -= b.time.micros;
-                    return resultTime(ctx, r.kind == TimeKind::Date ? makeDate(r.micros) : r);
-                }
+                if (b.time.kind == TimeKind::Interval)
+                    return resultTime(ctx, shifted(a.time, -b.time.micros));
                 if (a.time.kind == TimeKind::Interval)
                     throwOra(932, QStringLiteral("inconsistent datatypes: expected INTERVAL got DATE"));
                 if (a.time.kind == TimeKind::Date && b.time.kind == TimeKind::Date)
@@ -182,12 +200,12 @@ SB_FN(fnSub)
             }
             if (a.time.kind == TimeKind::Interval)
                 throwOra(932, QStringLiteral("inconsistent datatypes: expected INTERVAL got NUMBER"));
-            return resultTime(ctx, makeDate(roundToSecond(a.time.micros - qint64(b.number() * kMicrosPerDay))));
+            return resultTime(ctx, makeDate(dateplusDays(a.time.micros, -b.number())));
         }
         if (b.isTime())
             throwOra(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
         if (a.kind == Val::Int && b.kind == Val::Int)
-            return sqlite3_result_int64(ctx, a.i - b.i);
+            return resultSum(ctx, a.i, b.i, '-');
         resultNumber(ctx, a.number() - b.number());
     });
 }
@@ -199,11 +217,11 @@ SB_FN(fnMul)
         if (a.isNull() || b.isNull())
             return sqlite3_result_null(ctx);
         if (a.isTime() && a.time.kind == TimeKind::Interval)
-            return resultTime(ctx, makeInterval(qint64(double(a.time.micros) * b.number())));
+            return resultTime(ctx, makeInterval(checkedIntervalMicros((long double)a.time.micros * b.number())));
         if (a.isTime() || b.isTime())
             throwOra(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
         if (a.kind == Val::Int && b.kind == Val::Int)
-            return sqlite3_result_int64(ctx, a.i * b.i);
+            return resultSum(ctx, a.i, b.i, '*');
         resultNumber(ctx, a.number() * b.number());
     });
 }
@@ -232,7 +250,7 @@ SB_FN(fnNeg)
         if (a.isTime() && a.time.kind == TimeKind::Interval)
             return resultTime(ctx, makeInterval(-a.time.micros));
         if (a.kind == Val::Int)
-            return sqlite3_result_int64(ctx, -a.i);
+            return resultSum(ctx, 0, a.i, '-');
         resultNumber(ctx, -a.number());
     });
 }
@@ -323,7 +341,7 @@ SB_FN(fnSubstr)
         if (s.isNull() || p.isNull())
             return sqlite3_result_null(ctx);
         const QString text = defaultText(s);
-        qint64 pos = qint64(p.number());
+        qint64 pos = clampedInt64(p.number());
         if (pos == 0)
             pos = 1;
         if (pos < 0)
@@ -335,7 +353,7 @@ SB_FN(fnSubstr)
             const Val l = arg(argv[2]);
             if (l.isNull())
                 return sqlite3_result_null(ctx);
-            len = qint64(l.number());
+            len = clampedInt64(l.number());
             if (len < 1)
                 return sqlite3_result_null(ctx);
         }
@@ -350,8 +368,8 @@ SB_FN(fnLobSubstr)
         const Val s = arg(argv[0]);
         if (s.isNull())
             return sqlite3_result_null(ctx);
-        const int amount = argc > 1 ? int(arg(argv[1]).number()) : 32767;
-        const int offset = argc > 2 ? int(arg(argv[2]).number()) : 1;
+        const int amount = argc > 1 ? clampedInt(arg(argv[1]).number()) : 32767;
+        const int offset = argc > 2 ? clampedInt(arg(argv[2]).number()) : 1;
         if (amount < 1 || offset < 1)
             return sqlite3_result_null(ctx);
         resultText(ctx, defaultText(s).mid(offset - 1, amount));
@@ -367,7 +385,8 @@ void padText(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left)
         if (s.isNull() || n.isNull())
             return sqlite3_result_null(ctx);
         const QString text = defaultText(s);
-        const int width = int(n.number());
+        // A text in SQL holds at most 4000 characters.
+        const int width = int(std::min<qint64>(clampedInt64(n.number()), 4000));
         const QString fill = argc > 2 ? defaultText(arg(argv[2])) : QStringLiteral(" ");
         if (width <= 0 || fill.isEmpty())
             return sqlite3_result_null(ctx);
@@ -430,6 +449,8 @@ int compareVals(const Val& a, const Val& b)
 void extreme(sqlite3_context* ctx, int argc, sqlite3_value** argv, int sign)
 {
     guarded(ctx, [&] {
+        if (argc < 1)
+            throwOra(938, QStringLiteral("not enough arguments for function"));
         int best = 0;
         Val bv = arg(argv[0]);
         if (bv.isNull())
@@ -498,7 +519,12 @@ SB_FN(fnRound)
             return sqlite3_result_null(ctx);
         if (a.isTime() && a.time.kind != TimeKind::Interval)
             return resultTime(ctx, makeDate(dateUnit(a.time.micros, argc > 1 ? arg(argv[1]).s : QString(), true)));
-        const int places = argc > 1 ? int(arg(argv[1]).number()) : 0;
+        const int places = argc > 1 ? int(std::clamp<qint64>(clampedInt64(arg(argv[1]).number()), -400, 400)) : 0;
+        // Beyond the digits a double holds the scale would overflow: all digits stay, or none.
+        if (places > 30)
+            return resultNumber(ctx, a.number());
+        if (places < -30)
+            return sqlite3_result_int64(ctx, 0);
         const double f = std::pow(10.0, places);
         // Oracle rounds halves away from zero.
         resultNumber(ctx, std::round(a.number() * f) / f);
@@ -513,7 +539,12 @@ SB_FN(fnTrunc)
             return sqlite3_result_null(ctx);
         if (a.isTime() && a.time.kind != TimeKind::Interval)
             return resultTime(ctx, makeDate(dateUnit(a.time.micros, argc > 1 ? arg(argv[1]).s : QString(), false)));
-        const int places = argc > 1 ? int(arg(argv[1]).number()) : 0;
+        const int places = argc > 1 ? int(std::clamp<qint64>(clampedInt64(arg(argv[1]).number()), -400, 400)) : 0;
+        // Beyond the digits a double holds the scale would overflow: all digits stay, or none.
+        if (places > 30)
+            return resultNumber(ctx, a.number());
+        if (places < -30)
+            return sqlite3_result_int64(ctx, 0);
         const double f = std::pow(10.0, places);
         resultNumber(ctx, std::trunc(a.number() * f) / f);
     });
@@ -645,7 +676,7 @@ SB_FN(fnCast)
             return resultNumber(ctx, a.number());
         }
         const QString text = defaultText(a);
-        const int size = argc > 2 ? int(arg(argv[2]).number()) : 4000;
+        const qint64 size = argc > 2 ? clampedInt64(arg(argv[2]).number()) : 4000;
         if (text.size() > size)
             throwOra(25137, QStringLiteral("Data value out of range"));
         resultText(ctx, text);
@@ -772,7 +803,7 @@ SB_FN(fnNumToDsInterval)
             factor = 1e6;
         else
             throwOra(1760, QStringLiteral("illegal argument for function"));
-        resultTime(ctx, makeInterval(qint64(std::llround(n.number() * factor))));
+        resultTime(ctx, makeInterval(checkedIntervalMicros(std::roundl((long double)n.number() * factor))));
     });
 }
 
@@ -783,6 +814,19 @@ QString oraNumberText(double value)
     if (value == std::floor(value) && std::fabs(value) < 1e15)
         return QString::number(qint64(value));
     QString s = QString::number(value, 'g', 15);
+    // Whole numbers beyond the 64-bit range are written out in digits, as Oracle does up to 38 of them.
+    const int e = int(s.indexOf(QLatin1Char('e')));
+    if (e > 0 && value == std::floor(value) && std::fabs(value) < 1e38) {
+        const int exponent = s.mid(e + 1).toInt();
+        QString digits = s.left(e);
+        const bool negative = digits.startsWith(QLatin1Char('-'));
+        if (negative)
+            digits.remove(0, 1);
+        const int dot = int(digits.indexOf(QLatin1Char('.')));
+        const int fraction = dot < 0 ? 0 : int(digits.size()) - dot - 1;
+        digits.remove(QLatin1Char('.'));
+        return (negative ? QStringLiteral("-") : QString()) + digits + QString(exponent - fraction, QLatin1Char('0'));
+    }
     if (s.startsWith(QLatin1String("0.")))
         s.remove(0, 1);
     else if (s.startsWith(QLatin1String("-0.")))
@@ -792,53 +836,62 @@ QString oraNumberText(double value)
 
 void registerOracleFunctions(sqlite3* db, Server* srv)
 {
+    // Each function is registered for the argument counts it takes, so that SQLite itself refuses any
+    // other count before a function could read an argument that was never passed. Only the functions
+    // of any count (maxArgs -1) check their minimum themselves.
     struct Def
     {
         const char* name;
-        int args;
+        int minArgs, maxArgs;
         void (*fn)(sqlite3_context*, int, sqlite3_value**);
         bool deterministic;
     };
     static const Def defs[] = {
-        {"sb_add", 2, fnAdd, true},
-        {"sb_sub", 2, fnSub, false}, // reads the session's time zone
-        {"sb_mul", 2, fnMul, true},
-        {"sb_div", 2, fnDiv, true},
-        {"sb_neg", 1, fnNeg, true},
-        {"sb_concat", -1, fnConcat, true},
-        {"sb_decode", -1, fnDecode, true},
-        {"sb_nvl", 2, fnNvl, true},
-        {"sb_nvl2", 3, fnNvl2, true},
-        {"sb_replace", -1, fnReplace, true},
-        {"sb_substr", -1, fnSubstr, true},
-        {"sb_trim", 1, fnTrim, true},
-        {"sb_upper", 1, fnUpper, true},
-        {"sb_lpad", -1, fnLpad, true},
-        {"sb_rpad", -1, fnRpad, true},
-        {"sb_lower", 1, fnLower, true},
-        {"sb_lob_substr", -1, fnLobSubstr, true},
-        {"sb_greatest", -1, fnGreatest, true},
-        {"sb_least", -1, fnLeast, true},
-        {"sb_round", -1, fnRound, true},
-        {"sb_trunc", -1, fnTrunc, true},
-        {"sb_mod", 2, fnMod, true},
-        {"sb_to_char", -1, fnToChar, true},
-        {"sb_to_date", -1, fnToDate, false},
-        {"sb_to_timestamp", -1, fnToTimestamp, false},
-        {"sb_to_timestamp_tz", -1, fnToTimestampTz, false},
-        {"sb_to_number", -1, fnToNumber, true},
-        {"sb_cast", -1, fnCast, false},
-        {"sb_extract", 2, fnExtract, true},
-        {"sb_sysdate", 0, fnSysdate, false},
-        {"sb_systimestamp", 0, fnSystimestamp, false},
-        {"sb_user", 0, fnUser, false},
-        {"sb_sys_context", 2, fnSysContext, false},
-        {"sb_has_priv", 1, fnHasPriv, false},
-        {"sb_numtodsinterval", 2, fnNumToDsInterval, true},
+        {"sb_add", 2, 2, fnAdd, true},
+        {"sb_sub", 2, 2, fnSub, false}, // reads the session's time zone
+        {"sb_mul", 2, 2, fnMul, true},
+        {"sb_div", 2, 2, fnDiv, true},
+        {"sb_neg", 1, 1, fnNeg, true},
+        {"sb_concat", 0, -1, fnConcat, true},
+        {"sb_decode", 3, -1, fnDecode, true},
+        {"sb_nvl", 2, 2, fnNvl, true},
+        {"sb_nvl2", 3, 3, fnNvl2, true},
+        {"sb_replace", 2, 3, fnReplace, true},
+        {"sb_substr", 2, 3, fnSubstr, true},
+        {"sb_trim", 1, 1, fnTrim, true},
+        {"sb_upper", 1, 1, fnUpper, true},
+        {"sb_lpad", 2, 3, fnLpad, true},
+        {"sb_rpad", 2, 3, fnRpad, true},
+        {"sb_lower", 1, 1, fnLower, true},
+        {"sb_lob_substr", 1, 3, fnLobSubstr, true},
+        {"sb_greatest", 1, -1, fnGreatest, true},
+        {"sb_least", 1, -1, fnLeast, true},
+        {"sb_round", 1, 2, fnRound, true},
+        {"sb_trunc", 1, 2, fnTrunc, true},
+        {"sb_mod", 2, 2, fnMod, true},
+        {"sb_to_char", 1, 2, fnToChar, true},
+        {"sb_to_date", 1, 2, fnToDate, false},
+        {"sb_to_timestamp", 1, 2, fnToTimestamp, false},
+        {"sb_to_timestamp_tz", 1, 2, fnToTimestampTz, false},
+        {"sb_to_number", 1, 2, fnToNumber, true},
+        {"sb_cast", 2, 3, fnCast, false},
+        {"sb_extract", 2, 2, fnExtract, true},
+        {"sb_sysdate", 0, 0, fnSysdate, false},
+        {"sb_systimestamp", 0, 0, fnSystimestamp, false},
+        {"sb_user", 0, 0, fnUser, false},
+        {"sb_sys_context", 2, 2, fnSysContext, false},
+        {"sb_has_priv", 1, 1, fnHasPriv, false},
+        {"sb_numtodsinterval", 2, 2, fnNumToDsInterval, true},
     };
-    for (const Def& d : defs)
-        sqlite3_create_function_v2(db, d.name, d.args, SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0), srv,
-                                   d.fn, nullptr, nullptr, nullptr);
+    for (const Def& d : defs) {
+        const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
+        if (d.maxArgs < 0) {
+            sqlite3_create_function_v2(db, d.name, -1, flags, srv, d.fn, nullptr, nullptr, nullptr);
+            continue;
+        }
+        for (int n = d.minArgs; n <= d.maxArgs; ++n)
+            sqlite3_create_function_v2(db, d.name, n, flags, srv, d.fn, nullptr, nullptr, nullptr);
+    }
 }
 
 } // namespace sandbox

@@ -41,17 +41,21 @@ QString quoteString(const QString& value)
     return QLatin1Char('\'') + QString(value).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
+// The deepest nesting of expressions and subqueries a statement may have.
+constexpr int kMaxExpressionDepth = 255;
+
 class Parser
 {
 public:
-    Parser(const QString& text, QVector<Token> tokens, int from, int to)
-        : m_text(text), m_t(std::move(tokens)), m_pos(from), m_to(to)
+    Parser(const QString& text, QVector<Token> tokens, int from, int to, int depth = 0)
+        : m_text(text), m_t(std::move(tokens)), m_pos(from), m_to(to), m_depth(depth)
     {}
 
     Translation out;
 
     QString selectStatement()
     {
+        const Nest nest(this);
         QString sql = compound();
         if (peek().is("ORDER")) {
             next();
@@ -61,7 +65,11 @@ public:
         return sql;
     }
 
-    Expr expression() { return orExpr(); }
+    Expr expression()
+    {
+        const Nest nest(this);
+        return orExpr();
+    }
 
     bool atEnd() const { return m_pos >= m_to || m_t[m_pos].kind == Token::End; }
     const Token& peek(int ahead = 0) const
@@ -95,6 +103,19 @@ private:
     int m_to;
     QSet<QString> m_marks; // qualifiers of the columns marked (+) in the current condition
     QString m_lastTable;
+    // Nesting of expressions and queries: the parser recurses, and a text of a few thousand parentheses
+    // must fail with Oracle's error instead of exhausting the stack.
+    int m_depth = 0;
+    struct Nest
+    {
+        Parser* p;
+        explicit Nest(Parser* parser) : p(parser)
+        {
+            if (++p->m_depth > kMaxExpressionDepth)
+                throwOra(3095, QStringLiteral("expression level is too deep, maximum %1").arg(kMaxExpressionDepth));
+        }
+        ~Nest() { --p->m_depth; }
+    };
     // Columns of the select list outside aggregates, and whether it has aggregates: SQLite would
     // answer what Oracle refuses with ORA-00937 or ORA-00979.
     bool m_inSelectList = false;
@@ -322,7 +343,7 @@ private:
         QString itemName;
         if (peek().isOp("(")) {
             next();
-            Parser sub(m_text, m_t, m_pos, m_to);
+            Parser sub(m_text, m_t, m_pos, m_to, m_depth);
             item = QLatin1Char('(') + sub.selectStatement() + QLatin1Char(')');
             merge(sub);
             expectOp(")");
@@ -452,8 +473,10 @@ private:
 
     Expr notExpr()
     {
-        if (acceptWord("NOT"))
+        if (acceptWord("NOT")) {
+            const Nest nest(this);
             return {QStringLiteral("NOT (") + notExpr().sql + QLatin1Char(')'), TypeHint::None, {}};
+        }
         return predicate();
     }
 
@@ -580,11 +603,13 @@ private:
     {
         if (peek().isOp("-")) {
             next();
+            const Nest nest(this);
             Expr e = unary();
             return {QStringLiteral("sb_neg(") + e.sql + QLatin1Char(')'), e.hint, {}};
         }
         if (peek().isOp("+")) {
             next();
+            const Nest nest(this);
             return unary();
         }
         return primary();
@@ -592,7 +617,7 @@ private:
 
     QString subquery()
     {
-        Parser sub(m_text, m_t, m_pos, m_to);
+        Parser sub(m_text, m_t, m_pos, m_to, m_depth);
         QString sql = sub.selectStatement();
         merge(sub);
         return sql;
@@ -613,6 +638,19 @@ private:
         } while (peek().isOp(",") && (next(), true));
         expectOp(")");
         return list;
+    }
+
+    // Oracle's errors for a call with a wrong number of arguments: a function of one fixed count says
+    // ORA-00909, one with optional arguments ORA-00938 or ORA-00939.
+    static void checkArgumentCount(const QString& function, int count, int minArgs, int maxArgs)
+    {
+        if (count >= minArgs && (maxArgs < 0 || count <= maxArgs))
+            return;
+        if (minArgs == maxArgs)
+            throw OraError{909, QStringLiteral("ORA-00909: invalid number of arguments"), function};
+        if (count < minArgs)
+            throw OraError{938, QStringLiteral("ORA-00938: not enough arguments for function"), function};
+        throw OraError{939, QStringLiteral("ORA-00939: too many arguments for function"), function};
     }
 
     Expr function(const QString& name)
@@ -642,6 +680,7 @@ private:
             }
             const bool distinct = acceptWord("DISTINCT");
             QStringList a = args();
+            checkArgumentCount(name, int(a.size()), 1, 1);
             return {QStringLiteral("count(") + (distinct ? QStringLiteral("DISTINCT ") : QString()) + a.join(", ") +
                         QLatin1Char(')'),
                     TypeHint::Integer,
@@ -719,40 +758,41 @@ private:
             const char* oracle;
             const char* sqlite;
             TypeHint hint;
+            int minArgs, maxArgs; // maxArgs -1: no limit
         };
         static const Fn fns[] = {
-            {"DECODE", "sb_decode", TypeHint::None},
-            {"NVL", "sb_nvl", TypeHint::None},
-            {"NVL2", "sb_nvl2", TypeHint::None},
-            {"COALESCE", "coalesce", TypeHint::None},
-            {"UPPER", "sb_upper", TypeHint::String},
-            {"LOWER", "sb_lower", TypeHint::String},
-            {"REPLACE", "sb_replace", TypeHint::String},
-            {"SUBSTR", "sb_substr", TypeHint::String},
-            {"LENGTH", "length", TypeHint::Integer},
-            {"TRIM", "sb_trim", TypeHint::String},
-            {"LTRIM", "ltrim", TypeHint::String},
-            {"LPAD", "sb_lpad", TypeHint::String},
-            {"RPAD", "sb_rpad", TypeHint::String},
-            {"RTRIM", "rtrim", TypeHint::String},
-            {"GREATEST", "sb_greatest", TypeHint::None},
-            {"LEAST", "sb_least", TypeHint::None},
-            {"ROUND", "sb_round", TypeHint::Number},
-            {"TRUNC", "sb_trunc", TypeHint::None},
-            {"ABS", "abs", TypeHint::Number},
-            {"MOD", "sb_mod", TypeHint::Number},
-            {"TO_CHAR", "sb_to_char", TypeHint::String},
-            {"TO_DATE", "sb_to_date", TypeHint::Date},
-            {"TO_TIMESTAMP", "sb_to_timestamp", TypeHint::Timestamp},
-            {"TO_TIMESTAMP_TZ", "sb_to_timestamp_tz", TypeHint::TimestampTz},
-            {"TO_NUMBER", "sb_to_number", TypeHint::Number},
-            {"SYS_CONTEXT", "sb_sys_context", TypeHint::String},
-            {"INSTR", "instr", TypeHint::Integer},
-            {"MIN", "min", TypeHint::None},
-            {"MAX", "max", TypeHint::None},
-            {"SUM", "sum", TypeHint::Number},
-            {"AVG", "avg", TypeHint::Number},
-            {"NUMTODSINTERVAL", "sb_numtodsinterval", TypeHint::Interval},
+            {"DECODE", "sb_decode", TypeHint::None, 3, 255},
+            {"NVL", "sb_nvl", TypeHint::None, 2, 2},
+            {"NVL2", "sb_nvl2", TypeHint::None, 3, 3},
+            {"COALESCE", "coalesce", TypeHint::None, 2, -1},
+            {"UPPER", "sb_upper", TypeHint::String, 1, 1},
+            {"LOWER", "sb_lower", TypeHint::String, 1, 1},
+            {"REPLACE", "sb_replace", TypeHint::String, 2, 3},
+            {"SUBSTR", "sb_substr", TypeHint::String, 2, 3},
+            {"LENGTH", "length", TypeHint::Integer, 1, 1},
+            {"TRIM", "sb_trim", TypeHint::String, 1, 1},
+            {"LTRIM", "ltrim", TypeHint::String, 1, 2},
+            {"LPAD", "sb_lpad", TypeHint::String, 2, 3},
+            {"RPAD", "sb_rpad", TypeHint::String, 2, 3},
+            {"RTRIM", "rtrim", TypeHint::String, 1, 2},
+            {"GREATEST", "sb_greatest", TypeHint::None, 1, -1},
+            {"LEAST", "sb_least", TypeHint::None, 1, -1},
+            {"ROUND", "sb_round", TypeHint::Number, 1, 2},
+            {"TRUNC", "sb_trunc", TypeHint::None, 1, 2},
+            {"ABS", "abs", TypeHint::Number, 1, 1},
+            {"MOD", "sb_mod", TypeHint::Number, 2, 2},
+            {"TO_CHAR", "sb_to_char", TypeHint::String, 1, 3},
+            {"TO_DATE", "sb_to_date", TypeHint::Date, 1, 3},
+            {"TO_TIMESTAMP", "sb_to_timestamp", TypeHint::Timestamp, 1, 3},
+            {"TO_TIMESTAMP_TZ", "sb_to_timestamp_tz", TypeHint::TimestampTz, 1, 3},
+            {"TO_NUMBER", "sb_to_number", TypeHint::Number, 1, 3},
+            {"SYS_CONTEXT", "sb_sys_context", TypeHint::String, 2, 3},
+            {"INSTR", "instr", TypeHint::Integer, 2, 4},
+            {"MIN", "min", TypeHint::None, 1, 1},
+            {"MAX", "max", TypeHint::None, 1, 1},
+            {"SUM", "sum", TypeHint::Number, 1, 1},
+            {"AVG", "avg", TypeHint::Number, 1, 1},
+            {"NUMTODSINTERVAL", "sb_numtodsinterval", TypeHint::Interval, 2, 2},
         };
         for (const Fn& f : fns) {
             if (name == QLatin1String(f.oracle)) {
@@ -761,13 +801,20 @@ private:
                 if (f.hint == TypeHint::None || f.hint == TypeHint::Number)
                     distinct = acceptWord("DISTINCT");
                 QStringList a = args(&exprs);
+                checkArgumentCount(name, int(a.size()), f.minArgs, f.maxArgs);
                 TypeHint hint = f.hint;
                 if ((name == QLatin1String("MIN") || name == QLatin1String("MAX") || name == QLatin1String("NVL") ||
                      name == QLatin1String("GREATEST") || name == QLatin1String("LEAST")) &&
                     !exprs.isEmpty())
                     hint = exprs.front().hint;
-                if (name == QLatin1String("TO_CHAR") && a.size() > 2)
+                if ((name == QLatin1String("TO_CHAR") || name == QLatin1String("TO_DATE") ||
+                     name.startsWith(QLatin1String("TO_TIMESTAMP")) || name == QLatin1String("TO_NUMBER")) &&
+                    a.size() > 2)
                     a = a.mid(0, 2); // NLS parameters are not needed by the sandbox
+                if (name == QLatin1String("SYS_CONTEXT") && a.size() > 2)
+                    a = a.mid(0, 2); // the length limit is far above any value the sandbox returns
+                if (name == QLatin1String("INSTR") && a.size() > 2)
+                    throwOra(3001, QStringLiteral("unimplemented feature"));
                 return {QLatin1String(f.sqlite) + QLatin1Char('(') +
                             (distinct ? QStringLiteral("DISTINCT ") : QString()) + a.join(QStringLiteral(", ")) +
                             QLatin1Char(')'),
@@ -847,7 +894,9 @@ private:
             next();
             next();
             next();
-            return {QStringLiteral("sb_lob_substr(") + args().join(QStringLiteral(", ")) + QLatin1Char(')'),
+            const QStringList a = args();
+            checkArgumentCount(QStringLiteral("SUBSTR"), int(a.size()), 1, 3);
+            return {QStringLiteral("sb_lob_substr(") + a.join(QStringLiteral(", ")) + QLatin1Char(')'),
                     TypeHint::String,
                     {}};
         }

@@ -173,3 +173,24 @@ TEST_F(CalendarEvaluationTest, JobsAndSchedulesAreEvaluatedFromTheirOwnExpressio
     EXPECT_EQ(missing.error, QString());
     EXPECT_EQ(missing.object, QStringLiteral("NO_SUCH_JOB"));
 }
+
+TEST_F(CalendarEvaluationTest, WithoutAReturnDateAfterTheServerStartsFromNow)
+{
+    // The clock stands at 05.03.2024 14:30 +01:00; the calendar began long before.
+    auto next = [&](const QString& after) {
+        const QString error =
+            execRaw(scott, QStringLiteral("DECLARE\n  n TIMESTAMP WITH TIME ZONE;\nBEGIN\n  "
+                                          "sys.dbms_scheduler.evaluate_calendar_string('FREQ=DAILY;BYHOUR=9;BYMINUTE=0;"
+                                          "BYSECOND=0', to_timestamp_tz('01.01.2024 09:00:00 +01:00', 'dd.mm.yyyy "
+                                          "hh24:mi:ss tzh:tzm'), %1, n);\n  sys.dbms_application_info.set_client_info("
+                                          "to_char(n, 'dd.mm.yyyy hh24:mi tzh:tzm'));\nEND;")
+                               .arg(after));
+        return error.isEmpty() ? scalar(scott, QStringLiteral("select sys_context('USERENV', 'CLIENT_INFO') from dual"))
+                               : error;
+    };
+    EXPECT_EQ(next(QStringLiteral("null")), QStringLiteral("06.03.2024 09:00 +01:00"));
+    EXPECT_EQ(next(QStringLiteral("to_timestamp_tz('10.01.2024 12:00:00 +01:00', 'dd.mm.yyyy hh24:mi:ss tzh:tzm')")),
+              QStringLiteral("11.01.2024 09:00 +01:00"));
+    server->setClock(QDateTime(QDate(2024, 3, 6), QTime(8, 59, 0), QTimeZone(3600)));
+    EXPECT_EQ(next(QStringLiteral("null")), QStringLiteral("06.03.2024 09:00 +01:00"));
+}

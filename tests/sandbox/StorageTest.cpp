@@ -1,8 +1,16 @@
 #include "SandboxFixture.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <sqlite3.h>
+
+#include <csignal>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Sandbox files, their options and demo content, and the seeding API.
 class StorageTest : public SandboxFixture
@@ -138,4 +146,218 @@ TEST_F(StorageTest, SeedingApiForOtherTests)
     EXPECT_EQ(server->statementLog(ids[1]).size(), 1);
     EXPECT_EQ(server->statementLog(ids[1]).first().user, QStringLiteral("HR"));
     EXPECT_EQ(server->statementLog(ids[0]).size(), 4);
+}
+
+namespace {
+
+// Runs body in a child process (a fork of this one) and returns its wait status. The child never returns
+// into the test runner.
+template <typename F> int inChild(F&& body)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int code = 100;
+        try {
+            code = body();
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+QString sandboxPath(const QString& name)
+{
+    QDir().mkpath(sandbox::Server::folder());
+    return sandbox::Server::folder() + name + QStringLiteral(".db");
+}
+
+void removeSandbox(const QString& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+} // namespace
+
+TEST_F(StorageTest, SandboxKilledWhileBeingCreatedIsMadeAgainOnTheNextConnect)
+{
+    // Killed at each step of the creation, before its end was written.
+    for (const char* step : {"schema", "users", "seed"}) {
+        const QString path = sandboxPath(QStringLiteral("killed"));
+        removeSandbox(path);
+        const int status = inChild([&] {
+            sandbox::Server::creationStepHook = [&](const char* at) {
+                if (strcmp(at, step) == 0)
+                    raise(SIGKILL);
+            };
+            sandbox::ServerOptions options;
+            options.seedDemo = true;
+            sandbox::Server::create(options, path);
+            return 0;
+        });
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << step;
+        ASSERT_TRUE(QFile::exists(path)) << step;
+        auto c = open(QStringLiteral("sandbox:killed"), QStringLiteral("scott"), QStringLiteral("tiger"));
+        EXPECT_EQ(scalar(c.get(), QStringLiteral("select count(*) from USER_SCHEDULER_JOBS where JOB_NAME = 'J_LOAD'")),
+                  QStringLiteral("1"))
+            << step;
+    }
+}
+
+TEST_F(StorageTest, FileWithoutItsCompletionIsKeptAsideAndMadeAnew)
+{
+    const QString path = sandboxPath(QStringLiteral("partial"));
+    removeSandbox(path);
+    QDir folder(sandbox::Server::folder());
+    for (const QString& f : folder.entryList({QStringLiteral("partial.db.incomplete-*")}))
+        folder.remove(f);
+    // What an interrupted creation of an earlier version left: its tables, no users.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TABLE SB_META (KEY TEXT PRIMARY KEY, VALUE TEXT); INSERT INTO SB_META VALUES "
+                           "('VERSION', '12'), ('XE', '0'); CREATE TABLE SB_USERS (USERNAME TEXT);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+
+    auto c = open(QStringLiteral("sandbox:partial?version=11"), QStringLiteral("hr"), QStringLiteral("hr"));
+    EXPECT_EQ(scalar(c.get(), QStringLiteral("select count(*) from USER_SCHEDULER_JOBS where JOB_NAME = 'J_PAYROLL'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(folder.entryList({QStringLiteral("partial.db.incomplete-*")}).size(), 1);
+}
+
+TEST_F(StorageTest, TwoProcessesCreateJobsInOneFileWithoutLockErrors)
+{
+    const QString path = sandboxPath(QStringLiteral("shared"));
+    removeSandbox(path);
+    {
+        sandbox::ServerOptions options;
+        auto s = sandbox::Server::create(options, path);
+        s->addUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        s->grantSystemPrivilege(QStringLiteral("SCOTT"), QStringLiteral("CREATE JOB"));
+    }
+    // Each process creates jobs for two seconds and reports the first error it met through a pipe.
+    auto worker = [&](const char* prefix, int pipeOut) {
+        return [=]() {
+            auto c = std::make_unique<TSQLConnection>();
+            c->Params.SetValues(QStringLiteral("Database"), QStringLiteral("sandbox:shared"));
+            c->Params.SetValues(QStringLiteral("User_Name"), QStringLiteral("scott"));
+            c->Params.SetValues(QStringLiteral("Password"), QStringLiteral("tiger"));
+            c->Open();
+            QElapsedTimer timer;
+            timer.start();
+            int n = 0, failures = 0;
+            QByteArray firstError;
+            while (timer.elapsed() < 2000) {
+                TSQLQuery q;
+                q.SetSQLConnection(c.get());
+                q.ParamCheck = false;
+                q.SQL << QStringLiteral("BEGIN\n  sys.dbms_scheduler.create_job(job_name => '%1_%2', job_type => "
+                                        "'PLSQL_BLOCK', job_action => 'null;');\nEND;")
+                             .arg(QLatin1String(prefix))
+                             .arg(++n);
+                try {
+                    q.ExecSQL();
+                } catch (const EDatabaseError& e) {
+                    if (failures++ == 0)
+                        firstError = e.Message().toUtf8();
+                }
+            }
+            const QByteArray report = QByteArray::number(failures) + ' ' + firstError;
+            (void)!write(pipeOut, report.constData(), size_t(report.size()));
+            return 0;
+        };
+    };
+    int pipes[2][2];
+    ASSERT_EQ(pipe(pipes[0]), 0);
+    ASSERT_EQ(pipe(pipes[1]), 0);
+    pid_t pids[2];
+    const char* prefixes[2] = {"JA", "JB"};
+    for (int i = 0; i < 2; ++i) {
+        pids[i] = fork();
+        if (pids[i] == 0) {
+            close(pipes[i][0]);
+            int code = 100;
+            try {
+                code = worker(prefixes[i], pipes[i][1])();
+            } catch (...) {
+            }
+            _exit(code);
+        }
+        close(pipes[i][1]);
+    }
+    for (int i = 0; i < 2; ++i) {
+        int status = 0;
+        waitpid(pids[i], &status, 0);
+        char buffer[512] = {};
+        const ssize_t got = read(pipes[i][0], buffer, sizeof buffer - 1);
+        close(pipes[i][0]);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << prefixes[i];
+        // The count of failed calls, then the first error.
+        const QByteArray report(buffer, int(std::max<ssize_t>(got, 0)));
+        EXPECT_TRUE(report.startsWith("0 ")) << report.constData();
+    }
+    auto c = open(QStringLiteral("sandbox:shared"), QStringLiteral("scott"), QStringLiteral("tiger"));
+    EXPECT_NE(scalar(c.get(), QStringLiteral("select count(*) from USER_SCHEDULER_JOBS where JOB_NAME like 'JA%'")),
+              QStringLiteral("0"));
+    EXPECT_NE(scalar(c.get(), QStringLiteral("select count(*) from USER_SCHEDULER_JOBS where JOB_NAME like 'JB%'")),
+              QStringLiteral("0"));
+}
+
+TEST_F(StorageTest, WriteLockHeldBeyondTheTimeoutIsReportedAsALock)
+{
+    const QString path = sandboxPath(QStringLiteral("locked"));
+    removeSandbox(path);
+    auto c = open(QStringLiteral("sandbox:locked"), QStringLiteral("scott"), QStringLiteral("tiger"));
+    sandbox::Server::lastOpened()->setBusyTimeout(200);
+    // Another process in the middle of a write.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QString block = QStringLiteral("BEGIN\n  sys.dbms_scheduler.create_job(job_name => 'J', job_type => "
+                                         "'PLSQL_BLOCK', job_action => 'null;');\nEND;");
+    EXPECT_EQ(execRaw(c.get(), block),
+              QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(execRaw(c.get(), block), QString());
+}
+
+TEST_F(StorageTest, DatabaseFilesAreTheOwnersOnly)
+{
+    const QString path = sandboxPath(QStringLiteral("private"));
+    removeSandbox(path);
+    const mode_t previous = umask(022);
+    auto c = open(QStringLiteral("sandbox:private"), QStringLiteral("scott"), QStringLiteral("tiger"));
+    EXPECT_EQ(execRaw(c.get(), QStringLiteral("BEGIN\n  sys.dbms_scheduler.create_job(job_name => 'J', job_type => "
+                                              "'PLSQL_BLOCK', job_action => 'null;');\nEND;")),
+              QString());
+    umask(previous);
+    // The database and, while it is open, its side files.
+    int files = 0;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        struct stat st = {};
+        if (stat((path + QLatin1String(suffix)).toUtf8().constData(), &st) != 0)
+            continue;
+        ++files;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << suffix;
+    }
+    EXPECT_GE(files, 2);
+}
+
+TEST_F(StorageTest, StatementLogKeepsTheMostRecentRequests)
+{
+    auto s = makeServer();
+    TSQLConnection* c = connect(s, QStringLiteral("scott"), QStringLiteral("tiger"));
+    const int n = sandbox::Server::kStatementLogSize + 10;
+    for (int i = 1; i <= n; ++i)
+        scalar(c, QStringLiteral("select %1 from dual").arg(i));
+    const auto log = s->statementLog();
+    ASSERT_EQ(log.size(), sandbox::Server::kStatementLogSize);
+    EXPECT_EQ(log.front().text.trimmed(), QStringLiteral("select 11 from dual"));
+    EXPECT_EQ(log.back().text.trimmed(), QStringLiteral("select %1 from dual").arg(n));
 }
