@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -329,8 +330,11 @@ TEST_F(StorageTest, WriteLockHeldBeyondTheTimeoutIsReportedAsALock)
 
 TEST_F(StorageTest, DatabaseFilesAreTheOwnersOnly)
 {
-    const QString path = sandboxPath(QStringLiteral("private"));
-    removeSandbox(path);
+    // The first connect of a new user makes the settings folder and the sandbox folder itself.
+    const QString sandboxFolder = QDir::cleanPath(sandbox::Server::folder());
+    const QString settingsFolder = QFileInfo(sandboxFolder).absolutePath();
+    QDir(settingsFolder).removeRecursively();
+    const QString path = sandboxFolder + QStringLiteral("/private.db");
     const mode_t previous = umask(022);
     auto c = open(QStringLiteral("sandbox:private"), QStringLiteral("scott"), QStringLiteral("tiger"));
     EXPECT_EQ(execRaw(c.get(), QStringLiteral("BEGIN\n  sys.dbms_scheduler.create_job(job_name => 'J', job_type => "
@@ -347,6 +351,11 @@ TEST_F(StorageTest, DatabaseFilesAreTheOwnersOnly)
         EXPECT_EQ(st.st_mode & 0777, 0600u) << suffix;
     }
     EXPECT_GE(files, 2);
+    for (const QString& folder : {settingsFolder, sandboxFolder}) {
+        struct stat st = {};
+        ASSERT_EQ(stat(folder.toUtf8().constData(), &st), 0) << folder.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder.toStdString();
+    }
 }
 
 TEST_F(StorageTest, StatementLogKeepsTheMostRecentRequests)
