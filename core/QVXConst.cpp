@@ -54,7 +54,7 @@ bool ColumnExistsOn(const TColumnFlags& f, int oracleVersion, bool isXE)
 }
 
 // Row order is the column order of the list statements and of the detail grids.
-std::array<TJobsColumnDesc, 53> JobsColumnDescs = {{
+const std::array<TJobsColumnDesc, 53> DefaultJobsColumnDescs = {{
     {"OWNER", "Owner of the Scheduler job", bit(jcvsAll) | bit(jcvsShortView) | bit(jcvActivity), 80, true, true, true,
      true, true, true, false},
     {"STATE",
@@ -165,8 +165,9 @@ std::array<TJobsColumnDesc, 53> JobsColumnDescs = {{
     {"COMMENTS", "Comments on the job", bit(jcvsAll) | bit(jcvsShortView) | bit(jcvActivity), 268, true, true, true,
      true, true, true, false},
 }};
+std::array<TJobsColumnDesc, 53> JobsColumnDescs = DefaultJobsColumnDescs;
 
-std::array<TSchedulseColumnDesc, 13> SchedulesColumnDescs = {{
+const std::array<TSchedulseColumnDesc, 13> DefaultSchedulesColumnDescs = {{
     {"OWNER", "Owner of the Schedule", bit(scvsAll) | bit(scvsShortView), 60, true, true, true, true, true, true},
     {"SCHEDULE_NAME", "Name of the Schedule", bit(scvsAll) | bit(scvsShortView), 120, true, true, true, true, true,
      true},
@@ -195,8 +196,9 @@ std::array<TSchedulseColumnDesc, 13> SchedulesColumnDescs = {{
     {"COMMENTS", "Comments on the schedule", bit(scvsAll) | bit(scvsShortView), 200, true, true, true, true, true,
      true},
 }};
+std::array<TSchedulseColumnDesc, 13> SchedulesColumnDescs = DefaultSchedulesColumnDescs;
 
-std::array<TProgramsColumnDesc, 14> ProgramsColumnDescs = {{
+const std::array<TProgramsColumnDesc, 14> DefaultProgramsColumnDescs = {{
     {"OWNER", "Owner of the Scheduler program", bit(pcvsAll) | bit(pcvsShortView), 70, true, true, true, true, true,
      true},
     {"PROGRAM_NAME", "Name of the Scheduler program", bit(pcvsAll) | bit(pcvsShortView), 160, true, true, true, true,
@@ -223,6 +225,7 @@ std::array<TProgramsColumnDesc, 14> ProgramsColumnDescs = {{
      true},
     {"COMMENTS", "Comments on the program", bit(pcvsAll) | bit(pcvsShortView), 240, true, true, true, true, true, true},
 }};
+std::array<TProgramsColumnDesc, 14> ProgramsColumnDescs = DefaultProgramsColumnDescs;
 
 TJobsState StrToJobState(const QString& text)
 {

@@ -175,6 +175,10 @@ struct TProgramsColumnDesc
 extern std::array<TJobsColumnDesc, 53> JobsColumnDescs;
 extern std::array<TSchedulseColumnDesc, 13> SchedulesColumnDescs;
 extern std::array<TProgramsColumnDesc, 14> ProgramsColumnDescs;
+// The tables as built in, with their default widths.
+extern const std::array<TJobsColumnDesc, 53> DefaultJobsColumnDescs;
+extern const std::array<TSchedulseColumnDesc, 13> DefaultSchedulesColumnDescs;
+extern const std::array<TProgramsColumnDesc, 14> DefaultProgramsColumnDescs;
 
 TJobsState StrToJobState(const QString& text);
 int JobStateImageIndex(TJobsState state);

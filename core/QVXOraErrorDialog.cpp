@@ -39,10 +39,26 @@ QPlainTextEdit* TOraErrorDialog::MErrTextDetail() const
 
 void TOraErrorDialog::Report(const QString& headline, const QString& detail)
 {
+    if (m_open) {
+        // A report raised while another is open (a timer, a nested call) must not take the open
+        // one's text away from the user nor end its modal loop: it goes below it.
+        m_ui->MErrTextDetail->appendPlainText(QStringLiteral("\r\n") + headline + QStringLiteral("\r\n") +
+                                              LfToCrLf(detail));
+        return;
+    }
     m_ui->LBText->setText(headline);
     m_ui->MErrTextDetail->setPlainText(LfToCrLf(detail));
+    m_open = true;
+    struct Closed
+    {
+        TOraErrorDialog* d;
+        ~Closed()
+        {
+            d->m_open = false;
+            d->m_timer->stop();
+        }
+    } closed{this};
     ModalService::execDialog(this, headline + QLatin1Char('\n') + detail);
-    m_timer->stop();
 }
 
 void TOraErrorDialog::showEvent(QShowEvent* event)

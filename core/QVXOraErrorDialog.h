@@ -24,8 +24,11 @@ public:
     QLabel* LBText() const;
     QPlainTextEdit* MErrTextDetail() const;
     QTimer* TMUp() const { return m_timer; }
+    // True from the moment a report is shown until it is closed.
+    bool IsOpen() const { return m_open; }
 
-    // Shows the report modally and returns when the dialog is closed.
+    // Shows the report modally and returns when the dialog is closed. While a report is open, a
+    // further one is added below it and returns at once.
     void Report(const QString& headline, const QString& detail);
 
 protected:
@@ -41,6 +44,7 @@ private:
 
     std::unique_ptr<Ui::TOraErrorDialog> m_ui;
     QTimer* m_timer;
+    bool m_open = false;
 };
 
 // The global instance; created at start-up, or on the first report before that.

@@ -24,11 +24,11 @@ const QString kRemainTime = QStringLiteral(
 
 QString jobRowStatement()
 {
+    // The wall time of each time stamp in its own zone, as the grid's text of it shows: adding the
+    // zone's hours on top would move it once more.
     return QStringLiteral("select J.*, "
-                          "cast(NEXT_RUN_DATE + EXTRACT(TIMEZONE_HOUR FROM NEXT_RUN_DATE)/24 as DATE) "
-                          "NEXT_RUN_DATE_ASDATE, "
-                          "cast(LAST_START_DATE + EXTRACT(TIMEZONE_HOUR FROM LAST_START_DATE)/24 as DATE) "
-                          "LAST_START_DATE_ASDATE, "
+                          "cast(NEXT_RUN_DATE as DATE) NEXT_RUN_DATE_ASDATE, "
+                          "cast(LAST_START_DATE as DATE) LAST_START_DATE_ASDATE, "
                           "sysdate SERVER_TIME, ") +
            kRemainTime +
            QStringLiteral(" REMAIN_TIME, "

@@ -425,6 +425,10 @@ void TQVXFormMain::OnDBConnected(TORAConnection* Sender)
                     GetDescOfConnectionInfo(Sender->DBEXPConnection()));
     SetStatusPanel(1, QStringLiteral("Schema: ") + GetDescOfConnectionInfo());
     if (TTreeNode* n = FindNodeByObject(Sender)) {
+        // Whoever connected it (the tree's commands or the connection dialog's Test), the node
+        // tells the truth about the connection.
+        n->SetText(Sender->GetTreeText());
+        Sender->SetTreeIcon(m_ui->TVMain);
         DeleteChildNodes(n);
         if (m_versionFailed != Sender)
             AddSchedulerListNodes(n);
@@ -437,6 +441,8 @@ void TQVXFormMain::OnDBDisconnected(TORAConnection* Sender)
     UpdateStatusbar(QStringLiteral("Disconnected from database ") + Sender->DBAliasName + QLatin1Char('/') +
                     Sender->DBUserName);
     if (TTreeNode* n = FindNodeByObject(Sender)) {
+        n->SetText(Sender->GetTreeText());
+        Sender->SetTreeIcon(m_ui->TVMain);
         DeleteChildNodes(n);
         ShowConnectionInfo();
     }

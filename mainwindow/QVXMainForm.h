@@ -157,6 +157,8 @@ public:
     void DisableJob(const QString& Name);
     void RunJob(const QString& Name);
     void StopJob(const QString& Name);
+    // Where the running panel goes on a page: centred on what the user sees of the detail grid.
+    static QPoint RunningPanelPosition(QWidget* page, QWidget* grid, const QSize& panel);
 
     void FormCreate();
     void FormClose();
@@ -200,6 +202,8 @@ private:
     QMenu* m_PMCopyOnDetailGrid = nullptr;
     TConnectionInfoPage* m_connectionInfoPage = nullptr;
     QWidget* m_PInfoConneting = nullptr;
+    // Set while a refresh sets the list grids' column widths itself.
+    bool m_applyingWidths = false;
     // A connection whose version could not be read while it connected, with the server's message.
     TORAConnection* m_versionFailed = nullptr;
     QString m_versionError;

@@ -30,6 +30,7 @@
 #include "platform/widgets/PageControl.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QMenuBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -775,12 +776,15 @@ void TQVXFormMain::DropJob(const QString& Name)
 }
 
 namespace {
-// The refresh after a job changed state.
+// The refresh after a job changed state. The folder goes first: a job may have ended itself
+// meanwhile (an auto-drop job after its run), and then its node and detail object are gone with it
+// instead of failing to read a job that no longer exists.
 void refreshJob(TQVXFormMain* w, const QString& name, TSQLConnection* conn)
 {
-    w->RefreshJobsGrid(name);
-    w->RefreshJobDetail();
     w->RefreshListNode<TQVXJobs>(name, conn);
+    w->RefreshJobsGrid(name);
+    if (w->ActualJobObject && w->FindNodeByObject(w->ActualJobObject))
+        w->RefreshJobDetail();
 }
 } // namespace
 
@@ -826,6 +830,26 @@ void TQVXFormMain::DisableJob(const QString& Name)
     }
 }
 
+QPoint TQVXFormMain::RunningPanelPosition(QWidget* page, QWidget* grid, const QSize& panel)
+{
+    // A page that was never shown has not laid out its children yet.
+    if (QLayout* l = page->layout())
+        l->activate();
+    // The part of the grid the user sees on the page, or the page itself when the grid is out of
+    // sight (not on this page, hidden, or never laid out).
+    QRect target;
+    if (grid && !grid->isHidden() && page->isAncestorOf(grid))
+        target = QRect(grid->mapTo(page, QPoint(0, 0)), grid->size()).intersected(page->rect());
+    if (target.width() < 2 || target.height() < 2)
+        target = page->rect();
+    QPoint at(target.x() + target.width() / 2 - panel.width() / 2,
+              target.y() + target.height() / 2 - panel.height() / 2);
+    // Whole inside the page where it fits, never above or left of it.
+    at.setX(qMax(0, qMin(at.x(), page->width() - panel.width())));
+    at.setY(qMax(0, qMin(at.y(), page->height() - panel.height())));
+    return at;
+}
+
 void TQVXFormMain::RunJob(const QString& Name)
 {
     bool currentSession = false;
@@ -844,10 +868,10 @@ void TQVXFormMain::RunJob(const QString& Name)
         TSQLConnection* conn = DBMSScheduler->SQLConnection();
         if (currentSession) {
             QWidget* page = m_ui->PGMain->ActivePage();
-            QTableWidget* grid = m_jobDetailPage->ui()->SGJobDetail;
-            panel->setParent(page ? page : m_jobDetailPage);
-            panel->move(grid->x() + grid->width() / 2 - panel->width() / 2,
-                        grid->y() + grid->height() / 2 - panel->height() / 2);
+            if (!page)
+                page = m_jobDetailPage;
+            panel->setParent(page);
+            panel->move(RunningPanelPosition(page, m_jobDetailPage->ui()->SGJobDetail, panel->size()));
             panel->show();
             panel->raise();
             QApplication::processEvents();

@@ -23,6 +23,7 @@
 #include "platform/IniFile.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/FlowLayout.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -32,10 +33,13 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 void placePage(QWidget* tab, QWidget* page)
@@ -76,6 +80,27 @@ private:
     QTableWidget* m_grid;
 };
 
+// Moves the widgets of one row of a page into a wrapping row at the same place.
+void flowRow(QWidget* page, const char* rowName)
+{
+    auto* pageLayout = qobject_cast<QBoxLayout*>(page->layout());
+    auto* row = page->findChild<QBoxLayout*>(QString::fromLatin1(rowName));
+    if (!pageLayout || !row)
+        return;
+    const int at = pageLayout->indexOf(row);
+    auto* holder = new QWidget(page);
+    holder->setObjectName(QString::fromLatin1(rowName) + QStringLiteral("Flow"));
+    auto* flow = new TFlowLayout(holder, row->spacing() >= 0 ? row->spacing() : 6);
+    while (QLayoutItem* item = row->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            flow->addWidget(w);
+        delete item; // spacers have no place in a wrapping row
+    }
+    pageLayout->removeItem(row);
+    delete row;
+    pageLayout->insertWidget(at, holder);
+}
+
 template <class Table> void trackWidth(Table& table, const QString& fieldName, int width)
 {
     for (auto& row : table)
@@ -85,12 +110,23 @@ template <class Table> void trackWidth(Table& table, const QString& fieldName, i
         }
 }
 
-template <class Table> void applyWidths(const Table& table, TDBGrid* grid)
+// A column at its built-in width: that width was chosen for an 8-point system font (13 pixels a
+// line), so it grows with the font, and never leaves the caption cut.
+int fittedDefaultWidth(TDBGrid* grid, int column, int builtInWidth)
 {
-    for (const auto& row : table)
+    const double scale = qMax(1.0, grid->fontMetrics().height() / 13.0);
+    return qMax(int(std::lround(builtInWidth * scale)), grid->horizontalHeader()->sectionSizeHint(column));
+}
+
+// A width the user stored is used as it is; a built-in one is fitted to the font.
+template <class Table> void applyWidths(const Table& table, const Table& defaults, TDBGrid* grid)
+{
+    for (size_t i = 0; i < table.size(); ++i)
         for (int c = 0; c < grid->ColumnCount(); ++c)
-            if (grid->ColumnFieldName(c) == row.Name)
-                grid->SetColumnWidth(c, row.ColSize);
+            if (grid->ColumnFieldName(c) == table[i].Name)
+                grid->SetColumnWidth(c, table[i].ColSize == defaults[i].ColSize
+                                            ? fittedDefaultWidth(grid, c, table[i].ColSize)
+                                            : table[i].ColSize);
 }
 } // namespace
 
@@ -126,12 +162,16 @@ void TQVXFormMain::SetUpPages()
     placePage(m_ui->TBScheduleDetail, m_scheduleDetailPage);
     placePage(m_ui->TBProgramDetail, m_programDetailPage);
 
-    // Page buttons keep their whole caption; a narrow window scrolls instead of clipping them.
+    // Page buttons keep their whole caption; in a narrow window the button groups and the filters
+    // wrap onto further rows instead of being squeezed.
     for (QWidget* page : {static_cast<QWidget*>(m_jobsPage), static_cast<QWidget*>(m_schedulesPage),
                           static_cast<QWidget*>(m_programsPage), static_cast<QWidget*>(m_jobDetailPage),
-                          static_cast<QWidget*>(m_scheduleDetailPage), static_cast<QWidget*>(m_programDetailPage)})
+                          static_cast<QWidget*>(m_scheduleDetailPage), static_cast<QWidget*>(m_programDetailPage)}) {
         for (QToolButton* b : page->findChildren<QToolButton*>())
             b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        flowRow(page, "buttonsLayout");
+        flowRow(page, "toolbarLayout");
+    }
 
     // The filters offer the texts of the name tables, the unfiltered "All" first.
     auto fillFilter = [](QComboBox* box, const auto& names) {
@@ -188,7 +228,7 @@ void TQVXFormMain::SetUpPages()
 
 void TQVXFormMain::TrackColumnWidth(TDBGrid* grid, int column, int width)
 {
-    if (width == grid->DefaultColumnWidth())
+    if (m_applyingWidths || width == grid->DefaultColumnWidth())
         return;
     const QString field = grid->ColumnFieldName(column);
     if (grid == m_jobsPage->ui()->DBGJobs)
@@ -243,6 +283,8 @@ void TQVXFormMain::RefreshJobsGrid(const QString& SelectName)
 {
     if (!ActualJobsObject)
         return;
+    // The widths set here are the program's, not the user's: they are not remembered.
+    const QScopedValueRollback<bool> applying(m_applyingWidths, true);
     auto* p = m_jobsPage->ui();
     TDBGrid* grid = p->DBGJobs;
     grid->SetDataSet(ActualJobsObject->JobsDataset());
@@ -250,7 +292,7 @@ void TQVXFormMain::RefreshJobsGrid(const QString& SelectName)
         osUser, p->CBShowJobsStyle_Jobs->currentIndex(), TJobsType(p->CBFilterByType->currentIndex()),
         TJobsState(p->CBFilterByState->currentIndex()), TScheduleType(p->CBFilterByScheduleType->currentIndex()),
         QStringLiteral("JOB_NAME"), SelectName);
-    applyWidths(JobsColumnDescs, grid);
+    applyWidths(JobsColumnDescs, DefaultJobsColumnDescs, grid);
     if (grid->ColumnCount() > 0) {
         grid->SetColumnWidth(0, 20);
         grid->SetColumnTitle(0, QStringLiteral(" "));
@@ -261,22 +303,26 @@ void TQVXFormMain::RefreshSchedulesGrid(const QString& SelectName)
 {
     if (!ActualSchedulesObject)
         return;
+    // The widths set here are the program's, not the user's: they are not remembered.
+    const QScopedValueRollback<bool> applying(m_applyingWidths, true);
     auto* p = m_schedulesPage->ui();
     p->DBGSchedules->SetDataSet(ActualSchedulesObject->SchedulesDataset());
     ActualSchedulesObject->ReadSchedules(osUser, p->CBShowScheduleStyle_Schedules->currentIndex(),
                                          QStringLiteral("SCHEDULE_NAME"), SelectName);
-    applyWidths(SchedulesColumnDescs, p->DBGSchedules);
+    applyWidths(SchedulesColumnDescs, DefaultSchedulesColumnDescs, p->DBGSchedules);
 }
 
 void TQVXFormMain::RefreshProgramsGrid(const QString& SelectName)
 {
     if (!ActualProgramsObject)
         return;
+    // The widths set here are the program's, not the user's: they are not remembered.
+    const QScopedValueRollback<bool> applying(m_applyingWidths, true);
     auto* p = m_programsPage->ui();
     p->DBGPrograms->SetDataSet(ActualProgramsObject->ProgramsDataset());
     ActualProgramsObject->ReadPrograms(osUser, p->CBShowScheduleStyle_Programs->currentIndex(),
                                        QStringLiteral("PROGRAM_NAME"), SelectName);
-    applyWidths(ProgramsColumnDescs, p->DBGPrograms);
+    applyWidths(ProgramsColumnDescs, DefaultProgramsColumnDescs, p->DBGPrograms);
 }
 
 void TQVXFormMain::RefreshJobDetail()

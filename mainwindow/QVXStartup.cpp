@@ -31,7 +31,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QSocketNotifier>
-#include <QThread>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -53,6 +52,10 @@ template <class T> void create(T*& instance, const char* name)
 
 namespace {
 int g_signalPipe[2] = {-1, -1};
+// A termination request that arrives while the windows are still being made (the splash waits with
+// the message loop running) is carried out once start-up has finished.
+bool g_startingUp = false;
+bool g_terminationPending = false;
 
 void onSignal(int)
 {
@@ -70,7 +73,9 @@ void InstallTerminationHandler()
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
         char c;
         [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[1], &c, 1);
-        if (QVXFormMain)
+        if (g_startingUp)
+            g_terminationPending = true;
+        else if (QVXFormMain)
             QVXFormMain->close();
         else
             QCoreApplication::quit();
@@ -120,6 +125,11 @@ int StartApplication(QApplication& app, const StartupOptions& options)
     QDir::setCurrent(folder); // a failure is ignored
 
     created().clear();
+    g_startingUp = true;
+    struct StartedUp
+    {
+        ~StartedUp() { g_startingUp = false; }
+    } startedUp;
     FormSplash = new TFormSplash();
     FormSplash->DoSplash(false);
     QApplication::processEvents();
@@ -143,8 +153,9 @@ int StartApplication(QApplication& app, const StartupOptions& options)
         create(FrmPurgeLog, "FrmPurgeLog");
         create(FrmExecWizard, "FrmExecWizard");
         create(FormTNSNames, "FormTNSNames");
+        // The splash is painted and stays responsive to the system while it waits.
         if (options.SplashWaitMs > 0)
-            QThread::msleep(options.SplashWaitMs);
+            DelayWithMessages(options.SplashWaitMs);
     } catch (const std::exception& e) {
         // A program without one of its windows is not started.
         FormSplash->close();
@@ -154,6 +165,13 @@ int StartApplication(QApplication& app, const StartupOptions& options)
         return 1;
     }
     FormSplash->close();
+    g_startingUp = false;
+    if (g_terminationPending) {
+        // Ended as the user would end it, so that the column widths are saved.
+        g_terminationPending = false;
+        QVXFormMain->close();
+        return 0;
+    }
     QVXFormMain->showMaximized();
     if (!options.RunMessageLoop)
         return 0;

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -60,7 +62,35 @@ QMessageBox::Icon toIcon(MsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
-int runBox(QMessageBox& box, int buttons)
+// Esc and the window's close button answer Cancel, whichever buttons the box has: Qt would
+// click No (the detected escape button) instead.
+class PromptBox : public QMessageBox
+{
+public:
+    PromptBox(Icon icon, const QString& caption, const QString& text, QWidget* parent)
+        : QMessageBox(icon, caption, text, QMessageBox::NoButton, parent)
+    {}
+    bool dismissed = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->matches(QKeySequence::Cancel)) {
+            dismissed = true;
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (!clickedButton())
+            dismissed = true;
+        QDialog::closeEvent(e);
+    }
+};
+
+int runBox(PromptBox& box, int buttons)
 {
     QVector<QPair<QAbstractButton*, int>> map;
     auto add = [&](int flag, QMessageBox::StandardButton sb, int result) {
@@ -72,6 +102,8 @@ int runBox(QMessageBox& box, int buttons)
     add(mbOK, QMessageBox::Ok, mrOk);
     add(mbCancel, QMessageBox::Cancel, mrCancel);
     box.exec();
+    if (box.dismissed)
+        return mrCancel;
     for (const auto& [b, r] : map)
         if (box.clickedButton() == b)
             return r;
@@ -85,7 +117,7 @@ int ModalService::messageBox(QWidget* parent, const QString& text, const QString
     ModalAnswer a;
     if (takeScripted(req, &a))
         return a.result;
-    QMessageBox box(toIcon(icon), caption, text, QMessageBox::NoButton, parent);
+    PromptBox box(toIcon(icon), caption, text, parent);
     return runBox(box, buttons);
 }
 
@@ -100,13 +132,14 @@ int ModalService::confirmWithCheckBox(QWidget* parent, const QString& text, cons
             *checked = a.checked;
         return a.result;
     }
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    PromptBox box(QMessageBox::Question, caption, text, parent);
     auto* cb = new QCheckBox(checkCaption, &box);
     cb->setChecked(false);
     box.setCheckBox(cb);
     const int r = runBox(box, mbYes | mbNo);
+    // A dismissed question leaves its option unchosen, whatever was ticked before.
     if (checked)
-        *checked = cb->isChecked();
+        *checked = r != mrCancel && cb->isChecked();
     return r;
 }
 

@@ -1,6 +1,8 @@
 #include "PageControl.h"
 
+#include <QHelpEvent>
 #include <QTabBar>
+#include <QToolTip>
 
 TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent)
 {
@@ -50,4 +52,19 @@ bool TPageControl::TabVisible(QWidget* page) const
 void TPageControl::SetTabsShown(bool shown)
 {
     tabBar()->setHidden(!shown);
+}
+
+bool TPageControl::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const QPoint at = static_cast<QHelpEvent*>(event)->pos();
+        QWidget* under = childAt(at);
+        for (QWidget* w = under; w && w != this; w = w->parentWidget())
+            if (indexOf(w) >= 0) {
+                QToolTip::hideText();
+                event->accept();
+                return true;
+            }
+    }
+    return QTabWidget::event(event);
 }

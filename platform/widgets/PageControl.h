@@ -23,6 +23,11 @@ public:
     // Asked before the user moves to another page; false keeps the current page.
     std::function<bool(QWidget* from, QWidget* to)> OnChanging;
 
+protected:
+    // The control's hint belongs to the control, not to every page on it: controls of a page
+    // without a hint of their own show none.
+    bool event(QEvent* event) override;
+
 signals:
     // A page change made by the user.
     void Changed(QWidget* page);

@@ -30,8 +30,28 @@ const QSet<QString>& keywords()
 enum BlockState
 {
     Normal = 0,
-    InBlockComment = 1
+    InBlockComment = 1,
+    // A literal or quoted identifier still open at the end of the line goes on in the next one.
+    InString = 2,
+    InIdentifier = 3
 };
+
+// The end of a quoted run that starts at from (after the opening quote): the index of the closing
+// quote, or -1 when the line ends first. A doubled quote stands for one quote inside the run.
+int closingQuote(const QString& text, int from, QChar quote)
+{
+    const int n = int(text.size());
+    for (int j = from; j < n; ++j) {
+        if (text.at(j) != quote)
+            continue;
+        if (j + 1 < n && text.at(j + 1) == quote) {
+            ++j;
+            continue;
+        }
+        return j;
+    }
+    return -1;
+}
 } // namespace
 
 SqlHighlighter::SqlHighlighter(QTextDocument* parent) : QSyntaxHighlighter(parent)
@@ -61,6 +81,17 @@ void SqlHighlighter::highlightBlock(const QString& text)
         }
         setFormat(0, end + 2, m_formats[Comment]);
         i = end + 2;
+    } else if (previousBlockState() == InString || previousBlockState() == InIdentifier) {
+        const bool literal = previousBlockState() == InString;
+        const int end = closingQuote(text, 0, literal ? QLatin1Char('\'') : QLatin1Char('"'));
+        const QTextCharFormat& format = m_formats[literal ? String : Identifier];
+        if (end < 0) {
+            setFormat(0, n, format);
+            setCurrentBlockState(previousBlockState());
+            return;
+        }
+        setFormat(0, end + 1, format);
+        i = end + 1;
     }
     while (i < n) {
         const QChar c = text.at(i);
@@ -80,20 +111,15 @@ void SqlHighlighter::highlightBlock(const QString& text)
             continue;
         }
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            int j = i + 1;
-            while (j < n) {
-                if (text.at(j) == c) {
-                    if (j + 1 < n && text.at(j + 1) == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
+            const bool literal = c == QLatin1Char('\'');
+            const int end = closingQuote(text, i + 1, c);
+            if (end < 0) {
+                setFormat(i, n - i, m_formats[literal ? String : Identifier]);
+                setCurrentBlockState(literal ? InString : InIdentifier);
+                return;
             }
-            const int end = qMin(j + 1, n);
-            setFormat(i, end - i, m_formats[c == QLatin1Char('\'') ? String : Identifier]);
-            i = end;
+            setFormat(i, end + 1 - i, m_formats[literal ? String : Identifier]);
+            i = end + 1;
             continue;
         }
         if (c.isDigit()) {

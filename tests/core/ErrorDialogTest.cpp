@@ -3,8 +3,10 @@
 #include "platform/Modal.h"
 #include "platform/db/DbTypes.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -58,7 +60,58 @@ TEST(ErrorDialog, EachReportReplacesThePreviousOne)
     ShowErrorText(QStringLiteral("Second headline"), QString());
     EXPECT_EQ(second.headline, QStringLiteral("Second headline"));
     EXPECT_EQ(second.detail, QString());
-    EXPECT_FALSE(OraErrorDialog->TMUp()->isActive());
+}
+
+// The real dialog, once: shown modally with its timer running; a second report raised while it is
+// open (here from a timer, as a background refresh would) goes below the first one and neither
+// replaces it nor stops its timer; Close ends it. A safety timer ends a loop that would not end.
+TEST(ErrorDialog, TheShownDialogKeepsItsReportAndTimerWhenASecondArrives)
+{
+    ModalService::endScript();
+    TOraErrorDialog* d = OraErrorDialog ? OraErrorDialog : (OraErrorDialog = new TOraErrorDialog());
+    struct Seen
+    {
+        bool visible = false, modal = false, timerOn = false, secondReturned = false, timerStillOn = false;
+        QString headline, detail;
+    } seen;
+    QTimer::singleShot(50, d, [&] {
+        seen.visible = d->isVisible();
+        seen.modal = d->isModal();
+        seen.timerOn = d->TMUp()->isActive();
+        ShowErrorText(QStringLiteral("Jobs list read error!"),
+                      QStringLiteral("ORA-00942: table or view does not exist"));
+        seen.secondReturned = true;
+        seen.headline = d->LBText()->text();
+        seen.detail = d->MErrTextDetail()->toPlainText();
+        seen.timerStillOn = d->TMUp()->isActive();
+        d->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+    });
+    bool rescued = false;
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [&] {
+        rescued = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+                dialog->reject();
+    });
+    safety.start(5000);
+
+    ShowErrorText(QStringLiteral("DBMS_SCHEDULER.RUN_JOB call Error!"), QStringLiteral("ORA-27475: first\nline 2"));
+    safety.stop();
+    EXPECT_FALSE(rescued);
+    EXPECT_TRUE(seen.visible);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_TRUE(seen.timerOn);
+    EXPECT_TRUE(seen.secondReturned);
+    EXPECT_TRUE(seen.timerStillOn);
+    EXPECT_EQ(seen.headline, QStringLiteral("DBMS_SCHEDULER.RUN_JOB call Error!"));
+    EXPECT_TRUE(seen.detail.startsWith(QStringLiteral("ORA-27475: first\nline 2\n"))) << seen.detail.toStdString();
+    EXPECT_TRUE(seen.detail.contains(QStringLiteral("Jobs list read error!\nORA-00942: table or view does not exist")))
+        << seen.detail.toStdString();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(d->TMUp()->isActive());
+    EXPECT_FALSE(d->IsOpen());
 }
 
 TEST(ErrorDialog, LfToCrLf)

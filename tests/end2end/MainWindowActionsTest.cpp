@@ -1,7 +1,12 @@
 #include "MainWindowFixture.h"
 
 #include <QAbstractButton>
+#include <QFrame>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
 
 namespace {
 class MainWindowActions : public MainWindowFixture
@@ -136,6 +141,78 @@ TEST_F(MainWindowActions, JobActionsWithEveryAnswer)
     EXPECT_EQ(asked[0].checkCaption,
               QStringLiteral("Force (Scheduler first attempts to stop the running job instance)"));
     EXPECT_EQ(asked[1].checkCaption, QStringLiteral("Stop with force option"));
+}
+
+// Run Job in the current session: the running panel sits on the page the user sees, centred on the
+// part of the detail grid that is in sight, also in a window whose pages were never laid out.
+TEST_F(MainWindowActions, TheRunningPanelIsCentredOnWhatTheUserSees)
+{
+    auto* panel = window->findChild<QFrame*>(QStringLiteral("PInfoJobIsRunning"));
+    ASSERT_NE(panel, nullptr);
+    for (const bool shown : {false, true}) {
+        if (shown) {
+            window->resize(1280, 800);
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        }
+        window->TVMain()->SetSelected(item("Jobs", "J2"));
+        QWidget* page = window->PGMain()->ActivePage();
+        ASSERT_EQ(page, window->Page("TBJobDetail"));
+        auto* grid = window->findChild<QTableWidget*>(QStringLiteral("SGJobDetail"));
+        QRect at;
+        QWidget* parent = nullptr;
+        bool showing = false;
+        QRect seenGrid;
+        QTimer::singleShot(0, window.get(), [&] {
+            at = panel->geometry();
+            parent = panel->parentWidget();
+            showing = !panel->isHidden();
+            seenGrid = QRect(grid->mapTo(page, QPoint(0, 0)), grid->size()).intersected(page->rect());
+        });
+        ModalService::pushAnswer(answer(mrYes, true));
+        ModalService::pushAnswer(answer(mrOk));
+        window->RunJob(QStringLiteral("J2"));
+        const char* label = shown ? "laid out" : "never shown";
+        EXPECT_TRUE(showing) << label;
+        EXPECT_EQ(parent, page) << label;
+        EXPECT_GE(at.left(), 0) << label;
+        EXPECT_GE(at.top(), 0) << label;
+        EXPECT_TRUE(panel->isHidden()) << label;
+        if (shown) {
+            EXPECT_TRUE(page->rect().contains(at)) << label;
+            EXPECT_LE(std::abs(at.center().x() - seenGrid.center().x()), 1) << label;
+            EXPECT_LE(std::abs(at.center().y() - seenGrid.center().y()), 1) << label;
+        }
+    }
+}
+
+// An auto-drop job that runs as soon as it is enabled is gone when the window refreshes: the folder
+// no longer lists it and nobody tries to read it (no error dialog, which the script would refuse).
+TEST_F(MainWindowActions, AJobThatEndsItselfLeavesNoErrorBehind)
+{
+    server->addJob(QStringLiteral("SCOTT"), QStringLiteral("ONCE"),
+                   {{QStringLiteral("JOB_TYPE"), QStringLiteral("PLSQL_BLOCK")},
+                    {QStringLiteral("JOB_ACTION"), QStringLiteral("begin null; end;")},
+                    {QStringLiteral("ENABLED"), QStringLiteral("FALSE")},
+                    {QStringLiteral("STATE"), QStringLiteral("DISABLED")},
+                    {QStringLiteral("AUTO_DROP"), QStringLiteral("TRUE")},
+                    {QStringLiteral("SCHEDULE_TYPE"), QStringLiteral("ONCE")},
+                    {QStringLiteral("START_DATE"), kalyx::toQDateTime(server->now() - 1.0 / 24)}});
+    window->RefreshListNode<TQVXJobs>(QString(), conn->DBEXPConnection());
+    window->TVMain()->SetSelected(item("Jobs", "ONCE"));
+    ASSERT_NE(window->ActualJobObject, nullptr);
+    ASSERT_EQ(window->PGMain()->ActivePage(), window->Page("TBJobDetail"));
+
+    ModalService::clearAsked();
+    ModalService::pushAnswer(answer(mrYes));
+    ModalService::pushAnswer(answer(mrOk));
+    window->EnableJob(QStringLiteral("ONCE"));
+    EXPECT_EQ(dictionary(QStringLiteral("select count(*) from USER_SCHEDULER_JOBS where JOB_NAME = 'ONCE'")),
+              QStringLiteral("0"));
+    ASSERT_EQ(ModalService::asked().size(), 2);
+    EXPECT_EQ(ModalService::asked()[1].text, QStringLiteral("job has been successfully enabled."));
+    EXPECT_EQ(item("Jobs", "ONCE"), nullptr);
+    EXPECT_EQ(window->ActualJobObject, nullptr);
 }
 
 TEST_F(MainWindowActions, DroppingTheShownJobRereadsTheFolderAndAFailedDropShowsTheError)

@@ -6,9 +6,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimeZone>
+#include <QToolButton>
+#include <QToolTip>
 
 namespace {
 class MainWindowPages : public MainWindowFixture
@@ -83,6 +88,32 @@ TEST_F(MainWindowPages, JobQuickOverviewTexts)
     EXPECT_EQ(text("LBWarning"), QStringLiteral("Can not read Job detail!"));
 }
 
+// Next and last run are the wall time of the stored value in its own zone, as the jobs grid's text
+// shows it, and the remaining time agrees with both.
+TEST_F(MainWindowPages, OverviewTimesAreTheWallTimeInTheValuesOwnZone)
+{
+    server->setTimeZoneOffset(60);
+    server->setClock(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 0), QTimeZone::utc())); // 15:30 +01:00
+    server->addJob(QStringLiteral("SCOTT"), QStringLiteral("ZONED"),
+                   {{QStringLiteral("JOB_TYPE"), QStringLiteral("PLSQL_BLOCK")},
+                    {QStringLiteral("JOB_ACTION"), QStringLiteral("begin null; end;")},
+                    {QStringLiteral("ENABLED"), QStringLiteral("TRUE")},
+                    {QStringLiteral("STATE"), QStringLiteral("SCHEDULED")},
+                    {QStringLiteral("LAST_START_DATE"), QDateTime(QDate(2024, 3, 5), QTime(8, 0, 0))},
+                    {QStringLiteral("NEXT_RUN_DATE"), QDateTime(QDate(2024, 3, 6), QTime(8, 0, 0))}});
+    window->RefreshListNode<TQVXJobs>(QString(), conn->DBEXPConnection());
+    window->TVMain()->SetSelected(child(node, QStringLiteral("Jobs")));
+    TDataSet* list = jobsGrid()->DataSet();
+    ASSERT_TRUE(list->Locate(QStringLiteral("JOB_NAME"), QStringLiteral("ZONED")));
+    EXPECT_EQ(list->FieldByName(QStringLiteral("NEXT_RUN_DATE")).AsString(),
+              QStringLiteral("06-MAR-24 08.00.00.000000 AM +01:00"));
+
+    window->TVMain()->SetSelected(child(child(node, QStringLiteral("Jobs")), QStringLiteral("ZONED")));
+    EXPECT_EQ(text("LBQOLastRun"), QStringLiteral("05.03.2024 08:00:00"));
+    EXPECT_EQ(text("LBQONextRun"), QStringLiteral("06.03.2024 08:00:00"));
+    EXPECT_EQ(text("LBQRemainToRun"), QStringLiteral("0 days, 16 hours, 30 min. and 0 sec."));
+}
+
 TEST_F(MainWindowPages, JobsGridIconColumnFiltersAndRememberedWidths)
 {
     window->TVMain()->SetSelected(child(node, QStringLiteral("Jobs")));
@@ -125,6 +156,106 @@ TEST_F(MainWindowPages, JobsGridIconColumnFiltersAndRememberedWidths)
     window->SaveColumsSizeToInifile(grid);
     EXPECT_TRUE(TIniFile(GetSettingsFileName()).SectionExists(QStringLiteral("DBGRID_DBGJobs1")));
     grid->Tag = 0;
+}
+
+// At 1280 pixels and at the window's restore size every page button shows its whole caption inside
+// its page, the overview panels show their labels whole, and the page control's hint does not
+// cover the pages.
+TEST_F(MainWindowPages, PagesAreReadableAtOrdinaryWindowSizes)
+{
+    window->TVMain()->SetSelected(child(node, QStringLiteral("Jobs")));
+    TTreeNode* jobs = child(node, QStringLiteral("Jobs"));
+    const QVector<TTreeNode*> nodes = {jobs,
+                                       child(jobs, QStringLiteral("RAN")),
+                                       child(node, QStringLiteral("Schedules")),
+                                       child(child(node, QStringLiteral("Schedules")), QStringLiteral("S1")),
+                                       child(node, QStringLiteral("Programs")),
+                                       child(child(node, QStringLiteral("Programs")), QStringLiteral("P1"))};
+    const QSize restoreSize = window->size(); // as the form was designed, before any showing
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (const QSize size : {QSize(1280, 800), restoreSize}) {
+        window->resize(size);
+        for (TTreeNode* n : nodes) {
+            ASSERT_NE(n, nullptr);
+            window->TVMain()->SetSelected(n);
+            // A changed text asks its layout again, and that one its parent's, one request at a time.
+            for (int i = 0; i < 10; ++i) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QApplication::processEvents();
+            }
+            QWidget* page = window->PGMain()->ActivePage();
+            const std::string where =
+                (QStringLiteral("%1x%2 ").arg(size.width()).arg(size.height()) + n->Text()).toStdString();
+            ASSERT_EQ(window->width(), size.width()) << where;
+            int buttons = 0;
+            for (QToolButton* b : page->findChildren<QToolButton*>()) {
+                if (!b->isVisible())
+                    continue;
+                ++buttons;
+                const QRect onPage(b->mapTo(page, QPoint(0, 0)), b->size());
+                EXPECT_GE(b->width(), b->sizeHint().width()) << where << " " << b->objectName().toStdString();
+                EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()))
+                    << where << " " << b->objectName().toStdString();
+                EXPECT_TRUE(page->rect().contains(onPage)) << where << " " << b->objectName().toStdString();
+            }
+            EXPECT_GT(buttons, 0) << where;
+            for (const char* name : {"PJobQuickOverview", "PProgramQuickOverview"}) {
+                auto* panel = page->findChild<QFrame*>(QString::fromLatin1(name));
+                if (!panel || !panel->isVisible())
+                    continue;
+                for (QLabel* l : panel->findChildren<QLabel*>()) {
+                    if (!l->isVisible() || l->wordWrap())
+                        continue;
+                    EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text()))
+                        << where << " " << l->objectName().toStdString();
+                    EXPECT_TRUE(panel->rect().contains(QRect(l->mapTo(panel, QPoint(0, 0)), l->size())))
+                        << where << " " << l->objectName().toStdString();
+                }
+            }
+        }
+    }
+
+    // The hint of the page control is not shown over a page's controls that have none of their own.
+    window->TVMain()->SetSelected(jobs);
+    QApplication::processEvents();
+    QWidget* viewport = jobsGrid()->viewport();
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(viewport, &help);
+    EXPECT_NE(QToolTip::text(), QStringLiteral("Refresh Jobs List"));
+    QToolTip::hideText();
+}
+
+// The built-in column widths grow to the system font so that every caption fits; a width the user
+// stored stays as stored.
+TEST_F(MainWindowPages, DefaultColumnWidthsFitTheirCaptions)
+{
+    JobsColumnDescs[2].ColSize = 40; // JOB_NAME, narrower than its caption, as a user left it
+    window->TVMain()->SetSelected(child(node, QStringLiteral("Jobs")));
+    for (const int scope : {int(jcvsAll), int(jcvActivity)}) {
+        auto* box = window->JobsPage()->findChild<QComboBox*>(QStringLiteral("CBShowJobsStyle_Jobs"));
+        box->setCurrentIndex(scope);
+        emit box->activated(scope);
+        TDBGrid* grid = jobsGrid();
+        QHeaderView* header = grid->horizontalHeader();
+        const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        ASSERT_GT(grid->ColumnCount(), 1);
+        for (int c = 1; c < grid->ColumnCount(); ++c) {
+            const QString name = grid->ColumnFieldName(c);
+            if (name == QLatin1String("JOB_NAME")) {
+                EXPECT_EQ(grid->ColumnWidth(c), 40);
+                continue;
+            }
+            const QString caption = grid->Model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(grid->ColumnWidth(c), header->fontMetrics().horizontalAdvance(caption) + margin)
+                << scope << " " << name.toStdString();
+        }
+    }
+    // Fitting does not count as the user's resizing: the tables keep their built-in widths.
+    for (size_t i = 0; i < JobsColumnDescs.size(); ++i)
+        if (i != 2)
+            EXPECT_EQ(JobsColumnDescs[i].ColSize, DefaultJobsColumnDescs[i].ColSize) << i;
+    JobsColumnDescs[2].ColSize = DefaultJobsColumnDescs[2].ColSize;
 }
 
 TEST_F(MainWindowPages, DetailCellsAreCopiedWithCtrlCOnly)

@@ -3,6 +3,7 @@
 #include "platform/IniFile.h"
 
 #include <QRegularExpression>
+#include <QToolButton>
 
 TEST_F(MainWindowFixture, ConnectingBuildsTheFoldersAfterTheVersionWasRead)
 {
@@ -145,6 +146,43 @@ TEST_F(MainWindowFixture, DisconnectingFreesTheFoldersAndForgetsTheirObjects)
     window->RefreshJobDetail(); // nothing to do
     EXPECT_TRUE(window->StatusPanelText(2).endsWith(QStringLiteral("last operation: Disconnected from database ") +
                                                     db(QStringLiteral("mw_main")) + QStringLiteral("/SCOTT")));
+}
+
+// The node follows the connection's own notifications, also where no tree command refreshes it.
+TEST_F(MainWindowFixture, TheConnectionNodeFollowsEveryConnectAndDisconnect)
+{
+    TORAConnection* c = addConnection(QStringLiteral("Main"), db(QStringLiteral("mw_main")), QStringLiteral("SCOTT"));
+    select(c);
+    connectSelected(QStringLiteral("tiger"));
+    TTreeNode* node = window->FindNodeByObject(c);
+    ASSERT_EQ(node->Text(), QStringLiteral("Main (as SCOTT)"));
+
+    // Edit, Test, Cancel: the test connects and disconnects again.
+    ModalAnswer edit;
+    edit.useDialogResult = true;
+    edit.action = [](QDialog* d) {
+        auto* cd = static_cast<TConnectionDialog*>(d);
+        ASSERT_TRUE(cd->SBTestCon()->isEnabled());
+        cd->SBTestCon()->click();
+        cd->reject();
+    };
+    ModalService::pushAnswer(edit);
+    ModalService::pushAnswer(ModalAnswer{mrOk}); // "Successfully connected to SCOTT"
+    window->EditConnection();
+    ASSERT_FALSE(c->IsConnected());
+    EXPECT_EQ(node->Text(), QStringLiteral("Main"));
+    EXPECT_EQ(node->ImageIndex(), 1);
+    EXPECT_EQ(node->SelectedIndex(), 1);
+    EXPECT_EQ(node->Count(), 0);
+
+    // Connecting and disconnecting the object itself.
+    c->ConnectDB();
+    EXPECT_EQ(node->Text(), QStringLiteral("Main (as SCOTT)"));
+    EXPECT_EQ(node->ImageIndex(), 2);
+    EXPECT_EQ(node->Count(), 3);
+    c->DisconnectDB();
+    EXPECT_EQ(node->Text(), QStringLiteral("Main"));
+    EXPECT_EQ(node->ImageIndex(), 1);
 }
 
 TEST_F(MainWindowFixture, GoToDetailPrefersTheCurrentConnection)

@@ -8,6 +8,7 @@
 #include "platform/widgets/SqlHighlighter.h"
 #include "platform/widgets/SynMemo.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTextBlock>
 
@@ -95,4 +96,64 @@ TEST(SQLView, MemoIsEditableAndHighlightsSql)
     view.show();
     view.BitBtn1()->click();
     EXPECT_TRUE(rejected);
+}
+
+// A literal or quoted name that runs over several lines is one token to its end, and what follows
+// it is highlighted as usual again.
+TEST(SQLView, LiteralsSpanningLinesAreOneToken)
+{
+    TFormSQLView view;
+    view.SynMemoSQL()->setPlainText(QStringLiteral("x := 'first line\n"
+                                                   "it''s -- not a comment\n"
+                                                   "end' || \"odd\n"
+                                                   "name\" FROM dual;"));
+    const QTextDocument* doc = view.SynMemoSQL()->document();
+    struct Case
+    {
+        int line;
+        int position;
+        SqlHighlighter::Token token;
+    };
+    const Case cases[] = {
+        {0, 0, SqlHighlighter::Plain},      {0, 5, SqlHighlighter::String},     {0, 10, SqlHighlighter::String},
+        {1, 0, SqlHighlighter::String},     {1, 8, SqlHighlighter::String},     {1, 16, SqlHighlighter::String},
+        {2, 3, SqlHighlighter::String},     {2, 5, SqlHighlighter::Plain},      {2, 8, SqlHighlighter::Identifier},
+        {3, 0, SqlHighlighter::Identifier}, {3, 4, SqlHighlighter::Identifier}, {3, 6, SqlHighlighter::Keyword},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SqlHighlighter::tokenAt(doc->findBlockByNumber(c.line), c.position), c.token)
+            << "line " << c.line << " position " << c.position;
+
+    // Closing the literal on the first line re-highlights the lines after it.
+    view.SynMemoSQL()->setPlainText(QStringLiteral("x := 'one';\nBEGIN"));
+    EXPECT_EQ(SqlHighlighter::tokenAt(view.SynMemoSQL()->document()->findBlockByNumber(1), 0), SqlHighlighter::Keyword);
+}
+
+TEST(SQLView, TheGutterNumbersEveryLine)
+{
+    TFormSQLView view;
+    view.resize(635, 347);
+    QStringList lines;
+    for (int i = 0; i < 120; ++i)
+        lines << QStringLiteral("select %1 from dual;").arg(i);
+    view.SynMemoSQL()->setPlainText(lines.join(QLatin1Char('\n')));
+    view.show();
+    QApplication::processEvents();
+    TSynMemo* memo = view.SynMemoSQL();
+    QWidget* gutter = memo->Gutter();
+    ASSERT_NE(gutter, nullptr);
+    EXPECT_TRUE(gutter->isVisible());
+    EXPECT_EQ(gutter->font().pixelSize(), 11);
+    // Room for the highest line number, and the text starts right of the gutter.
+    EXPECT_GE(gutter->width(), gutter->fontMetrics().horizontalAdvance(QStringLiteral("120")));
+    EXPECT_GE(memo->viewport()->x(), gutter->x() + gutter->width());
+    EXPECT_GT(gutter->height(), memo->height() / 2);
+    // Something is drawn in it: not every pixel has the background colour.
+    const QImage image = gutter->grab().toImage();
+    const QRgb background = image.pixel(0, 0);
+    bool drawn = false;
+    for (int y = 0; y < image.height() && !drawn; ++y)
+        for (int x = 0; x < image.width() && !drawn; ++x)
+            drawn = image.pixel(x, y) != background;
+    EXPECT_TRUE(drawn);
 }

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,22 @@ TEST(Startup, CreatesEveryWindowOnceInOrderAndSavesWidthsAtClose)
     QDir(QFileInfo(GetIniFileName()).absolutePath()).removeRecursively();
     const QString before = QDir::currentPath();
     StartupOptions options;
-    options.SplashWaitMs = 0;
+    options.SplashWaitMs = 300;
     options.RunMessageLoop = false;
+    // The wait after the windows were created keeps the message loop going: the splash is shown
+    // and painted meanwhile, above a main window that is not shown yet.
+    bool splashShownWhileWaiting = false;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (FormSplash && FormSplash->isVisible() && QVXFormMain && !QVXFormMain->isVisible() &&
+            CreatedForms() == StartupFormOrder())
+            splashShownWhileWaiting = true;
+    });
+    tick.start();
     ASSERT_EQ(StartApplication(*qApp, options), 0);
+    tick.stop();
+    EXPECT_TRUE(splashShownWhileWaiting);
 
     EXPECT_EQ(CreatedForms(), StartupFormOrder());
     EXPECT_EQ(QDir::currentPath(), QCoreApplication::applicationDirPath());

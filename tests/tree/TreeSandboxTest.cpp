@@ -18,6 +18,7 @@
 
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,10 @@ protected:
         m_server = sandbox::Server::create(sandbox::ServerOptions{GetParam().version, GetParam().xe});
         m_name = QStringLiteral("tree%1").arg(++g_serverCount);
         m_server->registerAs(m_name);
-        m_server->setClock(QDateTime(QDate(2026, 3, 10), QTime(12, 0, 0)));
+        // The server's zone is pinned, not the machine's: the times below are wall times in it, and
+        // a zone other than UTC shows whether its offset is wrongly added to them.
+        m_server->setTimeZoneOffset(60);
+        m_server->setClock(QDateTime(QDate(2026, 3, 10), QTime(12, 0, 0), QTimeZone(3600)));
         m_server->addUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
         m_server->grantSystemPrivilege(QStringLiteral("SCOTT"), QStringLiteral("CREATE JOB"));
         m_server->grantSystemPrivilege(QStringLiteral("SCOTT"), QStringLiteral("SELECT ANY DICTIONARY"));
