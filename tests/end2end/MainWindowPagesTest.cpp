@@ -208,9 +208,9 @@ TEST_F(MainWindowPages, PagesAreReadableAtOrdinaryWindowSizes)
                     if (!l->isVisible() || l->wordWrap())
                         continue;
                     EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text()))
-                        << where << " " << l->objectName().toStdString();
+                        << where << " " << l->objectName().toStdString() << " [" << l->text().toStdString() << "]";
                     EXPECT_TRUE(panel->rect().contains(QRect(l->mapTo(panel, QPoint(0, 0)), l->size())))
-                        << where << " " << l->objectName().toStdString();
+                        << where << " " << l->objectName().toStdString() << " [" << l->text().toStdString() << "]";
                 }
             }
         }
