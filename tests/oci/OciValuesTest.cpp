@@ -99,3 +99,40 @@ TEST(OciValues, DatesGoBothWaysInTheServersSevenBytes)
     EXPECT_EQ(p.day, 29);
     EXPECT_EQ(p.hour, 18);
 }
+
+// A DATE whose bytes name no real day or time is refused, never read as a day before the calendar
+// began ("24.11.-4714"); the driver reports it as an error of the fetch.
+TEST(OciValues, ImpossibleDatesFromTheServerAreErrors)
+{
+    struct Case
+    {
+        const char* label;
+        std::vector<ub1> bytes;
+    };
+    const Case cases[] = {
+        {"month 0", {120, 124, 0, 15, 1, 1, 1}},
+        {"month 13", {120, 124, 13, 15, 1, 1, 1}},
+        {"30 February", {120, 124, 2, 30, 1, 1, 1}},
+        {"29 February of a common year", {120, 123, 2, 29, 1, 1, 1}},
+        {"day 0", {120, 124, 1, 0, 1, 1, 1}},
+        {"year 0", {100, 100, 1, 1, 1, 1, 1}},
+        {"hour 24", {120, 124, 1, 1, 25, 1, 1}},
+        {"hour byte 0", {120, 124, 1, 1, 0, 1, 1}},
+        {"minute 60", {120, 124, 1, 1, 1, 61, 1}},
+        {"second 60", {120, 124, 1, 1, 1, 1, 61}},
+        {"all zero", {0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_THROW(OciValues::fromOraDate(c.bytes.data()), EDatabaseError) << c.label;
+    EXPECT_THROW(OciValues::wallDays(2023, 2, 29, 0, 0, 0, 0), EDatabaseError);
+    EXPECT_THROW(OciValues::wallDays(2024, 1, 1, 0, 0, 0, 1000000000), EDatabaseError);
+
+    // The edges that do exist still read: the first and last second of a leap day, a day BC.
+    const std::vector<ub1> leap{120, 124, 2, 29, 1, 1, 1};
+    EXPECT_NEAR(OciValues::fromOraDate(leap.data()), kalyx::encodeDateTime(2024, 2, 29, 0, 0, 0), 1e-9);
+    const std::vector<ub1> late{120, 124, 12, 31, 24, 60, 60};
+    EXPECT_NEAR(OciValues::fromOraDate(late.data()), kalyx::encodeDateTime(2024, 12, 31, 23, 59, 59), 1e-9);
+    const std::vector<ub1> bc{53, 88, 1, 1, 1, 1, 1}; // 1 January 4712 BC
+    EXPECT_NEAR(OciValues::fromOraDate(bc.data()),
+                OciValues::wallDays(-4712, 1, 1, 0, 0, 0, 0), 1e-9);
+}

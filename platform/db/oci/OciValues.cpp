@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,7 +10,8 @@ namespace OciValues {
 
 QByteArray numberText(const ub1* number)
 {
-    const int length = number[0];
+    // The client never writes more than the 21 bytes an OCINumber holds after its length.
+    const int length = std::min(int(number[0]), OCI_NUMBER_SIZE - 1);
     if (length < 1)
         return QByteArrayLiteral("0");
     const ub1* b = number + 1;
@@ -63,6 +65,16 @@ DbValue numberValue(const QByteArray& decimal, bool integerColumn)
 
 TDateTime wallDays(int year, int month, int day, int hour, int minute, int second, qint64 nanos)
 {
+    // A day that does not exist (month 0, 30 February) would count from an invalid date's day number.
+    if (!QDate::isValid(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+        second > 59 || nanos < 0 || nanos > 999999999)
+        throw EDatabaseError(QStringLiteral("The server sent a date that does not exist: %1-%2-%3 %4:%5:%6.")
+                                 .arg(year)
+                                 .arg(month)
+                                 .arg(day)
+                                 .arg(hour)
+                                 .arg(minute)
+                                 .arg(second));
     const qint64 days = QDate(year, month, day).toJulianDay() - QDate(1899, 12, 30).toJulianDay();
     const qint64 micros = (days * 86400LL + hour * 3600LL + minute * 60LL + second) * 1000000LL + nanos / 1000;
     return double(micros) / 86400e6;
