@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (kind != Tcpr_UnknownOrInvalid && parser.BuildClndrExpression(built) == Tcer_OK) {
         TOraCalendarParser again;
         QString rebuilt;
-        if (again.ParseClndrExpression(built) != Tcpr_UnknownOrInvalid && again.BuildClndrExpression(rebuilt) == Tcer_OK &&
-            rebuilt != built)
+        if (again.ParseClndrExpression(built) != Tcpr_UnknownOrInvalid &&
+            again.BuildClndrExpression(rebuilt) == Tcer_OK && rebuilt != built)
             fuzz::fail("build is not stable", text + QLatin1String(" -> ") + built + QLatin1String(" -> ") + rebuilt);
     }
     ModalService::clearAsked();

@@ -5,7 +5,6 @@
 #include "sandbox/calendar/CalendarEvaluator.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -19,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const QDateTime starts[] = {
-        QDateTime(QDate(2024, 1, 31), QTime(10, 20, 30, 500), QTimeZone::UTC),
-        QDateTime(QDate(2000, 2, 29), QTime(0, 0, 0), QTimeZone::UTC),
+        QDateTime(QDate(2024, 1, 31), QTime(10, 20, 30, 500), Qt::UTC),
+        QDateTime(QDate(2000, 2, 29), QTime(0, 0, 0), Qt::UTC),
     };
     for (const QDateTime& start : starts) {
         QDateTime after = start;

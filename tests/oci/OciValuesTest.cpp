@@ -121,6 +121,9 @@ TEST(OciValues, ImpossibleDatesFromTheServerAreErrors)
         {"minute 60", {120, 124, 1, 1, 1, 61, 1}},
         {"second 60", {120, 124, 1, 1, 1, 1, 61}},
         {"all zero", {0, 0, 0, 0, 0, 0, 0}},
+        // A year byte above 100 after a BC century reads as a year no server writes (5676 BC).
+        {"year byte of an AD year in a BC century", {43, 124, 1, 1, 2, 1, 29}},
+        {"before 4712 BC", {52, 100, 1, 1, 1, 1, 1}},
     };
     for (const Case& c : cases)
         EXPECT_THROW(OciValues::fromOraDate(c.bytes.data()), EDatabaseError) << c.label;
@@ -132,7 +135,21 @@ TEST(OciValues, ImpossibleDatesFromTheServerAreErrors)
     EXPECT_NEAR(OciValues::fromOraDate(leap.data()), kalyx::encodeDateTime(2024, 2, 29, 0, 0, 0), 1e-9);
     const std::vector<ub1> late{120, 124, 12, 31, 24, 60, 60};
     EXPECT_NEAR(OciValues::fromOraDate(late.data()), kalyx::encodeDateTime(2024, 12, 31, 23, 59, 59), 1e-9);
-    const std::vector<ub1> bc{53, 88, 1, 1, 1, 1, 1}; // 1 January 4712 BC
-    EXPECT_NEAR(OciValues::fromOraDate(bc.data()),
-                OciValues::wallDays(-4712, 1, 1, 0, 0, 0, 0), 1e-9);
+    struct Existing
+    {
+        std::vector<ub1> bytes;
+        int year;
+    };
+    const Existing existing[] = {{{53, 88, 1, 1, 1, 1, 1}, -4712},
+                                 {{100, 95, 1, 1, 1, 1, 1}, -5},
+                                 {{100, 101, 1, 1, 1, 1, 1}, 1},
+                                 {{147, 100, 1, 1, 1, 1, 1}, 4700},
+                                 {{199, 199, 1, 1, 1, 1, 1}, 9999}};
+    for (const Existing& e : existing) {
+        const TDateTime v = OciValues::fromOraDate(e.bytes.data());
+        EXPECT_EQ(OciValues::wallParts(v).year, e.year);
+        ub1 back[7];
+        OciValues::toOraDate(v, back);
+        EXPECT_EQ(std::vector<ub1>(back, back + 7), e.bytes) << e.year;
+    }
 }

@@ -83,6 +83,13 @@ TDateTime wallDays(int year, int month, int day, int hour, int minute, int secon
 TDateTime fromOraDate(const ub1* b)
 {
     const int year = (b[0] - 100) * 100 + (b[1] - 100);
+    // Century and year in excess-100 form, each as the server writes it for that year (a BC year
+    // counts down from 100 in both), within the years a DATE holds.
+    if (b[0] != year / 100 + 100 || b[1] != year % 100 + 100 || year < -4712 || year > 9999)
+        throw EDatabaseError(
+            QStringLiteral("The server sent a date that does not exist: century byte %1, year byte %2.")
+                .arg(b[0])
+                .arg(b[1]));
     return wallDays(year, b[2], b[3], b[4] - 1, b[5] - 1, b[6] - 1, 0);
 }
 
