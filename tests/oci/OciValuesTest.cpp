@@ -142,6 +142,8 @@ TEST(OciValues, ImpossibleDatesFromTheServerAreErrors)
     };
     const Existing existing[] = {{{53, 88, 1, 1, 1, 1, 1}, -4712},
                                  {{100, 95, 1, 1, 1, 1, 1}, -5},
+                                 // The last second of a day long before 1899 stays that second.
+                                 {{104, 124, 12, 31, 24, 60, 60}, 424},
                                  {{100, 101, 1, 1, 1, 1, 1}, 1},
                                  {{147, 100, 1, 1, 1, 1, 1}, 4700},
                                  {{199, 199, 1, 1, 1, 1, 1}, 9999}};

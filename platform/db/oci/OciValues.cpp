@@ -116,14 +116,23 @@ WallParts wallParts(TDateTime value)
 
 void toOraDate(TDateTime value, ub1* b)
 {
-    const WallParts p = wallParts(value);
-    b[0] = ub1(p.year / 100 + 100);
-    b[1] = ub1(p.year % 100 + 100);
-    b[2] = ub1(p.month);
-    b[3] = ub1(p.day);
-    b[4] = ub1(p.hour + 1);
-    b[5] = ub1(p.minute + 1);
-    b[6] = ub1(p.second + 1);
+    // To the nearest whole second, counted in whole seconds: far from 1899 a day count carries the
+    // time of day only to some microseconds, and cutting the fraction off would turn 23:59:59 into
+    // 23:59:58.
+    const qint64 seconds = std::llround(value * 86400.0);
+    qint64 days = seconds / 86400, rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    const QDate d = QDate(1899, 12, 30).addDays(days);
+    b[0] = ub1(d.year() / 100 + 100);
+    b[1] = ub1(d.year() % 100 + 100);
+    b[2] = ub1(d.month());
+    b[3] = ub1(d.day());
+    b[4] = ub1(rest / 3600 + 1);
+    b[5] = ub1(rest / 60 % 60 + 1);
+    b[6] = ub1(rest % 60 + 1);
 }
 
 namespace {
