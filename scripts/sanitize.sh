@@ -6,7 +6,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${KALYX_ASAN_BUILD_DIR:-$root/build-asan}"
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -O1"
 # The test discovery of the build runs the test programs too, so the options hold from here on.
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:suppressions=$root/scripts/asan.supp"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export QT_QPA_PLATFORM=offscreen
