@@ -22,9 +22,28 @@ TDBMSScheduler* const DBMSScheduler = instance();
 
 TDBMSScheduler::TDBMSScheduler() : QExec(std::make_unique<TSQLQuery>()) {}
 
+namespace {
+// An Oracle name never holds a double quote or a NUL. Inside a quoted identifier a double quote would
+// end it early and let the rest of the text name further objects (drop_job takes a list of names).
+void refuseUnquotable(const QString& name)
+{
+    if (!name.contains(QLatin1Char('"')) && !name.contains(QChar(0)))
+        return;
+    QString shown = name;
+    shown.replace(QChar(0), QLatin1String("\\0"));
+    throw EUnquotableName(
+        QStringLiteral("The name %1 cannot be used: an Oracle name holds no double quote and no NUL character.")
+            .arg(shown));
+}
+} // namespace
+
 QString TDBMSScheduler::QualifiedName(const QString& name) const
 {
-    const QString q = FUseQualifikator ? QStringLiteral("\"") : QString();
+    if (!FUseQualifikator)
+        return FSchema.isEmpty() ? name : FSchema + QLatin1Char('.') + name;
+    refuseUnquotable(FSchema);
+    refuseUnquotable(name);
+    const QString q = QStringLiteral("\"");
     if (!FSchema.isEmpty())
         return q + FSchema + q + QLatin1Char('.') + q + name + q;
     return q + name + q;
@@ -32,7 +51,10 @@ QString TDBMSScheduler::QualifiedName(const QString& name) const
 
 QString TDBMSScheduler::QuoteArgName(const QString& name) const
 {
-    return FUseQualifikator ? QLatin1Char('"') + name + QLatin1Char('"') : name;
+    if (!FUseQualifikator)
+        return name;
+    refuseUnquotable(name);
+    return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
 void TDBMSScheduler::IndentBody(TSQLQuery* Q)
@@ -109,15 +131,17 @@ bool TDBMSScheduler::IsArgumentNotExistError(const QString& message)
     return message.contains(QLatin1String("-27473"));
 }
 
-bool TDBMSScheduler::RunCall(const QString& callText, const QString& headline, bool ignoreErrors)
+bool TDBMSScheduler::RunCall(const std::function<QString()>& buildCall, const QString& headline, bool ignoreErrors)
 {
-    return RunCall(callText, headline, [ignoreErrors](const QString&) { return ignoreErrors; });
+    return RunCall(buildCall, headline, [ignoreErrors](const QString&) { return ignoreErrors; });
 }
 
-bool TDBMSScheduler::RunCall(const QString& callText, const QString& headline,
+bool TDBMSScheduler::RunCall(const std::function<QString()>& buildCall, const QString& headline,
                              const std::function<bool(const QString&)>& ignore)
 {
     try {
+        // Built inside the guard: a refused name ends the call before anything is recorded or sent.
+        const QString callText = buildCall();
         QExec->Close();
         QExec->SQL.clear();
         QExec->SQL.append(QStringLiteral("BEGIN"));
@@ -125,6 +149,10 @@ bool TDBMSScheduler::RunCall(const QString& callText, const QString& headline,
         QExec->SQL.append(QStringLiteral("END;"));
         ExecBlock(QExec.get());
         return true;
+    } catch (const EUnquotableName& e) {
+        // Never dropped by an ignore flag: the user has to learn that nothing was done.
+        ShowOraError(headline, e);
+        return false;
     } catch (const std::exception& e) {
         if (ignore && ignore(ExceptionMessage(&e)))
             return true;
@@ -136,9 +164,12 @@ bool TDBMSScheduler::RunCall(const QString& callText, const QString& headline,
 bool TDBMSScheduler::Sched_Set_AttributeNull(const QString& SchedulerObjectName, const QString& AttributeName,
                                              bool IgnoreExcept)
 {
-    const QString call = QStringLiteral("sys.dbms_scheduler.set_attribute_null( name=> '%1' , attribute => '%2'); ")
-                             .arg(EscapeQuotes(QualifiedName(SchedulerObjectName)), EscapeQuotes(AttributeName));
-    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.SET_ATTRIBUTE_NULL call Error!"), IgnoreExcept);
+    return RunCall(
+        [&]() -> QString {
+            return QStringLiteral("sys.dbms_scheduler.set_attribute_null( name=> '%1' , attribute => '%2'); ")
+                .arg(EscapeQuotes(QualifiedName(SchedulerObjectName)), EscapeQuotes(AttributeName));
+        },
+        QStringLiteral("DBMS_SCHEDULER.SET_ATTRIBUTE_NULL call Error!"), IgnoreExcept);
 }
 
 bool TDBMSScheduler::Sched_Set_Attribute(const QString& SchedulerObjectName, const QString& AttributeName,
@@ -146,69 +177,88 @@ bool TDBMSScheduler::Sched_Set_Attribute(const QString& SchedulerObjectName, con
 {
     if (AttributeValue.toUpper() == QLatin1String("NULL"))
         return Sched_Set_AttributeNull(SchedulerObjectName, AttributeName, IgnoreExcept);
-    QString call = QStringLiteral("sys.dbms_scheduler.set_attribute( name=> '%1' , attribute => '%2', value=>")
-                       .arg(EscapeQuotes(QualifiedName(SchedulerObjectName)), EscapeQuotes(AttributeName));
-    call += UseValueApostrophes ? QLatin1Char('\'') + EscapeQuotes(AttributeValue) + QLatin1Char('\'') : AttributeValue;
-    call += QLatin1String("); ");
-    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.SET_ATTRIBUTE call Error!"), IgnoreExcept);
+    auto build = [&]() -> QString {
+        QString call = QStringLiteral("sys.dbms_scheduler.set_attribute( name=> '%1' , attribute => '%2', value=>")
+                           .arg(EscapeQuotes(QualifiedName(SchedulerObjectName)), EscapeQuotes(AttributeName));
+        call +=
+            UseValueApostrophes ? QLatin1Char('\'') + EscapeQuotes(AttributeValue) + QLatin1Char('\'') : AttributeValue;
+        call += QLatin1String("); ");
+        return call;
+    };
+    return RunCall(build, QStringLiteral("DBMS_SCHEDULER.SET_ATTRIBUTE call Error!"), IgnoreExcept);
 }
 
 bool TDBMSScheduler::Sched_Enable(const QString& SchedulerObjectName, bool Enable, bool Force)
 {
-    const QString name = EscapeQuotes(QualifiedName(SchedulerObjectName));
-    QString call;
-    if (Enable) {
-        call = QStringLiteral("sys.dbms_scheduler.enable( name => '%1'").arg(name) + QLatin1String(");");
-    } else {
-        call = QStringLiteral("sys.dbms_scheduler.disable( name => '%1'").arg(name);
+    auto build = [&]() -> QString {
+        const QString name = EscapeQuotes(QualifiedName(SchedulerObjectName));
+        if (Enable)
+            return QStringLiteral("sys.dbms_scheduler.enable( name => '%1'").arg(name) + QLatin1String(");");
+        QString call = QStringLiteral("sys.dbms_scheduler.disable( name => '%1'").arg(name);
         if (Force)
             call += QStringLiteral(", force => %1").arg(BoolWordUpper(true));
         call += QLatin1String(");");
-    }
-    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.ENABLE/DISABLE call Error!"));
+        return call;
+    };
+    return RunCall(build, QStringLiteral("DBMS_SCHEDULER.ENABLE/DISABLE call Error!"));
 }
 
 bool TDBMSScheduler::Sched_Drop_Program(const QString& program_name)
 {
-    const QString call = QStringLiteral("sys.dbms_scheduler.drop_program(program_name=> '%1' );")
-                             .arg(EscapeQuotes(QualifiedName(program_name)));
-    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.DROP_PROGRAM call Error!"));
+    return RunCall(
+        [&]() -> QString {
+            return QStringLiteral("sys.dbms_scheduler.drop_program(program_name=> '%1' );")
+                .arg(EscapeQuotes(QualifiedName(program_name)));
+        },
+        QStringLiteral("DBMS_SCHEDULER.DROP_PROGRAM call Error!"));
 }
 
 bool TDBMSScheduler::Sched_Drop_Job(const QString& JobName, bool Force)
 {
-    const QString call =
-        QStringLiteral("sys.dbms_scheduler.drop_job(job_name=> '%1' , ").arg(EscapeQuotes(QualifiedName(JobName))) +
-        CRLF + QStringLiteral("  force => %1 ").arg(BoolWord(Force)) + CRLF + QStringLiteral("); ");
-    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.DROP_JOB call Error!"));
+    return RunCall(
+        [&]() -> QString {
+            return QStringLiteral("sys.dbms_scheduler.drop_job(job_name=> '%1' , ")
+                       .arg(EscapeQuotes(QualifiedName(JobName))) +
+                   CRLF + QStringLiteral("  force => %1 ").arg(BoolWord(Force)) + CRLF + QStringLiteral("); ");
+        },
+        QStringLiteral("DBMS_SCHEDULER.DROP_JOB call Error!"));
 }
 
 bool TDBMSScheduler::Sched_Stop_Job(const QString& JobName, bool Force)
 {
-    const QString call =
-        QStringLiteral("sys.dbms_scheduler.stop_job(job_name=> '%1' , ").arg(EscapeQuotes(QualifiedName(JobName))) +
-        CRLF + QStringLiteral("force => %1 ").arg(BoolWord(Force)) + CRLF + QStringLiteral("); ");
-    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.STOP_JOB call Error!"));
+    return RunCall(
+        [&]() -> QString {
+            return QStringLiteral("sys.dbms_scheduler.stop_job(job_name=> '%1' , ")
+                       .arg(EscapeQuotes(QualifiedName(JobName))) +
+                   CRLF + QStringLiteral("force => %1 ").arg(BoolWord(Force)) + CRLF + QStringLiteral("); ");
+        },
+        QStringLiteral("DBMS_SCHEDULER.STOP_JOB call Error!"));
 }
 
 bool TDBMSScheduler::Sched_Run_Job(const QString& JobName, bool UseCurrentSession)
 {
-    const QString call =
-        QStringLiteral("sys.dbms_scheduler.run_job(job_name=> '%1' , ").arg(EscapeQuotes(QualifiedName(JobName))) +
-        CRLF + QStringLiteral("use_current_session => %1 ").arg(BoolWord(UseCurrentSession)) + CRLF +
-        QStringLiteral("); ");
-    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.RUN_JOB call Error!"));
+    return RunCall(
+        [&]() -> QString {
+            return QStringLiteral("sys.dbms_scheduler.run_job(job_name=> '%1' , ")
+                       .arg(EscapeQuotes(QualifiedName(JobName))) +
+                   CRLF + QStringLiteral("use_current_session => %1 ").arg(BoolWord(UseCurrentSession)) + CRLF +
+                   QStringLiteral("); ");
+        },
+        QStringLiteral("DBMS_SCHEDULER.RUN_JOB call Error!"));
 }
 
 bool TDBMSScheduler::Sched_Drop_Schedule(const QString& ScheduleName, bool Force)
 {
-    QString call = QStringLiteral("sys.dbms_scheduler.drop_schedule( schedule_name => '%1'")
-                       .arg(EscapeQuotes(QualifiedName(ScheduleName))) +
-                   CRLF;
-    if (Force)
-        call += QStringLiteral(", force => %1").arg(BoolWordUpper(true)) + CRLF;
-    call += QStringLiteral(");") + CRLF;
-    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.DROP_SCHEDULE call Error!"));
+    auto build = [&]() -> QString {
+        QString call = QStringLiteral("sys.dbms_scheduler.drop_schedule( schedule_name => '%1'")
+                           .arg(EscapeQuotes(QualifiedName(ScheduleName))) +
+                       CRLF;
+        if (Force)
+            call += QStringLiteral(", force => %1").arg(BoolWordUpper(true)) + CRLF;
+        call += QStringLiteral(");") + CRLF;
+        return call;
+    };
+    return RunCall(build, QStringLiteral("DBMS_SCHEDULER.DROP_SCHEDULE call Error!"));
 }
 
 QString TDBMSScheduler::DateValue(TDateTime v)
@@ -241,16 +291,20 @@ bool TDBMSScheduler::Sched_Create_Program(const QString& Program_Name, const QSt
                                           const QString& Program_Type, int Number_Of_Arguments, const QString& Comments,
                                           bool Enabled)
 {
-    const QString call = lines({
-        QStringLiteral("sys.dbms_scheduler.create_program(program_name=> '%1' , ").arg(q(QualifiedName(Program_Name))),
-        QStringLiteral("program_action => '%1', ").arg(q(Program_Action)),
-        QStringLiteral("program_type => '%1', ").arg(q(Program_Type)),
-        QStringLiteral("number_of_arguments => %1,").arg(Number_Of_Arguments),
-        QStringLiteral("comments => '%1', ").arg(q(Comments)),
-        QStringLiteral("enabled => %1 ").arg(BoolWord(Enabled)),
-        QStringLiteral("); "),
-    });
-    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.CREATE_PROGRAM call Error!"));
+    return RunCall(
+        [&]() -> QString {
+            return lines({
+                QStringLiteral("sys.dbms_scheduler.create_program(program_name=> '%1' , ")
+                    .arg(q(QualifiedName(Program_Name))),
+                QStringLiteral("program_action => '%1', ").arg(q(Program_Action)),
+                QStringLiteral("program_type => '%1', ").arg(q(Program_Type)),
+                QStringLiteral("number_of_arguments => %1,").arg(Number_Of_Arguments),
+                QStringLiteral("comments => '%1', ").arg(q(Comments)),
+                QStringLiteral("enabled => %1 ").arg(BoolWord(Enabled)),
+                QStringLiteral("); "),
+            });
+        },
+        QStringLiteral("DBMS_SCHEDULER.CREATE_PROGRAM call Error!"));
 }
 
 bool TDBMSScheduler::Sched_Define_Program_Argument(const QString& Program_Name, const QString& Argument_Name,
@@ -259,29 +313,35 @@ bool TDBMSScheduler::Sched_Define_Program_Argument(const QString& Program_Name, 
 {
     const QString defaultValue =
         Default_Value.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + q(Default_Value) + QLatin1Char('\'');
-    const QString call = lines({
-        QStringLiteral(" sys.dbms_scheduler.define_program_argument(program_name => '%1', ")
-            .arg(q(QualifiedName(Program_Name))),
-        QStringLiteral("argument_name => '%1', ").arg(q(QuoteArgName(Argument_Name))),
-        QStringLiteral("argument_position => %1, ").arg(Argument_Position),
-        QStringLiteral("argument_type => '%1', ").arg(q(Argument_Type)),
-        QStringLiteral("default_value => %1, ").arg(defaultValue),
-        QStringLiteral("out_argument => %1); ").arg(BoolWordUpper(Out_Argument)),
-        QString(),
-    });
-    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.DEFINE_PROGRAM_ARGUMENT call Error!"));
+    return RunCall(
+        [&]() -> QString {
+            return lines({
+                QStringLiteral(" sys.dbms_scheduler.define_program_argument(program_name => '%1', ")
+                    .arg(q(QualifiedName(Program_Name))),
+                QStringLiteral("argument_name => '%1', ").arg(q(QuoteArgName(Argument_Name))),
+                QStringLiteral("argument_position => %1, ").arg(Argument_Position),
+                QStringLiteral("argument_type => '%1', ").arg(q(Argument_Type)),
+                QStringLiteral("default_value => %1, ").arg(defaultValue),
+                QStringLiteral("out_argument => %1); ").arg(BoolWordUpper(Out_Argument)),
+                QString(),
+            });
+        },
+        QStringLiteral("DBMS_SCHEDULER.DEFINE_PROGRAM_ARGUMENT call Error!"));
 }
 
 bool TDBMSScheduler::Sched_Drop_Program_Argument(const QString& Program_Name, int Argument_Position,
                                                  bool IgnoreNotExist)
 {
-    const QString call = lines({
-        QStringLiteral("sys.dbms_scheduler.drop_program_argument(program_name=> '%1' , ")
-            .arg(q(QualifiedName(Program_Name))),
-        QStringLiteral("argument_position => %1 ); ").arg(Argument_Position),
-    });
-    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.DROP_PROGRAM_ARGUMENT call Error!"),
-                   [IgnoreNotExist](const QString& m) { return IgnoreNotExist && IsArgumentNotExistError(m); });
+    return RunCall(
+        [&]() -> QString {
+            return lines({
+                QStringLiteral("sys.dbms_scheduler.drop_program_argument(program_name=> '%1' , ")
+                    .arg(q(QualifiedName(Program_Name))),
+                QStringLiteral("argument_position => %1 ); ").arg(Argument_Position),
+            });
+        },
+        QStringLiteral("DBMS_SCHEDULER.DROP_PROGRAM_ARGUMENT call Error!"),
+        [IgnoreNotExist](const QString& m) { return IgnoreNotExist && IsArgumentNotExistError(m); });
 }
 
 bool TDBMSScheduler::Sched_Create_Job(TJobOwnActionOwnSchedule, const QString& JobName, const QString& Job_Type,
@@ -289,127 +349,153 @@ bool TDBMSScheduler::Sched_Create_Job(TJobOwnActionOwnSchedule, const QString& J
                                       const QString& Repeat_Interval, TDateTime End_Date, const QString& Job_Class,
                                       bool Enabled, bool Auto_Drop, const QString& Comments)
 {
-    const QString call = lines({
-        QStringLiteral("sys.dbms_scheduler.create_job(job_name => '%1', ").arg(q(QualifiedName(JobName))),
-        QStringLiteral("job_type => '%1', ").arg(q(Job_Type)),
-        QStringLiteral("job_Action => '%1', ").arg(q(Job_Action)),
-        QStringLiteral("number_of_arguments => %1, ").arg(Number_Of_Arguments),
-        QStringLiteral("start_date => %1, ").arg(DateValue(Start_Date)),
-        QStringLiteral("repeat_interval => %1, ").arg(IntervalValue(Repeat_Interval)),
-        QStringLiteral("end_date => %1, ").arg(DateValue(End_Date)),
-        QStringLiteral("job_class => '%1', ").arg(q(Job_Class)),
-        QStringLiteral("enabled => %1, ").arg(BoolWord(Enabled)),
-        QStringLiteral("auto_drop => %1, ").arg(BoolWord(Auto_Drop)),
-        QStringLiteral("comments => '%1' ").arg(q(Comments)),
-        QStringLiteral("); "),
-    });
-    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.CREATE_JOB (overload version 1) call Error!"));
+    return RunCall(
+        [&]() -> QString {
+            return lines({
+                QStringLiteral("sys.dbms_scheduler.create_job(job_name => '%1', ").arg(q(QualifiedName(JobName))),
+                QStringLiteral("job_type => '%1', ").arg(q(Job_Type)),
+                QStringLiteral("job_Action => '%1', ").arg(q(Job_Action)),
+                QStringLiteral("number_of_arguments => %1, ").arg(Number_Of_Arguments),
+                QStringLiteral("start_date => %1, ").arg(DateValue(Start_Date)),
+                QStringLiteral("repeat_interval => %1, ").arg(IntervalValue(Repeat_Interval)),
+                QStringLiteral("end_date => %1, ").arg(DateValue(End_Date)),
+                QStringLiteral("job_class => '%1', ").arg(q(Job_Class)),
+                QStringLiteral("enabled => %1, ").arg(BoolWord(Enabled)),
+                QStringLiteral("auto_drop => %1, ").arg(BoolWord(Auto_Drop)),
+                QStringLiteral("comments => '%1' ").arg(q(Comments)),
+                QStringLiteral("); "),
+            });
+        },
+        QStringLiteral("DBMS_SCHEDULER.CREATE_JOB (overload version 1) call Error!"));
 }
 
 bool TDBMSScheduler::Sched_Create_Job(TJobProgramNamedSchedule, const QString& JobName, const QString& program_name,
                                       const QString& schedule_name, const QString& job_class, bool enabled,
                                       bool auto_drop, const QString& comments)
 {
-    const QString call = lines({
-        QStringLiteral("sys.dbms_scheduler.create_job(job_name => '%1', ").arg(q(QualifiedName(JobName))),
-        QStringLiteral("program_name => '%1', ").arg(q(program_name)),
-        QStringLiteral("schedule_name => '%1', ").arg(q(schedule_name)),
-        QStringLiteral("job_class => '%1', ").arg(q(job_class)),
-        QStringLiteral("enabled => %1, ").arg(BoolWord(enabled)),
-        QStringLiteral("auto_drop => %1, ").arg(BoolWord(auto_drop)),
-        QStringLiteral("comments => '%1' ").arg(q(comments)),
-        QStringLiteral("); "),
-    });
-    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.CREATE_JOB (overload version 2) call Error!"));
+    return RunCall(
+        [&]() -> QString {
+            return lines({
+                QStringLiteral("sys.dbms_scheduler.create_job(job_name => '%1', ").arg(q(QualifiedName(JobName))),
+                QStringLiteral("program_name => '%1', ").arg(q(program_name)),
+                QStringLiteral("schedule_name => '%1', ").arg(q(schedule_name)),
+                QStringLiteral("job_class => '%1', ").arg(q(job_class)),
+                QStringLiteral("enabled => %1, ").arg(BoolWord(enabled)),
+                QStringLiteral("auto_drop => %1, ").arg(BoolWord(auto_drop)),
+                QStringLiteral("comments => '%1' ").arg(q(comments)),
+                QStringLiteral("); "),
+            });
+        },
+        QStringLiteral("DBMS_SCHEDULER.CREATE_JOB (overload version 2) call Error!"));
 }
 
 bool TDBMSScheduler::Sched_Create_Job(TJobProgramOwnSchedule, const QString& JobName, const QString& Program_Name,
                                       TDateTime Start_Date, const QString& Repeat_Interval, TDateTime End_Date,
                                       const QString& Job_Class, bool Enabled, bool Auto_Drop, const QString& Comments)
 {
-    const QString call = lines({
-        QStringLiteral("sys.dbms_scheduler.create_job(job_name => '%1', ").arg(q(QualifiedName(JobName))),
-        QStringLiteral("program_name => '%1', ").arg(q(Program_Name)),
-        QStringLiteral("start_date => %1, ").arg(DateValue(Start_Date)),
-        QStringLiteral("repeat_interval => %1, ").arg(IntervalValue(Repeat_Interval)),
-        QStringLiteral("end_date => %1, ").arg(DateValue(End_Date)),
-        QStringLiteral("job_class => '%1', ").arg(q(Job_Class)),
-        QStringLiteral("enabled => %1, ").arg(BoolWord(Enabled)),
-        QStringLiteral("auto_drop => %1, ").arg(BoolWord(Auto_Drop)),
-        QStringLiteral("comments => '%1' ").arg(q(Comments)),
-        QStringLiteral("); "),
-    });
-    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.CREATE_JOB (overload version 3) call Error!"));
+    return RunCall(
+        [&]() -> QString {
+            return lines({
+                QStringLiteral("sys.dbms_scheduler.create_job(job_name => '%1', ").arg(q(QualifiedName(JobName))),
+                QStringLiteral("program_name => '%1', ").arg(q(Program_Name)),
+                QStringLiteral("start_date => %1, ").arg(DateValue(Start_Date)),
+                QStringLiteral("repeat_interval => %1, ").arg(IntervalValue(Repeat_Interval)),
+                QStringLiteral("end_date => %1, ").arg(DateValue(End_Date)),
+                QStringLiteral("job_class => '%1', ").arg(q(Job_Class)),
+                QStringLiteral("enabled => %1, ").arg(BoolWord(Enabled)),
+                QStringLiteral("auto_drop => %1, ").arg(BoolWord(Auto_Drop)),
+                QStringLiteral("comments => '%1' ").arg(q(Comments)),
+                QStringLiteral("); "),
+            });
+        },
+        QStringLiteral("DBMS_SCHEDULER.CREATE_JOB (overload version 3) call Error!"));
 }
 
 bool TDBMSScheduler::Sched_Create_Job(TJobOwnActionNamedSchedule, const QString& JobName, const QString& Schedule_Name,
                                       const QString& Job_Type, const QString& Job_Action, int Number_Of_Arguments,
                                       const QString& Job_Class, bool Enabled, bool Auto_Drop, const QString& Comments)
 {
-    const QString call = lines({
-        QStringLiteral("sys.dbms_scheduler.create_job(job_name => '%1', ").arg(q(QualifiedName(JobName))),
-        QStringLiteral("schedule_name => '%1', ").arg(q(Schedule_Name)),
-        QStringLiteral("job_type => '%1', ").arg(q(Job_Type)),
-        QStringLiteral("job_action => '%1', ").arg(q(Job_Action)),
-        QStringLiteral("number_of_arguments => %1, ").arg(Number_Of_Arguments),
-        QStringLiteral("job_class => '%1', ").arg(q(Job_Class)),
-        QStringLiteral("enabled => %1, ").arg(BoolWord(Enabled)),
-        QStringLiteral("auto_drop => %1, ").arg(BoolWord(Auto_Drop)),
-        QStringLiteral("comments => '%1' ").arg(q(Comments)),
-        QStringLiteral("); "),
-    });
-    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.CREATE_JOB (overload version 4) call Error!"));
+    return RunCall(
+        [&]() -> QString {
+            return lines({
+                QStringLiteral("sys.dbms_scheduler.create_job(job_name => '%1', ").arg(q(QualifiedName(JobName))),
+                QStringLiteral("schedule_name => '%1', ").arg(q(Schedule_Name)),
+                QStringLiteral("job_type => '%1', ").arg(q(Job_Type)),
+                QStringLiteral("job_action => '%1', ").arg(q(Job_Action)),
+                QStringLiteral("number_of_arguments => %1, ").arg(Number_Of_Arguments),
+                QStringLiteral("job_class => '%1', ").arg(q(Job_Class)),
+                QStringLiteral("enabled => %1, ").arg(BoolWord(Enabled)),
+                QStringLiteral("auto_drop => %1, ").arg(BoolWord(Auto_Drop)),
+                QStringLiteral("comments => '%1' ").arg(q(Comments)),
+                QStringLiteral("); "),
+            });
+        },
+        QStringLiteral("DBMS_SCHEDULER.CREATE_JOB (overload version 4) call Error!"));
 }
 
 bool TDBMSScheduler::Sched_Set_Argument_Value(const QString& JobName, int ArgumentNumber, const QString& ArgumentValue)
 {
-    const QString call = lines({
-        QStringLiteral("sys.dbms_scheduler.set_job_argument_value(job_name=> '%1' , ").arg(q(QualifiedName(JobName))),
-        QStringLiteral("  argument_position => %1, ").arg(ArgumentNumber),
-        QStringLiteral("  argument_value => '%1' ").arg(q(ArgumentValue)),
-        QStringLiteral("); "),
-    });
-    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.SET_JOB_ARGUMENT_VALUE call Error!"));
+    return RunCall(
+        [&]() -> QString {
+            return lines({
+                QStringLiteral("sys.dbms_scheduler.set_job_argument_value(job_name=> '%1' , ")
+                    .arg(q(QualifiedName(JobName))),
+                QStringLiteral("  argument_position => %1, ").arg(ArgumentNumber),
+                QStringLiteral("  argument_value => '%1' ").arg(q(ArgumentValue)),
+                QStringLiteral("); "),
+            });
+        },
+        QStringLiteral("DBMS_SCHEDULER.SET_JOB_ARGUMENT_VALUE call Error!"));
 }
 
 bool TDBMSScheduler::Sched_Reset_Argument_Value(const QString& JobName, int ArgumentNumber, bool IgnoreNotExist)
 {
-    const QString call = lines({
-        QStringLiteral("sys.dbms_scheduler.reset_job_argument_value(job_name=> '%1' , ").arg(q(QualifiedName(JobName))),
-        QStringLiteral("  argument_position => %1 ").arg(ArgumentNumber),
-        QStringLiteral("); "),
-    });
-    // Resetting a value that was never set succeeds on the server; only a position the job does
-    // not have raises ORA-27473. Any other error (a lost connection, a missing job) is reported.
-    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.RESET_JOB_ARGUMENT call Error!"),
-                   [IgnoreNotExist](const QString& m) { return IgnoreNotExist && IsArgumentNotExistError(m); });
+    return RunCall(
+        [&]() -> QString {
+            return lines({
+                QStringLiteral("sys.dbms_scheduler.reset_job_argument_value(job_name=> '%1' , ")
+                    .arg(q(QualifiedName(JobName))),
+                QStringLiteral("  argument_position => %1 ").arg(ArgumentNumber),
+                QStringLiteral("); "),
+            });
+        },
+        QStringLiteral("DBMS_SCHEDULER.RESET_JOB_ARGUMENT call Error!"),
+        // Resetting a value that was never set succeeds on the server; only a position the job does
+        // not have raises ORA-27473. Any other error (a lost connection, a missing job) is reported.
+        [IgnoreNotExist](const QString& m) { return IgnoreNotExist && IsArgumentNotExistError(m); });
 }
 
 bool TDBMSScheduler::Sched_Create_Schedule(const QString& ScheduleName, TDateTime Start_Date, TDateTime End_Date,
                                            const QString& Repeat_Interval, const QString& Comments)
 {
-    const QString call = lines({
-        QStringLiteral("sys.dbms_scheduler.create_schedule(schedule_name=> '%1' , ")
-            .arg(q(QualifiedName(ScheduleName))),
-        QStringLiteral("start_date => %1, ").arg(DateValue(Start_Date)),
-        QStringLiteral("end_date => %1, ").arg(DateValue(End_Date)),
-        QStringLiteral("repeat_interval => %1, ").arg(IntervalValue(Repeat_Interval)),
-        QStringLiteral("comments => '%1' ").arg(q(Comments)),
-        QStringLiteral("); "),
-    });
-    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.CREATE_SCHEDULE call Error!"));
+    return RunCall(
+        [&]() -> QString {
+            return lines({
+                QStringLiteral("sys.dbms_scheduler.create_schedule(schedule_name=> '%1' , ")
+                    .arg(q(QualifiedName(ScheduleName))),
+                QStringLiteral("start_date => %1, ").arg(DateValue(Start_Date)),
+                QStringLiteral("end_date => %1, ").arg(DateValue(End_Date)),
+                QStringLiteral("repeat_interval => %1, ").arg(IntervalValue(Repeat_Interval)),
+                QStringLiteral("comments => '%1' ").arg(q(Comments)),
+                QStringLiteral("); "),
+            });
+        },
+        QStringLiteral("DBMS_SCHEDULER.CREATE_SCHEDULE call Error!"));
 }
 
 bool TDBMSScheduler::sched_PurgeLog(const QString& JobName, int DaysKeep)
 {
-    const QString call = lines({
-        QStringLiteral("sys.dbms_scheduler.purge_log(job_name => '%1'").arg(q(QualifiedName(JobName))),
-        QStringLiteral("  ,which_log  => 'JOB_AND_WINDOW_LOG'"),
-        QStringLiteral("  , log_history  => %1").arg(DaysKeep),
-        QStringLiteral(");"),
-        QString(),
-    });
-    return RunCall(call, QStringLiteral("DBMS_SCHEDULER.PURGE_LOG call Error!"));
+    return RunCall(
+        [&]() -> QString {
+            return lines({
+                QStringLiteral("sys.dbms_scheduler.purge_log(job_name => '%1'").arg(q(QualifiedName(JobName))),
+                QStringLiteral("  ,which_log  => 'JOB_AND_WINDOW_LOG'"),
+                QStringLiteral("  , log_history  => %1").arg(DaysKeep),
+                QStringLiteral(");"),
+                QString(),
+            });
+        },
+        QStringLiteral("DBMS_SCHEDULER.PURGE_LOG call Error!"));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Exception.h"
 #include "platform/db/DataSet.h"
 
 #include <QString>
@@ -8,6 +9,14 @@
 #include <memory>
 
 class TSQLConnection;
+
+// A name that cannot stand in a quoted identifier (it holds a double quote or a NUL). The call that
+// meets one shows the error and sends nothing, whatever its ignore flags say.
+class EUnquotableName : public Exception
+{
+public:
+    using Exception::Exception;
+};
 
 // What a calendar evaluation starts from.
 enum TEvaluateObjectType
@@ -91,6 +100,7 @@ public:
                                         TArrayOfDateTime& Stamps, QString& ErrText, QString& DerivedFromSchedule,
                                         bool OnlyGetInfo);
 
+    // Both throw EUnquotableName for a name (or schema) that holds a double quote or a NUL.
     QString QualifiedName(const QString& name) const;
     QString QuoteArgName(const QString& name) const;
     static void IndentBody(TSQLQuery* Q);
@@ -100,9 +110,10 @@ public:
 protected:
     // Builds the three-entry block around the call text and passes it on; the failure convention:
     // an exception shows the error dialog with the headline (or is dropped when ignored).
-    bool RunCall(const QString& callText, const QString& headline, bool ignoreErrors = false);
+    bool RunCall(const std::function<QString()>& buildCall, const QString& headline, bool ignoreErrors = false);
     // The same, dropping only the errors the predicate accepts.
-    bool RunCall(const QString& callText, const QString& headline, const std::function<bool(const QString&)>& ignore);
+    bool RunCall(const std::function<QString()>& buildCall, const QString& headline,
+                 const std::function<bool(const QString&)>& ignore);
     static QString DateValue(TDateTime v);          // null, SYSTIMESTAMP or a literal
     static QString IntervalValue(const QString& v); // NULL as given, else between apostrophes
     static QString BoolWord(bool v);                // "True" / "False"

@@ -4,6 +4,9 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libsqlite3-dev libgtest-dev libbenchmark-dev)
+# The fuzz targets: clang with its libFuzzer and sanitizer run times; llvm brings llvm-symbolizer for
+# readable sanitizer reports.
+packages+=(clang libclang-rt-14-dev llvm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,12 @@ TTreeNode::~TTreeNode()
 {
     while (childCount() > 0)
         delete takeChild(childCount() - 1);
+    // Leave the tree while still a whole node with its data: the tree moves its current item off a
+    // node that goes, and the handlers of that change take the old item for a TTreeNode.
+    if (QTreeWidgetItem* p = parent())
+        p->removeChild(this);
+    else if (QTreeWidget* tree = treeWidget())
+        tree->takeTopLevelItem(tree->indexOfTopLevelItem(this));
     if (m_owns)
         delete m_data;
     m_data = nullptr;

@@ -25,6 +25,14 @@ TEST(ProgramProcess, StartsOnAnEmptyHomeAndEndsCleanly)
     const QString settings = home.filePath(QStringLiteral("data/Kalyx/settings.ini"));
     QThread::msleep(3500);
     ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+    // The process writes no core file, whatever the shell's limit was.
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(program.processId()));
+    ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+    const QString coreLine = QString::fromLatin1(limits.readAll())
+                                 .split(QLatin1Char('\n'))
+                                 .filter(QStringLiteral("Max core file size"))
+                                 .value(0);
+    EXPECT_EQ(coreLine.simplified(), QStringLiteral("Max core file size 0 0 bytes"));
     ::kill(pid_t(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(15000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // The program's own create and argument calls against the sandbox: what the server keeps and which
 // errors the ignore flags drop.
 class SchedulerSandbox : public ::testing::Test
@@ -146,4 +148,70 @@ TEST_F(SchedulerSandbox, JobsInEveryCreateFormAndTheirArguments)
     EXPECT_EQ(headline, QStringLiteral("DBMS_SCHEDULER.RESET_JOB_ARGUMENT call Error!"));
     EXPECT_FALSE(detail.contains(QStringLiteral("ORA-27473"))) << detail.toStdString();
     EXPECT_TRUE(sched.sched_PurgeLog(QStringLiteral("J_PS"), 0));
+}
+
+// A double quote in a typed name would close the quoted identifier: drop_job takes a list of names,
+// so J1","SCOTT"."VICTIM would drop VICTIM too. Such names (and a NUL) are refused before anything
+// is sent, and the user sees why, even where the call's errors are otherwise ignored.
+TEST_F(SchedulerSandbox, NamesThatCannotBeQuotedAreRefusedAndNothingIsSent)
+{
+    for (const char* name : {"J1", "VICTIM"})
+        ASSERT_TRUE(sched.Sched_Create_Job(TJobOwnActionOwnSchedule{}, QString::fromLatin1(name),
+                                           QStringLiteral("PLSQL_BLOCK"), QStringLiteral("begin null; end;"), 0, 0.0,
+                                           QStringLiteral("NULL"), 0.0, QStringLiteral("DEFAULT_JOB_CLASS"), false,
+                                           false, QString()));
+    const QString listOfTwo = QStringLiteral("J1\",\"SCOTT\".\"VICTIM");
+    const QString withNul = QStringLiteral("J1") + QChar(0) + QStringLiteral("X");
+    struct Case
+    {
+        const char* label;
+        std::function<bool(TDBMSScheduler&)> call;
+        QString headline;
+    };
+    const Case cases[] = {
+        {"drop job naming two jobs", [&](TDBMSScheduler& s) { return s.Sched_Drop_Job(listOfTwo, true); },
+         QStringLiteral("DBMS_SCHEDULER.DROP_JOB call Error!")},
+        {"name with NUL", [&](TDBMSScheduler& s) { return s.Sched_Drop_Job(withNul, false); },
+         QStringLiteral("DBMS_SCHEDULER.DROP_JOB call Error!")},
+        {"set attribute, errors otherwise ignored",
+         [&](TDBMSScheduler& s) {
+             return s.Sched_Set_Attribute(listOfTwo, QStringLiteral("comments"), QStringLiteral("x"), true, true);
+         },
+         QStringLiteral("DBMS_SCHEDULER.SET_ATTRIBUTE call Error!")},
+        {"reset argument, every error otherwise dropped",
+         [&](TDBMSScheduler& s) { return s.Sched_Reset_Argument_Value(listOfTwo, 1, true); },
+         QStringLiteral("DBMS_SCHEDULER.RESET_JOB_ARGUMENT call Error!")},
+        {"argument name",
+         [&](TDBMSScheduler& s) {
+             return s.Sched_Define_Program_Argument(QStringLiteral("P1"), QStringLiteral("A\"B"), 1,
+                                                    QStringLiteral("VARCHAR2"), QString(), false);
+         },
+         QStringLiteral("DBMS_SCHEDULER.DEFINE_PROGRAM_ARGUMENT call Error!")},
+        {"schema",
+         [&](TDBMSScheduler& s) {
+             s.SetSchema(QStringLiteral("SCOTT\".\"J1\",\"SCOTT"));
+             const bool r = s.Sched_Drop_Job(QStringLiteral("VICTIM"), false);
+             s.SetSchema(QStringLiteral("SCOTT"));
+             return r;
+         },
+         QStringLiteral("DBMS_SCHEDULER.DROP_JOB call Error!")},
+    };
+    for (bool recordOnly : {false, true}) {
+        for (const Case& c : cases) {
+            server->clearStatementLog();
+            ModalService::clearAsked();
+            sched.SetLogSQLOnly(recordOnly);
+            QString headline, detail;
+            ModalService::pushAnswer(expectError(&headline, &detail));
+            const bool result = c.call(sched);
+            sched.SetLogSQLOnly(false);
+            EXPECT_FALSE(result) << c.label;
+            EXPECT_EQ(ModalService::asked().size(), 1) << c.label;
+            EXPECT_EQ(headline, c.headline) << c.label;
+            EXPECT_TRUE(detail.contains(QStringLiteral("no double quote and no NUL"))) << c.label;
+            EXPECT_TRUE(server->statementLog().isEmpty()) << c.label;
+        }
+    }
+    EXPECT_EQ(column(QStringLiteral("select JOB_NAME from USER_SCHEDULER_JOBS order by JOB_NAME")),
+              (QStringList{"J1", "VICTIM"}));
 }

@@ -6,6 +6,9 @@
 
 #include <cstring>
 
+#include <dlfcn.h>
+#include <gnu/libc-version.h>
+
 TEST(OciLibrary, SearchesTheProgramFolderThenOracleHomeThenTheSystem)
 {
     struct Case
@@ -43,9 +46,10 @@ TEST(OciLibrary, MissingClientNamesTheLibraryAndEveryPlaceSearched)
 
 TEST(OciLibrary, LoadsTheFirstClientFoundAndRefusesOneWithoutTheEntryPoints)
 {
-    // A folder holding a shared library that is no OCI client (the C library under the client's name).
+    // A folder holding a shared library that is no OCI client (the C library under the client's name;
+    // found through a function no sanitizer replaces, so it is never the test program itself).
     Dl_info libc{};
-    ASSERT_NE(dladdr(reinterpret_cast<void*>(&strlen), &libc), 0);
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&gnu_get_libc_version), &libc), 0);
     const QString libcPath = QString::fromLocal8Bit(libc.dli_fname);
     QTemporaryDir notOci, empty;
     ASSERT_TRUE(QFile::link(libcPath, notOci.path() + "/libclntsh.so"));

@@ -99,3 +99,59 @@ TEST(OciValues, DatesGoBothWaysInTheServersSevenBytes)
     EXPECT_EQ(p.day, 29);
     EXPECT_EQ(p.hour, 18);
 }
+
+// A DATE whose bytes name no real day or time is refused, never read as a day before the calendar
+// began ("24.11.-4714"); the driver reports it as an error of the fetch.
+TEST(OciValues, ImpossibleDatesFromTheServerAreErrors)
+{
+    struct Case
+    {
+        const char* label;
+        std::vector<ub1> bytes;
+    };
+    const Case cases[] = {
+        {"month 0", {120, 124, 0, 15, 1, 1, 1}},
+        {"month 13", {120, 124, 13, 15, 1, 1, 1}},
+        {"30 February", {120, 124, 2, 30, 1, 1, 1}},
+        {"29 February of a common year", {120, 123, 2, 29, 1, 1, 1}},
+        {"day 0", {120, 124, 1, 0, 1, 1, 1}},
+        {"year 0", {100, 100, 1, 1, 1, 1, 1}},
+        {"hour 24", {120, 124, 1, 1, 25, 1, 1}},
+        {"hour byte 0", {120, 124, 1, 1, 0, 1, 1}},
+        {"minute 60", {120, 124, 1, 1, 1, 61, 1}},
+        {"second 60", {120, 124, 1, 1, 1, 1, 61}},
+        {"all zero", {0, 0, 0, 0, 0, 0, 0}},
+        // A year byte above 100 after a BC century reads as a year no server writes (5676 BC).
+        {"year byte of an AD year in a BC century", {43, 124, 1, 1, 2, 1, 29}},
+        {"before 4712 BC", {52, 100, 1, 1, 1, 1, 1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_THROW(OciValues::fromOraDate(c.bytes.data()), EDatabaseError) << c.label;
+    EXPECT_THROW(OciValues::wallDays(2023, 2, 29, 0, 0, 0, 0), EDatabaseError);
+    EXPECT_THROW(OciValues::wallDays(2024, 1, 1, 0, 0, 0, 1000000000), EDatabaseError);
+
+    // The edges that do exist still read: the first and last second of a leap day, a day BC.
+    const std::vector<ub1> leap{120, 124, 2, 29, 1, 1, 1};
+    EXPECT_NEAR(OciValues::fromOraDate(leap.data()), kalyx::encodeDateTime(2024, 2, 29, 0, 0, 0), 1e-9);
+    const std::vector<ub1> late{120, 124, 12, 31, 24, 60, 60};
+    EXPECT_NEAR(OciValues::fromOraDate(late.data()), kalyx::encodeDateTime(2024, 12, 31, 23, 59, 59), 1e-9);
+    struct Existing
+    {
+        std::vector<ub1> bytes;
+        int year;
+    };
+    const Existing existing[] = {{{53, 88, 1, 1, 1, 1, 1}, -4712},
+                                 {{100, 95, 1, 1, 1, 1, 1}, -5},
+                                 // The last second of a day long before 1899 stays that second.
+                                 {{104, 124, 12, 31, 24, 60, 60}, 424},
+                                 {{100, 101, 1, 1, 1, 1, 1}, 1},
+                                 {{147, 100, 1, 1, 1, 1, 1}, 4700},
+                                 {{199, 199, 1, 1, 1, 1, 1}, 9999}};
+    for (const Existing& e : existing) {
+        const TDateTime v = OciValues::fromOraDate(e.bytes.data());
+        EXPECT_EQ(OciValues::wallParts(v).year, e.year);
+        ub1 back[7];
+        OciValues::toOraDate(v, back);
+        EXPECT_EQ(std::vector<ub1>(back, back + 7), e.bytes) << e.year;
+    }
+}

@@ -70,3 +70,25 @@ TEST(TreeView, ImageIndexesAndSelection)
     EXPECT_EQ(tv.Selected(), n);
     EXPECT_EQ(changes, 1);
 }
+
+// The tree moves its current item off a node that is deleted; whoever hears of that change still
+// gets a whole node with its data, never the remains of one half destroyed.
+TEST(TreeView, DeletingTheCurrentNodeReportsItAsAWholeNode)
+{
+    QStringList log;
+    TTreeView tv;
+    TTreeNode* root = tv.AddChild(nullptr, QStringLiteral("root"), nullptr, false);
+    TTreeNode* conn = tv.AddChild(root, QStringLiteral("conn"), new Counted(&log, QStringLiteral("conn")), true);
+    tv.AddChild(conn, QStringLiteral("jobs"), new Counted(&log, QStringLiteral("jobs")), true);
+    QObject::connect(&tv, &QTreeWidget::currentItemChanged, [&](QTreeWidgetItem*, QTreeWidgetItem* previous) {
+        if (!previous)
+            return;
+        auto* node = dynamic_cast<TTreeNode*>(previous);
+        log.append(QStringLiteral("left ") + (node && node->Data() ? node->Text() : QStringLiteral("a dead node")));
+    });
+    tv.setCurrentItem(conn);
+    log.clear();
+    tv.DeleteNode(conn);
+    EXPECT_EQ(log, (QStringList{"free jobs", "left conn", "free conn"}));
+    EXPECT_EQ(tv.NodeCount(), 1);
+}

@@ -3,6 +3,8 @@
 #include "OciLibrary.h"
 #include "OciValues.h"
 
+#include "platform/Secrets.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -82,14 +84,16 @@ std::unique_ptr<OciSession> OciSession::logon(std::shared_ptr<const OciApi> api,
     s->m_attached = true;
     s->check(oci.AttrSet(s->m_svc, OCI_HTYPE_SVCCTX, s->m_srv, 0, OCI_ATTR_SERVER, s->m_err), "OCIAttrSet");
     QByteArray user = params.userName.toUtf8();
-    QByteArray password = params.password.toUtf8();
     s->check(oci.AttrSet(s->m_ses, OCI_HTYPE_SESSION, user.data(), ub4(user.size()), OCI_ATTR_USERNAME, s->m_err),
              "OCIAttrSet");
-    s->check(
-        oci.AttrSet(s->m_ses, OCI_HTYPE_SESSION, password.data(), ub4(password.size()), OCI_ATTR_PASSWORD, s->m_err),
-        "OCIAttrSet");
-    rc = oci.SessionBegin(s->m_svc, s->m_err, s->m_ses, OCI_CRED_RDBMS, OCI_DEFAULT);
-    password.fill('\0');
+    {
+        // Our copy of the password lives only while the client takes it, and is wiped on every way out.
+        SecretBytes password(params.password);
+        s->check(oci.AttrSet(s->m_ses, OCI_HTYPE_SESSION, password.data(), ub4(password.size()), OCI_ATTR_PASSWORD,
+                             s->m_err),
+                 "OCIAttrSet");
+        rc = oci.SessionBegin(s->m_svc, s->m_err, s->m_ses, OCI_CRED_RDBMS, OCI_DEFAULT);
+    }
     s->check(rc, "OCISessionBegin");
     s->m_begun = true;
     // ORA-28002 and the like: logged on, with a message for the user.

@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,7 +10,8 @@ namespace OciValues {
 
 QByteArray numberText(const ub1* number)
 {
-    const int length = number[0];
+    // The client never writes more than the 21 bytes an OCINumber holds after its length.
+    const int length = std::min(int(number[0]), OCI_NUMBER_SIZE - 1);
     if (length < 1)
         return QByteArrayLiteral("0");
     const ub1* b = number + 1;
@@ -63,6 +65,16 @@ DbValue numberValue(const QByteArray& decimal, bool integerColumn)
 
 TDateTime wallDays(int year, int month, int day, int hour, int minute, int second, qint64 nanos)
 {
+    // A day that does not exist (month 0, 30 February) would count from an invalid date's day number.
+    if (!QDate::isValid(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+        second > 59 || nanos < 0 || nanos > 999999999)
+        throw EDatabaseError(QStringLiteral("The server sent a date that does not exist: %1-%2-%3 %4:%5:%6.")
+                                 .arg(year)
+                                 .arg(month)
+                                 .arg(day)
+                                 .arg(hour)
+                                 .arg(minute)
+                                 .arg(second));
     const qint64 days = QDate(year, month, day).toJulianDay() - QDate(1899, 12, 30).toJulianDay();
     const qint64 micros = (days * 86400LL + hour * 3600LL + minute * 60LL + second) * 1000000LL + nanos / 1000;
     return double(micros) / 86400e6;
@@ -71,6 +83,13 @@ TDateTime wallDays(int year, int month, int day, int hour, int minute, int secon
 TDateTime fromOraDate(const ub1* b)
 {
     const int year = (b[0] - 100) * 100 + (b[1] - 100);
+    // Century and year in excess-100 form, each as the server writes it for that year (a BC year
+    // counts down from 100 in both), within the years a DATE holds.
+    if (b[0] != year / 100 + 100 || b[1] != year % 100 + 100 || year < -4712 || year > 9999)
+        throw EDatabaseError(
+            QStringLiteral("The server sent a date that does not exist: century byte %1, year byte %2.")
+                .arg(b[0])
+                .arg(b[1]));
     return wallDays(year, b[2], b[3], b[4] - 1, b[5] - 1, b[6] - 1, 0);
 }
 
@@ -97,14 +116,23 @@ WallParts wallParts(TDateTime value)
 
 void toOraDate(TDateTime value, ub1* b)
 {
-    const WallParts p = wallParts(value);
-    b[0] = ub1(p.year / 100 + 100);
-    b[1] = ub1(p.year % 100 + 100);
-    b[2] = ub1(p.month);
-    b[3] = ub1(p.day);
-    b[4] = ub1(p.hour + 1);
-    b[5] = ub1(p.minute + 1);
-    b[6] = ub1(p.second + 1);
+    // To the nearest whole second, counted in whole seconds: far from 1899 a day count carries the
+    // time of day only to some microseconds, and cutting the fraction off would turn 23:59:59 into
+    // 23:59:58.
+    const qint64 seconds = std::llround(value * 86400.0);
+    qint64 days = seconds / 86400, rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    const QDate d = QDate(1899, 12, 30).addDays(days);
+    b[0] = ub1(d.year() / 100 + 100);
+    b[1] = ub1(d.year() % 100 + 100);
+    b[2] = ub1(d.month());
+    b[3] = ub1(d.day());
+    b[4] = ub1(rest / 3600 + 1);
+    b[5] = ub1(rest / 60 % 60 + 1);
+    b[6] = ub1(rest % 60 + 1);
 }
 
 namespace {

@@ -17,9 +17,10 @@ QByteArray numberText(const ub1* number);
 DbValue numberValue(const QByteArray& decimal, bool integerColumn);
 
 // Days since 1899-12-30, counted straight on through the time of day (as the server's wall time).
+// A date or time that does not exist throws EDatabaseError.
 TDateTime wallDays(int year, int month, int day, int hour, int minute, int second, qint64 nanos);
 
-// The 7 bytes of an Oracle DATE and back (whole seconds).
+// The 7 bytes of an Oracle DATE and back (whole seconds); invalid bytes throw EDatabaseError.
 TDateTime fromOraDate(const ub1* bytes);
 void toOraDate(TDateTime value, ub1* bytes);
 
