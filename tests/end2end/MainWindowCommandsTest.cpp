@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        // P2 is there to be dropped; LONG runs for an hour once started, so it can be stopped.
+        // P2, GONE and S2 are there to be dropped; LONG runs for an hour once started, so it can be stopped.
         server->addProgram(QStringLiteral("SCOTT"), QStringLiteral("P2"),
                            {{QStringLiteral("PROGRAM_TYPE"), QStringLiteral("PLSQL_BLOCK")},
                             {QStringLiteral("PROGRAM_ACTION"), QStringLiteral("begin null; end;")},
@@ -35,6 +35,13 @@ protected:
                         {QStringLiteral("JOB_ACTION"), QStringLiteral("begin dbms_lock.sleep(3600); end;")},
                         {QStringLiteral("ENABLED"), QStringLiteral("TRUE")},
                         {QStringLiteral("STATE"), QStringLiteral("SCHEDULED")}});
+        server->addJob(QStringLiteral("SCOTT"), QStringLiteral("GONE"),
+                       {{QStringLiteral("JOB_TYPE"), QStringLiteral("PLSQL_BLOCK")},
+                        {QStringLiteral("JOB_ACTION"), QStringLiteral("begin null; end;")},
+                        {QStringLiteral("ENABLED"), QStringLiteral("FALSE")},
+                        {QStringLiteral("STATE"), QStringLiteral("DISABLED")}});
+        server->addSchedule(QStringLiteral("SCOTT"), QStringLiteral("S2"),
+                            {{QStringLiteral("REPEAT_INTERVAL"), QStringLiteral("FREQ=WEEKLY")}});
         conn = addConnection(QStringLiteral("Main"), db(QStringLiteral("mw_main")), QStringLiteral("SCOTT"));
         select(conn);
         connectSelected(QStringLiteral("tiger"));
@@ -203,6 +210,21 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
         EXPECT_EQ(window->FindNodeByObject(conn)->Text(), QStringLiteral("Main (as SCOTT)"));
     };
     auto disconnected = [this] { EXPECT_FALSE(conn->IsConnected()); };
+    // "&Copy to Clipboard" copies the selected cell of the detail grid on show.
+    auto pickCell = [this](const char* grid) {
+        return [this, grid] {
+            QApplication::clipboard()->clear();
+            window->findChild<QTableWidget*>(QString::fromLatin1(grid))->setCurrentCell(1, 1);
+        };
+    };
+    auto copied = [this](const char* grid) {
+        return [this, grid] {
+            QTableWidgetItem* cell = window->findChild<QTableWidget*>(QString::fromLatin1(grid))->item(1, 1);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_FALSE(cell->text().isEmpty());
+            EXPECT_EQ(QApplication::clipboard()->text(), cell->text());
+        };
+    };
 
     struct Row
     {
@@ -334,19 +356,17 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
         {"SpeedButton1", "Jobs/J1", "", {}, {}, {}, {"job row"}},
         {"PMItemRefreshJob", "Jobs/J1", "", {}, {}, {}, {"job row"}},
         {"CBShowJobsStyle_Job", "Jobs/J1", "", {}, {}, {}, {"job row"}},
-        {"PMICopyFromDetail",
-         "Jobs/J1",
+        {"PMICopyFromDetail", "Jobs/J1", "", {}, {}, {}, {}, {}, pickCell("SGJobDetail"), copied("SGJobDetail")},
+        {"SBDropJobFromDetail",
+         "Jobs/GONE",
          "",
+         {answer(mrYes), answer(mrOk)},
+         {"Drop Job: Are You sure to drop job \"GONE\"?", OK + "Job has been successfully droped."},
+         {"sys.dbms_scheduler.drop_job(job_name=> '\"SCOTT\".\"GONE\"' , force => False );"},
          {},
+         "Job \"GONE\" successfully droped from " + desc,
          {},
-         {},
-         {},
-         {},
-         [this] { window->findChild<QTableWidget*>(QStringLiteral("SGJobDetail"))->setCurrentCell(1, 1); },
-         [this] {
-             auto* grid = window->findChild<QTableWidget*>(QStringLiteral("SGJobDetail"));
-             EXPECT_EQ(QApplication::clipboard()->text(), grid->item(1, 1)->text());
-         }},
+         [this] { EXPECT_FALSE(childTexts(nodeAt(QStringLiteral("Jobs"))).contains(QStringLiteral("GONE"))); }},
 
         // The main menu works on the selection, a row of a list or the shown object.
         {"PMDrop", "Jobs", "J1", {answer(mrNo)}, {dropJ1}},
@@ -370,7 +390,14 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
         {"SBEnableProgram", "Programs", "P1", {answer(mrCancel)}, {enableP1}},
         {"SBDisableProgram", "Programs", "P1", {answer(mrCancel)}, {programDisable}},
         {"PMIEnableProgram", "Programs", "P1", {answer(mrCancel)}, {enableP1}},
-        {"PMIDisableProgram", "Programs", "P1", {answer(mrCancel)}, {programDisable}},
+        {"PMIDisableProgram",
+         "Programs",
+         "P1",
+         {answer(mrYes), answer(mrOk)},
+         {programDisable, OK + "Program has been successfully disabled."},
+         {"sys.dbms_scheduler.disable( name => '\"SCOTT\".\"P1\"', force => TRUE);"},
+         {},
+         "Program \"P1\" successfully disabled on " + desc},
         {"PMDropProgram",
          "Programs",
          "P2",
@@ -398,6 +425,16 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
         {"Refresh3", "Programs/P1", "", {}, {}, {}, {"program row", "programs tree", "programs list"}},
         {"SpeedButton9", "Programs/P1", "", {}, {}, {}, {"program row"}},
         {"CBShowProgramStyle_Job", "Programs/P1", "", {}, {}, {}, {"program row"}},
+        {"PMICopyFromDetail",
+         "Programs/P1",
+         "",
+         {},
+         {},
+         {},
+         {},
+         {},
+         pickCell("SGProgramDetail"),
+         copied("SGProgramDetail")},
 
         // The Schedules page, the Schedule Detail page and the schedule popup.
         {"SBRefreshSchedules", "Schedules", "", {}, {}, {}, schedulesRefresh},
@@ -405,6 +442,17 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
         {"CBShowScheduleStyle_Schedules", "Schedules", "", {}, {}, {}, schedulesRefresh},
         {"PMItemScheduleRefresh", "Schedules", "S1", {}, {}, {}, schedulesRefresh},
         {"SBDropSchedules", "Schedules", "S1", {answer(mrNo)}, {dropS1}},
+        {"SBDropSchedules",
+         "Schedules",
+         "S2",
+         {answer(mrYes), answer(mrOk)},
+         {"Drop Schedule: Are You sure to drop scheduler schedule \"S2\"?",
+          OK + "Schedule has been successfully droped."},
+         {"sys.dbms_scheduler.drop_schedule( schedule_name => '\"SCOTT\".\"S2\"' );"},
+         {},
+         "Schedule \"S2\" successfully droped from " + desc,
+         {},
+         [this] { EXPECT_EQ(childTexts(nodeAt(QStringLiteral("Schedules"))), QStringList{QStringLiteral("S1")}); }},
         {"PMItemDropSchedule", "Schedules", "S1", {answer(mrNo)}, {dropS1}},
         {"PMiScheduleGotoDetail", "Schedules", "S1", {}, {}, {}, {}, {}, {}, shows("TBScheduleDetail", "S1")},
         {"SBDropSheduleFromDetail", "Schedules/S1", "", {answer(mrNo)}, {dropS1}},
@@ -412,6 +460,16 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
         {"PMItemScheduleRefresh", "Schedules/S1", "", {}, {}, {}, {"schedule row", "schedules tree", "schedules list"}},
         {"SBRefreshSchedule", "Schedules/S1", "", {}, {}, {}, {"schedule row"}},
         {"CBShowScheduleStyle_Job", "Schedules/S1", "", {}, {}, {}, {"schedule row"}},
+        {"PMICopyFromDetail",
+         "Schedules/S1",
+         "",
+         {},
+         {},
+         {},
+         {},
+         {},
+         pickCell("SGSheduleDetail"),
+         copied("SGSheduleDetail")},
     };
     for (const Row& r : rows) {
         const QString label = QString::fromLatin1(r.command) + QStringLiteral(" on ") +
