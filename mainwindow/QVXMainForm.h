@@ -136,6 +136,8 @@ public:
     TConnectionInfoPage* ConnectionInfoPage() const { return m_connectionInfoPage; }
     QWidget* PInfoConneting() const { return m_PInfoConneting; }
     void TVMainDblClick();
+    // Help, "About Kalyx..": the splash window as a box the user closes.
+    void AboutKalyx1Click();
 
     // Commands, menus and their enabled states.
     void UpdateActionStates();

@@ -611,6 +611,7 @@ void TQVXFormMain::BindCommands()
     for (const char* n : {"PMItemRefresh", "MMItemRefresh"})
         on(n, [this] { RefreshSelectedConnectionNode(); });
     on("SBRefreshConnection", [this] { RefreshAllConnectionNodes(); });
+    on("AboutKalyx1", [this] { AboutKalyx1Click(); });
 
     // Go to Detail: only on a list page with a current row.
     auto gotoDetail = [this] {

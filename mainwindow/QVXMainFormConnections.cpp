@@ -3,6 +3,7 @@
 #include "QVXMainForm.h"
 
 #include "QVXPages.h"
+#include "QVXSplash.h"
 #include "ui_QVXConnectionInfoPage.h"
 #include "ui_QVXMainForm.h"
 
@@ -301,4 +302,11 @@ void TQVXFormMain::TVMainDblClick()
 {
     if (auto* c = dynamic_cast<TORAConnection*>(GetSelectedTreeObject()); c && !c->IsConnected())
         ConnectSelectedDB();
+}
+
+void TQVXFormMain::AboutKalyx1Click()
+{
+    if (!FormSplash)
+        FormSplash = new TFormSplash();
+    FormSplash->DoSplash(true);
 }

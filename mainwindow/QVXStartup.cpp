@@ -37,16 +37,10 @@
 #include <unistd.h>
 
 namespace {
-QStringList& created()
-{
-    static QStringList c;
-    return c;
-}
-
-template <class T> void create(T*& instance, const char* name)
+// A global window is set only after its constructor has returned.
+template <class T> void create(T*& instance)
 {
     instance = new T();
-    created().append(QString::fromLatin1(name));
 }
 } // namespace
 
@@ -88,32 +82,6 @@ void InstallTerminationHandler()
         ::sigaction(sig, &sa, nullptr);
 }
 
-const QStringList& CreatedForms()
-{
-    return created();
-}
-
-QStringList StartupFormOrder()
-{
-    return {QStringLiteral("QVXFormMain"),
-            QStringLiteral("ConnectionDialog"),
-            QStringLiteral("OraErrorDialog"),
-            QStringLiteral("QvxProgramForm"),
-            QStringLiteral("QvxScheduleForm"),
-            QStringLiteral("QVXScheduleRepeatinDialog"),
-            QStringLiteral("QVXJobForm"),
-            QStringLiteral("QVXJobWizardForm"),
-            QStringLiteral("FormIntervalCheck"),
-            QStringLiteral("FormSQLView"),
-            QStringLiteral("DialogSchedDepend"),
-            QStringLiteral("FormJobStat"),
-            QStringLiteral("Form1"),
-            QStringLiteral("FormHelp"),
-            QStringLiteral("FrmPurgeLog"),
-            QStringLiteral("FrmExecWizard"),
-            QStringLiteral("FormTNSNames")};
-}
-
 int StartApplication(QApplication& app, const StartupOptions& options)
 {
     // The scheduler-call object exists before any window.
@@ -124,7 +92,6 @@ int StartApplication(QApplication& app, const StartupOptions& options)
     AddDirToPath(folder);
     QDir::setCurrent(folder); // a failure is ignored
 
-    created().clear();
     g_startingUp = true;
     struct StartedUp
     {
@@ -136,23 +103,23 @@ int StartApplication(QApplication& app, const StartupOptions& options)
 
     try {
         QApplication::setApplicationName(QStringLiteral("Kalyx - Vantrel"));
-        create(QVXFormMain, "QVXFormMain");
-        create(ConnectionDialog, "ConnectionDialog");
-        create(OraErrorDialog, "OraErrorDialog");
-        create(QvxProgramForm, "QvxProgramForm");
-        create(QvxScheduleForm, "QvxScheduleForm");
-        create(QVXScheduleRepeatinDialog, "QVXScheduleRepeatinDialog");
-        create(QVXJobForm, "QVXJobForm");
-        create(QVXJobWizardForm, "QVXJobWizardForm");
-        create(FormIntervalCheck, "FormIntervalCheck");
-        create(FormSQLView, "FormSQLView");
-        create(DialogSchedDepend, "DialogSchedDepend");
-        create(FormJobStat, "FormJobStat");
-        create(Form1, "Form1");
-        create(FormHelp, "FormHelp");
-        create(FrmPurgeLog, "FrmPurgeLog");
-        create(FrmExecWizard, "FrmExecWizard");
-        create(FormTNSNames, "FormTNSNames");
+        create(QVXFormMain);
+        create(ConnectionDialog);
+        create(OraErrorDialog);
+        create(QvxProgramForm);
+        create(QvxScheduleForm);
+        create(QVXScheduleRepeatinDialog);
+        create(QVXJobForm);
+        create(QVXJobWizardForm);
+        create(FormIntervalCheck);
+        create(FormSQLView);
+        create(DialogSchedDepend);
+        create(FormJobStat);
+        create(Form1);
+        create(FormHelp);
+        create(FrmPurgeLog);
+        create(FrmExecWizard);
+        create(FormTNSNames);
         // The splash is painted and stays responsive to the system while it waits.
         if (options.SplashWaitMs > 0)
             DelayWithMessages(options.SplashWaitMs);

@@ -15,9 +15,6 @@ struct StartupOptions
     bool RunMessageLoop = true;
 };
 
-// The global instances, in the order start-up creates them.
-QStringList StartupFormOrder();
-
 // The program's main block: prepares the process, shows the splash, creates every window once and
 // runs the message loop. Returns the process's exit status.
 int StartApplication(QApplication& app, const StartupOptions& options = {});
@@ -25,6 +22,3 @@ int StartApplication(QApplication& app, const StartupOptions& options = {});
 // A termination request (SIGTERM, SIGINT, SIGHUP) closes the main window as the user would, so
 // that the column widths are saved and the process ends with status 0.
 void InstallTerminationHandler();
-
-// Names of the windows created so far, in creation order (for the start-up record).
-const QStringList& CreatedForms();

@@ -81,7 +81,8 @@ TTreeView::TTreeView(QWidget* parent) : QTreeWidget(parent)
     setHeaderHidden(true);
     setColumnCount(1);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
-        if (auto* p = static_cast<TTreeNode*>(previous))
+        // While nodes are deleted the node left is one of them: it is not touched any more.
+        if (auto* p = static_cast<TTreeNode*>(previous); p && m_deleting == 0)
             p->UpdateIcon();
         if (auto* c = static_cast<TTreeNode*>(current))
             c->UpdateIcon();
@@ -221,7 +222,23 @@ void TTreeView::DeleteNode(TTreeNode* node)
         return;
     beginDeletion();
     announceSubtree(this, node);
-    delete node; // the item removes itself from its parent
+    // The selection leaves the node before any of it is destroyed: to the node above, else the one
+    // below, else the parent.
+    QTreeWidgetItem* parent = node->parent();
+    const int index = parent ? parent->indexOfChild(node) : indexOfTopLevelItem(node);
+    for (QTreeWidgetItem* c = currentItem(); c; c = c->parent())
+        if (c == node) {
+            const int count = parent ? parent->childCount() : topLevelItemCount();
+            const int next = index > 0 ? index - 1 : index + 1 < count ? index + 1 : -1;
+            setCurrentItem(next < 0 ? parent : parent ? parent->child(next) : topLevelItem(next));
+            break;
+        }
+    // Taken out whole, then destroyed: the view never reports a node that is half gone.
+    if (parent)
+        parent->takeChild(index);
+    else
+        takeTopLevelItem(index);
+    delete node;
     endDeletion();
 }
 

@@ -358,3 +358,42 @@ TEST_F(MainWindowFixture, ConnectionInfoShowsThePrivileges)
     EXPECT_EQ(label("LBPrivCreateJob")->text(), QString());
     EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("GBSsysprv"))->isEnabled());
 }
+
+TEST_F(MainWindowFixture, DeletingTheSelectedConnectionMovesTheSelectionBeforeItsNodeGoes)
+{
+    TORAConnection* first =
+        addConnection(QStringLiteral("First"), db(QStringLiteral("mw_main")), QStringLiteral("SCOTT"));
+    TORAConnection* doomed =
+        addConnection(QStringLiteral("Doomed"), db(QStringLiteral("mw_main")), QStringLiteral("SCOTT"));
+    first->SaveToIniFile();
+    doomed->SaveToIniFile();
+    select(doomed);
+    connectSelected(QStringLiteral("tiger"));
+    window->TVMain()->SetSelected(
+        child(child(window->FindNodeByObject(doomed), QStringLiteral("Jobs")), QStringLiteral("J1")));
+    select(doomed);
+
+    // Every node the tree reports as left must still be a whole node: the reports reach code that
+    // works on the node (its icon), and a node half destroyed is no node any more.
+    QStringList reported;
+    QObject::connect(window->TVMain(), &QTreeWidget::currentItemChanged, window.get(),
+                     [&](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+                         if (previous && !dynamic_cast<TTreeNode*>(previous))
+                             reported.append(QStringLiteral("a node being destroyed"));
+                         if (current && !dynamic_cast<TTreeNode*>(current))
+                             reported.append(QStringLiteral("a current node being destroyed"));
+                     });
+    ModalService::pushAnswer(ModalAnswer{mrYes});
+    window->findChild<QAction*>(QStringLiteral("PMItemDeleteConnection"))->trigger();
+
+    EXPECT_EQ(reported, QStringList());
+    EXPECT_EQ(childTexts(window->GetRootNode()), QStringList{QStringLiteral("First")});
+    EXPECT_FALSE(TIniFile(GetIniFileName()).SectionExists(QStringLiteral("SQLConn Doomed")));
+    // The selection moved to the neighbour, and the page dispatch ran for it.
+    ASSERT_NE(window->TVMain()->Selected(), nullptr);
+    EXPECT_EQ(window->TVMain()->Selected()->Data(), first);
+    EXPECT_EQ(window->LastSelectedObject, first);
+    EXPECT_EQ(window->PGMain()->ActivePage(), window->Page("TBConnectionInfo"));
+    EXPECT_EQ(window->ActualJobObject, nullptr);
+    EXPECT_EQ(window->ActualJobsObject, nullptr);
+}

@@ -1,0 +1,516 @@
+#include "MainWindowFixture.h"
+
+#include "mainwindow/QVXSplash.h"
+
+#include "platform/db/StatementMonitor.h"
+#include "platform/widgets/DBGrid.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+// Every command of the main window given as the user gives it: a menu item or popup item triggered,
+// a page button clicked, a view box changed with the keyboard. Each row checks what the command
+// leads to: the questions and windows (the modal seam), the calls and reads sent (the statement
+// monitor), the status line and whatever else it changes.
+class MainWindowCommands : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        // P2, GONE and S2 are there to be dropped; LONG runs for an hour once started, so it can be stopped.
+        server->addProgram(QStringLiteral("SCOTT"), QStringLiteral("P2"),
+                           {{QStringLiteral("PROGRAM_TYPE"), QStringLiteral("PLSQL_BLOCK")},
+                            {QStringLiteral("PROGRAM_ACTION"), QStringLiteral("begin null; end;")},
+                            {QStringLiteral("ENABLED"), QStringLiteral("FALSE")}});
+        server->addJob(QStringLiteral("SCOTT"), QStringLiteral("LONG"),
+                       {{QStringLiteral("JOB_TYPE"), QStringLiteral("PLSQL_BLOCK")},
+                        {QStringLiteral("JOB_ACTION"), QStringLiteral("begin dbms_lock.sleep(3600); end;")},
+                        {QStringLiteral("ENABLED"), QStringLiteral("TRUE")},
+                        {QStringLiteral("STATE"), QStringLiteral("SCHEDULED")}});
+        server->addJob(QStringLiteral("SCOTT"), QStringLiteral("GONE"),
+                       {{QStringLiteral("JOB_TYPE"), QStringLiteral("PLSQL_BLOCK")},
+                        {QStringLiteral("JOB_ACTION"), QStringLiteral("begin null; end;")},
+                        {QStringLiteral("ENABLED"), QStringLiteral("FALSE")},
+                        {QStringLiteral("STATE"), QStringLiteral("DISABLED")}});
+        server->addSchedule(QStringLiteral("SCOTT"), QStringLiteral("S2"),
+                            {{QStringLiteral("REPEAT_INTERVAL"), QStringLiteral("FREQ=WEEKLY")}});
+        conn = addConnection(QStringLiteral("Main"), db(QStringLiteral("mw_main")), QStringLiteral("SCOTT"));
+        select(conn);
+        connectSelected(QStringLiteral("tiger"));
+        panel = window->findChild<QWidget*>(QStringLiteral("PInfoJobIsRunning"));
+        listener = StatementMonitor::addListener([this](const StatementEvent& e) {
+            const QString k = kind(e.text);
+            sent.append(e.ok ? k : k + QStringLiteral(" (failed)"));
+            if (k.startsWith(QLatin1String("sys.dbms_scheduler.run_job")))
+                panelShownDuringRun = panel && !panel->isHidden();
+        });
+    }
+    void TearDown() override
+    {
+        StatementMonitor::removeListener(listener);
+        delete FormSplash;
+        MainWindowFixture::TearDown();
+    }
+
+    // A statement in the words of the rows: a block as its call, a read by what it reads.
+    static QString kind(const QString& text)
+    {
+        const QString s = text.simplified();
+        if (s.startsWith(QLatin1String("BEGIN ")) && s.endsWith(QLatin1String(" END;")))
+            return s.mid(6, s.size() - 11);
+        const struct
+        {
+            const char* object;
+            const char* what;
+        } objects[] = {{"JOB", "jobs"}, {"PROGRAM", "programs"}, {"SCHEDULE", "schedules"}};
+        for (const auto& o : objects) {
+            const QString view = QStringLiteral("USER_SCHEDULER_") + QString::fromLatin1(o.object) + QLatin1Char('S');
+            if (!s.contains(view))
+                continue;
+            const QString what = QString::fromLatin1(o.what);
+            if (s == QStringLiteral("select * from ") + view)
+                return what + QStringLiteral(" tree");
+            if (s.contains(QLatin1Char(':') + QString::fromLatin1(o.object) + QStringLiteral("_NAME")))
+                return what.chopped(1) + QStringLiteral(" row");
+            if (s.contains(QLatin1String("order by")))
+                return what + QStringLiteral(" list");
+        }
+        return s;
+    }
+
+    static QString summary(const ModalRequest& r)
+    {
+        if (r.kind == ModalRequest::Dialog)
+            return QStringLiteral("window ") + r.caption;
+        return r.caption + QStringLiteral(": ") + r.text;
+    }
+
+    // The node at a path of texts below the connection ("" the connection, "/" the root).
+    TTreeNode* nodeAt(const QString& path)
+    {
+        if (path == QLatin1String("/"))
+            return window->GetRootNode();
+        TTreeNode* n = window->FindNodeByObject(conn);
+        for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+            n = child(n, part);
+        return n;
+    }
+
+    // Where the user is when giving the command: a node, and on a list page a row of its grid.
+    void goTo(const QString& path, const QString& row)
+    {
+        if (!conn->IsConnected()) {
+            select(conn);
+            connectSelected(QStringLiteral("tiger"));
+        }
+        window->TVMain()->SetSelected(window->GetRootNode());
+        TTreeNode* n = nodeAt(path);
+        ASSERT_NE(n, nullptr) << path.toStdString();
+        window->TVMain()->SetSelected(n);
+        if (row.isEmpty())
+            return;
+        TDBGrid* grid = nullptr;
+        for (const char* name : {"DBGJobs", "DBGPrograms", "DBGSchedules"})
+            if (auto* g = window->findChild<TDBGrid*>(QString::fromLatin1(name)); g && g->isVisibleTo(window.get()))
+                grid = g;
+        ASSERT_NE(grid, nullptr) << path.toStdString();
+        const QString field = grid->objectName() == QLatin1String("DBGJobs")       ? QStringLiteral("JOB_NAME")
+                              : grid->objectName() == QLatin1String("DBGPrograms") ? QStringLiteral("PROGRAM_NAME")
+                                                                                   : QStringLiteral("SCHEDULE_NAME");
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            for (int c = 0; c < grid->ColumnCount(); ++c)
+                if (grid->ColumnFieldName(c) == field && grid->model()->index(r, c).data().toString() == row) {
+                    grid->setCurrentIndex(grid->model()->index(r, c));
+                    return;
+                }
+        FAIL() << "no row " << row.toStdString() << " under " << path.toStdString();
+    }
+
+    // Gives the command by its control, as the user would; a disabled control does nothing.
+    void fire(const QString& name)
+    {
+        if (auto* a = window->findChild<QAction*>(name)) {
+            EXPECT_TRUE(a->isEnabled()) << name.toStdString();
+            a->trigger();
+        } else if (auto* b = window->findChild<QAbstractButton*>(name)) {
+            EXPECT_TRUE(b->isEnabled()) << name.toStdString();
+            b->click();
+        } else if (auto* cb = window->findChild<QComboBox*>(name)) {
+            // Another entry picked with the keyboard; the view is set back afterwards without a refresh.
+            const int before = cb->currentIndex();
+            QTest::keyClick(cb, before > 0 ? Qt::Key_Up : Qt::Key_Down);
+            EXPECT_NE(cb->currentIndex(), before) << name.toStdString();
+            const QSignalBlocker quiet(cb);
+            cb->setCurrentIndex(before);
+        } else {
+            ADD_FAILURE() << "no command " << name.toStdString();
+        }
+    }
+
+    TORAConnection* conn = nullptr;
+    QWidget* panel = nullptr;
+    int listener = -1;
+    QStringList sent;
+    bool panelShownDuringRun = false;
+};
+
+ModalAnswer answer(int result, bool checked = false)
+{
+    ModalAnswer a;
+    a.result = result;
+    a.checked = checked;
+    return a;
+}
+
+const QString OK = QStringLiteral("OK: ");
+} // namespace
+
+TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
+{
+    const QString desc = db(QStringLiteral("mw_main")) + QStringLiteral("/SCOTT");
+    const QString runJ1 = QStringLiteral("Run Job: Are You sure to run job \"J1\"?");
+    const QString dropJ1 = QStringLiteral("Drop Job: Are You sure to drop job \"J1\"?");
+    const QString enableJ1 = QStringLiteral("Enable Job: Are You sure to enable job \"J1\"?");
+    const QString stopJ1 = QStringLiteral("Stop Job: Are You sure to stop job \"J1\"?");
+    const QString jobDisable =
+        QStringLiteral("Job disable options: Do You want to disable job with FORCE option? If force option is not used "
+                       "(NO) and the job is currently running, an error is returned. If force is used (YES) the job "
+                       "is disabled, but the currently running instance is allowed to finish. Or click to cancel to "
+                       "cancel this operation");
+    const QString programDisable =
+        QStringLiteral("Program disable options: Do You want to disable program with FORCE option? If force option "
+                       "is not used (NO), the program must not be referenced by any job, otherwise an error will "
+                       "occur. If force is used (YES), those jobs that point to the program will not be disabled, "
+                       "however, they will fail at runtime because their program will not be valid. Or click to "
+                       "cancel to cancel this operation");
+    const QString dropP1 = QStringLiteral("Drop program: Are You sure to drop scheduler program \"P1\"?");
+    const QString enableP1 = QStringLiteral("Enable Program: Are You sure to enable program \"P1\"?");
+    const QString dropS1 = QStringLiteral("Drop Schedule: Are You sure to drop scheduler schedule \"S1\"?");
+    const QString deleteConn = QStringLiteral("Delete Connection: Are you sure You want to delete the connection?");
+    const QStringList jobsRefresh = {"jobs list", "jobs tree"};
+    const QStringList programsRefresh = {"programs list", "programs tree"};
+    const QStringList schedulesRefresh = {"schedules list", "schedules tree"};
+    auto shows = [this](const char* page, const char* name) {
+        return [this, page, name] {
+            EXPECT_EQ(window->PGMain()->ActivePage(), window->Page(page));
+            ASSERT_NE(window->TVMain()->Selected(), nullptr);
+            EXPECT_EQ(window->TVMain()->Selected()->Text(), QString::fromLatin1(name));
+        };
+    };
+    auto staleText = [this] { window->FindNodeByObject(conn)->SetText(QStringLiteral("stale")); };
+    auto textRefreshed = [this] {
+        EXPECT_EQ(window->FindNodeByObject(conn)->Text(), QStringLiteral("Main (as SCOTT)"));
+    };
+    auto disconnected = [this] { EXPECT_FALSE(conn->IsConnected()); };
+    // "&Copy to Clipboard" copies the selected cell of the detail grid on show.
+    auto pickCell = [this](const char* grid) {
+        return [this, grid] {
+            QApplication::clipboard()->clear();
+            window->findChild<QTableWidget*>(QString::fromLatin1(grid))->setCurrentCell(1, 1);
+        };
+    };
+    auto copied = [this](const char* grid) {
+        return [this, grid] {
+            QTableWidgetItem* cell = window->findChild<QTableWidget*>(QString::fromLatin1(grid))->item(1, 1);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_FALSE(cell->text().isEmpty());
+            EXPECT_EQ(QApplication::clipboard()->text(), cell->text());
+        };
+    };
+
+    struct Row
+    {
+        const char* command;
+        const char* path; // the selected node below the connection
+        const char* row;  // the current row of a list page
+        QVector<ModalAnswer> answers;
+        QStringList asked;             // questions and windows, in order
+        QStringList calls;             // the scheduler calls sent, in order
+        QStringList reads;             // the reads sent, in order; not checked when empty
+        QString status;                // what status panel 2 ends with; empty: unchanged
+        std::function<void()> prepare; // after the selection, before the command
+        std::function<void()> check;   // anything else the command leads to
+    };
+    const QVector<Row> rows = {
+        // Connections: above the tree, the Connection menu, the connection popup, the Connection Info page.
+        {"SBConnectDB", "", "", {answer(mrCancel)}, {"window Connect to DB"}},
+        {"MMItemConnectDB", "", "", {answer(mrCancel)}, {"window Connect to DB"}},
+        {"PMItemConnectDB", "", "", {answer(mrCancel)}, {"window Connect to DB"}},
+        {"SBAddConnection", "", "", {answer(mrCancel)}, {"window New Oracle Connection"}},
+        {"MMItemAddNewConnection", "", "", {answer(mrCancel)}, {"window New Oracle Connection"}},
+        {"PMItemAddNewConnection", "", "", {answer(mrCancel)}, {"window New Oracle Connection"}},
+        {"SBConnectionProp", "", "", {answer(mrCancel)}, {"window Edit Oracle Connection"}},
+        {"MMItemConnectionProperties", "", "", {answer(mrCancel)}, {"window Edit Oracle Connection"}},
+        {"PMItemConnectionProperties", "", "", {answer(mrCancel)}, {"window Edit Oracle Connection"}},
+        {"SBEdConnection", "", "", {answer(mrCancel)}, {"window Edit Oracle Connection"}},
+        {"SBDeleteConnection", "", "", {answer(mrNo)}, {deleteConn}},
+        {"MMItemDeleteConnection", "", "", {answer(mrCancel)}, {deleteConn}},
+        {"PMItemDeleteConnection", "", "", {answer(mrNo)}, {deleteConn}},
+        {"MMItemRefresh", "", "", {}, {}, {}, {}, {}, staleText, textRefreshed},
+        {"PMItemRefresh", "", "", {}, {}, {}, {}, {}, staleText, textRefreshed},
+        {"SBRefreshConnection", "/", "", {}, {}, {}, {}, {}, staleText, textRefreshed},
+        {"SBDisconnectDB", "", "", {}, {}, {}, {}, "Disconnected from database " + desc, {}, disconnected},
+        {"MMItemDisconnectDB", "", "", {}, {}, {}, {}, "Disconnected from database " + desc, {}, disconnected},
+        {"PMItemDisconnectDB", "", "", {}, {}, {}, {}, "Disconnected from database " + desc, {}, disconnected},
+        {"AboutKalyx1",
+         "",
+         "",
+         {},
+         {},
+         {},
+         {},
+         {},
+         {},
+         [] {
+             ASSERT_NE(FormSplash, nullptr);
+             EXPECT_TRUE(FormSplash->isVisible());
+             EXPECT_TRUE(FormSplash->AllowClose());
+             EXPECT_FALSE(FormSplash->SBClose()->isHidden());
+         }},
+
+        // The Jobs page: its buttons and view boxes, the job popup on the grid, the Jobs folder popup.
+        {"SBRefreshJobs", "Jobs", "", {}, {}, {}, jobsRefresh},
+        {"PMItemRefreshJobs", "Jobs", "", {}, {}, {}, jobsRefresh},
+        {"CBShowJobsStyle_Jobs", "Jobs", "", {}, {}, {}, jobsRefresh},
+        {"CBFilterByState", "Jobs", "", {}, {}, {}, jobsRefresh},
+        {"CBFilterByType", "Jobs", "", {}, {}, {}, jobsRefresh},
+        {"CBFilterByScheduleType", "Jobs", "", {}, {}, {}, jobsRefresh},
+        {"PMItemRefreshJob", "Jobs", "J1", {}, {}, {}, {"jobs list"}}, // the tree is not re-read
+        {"SBDropJob", "Jobs", "J1", {answer(mrNo)}, {dropJ1}},
+        {"PMIDropJob", "Jobs", "J1", {answer(mrNo)}, {dropJ1}},
+        {"SBEnableJob",
+         "Jobs",
+         "J2",
+         {answer(mrYes), answer(mrOk)},
+         {"Enable Job: Are You sure to enable job \"J2\"?", OK + "job has been successfully enabled."},
+         {"sys.dbms_scheduler.enable( name => '\"SCOTT\".\"J2\"');"},
+         {},
+         "Job \"J2\" successfully enabled on " + desc},
+        {"PMIEnableJob", "Jobs", "J1", {answer(mrCancel)}, {enableJ1}},
+        {"SBDisablejobs",
+         "Jobs",
+         "J2",
+         {answer(mrNo), answer(mrOk)},
+         {jobDisable, OK + "Job has been successfully disabled."},
+         {"sys.dbms_scheduler.disable( name => '\"SCOTT\".\"J2\"');"},
+         {},
+         "Job \"J2\" successfully disabled on " + desc},
+        {"PMIDisableJob", "Jobs", "J1", {answer(mrCancel)}, {jobDisable}},
+        {"SBRunJob", "Jobs", "J1", {answer(mrNo)}, {runJ1}},
+        {"PMIRunJob",
+         "Jobs",
+         "LONG",
+         {answer(mrYes), answer(mrOk)},
+         {"Run Job: Are You sure to run job \"LONG\"?",
+          OK + "Job has been lunched. Please check the State to find out the job is still running or finished."},
+         {"sys.dbms_scheduler.run_job(job_name=> '\"SCOTT\".\"LONG\"' , use_current_session => False );"},
+         {},
+         "Job \"LONG\" has been lunched. Please check the State to find out the job is still running or finished "
+         "on " +
+             desc,
+         {},
+         [this] { EXPECT_FALSE(panelShownDuringRun); }},
+        {"SBStopJob",
+         "Jobs",
+         "LONG",
+         {answer(mrYes), answer(mrOk)},
+         {"Stop Job: Are You sure to stop job \"LONG\"?", OK + "Job has been stopped."},
+         {"sys.dbms_scheduler.stop_job(job_name=> '\"SCOTT\".\"LONG\"' , force => False );"},
+         {},
+         "Job \"LONG\" has been stopped on " + desc},
+        {"PMIStopJob", "Jobs", "J1", {answer(mrNo)}, {stopJ1}},
+        {"PMiJobGotoDetail", "Jobs", "J1", {}, {}, {}, {}, {}, {}, shows("TBJobDetail", "J1")},
+
+        // The Job Detail page: its buttons and view box, the job popup on the tree.
+        {"SBDropJobFromDetail", "Jobs/J1", "", {answer(mrNo)}, {dropJ1}},
+        {"SBEnableJobFromDetail", "Jobs/J1", "", {answer(mrCancel)}, {enableJ1}},
+        {"SBDisableJobFromDetail", "Jobs/J1", "", {answer(mrCancel)}, {jobDisable}},
+        {"SBRunJobFromDetail",
+         "Jobs/J2",
+         "",
+         {answer(mrYes, true), answer(mrOk)},
+         {"Run Job: Are You sure to run job \"J2\"?", OK + "Job has been finished"},
+         {"sys.dbms_scheduler.run_job(job_name=> '\"SCOTT\".\"J2\"' , use_current_session => True );"},
+         {},
+         "Job \"J2\" Job has been finished on " + desc,
+         {},
+         [this] {
+             // "Job is running, please wait to finish.." while the job runs, gone when it has finished.
+             EXPECT_TRUE(panelShownDuringRun);
+             EXPECT_TRUE(panel->isHidden());
+         }},
+        {"SBStopJobFromDetail", "Jobs/J1", "", {answer(mrNo)}, {stopJ1}},
+        {"PMIDropJob", "Jobs/J1", "", {answer(mrNo)}, {dropJ1}},
+        {"PMIEnableJob", "Jobs/J1", "", {answer(mrCancel)}, {enableJ1}},
+        {"PMIDisableJob", "Jobs/J1", "", {answer(mrCancel)}, {jobDisable}},
+        {"PMIRunJob", "Jobs/J1", "", {answer(mrNo)}, {runJ1}},
+        {"PMIStopJob", "Jobs/J1", "", {answer(mrNo)}, {stopJ1}},
+        {"SpeedButton1", "Jobs/J1", "", {}, {}, {}, {"job row"}},
+        {"PMItemRefreshJob", "Jobs/J1", "", {}, {}, {}, {"job row"}},
+        {"CBShowJobsStyle_Job", "Jobs/J1", "", {}, {}, {}, {"job row"}},
+        {"PMICopyFromDetail", "Jobs/J1", "", {}, {}, {}, {}, {}, pickCell("SGJobDetail"), copied("SGJobDetail")},
+        {"SBDropJobFromDetail",
+         "Jobs/GONE",
+         "",
+         {answer(mrYes), answer(mrOk)},
+         {"Drop Job: Are You sure to drop job \"GONE\"?", OK + "Job has been successfully droped."},
+         {"sys.dbms_scheduler.drop_job(job_name=> '\"SCOTT\".\"GONE\"' , force => False );"},
+         {},
+         "Job \"GONE\" successfully droped from " + desc,
+         {},
+         [this] { EXPECT_FALSE(childTexts(nodeAt(QStringLiteral("Jobs"))).contains(QStringLiteral("GONE"))); }},
+
+        // The main menu works on the selection, a row of a list or the shown object.
+        {"PMDrop", "Jobs", "J1", {answer(mrNo)}, {dropJ1}},
+        {"PMEnable", "Jobs", "J1", {answer(mrCancel)}, {enableJ1}},
+        {"PMDisable", "Jobs", "J1", {answer(mrCancel)}, {jobDisable}},
+        {"PMRunJob", "Jobs", "J1", {answer(mrNo)}, {runJ1}},
+        {"PMStopJob", "Jobs", "J1", {answer(mrNo)}, {stopJ1}},
+        {"PMRunJob", "Jobs/J1", "", {answer(mrNo)}, {runJ1}},
+        {"PMStopJob", "Jobs/J1", "", {answer(mrNo)}, {stopJ1}},
+        {"PMDrop", "Programs", "P1", {answer(mrNo)}, {dropP1}},
+        {"PMEnable", "Programs/P1", "", {answer(mrCancel)}, {enableP1}},
+        {"PMDisable", "Programs/P1", "", {answer(mrCancel)}, {programDisable}},
+        {"PMDrop", "Schedules/S1", "", {answer(mrNo)}, {dropS1}},
+
+        // The Programs page and the program popup.
+        {"SBRefreshPrograms", "Programs", "", {}, {}, {}, programsRefresh},
+        {"PMItemProgramsRefresh", "Programs", "", {}, {}, {}, programsRefresh},
+        {"CBShowScheduleStyle_Programs", "Programs", "", {}, {}, {}, programsRefresh},
+        {"Refresh3", "Programs", "P1", {}, {}, {}, programsRefresh},
+        {"SBDropProgram", "Programs", "P1", {answer(mrNo)}, {dropP1}},
+        {"SBEnableProgram", "Programs", "P1", {answer(mrCancel)}, {enableP1}},
+        {"SBDisableProgram", "Programs", "P1", {answer(mrCancel)}, {programDisable}},
+        {"PMIEnableProgram", "Programs", "P1", {answer(mrCancel)}, {enableP1}},
+        {"PMIDisableProgram",
+         "Programs",
+         "P1",
+         {answer(mrYes), answer(mrOk)},
+         {programDisable, OK + "Program has been successfully disabled."},
+         {"sys.dbms_scheduler.disable( name => '\"SCOTT\".\"P1\"', force => TRUE);"},
+         {},
+         "Program \"P1\" successfully disabled on " + desc},
+        {"PMDropProgram",
+         "Programs",
+         "P2",
+         {answer(mrYes), answer(mrOk)},
+         {"Drop program: Are You sure to drop scheduler program \"P2\"?", OK + "Program has been successfully droped."},
+         {"sys.dbms_scheduler.drop_program(program_name=> '\"SCOTT\".\"P2\"' );"},
+         {},
+         "Program \"P2\" successfully droped from " + desc,
+         {},
+         [this] { EXPECT_EQ(childTexts(nodeAt(QStringLiteral("Programs"))), QStringList{QStringLiteral("P1")}); }},
+        {"PMiProgramGotoDetail", "Programs", "P1", {}, {}, {}, {}, {}, {}, shows("TBProgramDetail", "P1")},
+
+        // The Program Detail page.
+        {"SBDropProgramFromDetail", "Programs/P1", "", {answer(mrNo)}, {dropP1}},
+        {"SBEnableProgramFromDetail",
+         "Programs/P1",
+         "",
+         {answer(mrYes), answer(mrOk)},
+         {enableP1, OK + "Program has been successfully enabled."},
+         {"sys.dbms_scheduler.enable( name => '\"SCOTT\".\"P1\"');"},
+         {},
+         "Program \"P1\" successfully enabled on " + desc},
+        {"SBDisableProgramFromDetail", "Programs/P1", "", {answer(mrCancel)}, {programDisable}},
+        {"PMDropProgram", "Programs/P1", "", {answer(mrNo)}, {dropP1}},
+        {"Refresh3", "Programs/P1", "", {}, {}, {}, {"program row", "programs tree", "programs list"}},
+        {"SpeedButton9", "Programs/P1", "", {}, {}, {}, {"program row"}},
+        {"CBShowProgramStyle_Job", "Programs/P1", "", {}, {}, {}, {"program row"}},
+        {"PMICopyFromDetail",
+         "Programs/P1",
+         "",
+         {},
+         {},
+         {},
+         {},
+         {},
+         pickCell("SGProgramDetail"),
+         copied("SGProgramDetail")},
+
+        // The Schedules page, the Schedule Detail page and the schedule popup.
+        {"SBRefreshSchedules", "Schedules", "", {}, {}, {}, schedulesRefresh},
+        {"PMItemRefreshSchedules", "Schedules", "", {}, {}, {}, schedulesRefresh},
+        {"CBShowScheduleStyle_Schedules", "Schedules", "", {}, {}, {}, schedulesRefresh},
+        {"PMItemScheduleRefresh", "Schedules", "S1", {}, {}, {}, schedulesRefresh},
+        {"SBDropSchedules", "Schedules", "S1", {answer(mrNo)}, {dropS1}},
+        {"SBDropSchedules",
+         "Schedules",
+         "S2",
+         {answer(mrYes), answer(mrOk)},
+         {"Drop Schedule: Are You sure to drop scheduler schedule \"S2\"?",
+          OK + "Schedule has been successfully droped."},
+         {"sys.dbms_scheduler.drop_schedule( schedule_name => '\"SCOTT\".\"S2\"' );"},
+         {},
+         "Schedule \"S2\" successfully droped from " + desc,
+         {},
+         [this] { EXPECT_EQ(childTexts(nodeAt(QStringLiteral("Schedules"))), QStringList{QStringLiteral("S1")}); }},
+        {"PMItemDropSchedule", "Schedules", "S1", {answer(mrNo)}, {dropS1}},
+        {"PMiScheduleGotoDetail", "Schedules", "S1", {}, {}, {}, {}, {}, {}, shows("TBScheduleDetail", "S1")},
+        {"SBDropSheduleFromDetail", "Schedules/S1", "", {answer(mrNo)}, {dropS1}},
+        {"PMItemDropSchedule", "Schedules/S1", "", {answer(mrNo)}, {dropS1}},
+        {"PMItemScheduleRefresh", "Schedules/S1", "", {}, {}, {}, {"schedule row", "schedules tree", "schedules list"}},
+        {"SBRefreshSchedule", "Schedules/S1", "", {}, {}, {}, {"schedule row"}},
+        {"CBShowScheduleStyle_Job", "Schedules/S1", "", {}, {}, {}, {"schedule row"}},
+        {"PMICopyFromDetail",
+         "Schedules/S1",
+         "",
+         {},
+         {},
+         {},
+         {},
+         {},
+         pickCell("SGSheduleDetail"),
+         copied("SGSheduleDetail")},
+    };
+    for (const Row& r : rows) {
+        const QString label = QString::fromLatin1(r.command) + QStringLiteral(" on ") +
+                              QString::fromLatin1(*r.path ? r.path : "the connection") +
+                              (*r.row ? QStringLiteral(" row ") + QString::fromLatin1(r.row) : QString());
+        SCOPED_TRACE(label.toStdString());
+        goTo(QString::fromLatin1(r.path), QString::fromLatin1(r.row));
+        if (r.prepare)
+            r.prepare();
+        for (const ModalAnswer& a : r.answers)
+            ModalService::pushAnswer(a);
+        ModalService::clearAsked();
+        sent.clear();
+        panelShownDuringRun = false;
+        const QString statusBefore = window->StatusPanelText(2);
+
+        fire(QString::fromLatin1(r.command));
+
+        QStringList asked;
+        for (const ModalRequest& q : ModalService::asked())
+            asked.append(summary(q).simplified());
+        EXPECT_EQ(asked, r.asked);
+        EXPECT_EQ(ModalService::pendingAnswers(), 0);
+        QStringList calls, reads;
+        for (const QString& s : sent)
+            (s.startsWith(QLatin1String("sys.dbms_scheduler.")) ? calls : reads).append(s);
+        EXPECT_EQ(calls, r.calls);
+        if (!r.reads.isEmpty())
+            EXPECT_EQ(reads, r.reads);
+        if (r.status.isEmpty())
+            EXPECT_EQ(window->StatusPanelText(2), statusBefore);
+        else
+            EXPECT_TRUE(window->StatusPanelText(2).endsWith(QStringLiteral("] last operation: ") + r.status))
+                << window->StatusPanelText(2).toStdString();
+        if (r.check)
+            r.check();
+        if (ModalService::pendingAnswers() > 0) {
+            // An answer nobody asked for must not reach the next row.
+            ModalService::beginScript([](const ModalRequest& q) {
+                ADD_FAILURE() << "Unscripted modal prompt: " << summary(q).toStdString();
+            });
+        }
+    }
+}
