@@ -71,8 +71,8 @@ TEST(TreeView, ImageIndexesAndSelection)
     EXPECT_EQ(changes, 1);
 }
 
-// The tree moves its current item off a node that is deleted; whoever hears of that change still
-// gets a whole node with its data, never the remains of one half destroyed.
+// The tree moves its current item off a node that is deleted before any of it goes; whoever hears of
+// that change still gets a whole node with its data, never the remains of one half destroyed.
 TEST(TreeView, DeletingTheCurrentNodeReportsItAsAWholeNode)
 {
     QStringList log;
@@ -89,6 +89,6 @@ TEST(TreeView, DeletingTheCurrentNodeReportsItAsAWholeNode)
     tv.setCurrentItem(conn);
     log.clear();
     tv.DeleteNode(conn);
-    EXPECT_EQ(log, (QStringList{"free jobs", "left conn", "free conn"}));
+    EXPECT_EQ(log, (QStringList{"left conn", "free jobs", "free conn"}));
     EXPECT_EQ(tv.NodeCount(), 1);
 }
