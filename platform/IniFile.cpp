@@ -60,7 +60,8 @@ void TIniFile::Reload()
         Line line;
         line.raw = raw;
         const int eq = raw.indexOf(QLatin1Char('='));
-        if (eq > 0 && !t.startsWith(QLatin1Char(';'))) {
+        // A name of blanks only is no key; the line is kept as it stands like any unknown content.
+        if (eq > 0 && !t.startsWith(QLatin1Char(';')) && !raw.left(eq).trimmed().isEmpty()) {
             line.isKey = true;
             line.key = raw.left(eq).trimmed();
             line.value = raw.mid(eq + 1).trimmed();

@@ -13,12 +13,8 @@ targets=(calendar_parser sandbox_calendar sql ini tnsnames rtf oci_values)
 declare -A smoke=(
     [calendar_parser]=1
     [sandbox_calendar]=1
-    # Off until the sandbox mends its known crashes (SQL functions given too few arguments, deep nesting,
-    # integer overflow); switch on once those are merged.
-    [sql]=0
-    # Off until the ini reader mends a key of blanks only (" =1"): it reads as key "" until the file is
-    # written, and is gone after (fuzz/corpus/ini/regression-blank-key).
-    [ini]=0
+    [sql]=1
+    [ini]=1
     [tnsnames]=1
     [rtf]=1
     [oci_values]=1

@@ -33,6 +33,7 @@ TEST(IniFile, RoundTripsAWindowsFileAndKeepsUnknownContent)
                                 "Extra=kept\r\n"
                                 "\r\n"
                                 "[Other Section]\r\n"
+                                "  =a line without a key\r\n"
                                 "Key=Value with blanks\r\n";
     writeAll(path, original);
 
@@ -40,6 +41,10 @@ TEST(IniFile, RoundTripsAWindowsFileAndKeepsUnknownContent)
     EXPECT_EQ(ini.ReadString(QStringLiteral("sqlconn prod"), QStringLiteral("DATABASE"), QString()),
               QStringLiteral("PROD"));
     EXPECT_EQ(ini.ReadSections(), (QStringList{QStringLiteral("SQLConn Prod"), QStringLiteral("Other Section")}));
+    // A name of blanks is no key: it is kept as unknown content, never read nor dropped.
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Other Section")), QStringList{QStringLiteral("Key")});
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Other Section"), QString(), QStringLiteral("none")),
+              QStringLiteral("none"));
 
     // Rewriting a key with its own value gives the file back byte for byte.
     ini.WriteString(QStringLiteral("SQLConn Prod"), QStringLiteral("User_Name"), QStringLiteral("scott"));
