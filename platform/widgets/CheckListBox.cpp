@@ -1,8 +1,18 @@
 #include "CheckListBox.h"
 
+namespace {
+// The check state last seen, to tell a check from other changes of the item.
+constexpr int kShownState = Qt::UserRole + 1;
+} // namespace
+
 TCheckListBox::TCheckListBox(QWidget* parent) : QListWidget(parent)
 {
+    // itemChanged also fires for other changes of an item (its text); only a new check state counts.
     connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const int state = item->checkState();
+        if (item->data(kShownState).toInt() == state)
+            return;
+        item->setData(kShownState, state);
         if (!m_silent)
             emit ClickCheck(row(item));
     });
@@ -16,6 +26,7 @@ void TCheckListBox::SetItems(const QStringList& items)
         auto* item = new QListWidgetItem(text, this);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
+        item->setData(kShownState, int(Qt::Unchecked));
     }
     m_silent = false;
 }

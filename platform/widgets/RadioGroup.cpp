@@ -12,6 +12,7 @@ TRadioGroup::TRadioGroup(QWidget* parent)
 
 void TRadioGroup::SetItems(const QStringList& items)
 {
+    const int kept = m_index;
     m_rebuilding = true;
     for (QAbstractButton* b : m_group->buttons()) {
         m_group->removeButton(b);
@@ -23,6 +24,8 @@ void TRadioGroup::SetItems(const QStringList& items)
         m_group->addButton(b, i);
         m_layout->addWidget(b);
     }
+    if (kept >= 0 && kept < items.size())
+        m_group->button(kept)->setChecked(true);
     m_rebuilding = false;
     noteChecked();
 }

@@ -15,7 +15,7 @@ class TRadioGroup : public QGroupBox
 public:
     explicit TRadioGroup(QWidget* parent = nullptr);
 
-    // Replaces the items; none is chosen afterwards.
+    // Replaces the items; the chosen index stays while the new items have it, else none is chosen.
     void SetItems(const QStringList& items);
     QStringList Items() const { return m_items; }
     int Count() const { return int(m_items.size()); }

@@ -137,6 +137,16 @@ TEST(RadioGroup, EveryChangeOfTheChosenItemIsReportedOnceFromCodeOrUserAndNoneIs
     group.SetItemIndex(0);
     EXPECT_EQ(group.ItemIndex(), 0);
     EXPECT_EQ(clicks.count(), 4);
+
+    // New captions keep the chosen item silently; fewer items than the index choose none.
+    group.SetItems({QStringLiteral("Once"), QStringLiteral("Repeating")});
+    EXPECT_EQ(group.ItemIndex(), 0);
+    EXPECT_TRUE(group.Button(0)->isChecked());
+    EXPECT_EQ(clicks.count(), 4);
+    group.SetItemIndex(1);
+    group.SetItems({QStringLiteral("Only")});
+    EXPECT_EQ(group.ItemIndex(), -1);
+    EXPECT_EQ(clicks.count(), 6);
 }
 
 TEST(CheckListBox, OnlyChecksByTheUserAreReported)
@@ -157,6 +167,13 @@ TEST(CheckListBox, OnlyChecksByTheUserAreReported)
 
     list.SetChecked(2, false);
     EXPECT_FALSE(list.Checked(2));
+    list.item(1)->setText(QStringLiteral("Tue"));
+    EXPECT_EQ(checks.count(), 1) << "a new caption is no check";
+
+    // Items replaced from code report nothing either.
+    list.SetItems({QStringLiteral("January"), QStringLiteral("February")});
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_FALSE(list.Checked(0));
     EXPECT_EQ(checks.count(), 1);
 }
 
