@@ -1,6 +1,8 @@
 #include "SpinEdit.h"
 
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
 #include <algorithm>
 
@@ -64,4 +66,21 @@ void TSpinEdit::focusOutEvent(QFocusEvent* event)
 {
     QAbstractSpinBox::focusOutEvent(event);
     emit Exit();
+}
+
+QSize TSpinEdit::sizeHint() const
+{
+    // The base class sizes for a value text it does not have; ours is the range's widest number.
+    ensurePolished();
+    const QFontMetrics fm = fontMetrics();
+    const int w = std::max(fm.horizontalAdvance(QString::number(m_min)), fm.horizontalAdvance(QString::number(m_max))) +
+                  fm.horizontalAdvance(u' ') + 2;
+    QStyleOptionSpinBox opt;
+    initStyleOption(&opt);
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &opt, QSize(w, lineEdit()->sizeHint().height()), this);
+}
+
+QSize TSpinEdit::minimumSizeHint() const
+{
+    return sizeHint();
 }

@@ -27,6 +27,9 @@ public:
     void SetText(const QString& text);
 
     void stepBy(int steps) override;
+    // Wide enough for the widest number of the range.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     QValidator::State validate(QString& input, int& pos) const override;
 
 signals:

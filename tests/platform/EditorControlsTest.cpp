@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,16 @@ TEST(SpinEdit, LeavingTheEditIsReportedWithTheTextAsTyped)
     QApplication::sendEvent(&spin, &out);
     EXPECT_EQ(exits.count(), 1);
     EXPECT_EQ(spin.Text(), QStringLiteral("1000")) << "correcting it is the owner's choice";
+}
+
+TEST(SpinEdit, IsAsWideAsAQtSpinBoxOfTheSameRange)
+{
+    TSpinEdit spin;
+    spin.SetMinValue(0);
+    spin.SetMaxValue(1000000);
+    QSpinBox qt;
+    qt.setRange(0, 1000000);
+    EXPECT_GE(spin.sizeHint().width(), qt.sizeHint().width() - 2);
 }
 
 TEST(SpinEdit, StepsStayInTheRangeEvenFromATypedValueOutsideIt)
