@@ -1,15 +1,61 @@
 #pragma once
 
+#include "core/QVX_DBMS_Scheduler_Util.h"
+
 #include <QDialog>
 
-class QTabWidget;
+#include <memory>
 
+class QPainter;
+class QSpinBox;
+
+namespace Ui {
+class FormIntervalCheck;
+}
+
+// The "Check Interval" dialog: the coming run times of a job's, a schedule's or a bare calendaring
+// expression, computed by the server, as a list, as yellow days in a month grid and per day.
 class TFormIntervalCheck : public QDialog
 {
     Q_OBJECT
 public:
     explicit TFormIntervalCheck(QWidget* parent = nullptr);
     ~TFormIntervalCheck() override;
+
+    TEvaluateObjectType EvaluateType = teotExpression;
+    QString ObjectOrExpression;
+
+    // Fills expression, start and note for EvaluateType / ObjectOrExpression; false (after telling
+    // the user) when the object's expression and start could not be read.
+    bool PrepareData();
+    // Clears the results of an earlier opening and shows the dialog modally.
+    int Execute();
+
+    void ResetAll();
+    void SetControls();
+    void EvaluateExpression();
+    void ShowRunTimesOfDay();
+    bool IsRunDay(quint16 year, quint16 month, quint16 day) const;
+
+    Ui::FormIntervalCheck* ui() const { return m_ui.get(); }
+    const TArrayOfDateTime& EvaluatedStamps() const { return FEvaluatedStamps; }
+    QString DerivedSchedName() const { return FDerivedSchedName; }
+
+    void FormShow();
+    void SBevalClick();
+
+private:
+    void ClndrMyDrawCell(int ACol, int ARow, QRect& Rect, int State, const QString& Text, QPainter& Canvas);
+    void SPMonthChange();
+    void SPYearChange();
+    static void SpinExit(QSpinBox* spin);
+    TDateTime StartTime() const;
+
+    std::unique_ptr<Ui::FormIntervalCheck> m_ui;
+    QString FDerivedSchedName;
+    TArrayOfDateTime FEvaluatedStamps;
+    // Prepared for a job with its own interval: its next run, the start, is listed itself.
+    bool FListFromStart = false;
 };
 
 extern TFormIntervalCheck* FormIntervalCheck;
