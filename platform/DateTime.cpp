@@ -1,8 +1,29 @@
 #include "DateTime.h"
 
+#include "Exception.h"
+
 #include <cmath>
 
 namespace kalyx {
+
+namespace {
+// The original run time's messages for impossible parts.
+QDate checkedDate(int year, int month, int day)
+{
+    const QDate d(year, month, day);
+    if (!d.isValid() || year < 1 || year > 9999)
+        throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+    return d;
+}
+
+QTime checkedTime(int hour, int minute, int second, int msec)
+{
+    const QTime t(hour, minute, second, msec);
+    if (!t.isValid())
+        throw EConvertError(QStringLiteral("Invalid argument to time encode"));
+    return t;
+}
+} // namespace
 
 QDate dateTimeEpoch()
 {
@@ -53,17 +74,18 @@ QDateTime toQDateTime(TDateTime value)
 
 TDateTime encodeDate(int year, int month, int day)
 {
-    return toDateTime(QDate(year, month, day));
+    return toDateTime(checkedDate(year, month, day));
 }
 
 TDateTime encodeTime(int hour, int minute, int second, int msec)
 {
+    checkedTime(hour, minute, second, msec);
     return (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + msec) / kMsecPerDay;
 }
 
 TDateTime encodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec)
 {
-    return toDateTime(QDate(year, month, day), QTime(hour, minute, second, msec));
+    return toDateTime(checkedDate(year, month, day), checkedTime(hour, minute, second, msec));
 }
 
 QString dateTimeToText(TDateTime value)
@@ -87,6 +109,11 @@ bool textToDateTime(const QString& text, TDateTime* out)
     }
     *out = toDateTime(dt);
     return true;
+}
+
+int dayOfWeek(const QDate& date)
+{
+    return date.dayOfWeek() % 7 + 1;
 }
 
 } // namespace kalyx

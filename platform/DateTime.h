@@ -22,6 +22,7 @@ TDateTime toDateTime(const QDateTime& value);
 TDateTime toDateTime(const QDate& date, const QTime& time = QTime(0, 0));
 QDateTime toQDateTime(TDateTime value);
 
+// An impossible date or time (31 February, 25:00) raises EConvertError; it never becomes 0.
 TDateTime encodeDate(int year, int month, int day);
 TDateTime encodeTime(int hour, int minute, int second, int msec = 0);
 TDateTime encodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec = 0);
@@ -38,5 +39,8 @@ DateTimeParts decodeDateTime(TDateTime value);
 QString dateTimeToText(TDateTime value);
 // The inverse of dateTimeToText; returns false when the text is no date-time in that format.
 bool textToDateTime(const QString& text, TDateTime* out);
+
+// The original's weekday numbering: 1 is Sunday, 7 is Saturday.
+int dayOfWeek(const QDate& date);
 
 } // namespace kalyx

@@ -1,0 +1,56 @@
+#include "CheckListBox.h"
+
+namespace {
+// The check state last seen, to tell a check from other changes of the item.
+constexpr int kShownState = Qt::UserRole + 1;
+} // namespace
+
+TCheckListBox::TCheckListBox(QWidget* parent) : QListWidget(parent)
+{
+    // itemChanged also fires for other changes of an item (its text); only a new check state counts.
+    connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const int state = item->checkState();
+        if (item->data(kShownState).toInt() == state)
+            return;
+        item->setData(kShownState, state);
+        if (!m_silent)
+            emit ClickCheck(row(item));
+    });
+}
+
+void TCheckListBox::SetItems(const QStringList& items)
+{
+    m_silent = true;
+    clear();
+    for (const QString& text : items) {
+        auto* item = new QListWidgetItem(text, this);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        item->setData(kShownState, int(Qt::Unchecked));
+    }
+    m_silent = false;
+}
+
+QStringList TCheckListBox::Items() const
+{
+    QStringList out;
+    for (int i = 0; i < count(); ++i)
+        out << item(i)->text();
+    return out;
+}
+
+bool TCheckListBox::Checked(int index) const
+{
+    const QListWidgetItem* it = item(index);
+    return it && it->checkState() == Qt::Checked;
+}
+
+void TCheckListBox::SetChecked(int index, bool checked)
+{
+    QListWidgetItem* it = item(index);
+    if (!it)
+        return;
+    m_silent = true;
+    it->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    m_silent = false;
+}

@@ -1,0 +1,226 @@
+#include "platform/DateTime.h"
+#include "platform/Exception.h"
+#include "platform/widgets/CheckListBox.h"
+#include "platform/widgets/MemoText.h"
+#include "platform/widgets/RadioGroup.h"
+#include "platform/widgets/SpinEdit.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct SpinCase
+{
+    const char* typed;
+    int value;
+};
+} // namespace
+
+TEST(SpinEdit, ReadsTheTypedIntegerOrTheMinimumWhenTheTextIsNoInteger)
+{
+    const SpinCase cases[] = {
+        {"1000", 1000}, // out of range, kept as typed until corrected
+        {"0", 0},       {"42", 42}, {"", 1}, {"-", 1}, {"+", 1}, {"99999999999", 1},
+    };
+    for (const SpinCase& c : cases) {
+        TSpinEdit spin;
+        spin.SetMinValue(1);
+        spin.SetMaxValue(999);
+        spin.SetValue(5);
+        auto* edit = spin.findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(spin.Text(), QString::fromLatin1(c.typed)) << c.typed;
+        EXPECT_EQ(spin.Value(), c.value) << c.typed;
+    }
+}
+
+TEST(SpinEdit, TypedLettersAreRefused)
+{
+    TSpinEdit spin;
+    spin.SetValue(7);
+    auto* edit = spin.findChild<QLineEdit*>();
+    edit->end(false);
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    EXPECT_EQ(spin.Text(), QStringLiteral("7"));
+}
+
+TEST(SpinEdit, AValueWrittenFromCodeIsClampedAndEveryTextChangeIsReported)
+{
+    struct Case
+    {
+        int written;
+        int shown;
+    } cases[] = {{1000, 999}, {0, 1}, {-5, 1}, {1, 1}, {999, 999}, {30, 30}};
+    for (const Case& c : cases) {
+        TSpinEdit spin;
+        spin.SetMinValue(1);
+        spin.SetMaxValue(999);
+        spin.SetText(QStringLiteral("500"));
+        QSignalSpy changes(&spin, &TSpinEdit::Change);
+        spin.SetValue(c.written);
+        EXPECT_EQ(spin.Text(), QString::number(c.shown)) << c.written;
+        EXPECT_EQ(spin.Value(), c.shown);
+        EXPECT_EQ(changes.count(), 1) << c.written;
+    }
+
+    // The same text again is no change.
+    TSpinEdit spin;
+    spin.SetMaxValue(999);
+    spin.SetValue(3);
+    QSignalSpy changes(&spin, &TSpinEdit::Change);
+    spin.SetValue(3);
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST(SpinEdit, LeavingTheEditIsReportedWithTheTextAsTyped)
+{
+    TSpinEdit spin;
+    spin.SetMinValue(1);
+    spin.SetMaxValue(999);
+    spin.SetText(QStringLiteral("1000"));
+    QSignalSpy exits(&spin, &TSpinEdit::Exit);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&spin, &out);
+    EXPECT_EQ(exits.count(), 1);
+    EXPECT_EQ(spin.Text(), QStringLiteral("1000")) << "correcting it is the owner's choice";
+}
+
+TEST(SpinEdit, StepsStayInTheRangeEvenFromATypedValueOutsideIt)
+{
+    TSpinEdit spin;
+    spin.SetMinValue(1);
+    spin.SetMaxValue(999);
+    spin.SetText(QStringLiteral("1000"));
+    spin.stepBy(1);
+    EXPECT_EQ(spin.Value(), 999);
+    spin.SetValue(1);
+    spin.stepBy(-1);
+    EXPECT_EQ(spin.Value(), 1);
+    spin.stepBy(2);
+    EXPECT_EQ(spin.Value(), 3);
+}
+
+TEST(RadioGroup, EveryChangeOfTheChosenItemIsReportedOnceFromCodeOrUserAndNoneIsAllowed)
+{
+    TRadioGroup group;
+    group.SetItems({QStringLiteral("Run Once"), QStringLiteral("Repeat")});
+    EXPECT_EQ(group.ItemIndex(), -1);
+    QSignalSpy clicks(&group, &TRadioGroup::Click);
+
+    group.SetItemIndex(1);
+    EXPECT_EQ(group.ItemIndex(), 1);
+    EXPECT_EQ(clicks.count(), 1);
+
+    group.SetItemIndex(1);
+    EXPECT_EQ(clicks.count(), 1) << "the same item again is no change";
+
+    QTest::mouseClick(group.Button(0), Qt::LeftButton);
+    EXPECT_EQ(group.ItemIndex(), 0);
+    EXPECT_EQ(clicks.count(), 2);
+    EXPECT_FALSE(group.Button(1)->isChecked());
+
+    group.SetItemIndex(-1);
+    EXPECT_EQ(group.ItemIndex(), -1);
+    EXPECT_EQ(clicks.count(), 3);
+    EXPECT_FALSE(group.Button(0)->isChecked());
+    EXPECT_FALSE(group.Button(1)->isChecked());
+
+    group.SetItemIndex(0);
+    EXPECT_EQ(group.ItemIndex(), 0);
+    EXPECT_EQ(clicks.count(), 4);
+
+    // New captions keep the chosen item silently; fewer items than the index choose none.
+    group.SetItems({QStringLiteral("Once"), QStringLiteral("Repeating")});
+    EXPECT_EQ(group.ItemIndex(), 0);
+    EXPECT_TRUE(group.Button(0)->isChecked());
+    EXPECT_EQ(clicks.count(), 4);
+    group.SetItemIndex(1);
+    group.SetItems({QStringLiteral("Only")});
+    EXPECT_EQ(group.ItemIndex(), -1);
+    EXPECT_EQ(clicks.count(), 6);
+}
+
+TEST(CheckListBox, OnlyChecksByTheUserAreReported)
+{
+    TCheckListBox list;
+    QSignalSpy checks(&list, &TCheckListBox::ClickCheck);
+    list.SetItems({QStringLiteral("Monday"), QStringLiteral("Tuesday"), QStringLiteral("Wednesday")});
+    list.SetChecked(0, true);
+    EXPECT_TRUE(list.Checked(0));
+    EXPECT_EQ(checks.count(), 0);
+
+    list.show();
+    list.setCurrentRow(2);
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_TRUE(list.Checked(2));
+    ASSERT_EQ(checks.count(), 1);
+    EXPECT_EQ(checks.at(0).at(0).toInt(), 2);
+
+    list.SetChecked(2, false);
+    EXPECT_FALSE(list.Checked(2));
+    list.item(1)->setText(QStringLiteral("Tue"));
+    EXPECT_EQ(checks.count(), 1) << "a new caption is no check";
+
+    // Items replaced from code report nothing either.
+    list.SetItems({QStringLiteral("January"), QStringLiteral("February")});
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_FALSE(list.Checked(0));
+    EXPECT_EQ(checks.count(), 1);
+}
+
+TEST(MemoText, AnUntouchedTextGoesBackByteForByteAndAnEditedOneAsTheMemoHasIt)
+{
+    const QString texts[] = {
+        QStringLiteral("BEGIN\r\n  null;\r\nEND;"),
+        QStringLiteral("BEGIN\n  null;\nEND;\n"),
+        QStringLiteral("a\r\n\r\n"),
+        QStringLiteral("old\rmac"),
+        QStringLiteral("tab\tand\u00A0hard space\u2029paragraph"),
+        QString(),
+    };
+    for (const QString& server : texts) {
+        QPlainTextEdit memo;
+        TMemoText text;
+        text.Load(&memo, server);
+        EXPECT_EQ(text.Text(&memo), server);
+        EXPECT_FALSE(memo.toPlainText().contains(u'\r'));
+
+        memo.appendPlainText(QStringLiteral("x"));
+        EXPECT_EQ(text.Text(&memo), memo.toPlainText());
+    }
+}
+
+TEST(DateTimeRules, WeekdayOneIsSunday)
+{
+    const struct
+    {
+        QDate date;
+        int day;
+    } cases[] = {{QDate(2024, 3, 3), 1}, {QDate(2024, 3, 4), 2}, {QDate(2024, 3, 8), 6}, {QDate(2024, 3, 9), 7}};
+    for (const auto& c : cases)
+        EXPECT_EQ(kalyx::dayOfWeek(c.date), c.day) << c.date.toString(Qt::ISODate).toStdString();
+}
+
+TEST(DateTimeRules, AnImpossibleDateOrTimeRaisesInsteadOfBecomingZero)
+{
+    const struct
+    {
+        int y, m, d;
+    } impossible[] = {{2024, 2, 30}, {2023, 2, 29}, {2024, 4, 31}, {2024, 13, 1}, {2024, 0, 1}, {0, 1, 1}};
+    for (const auto& c : impossible) {
+        EXPECT_THROW(kalyx::encodeDate(c.y, c.m, c.d), EConvertError) << c.y << "-" << c.m << "-" << c.d;
+        EXPECT_THROW(kalyx::encodeDateTime(c.y, c.m, c.d, 12, 0, 0), EConvertError);
+    }
+    EXPECT_THROW(kalyx::encodeTime(24, 0, 0), EConvertError);
+    EXPECT_THROW(kalyx::encodeDateTime(2024, 3, 5, 14, 60, 0), EConvertError);
+    EXPECT_DOUBLE_EQ(kalyx::encodeDate(2024, 2, 29), kalyx::encodeDate(2024, 3, 1) - 1);
+}
