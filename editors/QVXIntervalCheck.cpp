@@ -7,10 +7,9 @@
 #include "platform/Exception.h"
 #include "platform/Guard.h"
 #include "platform/Modal.h"
+#include "platform/widgets/SpinEdit.h"
 
-#include <QApplication>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 
 #include <cmath>
@@ -40,24 +39,26 @@ void setNote(QLabel* label, const QString& text, const char* colour)
     label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
 }
 
-// The typed integer, or the spin's minimum when the text is no number.
-int typedValue(const QSpinBox* spin)
-{
-    bool ok = false;
-    const int v = spin->cleanText().trimmed().toInt(&ok);
-    return ok ? v : spin->minimum();
-}
-
 } // namespace
 
 TFormIntervalCheck::TFormIntervalCheck(QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::FormIntervalCheck>())
+    : TEditorDialog(parent), m_ui(std::make_unique<Ui::FormIntervalCheck>())
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("FormIntervalCheck"));
     // FormCreate
     m_ui->MEvalErr->hide();
     m_ui->PProgress->hide();
+    const struct
+    {
+        TSpinEdit* spin;
+        int min, max, value;
+    } spins[] = {{m_ui->SPMaxPeriod, 1, 100, 10}, {m_ui->SPYear, 2000, 3000, 2000}, {m_ui->SPMonth, 1, 12, 1}};
+    for (const auto& sp : spins) {
+        sp.spin->SetMinValue(sp.min);
+        sp.spin->SetMaxValue(sp.max);
+        sp.spin->SetValue(sp.value);
+    }
     m_ui->Clndr->SetStartOfWeek(0);
     m_ui->Clndr->SetUseCurrentDate(false);
     m_ui->Clndr->setAutoFillBackground(true);
@@ -71,12 +72,12 @@ TFormIntervalCheck::TFormIntervalCheck(QWidget* parent)
     connect(m_ui->SBeval, &QToolButton::clicked, this, guarded(&TFormIntervalCheck::SBevalClick));
     connect(m_ui->EDCalndrExpr, &QPlainTextEdit::textChanged, this, guarded(&TFormIntervalCheck::SetControls));
     connect(m_ui->Clndr, &TCalendar::OnChange, this, guarded(&TFormIntervalCheck::ShowRunTimesOfDay));
-    connect(m_ui->SPMonth, &QSpinBox::valueChanged, this, guarded(&TFormIntervalCheck::SPMonthChange));
-    connect(m_ui->SPYear, &QSpinBox::valueChanged, this, guarded(&TFormIntervalCheck::SPYearChange));
-    connect(m_ui->SPMonth, &QSpinBox::editingFinished, this,
-            [this] { RunGuarded([this] { SpinExit(m_ui->SPMonth); }); });
-    connect(m_ui->SPYear, &QSpinBox::editingFinished, this, [this] { RunGuarded([this] { SpinExit(m_ui->SPYear); }); });
-    connect(m_ui->BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded([this] { accept(); }); });
+    connect(m_ui->SPMonth, &TSpinEdit::Change, this, guarded(&TFormIntervalCheck::SPMonthChange));
+    connect(m_ui->SPYear, &TSpinEdit::Change, this, guarded(&TFormIntervalCheck::SPYearChange));
+    connect(m_ui->SPMonth, &TSpinEdit::Exit, this, [this] { RunGuarded([this] { SpinExit(m_ui->SPMonth); }); });
+    connect(m_ui->SPYear, &TSpinEdit::Exit, this, [this] { RunGuarded([this] { SpinExit(m_ui->SPYear); }); });
+    // Close, Esc and the window's close button all leave the same way.
+    connect(m_ui->BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded([this] { reject(); }); });
 }
 
 TFormIntervalCheck::~TFormIntervalCheck()
@@ -139,15 +140,6 @@ bool TFormIntervalCheck::PrepareData()
     return result;
 }
 
-int TFormIntervalCheck::Execute()
-{
-    FormShow();
-    // The global windows have no parent: centre on the main window, the active one when opened.
-    if (QWidget* owner = QApplication::activeWindow(); owner && owner != this)
-        move(owner->frameGeometry().center() - rect().center());
-    return ModalService::execDialog(this);
-}
-
 void TFormIntervalCheck::FormShow()
 {
     ResetAll();
@@ -203,7 +195,7 @@ void TFormIntervalCheck::EvaluateExpression()
             const TDateTime searchAfter = FListFromStart ? start - kOneSecond : 0;
             QString errText;
             const bool ok = DBMSScheduler->sched_Evaluate_Calendar_String(
-                teotExpression, expression, 0, typedValue(m_ui->SPMaxPeriod), start, FEvaluatedStamps, errText,
+                teotExpression, expression, 0, m_ui->SPMaxPeriod->Value(), start, FEvaluatedStamps, errText,
                 FDerivedSchedName, false, searchAfter);
             if (ok && !FEvaluatedStamps.isEmpty()) {
                 for (TDateTime t : FEvaluatedStamps) {
@@ -216,8 +208,8 @@ void TFormIntervalCheck::EvaluateExpression()
                 m_ui->LBFirstStamp->setText(DateTimeText(FEvaluatedStamps.first()));
                 m_ui->LBLastStamp->setText(DateTimeText(FEvaluatedStamps.last()));
                 m_ui->Clndr->SetCalendarDate(FEvaluatedStamps.first());
-                m_ui->SPYear->setValue(m_ui->Clndr->Year());
-                m_ui->SPMonth->setValue(m_ui->Clndr->Month());
+                m_ui->SPYear->SetValue(m_ui->Clndr->Year());
+                m_ui->SPMonth->SetValue(m_ui->Clndr->Month());
                 m_ui->PG->SetTabVisible(m_ui->TBInfo, false);
                 m_ui->PG->SetTabVisible(m_ui->TBListOfDates, true);
                 m_ui->PG->SetTabVisible(m_ui->TBCalndr, true);
@@ -287,7 +279,7 @@ void TFormIntervalCheck::ClndrMyDrawCell(int, int, QRect& Rect, int State, const
 
 void TFormIntervalCheck::SPMonthChange()
 {
-    const int value = typedValue(m_ui->SPMonth);
+    const int value = m_ui->SPMonth->Value();
     try {
         m_ui->Clndr->SetMonth(value);
     } catch (const EConvertError&) {
@@ -299,7 +291,7 @@ void TFormIntervalCheck::SPMonthChange()
 
 void TFormIntervalCheck::SPYearChange()
 {
-    const int value = typedValue(m_ui->SPYear);
+    const int value = m_ui->SPYear->Value();
     try {
         m_ui->Clndr->SetYear(value);
     } catch (const EConvertError&) {
@@ -309,7 +301,7 @@ void TFormIntervalCheck::SPYearChange()
     ShowRunTimesOfDay();
 }
 
-void TFormIntervalCheck::SpinExit(QSpinBox* spin)
+void TFormIntervalCheck::SpinExit(TSpinEdit* spin)
 {
-    spin->setValue(typedValue(spin));
+    spin->SetValue(spin->Value());
 }

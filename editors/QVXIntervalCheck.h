@@ -2,12 +2,12 @@
 
 #include "core/QVX_DBMS_Scheduler_Util.h"
 
-#include <QDialog>
+#include "core/EditorDialog.h"
 
 #include <memory>
 
 class QPainter;
-class QSpinBox;
+class TSpinEdit;
 
 namespace Ui {
 class FormIntervalCheck;
@@ -15,7 +15,7 @@ class FormIntervalCheck;
 
 // The "Check Interval" dialog: the coming run times of a job's, a schedule's or a bare calendaring
 // expression, computed by the server, as a list, as yellow days in a month grid and per day.
-class TFormIntervalCheck : public QDialog
+class TFormIntervalCheck : public TEditorDialog
 {
     Q_OBJECT
 public:
@@ -28,8 +28,6 @@ public:
     // Fills expression, start and note for EvaluateType / ObjectOrExpression; false (after telling
     // the user) when the object's expression and start could not be read.
     bool PrepareData();
-    // Clears the results of an earlier opening and shows the dialog modally.
-    int Execute();
 
     void ResetAll();
     void SetControls();
@@ -41,14 +39,19 @@ public:
     const TArrayOfDateTime& EvaluatedStamps() const { return FEvaluatedStamps; }
     QString DerivedSchedName() const { return FDerivedSchedName; }
 
-    void FormShow();
+    // Each showing: the results of an earlier opening go.
+    void FormShow() override;
     void SBevalClick();
+
+protected:
+    // Nothing to save: the dialog only looks.
+    void OkClick() override {}
 
 private:
     void ClndrMyDrawCell(int ACol, int ARow, QRect& Rect, int State, const QString& Text, QPainter& Canvas);
     void SPMonthChange();
     void SPYearChange();
-    static void SpinExit(QSpinBox* spin);
+    static void SpinExit(TSpinEdit* spin);
     TDateTime StartTime() const;
 
     std::unique_ptr<Ui::FormIntervalCheck> m_ui;

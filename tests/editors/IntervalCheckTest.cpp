@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Modal.h"
 #include "platform/db/SQLConnection.h"
+#include "platform/widgets/SpinEdit.h"
 #include "sandbox/SandboxDriver.h"
 #include "sandbox/Server.h"
 
@@ -102,7 +103,7 @@ protected:
         ui->EDCalndrExpr->setPlainText(expression);
         ui->DTDate->setDate(start.date());
         ui->DTTime->setTime(start.time());
-        ui->SPMaxPeriod->setValue(count);
+        ui->SPMaxPeriod->SetValue(count);
         ASSERT_TRUE(ui->SBeval->isEnabled());
         ui->SBeval->click();
     }
@@ -203,7 +204,7 @@ TEST_F(IntervalCheck, PrepareDataForJobsAndSchedules)
 TEST_F(IntervalCheck, AJobsCheckListsItsNextRunFirst)
 {
     ASSERT_TRUE(open(teotJob, QStringLiteral("J_OWN")));
-    ui->SPMaxPeriod->setValue(3);
+    ui->SPMaxPeriod->SetValue(3);
     ui->SBeval->click();
     EXPECT_EQ(lines(ui->EDListOfDates),
               QStringList({"06.03.2024 06:00:00", "07.03.2024 06:00:00", "08.03.2024 06:00:00"}));
@@ -247,8 +248,8 @@ TEST_F(IntervalCheck, ResultsFillListLabelsGridAndDayList)
         EXPECT_EQ(ui->LBLastStamp->text(), QLatin1String(c.last));
         EXPECT_EQ(ui->EDListOfDates->textCursor().position(), 0);
         EXPECT_EQ(ui->Clndr->CalendarDate(), encodeDateTime(2024, 3, 6, 10, 0, 0));
-        EXPECT_EQ(ui->SPYear->value(), 2024);
-        EXPECT_EQ(ui->SPMonth->value(), 3);
+        EXPECT_EQ(ui->SPYear->Value(), 2024);
+        EXPECT_EQ(ui->SPMonth->Value(), 3);
         EXPECT_FALSE(ui->PG->TabVisible(ui->TBInfo));
         EXPECT_TRUE(ui->PG->TabVisible(ui->TBListOfDates));
         EXPECT_TRUE(ui->PG->TabVisible(ui->TBCalndr));
@@ -274,7 +275,7 @@ TEST_F(IntervalCheck, GridPaintsRunDaysYellowTheSelectedDayAquaAndTheHeaderAsBut
     EXPECT_EQ(image.pixelColor(g->CellRect(3, 0).topLeft() + QPoint(2, 2)), dlg->palette().color(QPalette::Button));
 
     // Another month has no run day.
-    ui->SPMonth->setValue(4);
+    ui->SPMonth->SetValue(4);
     EXPECT_EQ(cellColour(10), dlg->palette().color(QPalette::Base));
 }
 
@@ -318,13 +319,13 @@ TEST_F(IntervalCheck, SpinsMoveTheGridFallingBackToThe28th)
         ui->Clndr->SetCalendarDate(c.gridDate);
         {
             const QSignalBlocker by(ui->SPYear), bm(ui->SPMonth);
-            ui->SPYear->setValue(ui->Clndr->Year());
-            ui->SPMonth->setValue(ui->Clndr->Month());
+            ui->SPYear->SetValue(ui->Clndr->Year());
+            ui->SPMonth->SetValue(ui->Clndr->Month());
         }
-        if (c.year != ui->SPYear->value())
-            ui->SPYear->setValue(c.year);
-        if (c.month != ui->SPMonth->value())
-            ui->SPMonth->setValue(c.month);
+        if (c.year != ui->SPYear->Value())
+            ui->SPYear->SetValue(c.year);
+        if (c.month != ui->SPMonth->Value())
+            ui->SPMonth->SetValue(c.month);
         EXPECT_EQ(QString::asprintf("%04d-%02d-%02d", ui->Clndr->Year(), ui->Clndr->Month(), ui->Clndr->Day()),
                   QLatin1String(c.expected));
     }
@@ -335,11 +336,11 @@ TEST_F(IntervalCheck, YearSpinClampsAndTakesTheGridAlong)
     ASSERT_TRUE(open(teotExpression, QString()));
     evaluate(QStringLiteral("FREQ=DAILY;BYHOUR=10;BYMINUTE=0;BYSECOND=0"), QDateTime(QDate(2024, 3, 6), QTime(9, 0)),
              1);
-    ASSERT_EQ(ui->SPYear->value(), 2024);
+    ASSERT_EQ(ui->SPYear->Value(), 2024);
     evaluate(QStringLiteral("FREQ=DAILY;BYHOUR=10;BYMINUTE=0;BYSECOND=0"), QDateTime(QDate(1999, 6, 6), QTime(9, 0)),
              1);
     EXPECT_EQ(ui->LBFirstStamp->text(), "06.06.1999 10:00:00");
-    EXPECT_EQ(ui->SPYear->value(), 2000);
+    EXPECT_EQ(ui->SPYear->Value(), 2000);
     EXPECT_EQ(ui->Clndr->Year(), 2000);
     EXPECT_EQ(ui->Clndr->Month(), 6);
 }
@@ -394,9 +395,11 @@ TEST_F(IntervalCheck, EveryOpeningStartsWithoutResults)
 
 TEST_F(IntervalCheck, ALeftSpinTakesItsTypedValueOrItsMinimum)
 {
-    ui->SPMonth->setValue(5);
-    ui->SPMonth->selectAll();
-    QTest::keyClick(ui->SPMonth, Qt::Key_Delete);
-    emit ui->SPMonth->editingFinished();
-    EXPECT_EQ(ui->SPMonth->value(), 1);
+    const std::pair<const char*, const char*> cases[] = {{"x", "1"}, {"", "1"}, {"7", "7"}, {"40", "12"}};
+    for (auto [typed, after] : cases) {
+        ui->SPMonth->SetValue(5);
+        ui->SPMonth->SetText(QString::fromLatin1(typed));
+        emit ui->SPMonth->Exit();
+        EXPECT_EQ(ui->SPMonth->Text(), QLatin1String(after)) << typed;
+    }
 }

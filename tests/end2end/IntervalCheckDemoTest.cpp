@@ -6,6 +6,7 @@
 #include "core/QVX_DBMS_Scheduler_Util.h"
 #include "platform/Modal.h"
 #include "platform/db/SQLConnection.h"
+#include "platform/widgets/SpinEdit.h"
 #include "sandbox/SandboxDriver.h"
 #include "sandbox/Server.h"
 
@@ -53,7 +54,7 @@ protected:
     }
     QString firstListed()
     {
-        dlg->ui()->SPMaxPeriod->setValue(3);
+        dlg->ui()->SPMaxPeriod->SetValue(3);
         dlg->SBevalClick();
         const QStringList l = dlg->ui()->EDListOfDates->toPlainText().split(QLatin1Char('\n'));
         return l.first();
