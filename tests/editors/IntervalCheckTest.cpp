@@ -403,3 +403,30 @@ TEST_F(IntervalCheck, ALeftSpinTakesItsTypedValueOrItsMinimum)
         EXPECT_EQ(ui->SPMonth->Text(), QLatin1String(after)) << typed;
     }
 }
+
+TEST_F(IntervalCheck, CloseAndEscLeaveTheDialog)
+{
+    for (const char* how : {"close", "esc"}) {
+        dlg->show();
+        ASSERT_TRUE(dlg->isVisible());
+        if (QLatin1String(how) == QLatin1String("close"))
+            ui->BitBtn1->click();
+        else
+            QTest::keyClick(dlg.get(), Qt::Key_Escape);
+        EXPECT_FALSE(dlg->isVisible()) << how;
+        EXPECT_EQ(dlg->result(), int(mrCancel)) << how;
+    }
+}
+
+TEST_F(IntervalCheck, EvaluatingWithoutAConnectionShowsTheErrorInTheMemo)
+{
+    ASSERT_TRUE(open(teotExpression, QStringLiteral("FREQ=DAILY")));
+    DBMSScheduler->SetSQLConnection(nullptr);
+    EXPECT_NO_THROW(ui->SBeval->click());
+    EXPECT_TRUE(ui->PProgress->isHidden());
+    EXPECT_TRUE(dlg->EvaluatedStamps().isEmpty());
+    EXPECT_FALSE(ui->MEvalErr->isHidden());
+    EXPECT_TRUE(ui->MEvalErr->toPlainText().startsWith("Error in evaluating Calendar Expression.\n\n"));
+    EXPECT_GT(ui->MEvalErr->toPlainText().size(), 42);
+    EXPECT_TRUE(ModalService::asked().isEmpty());
+}
