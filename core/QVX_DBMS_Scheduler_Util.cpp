@@ -517,7 +517,8 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
                                                     QString& ObjectNameOrCLNDREXPR, TDateTime /*EvalueateUpToDate*/,
                                                     int max_Recocrd_Return, TDateTime& StartTime,
                                                     TArrayOfDateTime& Stamps, QString& ErrText,
-                                                    QString& DerivedFromSchedule, bool OnlyGetInfo)
+                                                    QString& DerivedFromSchedule, bool OnlyGetInfo,
+                                                    TDateTime FirstSearchAfter)
 {
     ErrText.clear();
     DerivedFromSchedule.clear();
@@ -585,7 +586,7 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
         }
 
         Stamps.clear();
-        TDateTime after = start;
+        TDateTime after = FirstSearchAfter > 0 ? FirstSearchAfter : start;
         for (int i = 0; i < max_Recocrd_Return; ++i) {
             Q->Close();
             Q->ParamCheck = false;

@@ -1,14 +1,307 @@
 #include "QVXIntervalCheck.h"
 
+#include "ui_QVXIntervalCheck.h"
+
+#include "core/QVXMisc.h"
+#include "platform/Clock.h"
+#include "platform/Exception.h"
+#include "platform/Guard.h"
+#include "platform/Modal.h"
+#include "platform/widgets/SpinEdit.h"
+
+#include <QPainter>
+#include <QScrollBar>
+
+#include <cmath>
+
+using namespace kalyx;
+
 TFormIntervalCheck* FormIntervalCheck = nullptr;
 
-TFormIntervalCheck::TFormIntervalCheck(QWidget* parent) : QDialog(parent)
+namespace {
+
+constexpr TDateTime kOneSecond = 1.0 / 86400.0;
+
+// Runs the body, then the closing step, even when the body throws.
+template <class Body, class Finally> void withFinally(Body body, Finally finally)
 {
+    try {
+        body();
+    } catch (...) {
+        finally();
+        throw;
+    } finally();
+}
+
+void setNote(QLabel* label, const QString& text, const char* colour)
+{
+    label->setText(text);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
+}
+
+} // namespace
+
+TFormIntervalCheck::TFormIntervalCheck(QWidget* parent)
+    : TEditorDialog(parent), m_ui(std::make_unique<Ui::FormIntervalCheck>())
+{
+    m_ui->setupUi(this);
     setObjectName(QStringLiteral("FormIntervalCheck"));
+    // FormCreate
+    m_ui->MEvalErr->hide();
+    m_ui->PProgress->hide();
+    const struct
+    {
+        TSpinEdit* spin;
+        int min, max, value;
+    } spins[] = {{m_ui->SPMaxPeriod, 1, 100, 10}, {m_ui->SPYear, 2000, 3000, 2000}, {m_ui->SPMonth, 1, 12, 1}};
+    for (const auto& sp : spins) {
+        sp.spin->SetMinValue(sp.min);
+        sp.spin->SetMaxValue(sp.max);
+        sp.spin->SetValue(sp.value);
+    }
+    m_ui->Clndr->SetStartOfWeek(0);
+    m_ui->Clndr->SetUseCurrentDate(false);
+    m_ui->Clndr->setAutoFillBackground(true);
+    m_ui->Clndr->SetOnMyDrawCell([this](TCalendar*, int c, int r, QRect& rect, TGridDrawState state,
+                                        const QString& text,
+                                        QPainter& p) { ClndrMyDrawCell(c, r, rect, state, text, p); });
+
+    auto guarded = [this](void (TFormIntervalCheck::*handler)()) {
+        return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
+    };
+    connect(m_ui->SBeval, &QToolButton::clicked, this, guarded(&TFormIntervalCheck::SBevalClick));
+    connect(m_ui->EDCalndrExpr, &QPlainTextEdit::textChanged, this, guarded(&TFormIntervalCheck::SetControls));
+    connect(m_ui->Clndr, &TCalendar::OnChange, this, guarded(&TFormIntervalCheck::ShowRunTimesOfDay));
+    connect(m_ui->SPMonth, &TSpinEdit::Change, this, guarded(&TFormIntervalCheck::SPMonthChange));
+    connect(m_ui->SPYear, &TSpinEdit::Change, this, guarded(&TFormIntervalCheck::SPYearChange));
+    connect(m_ui->SPMonth, &TSpinEdit::Exit, this, [this] { RunGuarded([this] { SpinExit(m_ui->SPMonth); }); });
+    connect(m_ui->SPYear, &TSpinEdit::Exit, this, [this] { RunGuarded([this] { SpinExit(m_ui->SPYear); }); });
+    // Close, Esc and the window's close button all leave the same way.
+    connect(m_ui->BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded([this] { reject(); }); });
 }
 
 TFormIntervalCheck::~TFormIntervalCheck()
 {
     if (FormIntervalCheck == this)
         FormIntervalCheck = nullptr;
+}
+
+TDateTime TFormIntervalCheck::StartTime() const
+{
+    return toDateTime(m_ui->DTDate->date(), m_ui->DTTime->time());
+}
+
+bool TFormIntervalCheck::PrepareData()
+{
+    bool result = true;
+    withFinally(
+        [&] {
+            m_ui->LBSchedName->clear();
+            FListFromStart = false;
+            if (EvaluateType == teotExpression) {
+                m_ui->EDCalndrExpr->setPlainText(ObjectOrExpression);
+                const QDateTime now = Clock::now();
+                m_ui->DTDate->setDate(now.date());
+                m_ui->DTTime->setTime(now.time());
+                m_ui->DTDate->setDate(m_ui->DTDate->date().addDays(1));
+                return;
+            }
+            QString expression = ObjectOrExpression;
+            TDateTime start = 0;
+            TArrayOfDateTime unused;
+            QString errText;
+            if (DBMSScheduler->sched_Evaluate_Calendar_String(EvaluateType, expression, 0, 1, start, unused, errText,
+                                                              FDerivedSchedName, true)) {
+                // The server lists the runs after the time it is given; for a job's own interval
+                // the search begins a second before its next run, so that the run itself heads the list.
+                FListFromStart = EvaluateType == teotJob && FDerivedSchedName.isEmpty() && !expression.isEmpty();
+                const QDateTime s = toQDateTime(start);
+                m_ui->DTDate->setDate(s.date());
+                m_ui->DTTime->setTime(s.time());
+                m_ui->EDCalndrExpr->setPlainText(expression);
+                if (!FDerivedSchedName.isEmpty() && !expression.isEmpty())
+                    setNote(m_ui->LBSchedName, QStringLiteral("Job using named schedule: ") + FDerivedSchedName,
+                            "navy");
+                if (expression.isEmpty())
+                    setNote(m_ui->LBSchedName,
+                            QStringLiteral("Repeat interval expression is not defined. Can't run evaluate test."),
+                            "maroon");
+            } else {
+                ModalService::messageBox(
+                    this,
+                    QStringLiteral("Can not obtain CalendarExpression and startdate from object: ") +
+                        ObjectOrExpression,
+                    QStringLiteral("Error"), MsgIcon::Error, mbOK);
+                m_ui->EDCalndrExpr->clear();
+                result = false;
+            }
+        },
+        [this] { SetControls(); });
+    return result;
+}
+
+void TFormIntervalCheck::FormShow()
+{
+    ResetAll();
+    for (QWidget* page : {m_ui->TBListOfDates, m_ui->TBCalndr})
+        m_ui->PG->SetTabVisible(page, false);
+    m_ui->PG->SetTabVisible(m_ui->TBInfo, true);
+    m_ui->PG->SetActivePage(m_ui->TBInfo);
+    const bool expression = EvaluateType == teotExpression;
+    for (QWidget* w : {static_cast<QWidget*>(m_ui->LBObjectHint), static_cast<QWidget*>(m_ui->LBObjectType),
+                       static_cast<QWidget*>(m_ui->LBObjectName)})
+        w->setVisible(!expression);
+    if (!expression) {
+        m_ui->LBObjectType->setText(EvaluateType == teotJob ? QStringLiteral("JOB:") : QStringLiteral("SCHEDULE:"));
+        m_ui->LBObjectName->setText(ObjectOrExpression);
+    }
+}
+
+void TFormIntervalCheck::ResetAll()
+{
+    m_ui->MEvalErr->hide();
+    FEvaluatedStamps.clear();
+    m_ui->EDListOfDates->clear();
+    m_ui->LBStampOfDay->clear();
+    m_ui->LBFirstStamp->clear();
+    m_ui->LBLastStamp->clear();
+    m_ui->Clndr->update();
+}
+
+void TFormIntervalCheck::SetControls()
+{
+    m_ui->SBeval->setEnabled(m_ui->EDCalndrExpr->toPlainText().trimmed().size() > 5);
+}
+
+void TFormIntervalCheck::SBevalClick()
+{
+    m_ui->PProgress->show();
+    withFinally(
+        [this] {
+            DelayWithMessages(20);
+            EvaluateExpression();
+        },
+        [this] { m_ui->PProgress->hide(); });
+}
+
+void TFormIntervalCheck::EvaluateExpression()
+{
+    withFinally(
+        [this] {
+            // Nothing of an earlier evaluation may stay on show beside this one's outcome.
+            ResetAll();
+            QString expression = m_ui->EDCalndrExpr->toPlainText();
+            TDateTime start = StartTime();
+            const TDateTime searchAfter = FListFromStart ? start - kOneSecond : 0;
+            QString errText;
+            const bool ok = DBMSScheduler->sched_Evaluate_Calendar_String(
+                teotExpression, expression, 0, m_ui->SPMaxPeriod->Value(), start, FEvaluatedStamps, errText,
+                FDerivedSchedName, false, searchAfter);
+            if (ok && !FEvaluatedStamps.isEmpty()) {
+                for (TDateTime t : FEvaluatedStamps) {
+                    m_ui->EDListOfDates->appendPlainText(DateTimeText(t));
+                    QTextCursor c = m_ui->EDListOfDates->textCursor();
+                    c.movePosition(QTextCursor::Start);
+                    m_ui->EDListOfDates->setTextCursor(c);
+                    m_ui->EDListOfDates->ensureCursorVisible();
+                }
+                m_ui->LBFirstStamp->setText(DateTimeText(FEvaluatedStamps.first()));
+                m_ui->LBLastStamp->setText(DateTimeText(FEvaluatedStamps.last()));
+                m_ui->Clndr->SetCalendarDate(FEvaluatedStamps.first());
+                m_ui->SPYear->SetValue(m_ui->Clndr->Year());
+                m_ui->SPMonth->SetValue(m_ui->Clndr->Month());
+                m_ui->PG->SetTabVisible(m_ui->TBInfo, false);
+                m_ui->PG->SetTabVisible(m_ui->TBListOfDates, true);
+                m_ui->PG->SetTabVisible(m_ui->TBCalndr, true);
+                m_ui->PG->SetActivePage(m_ui->TBListOfDates);
+                ShowRunTimesOfDay();
+            } else if (!ok) {
+                FEvaluatedStamps.clear();
+                m_ui->PG->SetTabVisible(m_ui->TBInfo, true);
+                m_ui->PG->SetTabVisible(m_ui->TBListOfDates, false);
+                m_ui->PG->SetTabVisible(m_ui->TBCalndr, false);
+                m_ui->PG->SetActivePage(m_ui->TBInfo);
+                m_ui->MEvalErr->show();
+                m_ui->MEvalErr->clear();
+                m_ui->MEvalErr->setPlainText(QStringLiteral("Error in evaluating Calendar Expression.\n\n") + errText);
+            }
+        },
+        [this] { SetControls(); });
+}
+
+void TFormIntervalCheck::ShowRunTimesOfDay()
+{
+    m_ui->LBStampOfDay->clear();
+    const TDateTime from = m_ui->Clndr->CalendarDate();
+    for (TDateTime t : FEvaluatedStamps)
+        if (from <= t && t < from + 1)
+            m_ui->LBStampOfDay->addItem(DateTimeText(t));
+    if (m_ui->Clndr->isVisible() && m_ui->Clndr->isEnabled())
+        m_ui->Clndr->setFocus();
+    m_ui->Clndr->update();
+    SetControls();
+}
+
+bool TFormIntervalCheck::IsRunDay(quint16 year, quint16 month, quint16 day) const
+{
+    try {
+        for (TDateTime t : FEvaluatedStamps) {
+            const DateTimeParts p = decodeDateTime(t);
+            if (p.year == year && p.month == month && p.day == day)
+                return true;
+        }
+    } catch (...) {
+    }
+    return false;
+}
+
+void TFormIntervalCheck::ClndrMyDrawCell(int, int, QRect& Rect, int State, const QString& Text, QPainter& Canvas)
+{
+    try {
+        const bool runDay = IsNumber(Text) && IsRunDay(quint16(m_ui->Clndr->Year()), quint16(m_ui->Clndr->Month()),
+                                                       quint16(Text.trimmed().toInt()));
+        QColor brush;
+        if (State & gdFixed)
+            brush = palette().color(QPalette::Button);
+        else if (State & gdSelected)
+            brush = QColor(0, 255, 255); // aqua
+        else if (runDay)
+            brush = QColor(Qt::yellow);
+        else
+            brush = palette().color(QPalette::Base);
+        Canvas.fillRect(Rect, brush);
+        Canvas.setPen(palette().color(QPalette::Text));
+        Canvas.drawText(Rect, Qt::AlignHCenter | Qt::AlignVCenter, Text);
+    } catch (...) {
+        // A failed repaint keeps what the grid painted.
+    }
+}
+
+void TFormIntervalCheck::SPMonthChange()
+{
+    const int value = m_ui->SPMonth->Value();
+    try {
+        m_ui->Clndr->SetMonth(value);
+    } catch (const EConvertError&) {
+        m_ui->Clndr->SetDay(28);
+        m_ui->Clndr->SetMonth(value);
+    }
+    ShowRunTimesOfDay();
+}
+
+void TFormIntervalCheck::SPYearChange()
+{
+    const int value = m_ui->SPYear->Value();
+    try {
+        m_ui->Clndr->SetYear(value);
+    } catch (const EConvertError&) {
+        m_ui->Clndr->SetDay(28);
+        m_ui->Clndr->SetYear(value);
+    }
+    ShowRunTimesOfDay();
+}
+
+void TFormIntervalCheck::SpinExit(TSpinEdit* spin)
+{
+    spin->SetValue(spin->Value());
 }

@@ -159,6 +159,9 @@ public:
     void DisableJob(const QString& Name);
     void RunJob(const QString& Name);
     void StopJob(const QString& Name);
+    // The interval check for a job or schedule; an empty name means the shown object.
+    void CheckJobIntervals(const QString& Name);
+    void CheckScheduleIntervals(const QString& Name);
     // Where the running panel goes on a page: centred on what the user sees of the detail grid.
     static QPoint RunningPanelPosition(QWidget* page, QWidget* grid, const QSize& panel);
 

@@ -21,6 +21,7 @@
 #include "core/QVX_Programs.h"
 #include "core/QVX_Schedule.h"
 #include "core/QVX_Schedules.h"
+#include "editors/QVXIntervalCheck.h"
 
 #include "platform/Guard.h"
 #include "platform/Modal.h"
@@ -403,18 +404,64 @@ bool TQVXFormMain::ExecuteObjectAction(int Action, bool CheckOnly)
 
 bool TQVXFormMain::ExecuteCheckIntervals(bool CheckOnly)
 {
-    // The interval check window comes with its own issue; until then the command opens nothing.
     TTreeObject* o = GetSelectedTreeObject();
-    if (dynamic_cast<TQVXJobs*>(o))
-        return hasCurrentRow(m_jobsPage->ui()->DBGJobs);
-    if (auto* job = dynamic_cast<TQVXJob*>(o))
-        return job == ActualJobObject;
-    if (dynamic_cast<TQVXSchedules*>(o))
-        return hasCurrentRow(m_schedulesPage->ui()->DBGSchedules);
-    if (auto* schedule = dynamic_cast<TQVXSchedule*>(o))
-        return schedule == ActualScheduleObject;
-    Q_UNUSED(CheckOnly);
+    if (dynamic_cast<TQVXJobs*>(o)) {
+        if (!hasCurrentRow(m_jobsPage->ui()->DBGJobs))
+            return false;
+        if (!CheckOnly)
+            CheckJobIntervals(CurrentRowName(m_jobsPage->ui()->DBGJobs, "JOB_NAME"));
+        return true;
+    }
+    if (auto* job = dynamic_cast<TQVXJob*>(o)) {
+        if (job != ActualJobObject)
+            return false;
+        if (!CheckOnly)
+            CheckJobIntervals(job->JobName());
+        return true;
+    }
+    if (dynamic_cast<TQVXSchedules*>(o)) {
+        if (!hasCurrentRow(m_schedulesPage->ui()->DBGSchedules))
+            return false;
+        if (!CheckOnly)
+            CheckScheduleIntervals(CurrentRowName(m_schedulesPage->ui()->DBGSchedules, "SCHEDULE_NAME"));
+        return true;
+    }
+    if (auto* schedule = dynamic_cast<TQVXSchedule*>(o)) {
+        if (schedule != ActualScheduleObject)
+            return false;
+        if (!CheckOnly)
+            CheckScheduleIntervals(schedule->ScheduleName());
+        return true;
+    }
     return false;
+}
+
+namespace {
+void runIntervalCheck(TEvaluateObjectType type, const QString& name)
+{
+    if (name.isEmpty() || !FormIntervalCheck)
+        return;
+    FormIntervalCheck->EvaluateType = type;
+    FormIntervalCheck->ObjectOrExpression = name;
+    if (FormIntervalCheck->PrepareData())
+        FormIntervalCheck->Execute();
+}
+} // namespace
+
+void TQVXFormMain::CheckJobIntervals(const QString& Name)
+{
+    if (!SetSchedulerContext())
+        return;
+    runIntervalCheck(teotJob, !Name.isEmpty() ? Name : ActualJobObject ? ActualJobObject->JobName() : QString());
+}
+
+void TQVXFormMain::CheckScheduleIntervals(const QString& Name)
+{
+    if (!SetSchedulerContext())
+        return;
+    runIntervalCheck(teotSchedule, !Name.isEmpty()        ? Name
+                                   : ActualScheduleObject ? ActualScheduleObject->ScheduleName()
+                                                          : QString());
 }
 
 QString TQVXFormMain::PageRuleJobName() const
@@ -536,6 +583,12 @@ void TQVXFormMain::BindCommands()
     on("PMEnable", [this] { ExecuteObjectAction(2, false); });
     on("PMDisable", [this] { ExecuteObjectAction(3, false); });
     on("PMCheckIntervals", [this] { ExecuteCheckIntervals(false); });
+    on("PMiCheckJobIntervals", jobByPage(&TQVXFormMain::CheckJobIntervals));
+    on("PMeckScheduleIntervals", scheduleByPage(&TQVXFormMain::CheckScheduleIntervals));
+    on("SBCheckJobsIntervals", jobByRow(&TQVXFormMain::CheckJobIntervals));
+    on("SBCheckSchedulesIntervals", scheduleByRow(&TQVXFormMain::CheckScheduleIntervals));
+    on("SBCheckJobIntervalsFromDetail", [this] { CheckJobIntervals(QString()); });
+    on("SBSchdeuleExpressionTestFromDetail", [this] { CheckScheduleIntervals(QString()); });
 
     // Refreshes.
     auto refreshJobs = [this] {

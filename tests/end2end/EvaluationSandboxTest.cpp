@@ -141,3 +141,27 @@ TEST_F(EvaluationSandbox, JobsAndSchedulesByName)
     EXPECT_EQ(missing.start, 7.0);
     EXPECT_FALSE(evaluate(teotSchedule, QStringLiteral("nightly"), 5).result); // names compared exactly
 }
+
+TEST_F(EvaluationSandbox, TheFirstSearchMayBeginBeforeTheStart)
+{
+    // The calendar counts from the start; only the first run is sought after the earlier time.
+    const TDateTime start = encodeDateTime(2024, 3, 5, 4, 0, 0);
+    struct Case
+    {
+        TDateTime searchAfter;
+        TArrayOfDateTime expected;
+    } cases[] = {
+        {0, {encodeDateTime(2024, 3, 5, 8, 0, 0), encodeDateTime(2024, 3, 5, 12, 0, 0)}},
+        {start - 1.0 / 86400.0, {encodeDateTime(2024, 3, 5, 4, 0, 0), encodeDateTime(2024, 3, 5, 8, 0, 0)}},
+    };
+    for (const Case& c : cases) {
+        QString expression = QStringLiteral("FREQ=HOURLY;INTERVAL=4");
+        TDateTime s = start;
+        TArrayOfDateTime stamps;
+        QString error, derived;
+        ASSERT_TRUE(sched.sched_Evaluate_Calendar_String(teotExpression, expression, 0, 2, s, stamps, error, derived,
+                                                         false, c.searchAfter))
+            << error.toStdString();
+        EXPECT_EQ(stamps, c.expected) << c.searchAfter;
+    }
+}

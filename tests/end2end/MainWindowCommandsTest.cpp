@@ -2,6 +2,9 @@
 
 #include "mainwindow/QVXSplash.h"
 
+#include "editors/QVXIntervalCheck.h"
+#include "ui_QVXIntervalCheck.h"
+
 #include "platform/db/StatementMonitor.h"
 #include "platform/widgets/DBGrid.h"
 
@@ -46,6 +49,7 @@ protected:
         select(conn);
         connectSelected(QStringLiteral("tiger"));
         panel = window->findChild<QWidget*>(QStringLiteral("PInfoJobIsRunning"));
+        FormIntervalCheck = new TFormIntervalCheck();
         listener = StatementMonitor::addListener([this](const StatementEvent& e) {
             const QString k = kind(e.text);
             sent.append(e.ok ? k : k + QStringLiteral(" (failed)"));
@@ -57,6 +61,7 @@ protected:
     {
         StatementMonitor::removeListener(listener);
         delete FormSplash;
+        delete FormIntervalCheck;
         MainWindowFixture::TearDown();
     }
 
@@ -226,6 +231,18 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
         };
     };
 
+    // The interval check opened for the object, its expression read from the server.
+    auto intervalsOf = [](TEvaluateObjectType type, const char* name, const char* expression) {
+        return [type, name, expression] {
+            ASSERT_NE(FormIntervalCheck, nullptr);
+            EXPECT_EQ(FormIntervalCheck->EvaluateType, type);
+            EXPECT_EQ(FormIntervalCheck->ObjectOrExpression, QString::fromLatin1(name));
+            EXPECT_EQ(FormIntervalCheck->ui()->EDCalndrExpr->toPlainText(), QString::fromLatin1(expression));
+            EXPECT_EQ(FormIntervalCheck->ui()->LBObjectName->text(), QString::fromLatin1(name));
+        };
+    };
+    const QStringList checkWindow = {"window Check Interval"};
+
     struct Row
     {
         const char* command;
@@ -328,6 +345,117 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
          "Job \"LONG\" has been stopped on " + desc},
         {"PMIStopJob", "Jobs", "J1", {answer(mrNo)}, {stopJ1}},
         {"PMiJobGotoDetail", "Jobs", "J1", {}, {}, {}, {}, {}, {}, shows("TBJobDetail", "J1")},
+        {"SBCheckJobsIntervals",
+         "Jobs",
+         "J1",
+         {answer(mrOk)},
+         checkWindow,
+         {},
+         {},
+         {},
+         {},
+         intervalsOf(teotJob, "J1", "")},
+        {"PMiCheckJobIntervals",
+         "Jobs",
+         "J2",
+         {answer(mrOk)},
+         checkWindow,
+         {},
+         {},
+         {},
+         {},
+         intervalsOf(teotJob, "J2", "")},
+        {"PMiCheckJobIntervals",
+         "Jobs/J1",
+         "",
+         {answer(mrOk)},
+         checkWindow,
+         {},
+         {},
+         {},
+         {},
+         intervalsOf(teotJob, "J1", "")},
+        {"SBCheckJobIntervalsFromDetail",
+         "Jobs/J2",
+         "",
+         {answer(mrOk)},
+         checkWindow,
+         {},
+         {},
+         {},
+         {},
+         intervalsOf(teotJob, "J2", "")},
+        {"PMCheckIntervals", "Jobs", "J2", {answer(mrOk)}, checkWindow, {}, {}, {}, {}, intervalsOf(teotJob, "J2", "")},
+        {"PMCheckIntervals",
+         "Jobs/J1",
+         "",
+         {answer(mrOk)},
+         checkWindow,
+         {},
+         {},
+         {},
+         {},
+         intervalsOf(teotJob, "J1", "")},
+        {"SBCheckSchedulesIntervals",
+         "Schedules",
+         "S2",
+         {answer(mrOk)},
+         checkWindow,
+         {},
+         {},
+         {},
+         {},
+         intervalsOf(teotSchedule, "S2", "FREQ=WEEKLY")},
+        {"PMeckScheduleIntervals",
+         "Schedules",
+         "S1",
+         {answer(mrOk)},
+         checkWindow,
+         {},
+         {},
+         {},
+         {},
+         intervalsOf(teotSchedule, "S1", "FREQ=DAILY;BYHOUR=2")},
+        {"PMeckScheduleIntervals",
+         "Schedules/S2",
+         "",
+         {answer(mrOk)},
+         checkWindow,
+         {},
+         {},
+         {},
+         {},
+         intervalsOf(teotSchedule, "S2", "FREQ=WEEKLY")},
+        {"SBSchdeuleExpressionTestFromDetail",
+         "Schedules/S1",
+         "",
+         {answer(mrOk)},
+         checkWindow,
+         {},
+         {},
+         {},
+         {},
+         intervalsOf(teotSchedule, "S1", "FREQ=DAILY;BYHOUR=2")},
+        {"PMCheckIntervals",
+         "Schedules",
+         "S1",
+         {answer(mrOk)},
+         checkWindow,
+         {},
+         {},
+         {},
+         {},
+         intervalsOf(teotSchedule, "S1", "FREQ=DAILY;BYHOUR=2")},
+        {"PMCheckIntervals",
+         "Schedules/S2",
+         "",
+         {answer(mrOk)},
+         checkWindow,
+         {},
+         {},
+         {},
+         {},
+         intervalsOf(teotSchedule, "S2", "FREQ=WEEKLY")},
 
         // The Job Detail page: its buttons and view box, the job popup on the tree.
         {"SBDropJobFromDetail", "Jobs/J1", "", {answer(mrNo)}, {dropJ1}},
@@ -512,5 +640,28 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
                 ADD_FAILURE() << "Unscripted modal prompt: " << summary(q).toStdString();
             });
         }
+    }
+}
+
+TEST_F(MainWindowCommands, IntervalCheckOfAnObjectGoneOrWithoutConnectionOpensNoWindow)
+{
+    // The job went on the server after the list was read: the check says why and stays closed.
+    goTo(QStringLiteral("Jobs"), QStringLiteral("J1"));
+    server->storageExec(QStringLiteral("DELETE FROM SB_JOBS WHERE JOB_NAME = 'J1'"));
+    ModalService::pushAnswer(answer(mrOk));
+    ModalService::clearAsked();
+    fire(QStringLiteral("SBCheckJobsIntervals"));
+    ASSERT_EQ(ModalService::asked().size(), 1);
+    EXPECT_EQ(ModalService::asked().first().text,
+              QStringLiteral("Can not obtain CalendarExpression and startdate from object: J1"));
+    EXPECT_EQ(ModalService::asked().first().kind, ModalRequest::MessageBox);
+
+    // Without a connection to ask, nothing opens and nothing is raised.
+    goTo(QStringLiteral("Schedules"), QStringLiteral("S1"));
+    window->LastSelectedObject = nullptr;
+    ModalService::clearAsked();
+    for (const char* command : {"SBCheckSchedulesIntervals", "PMCheckIntervals"}) {
+        fire(QString::fromLatin1(command));
+        EXPECT_TRUE(ModalService::asked().isEmpty()) << command;
     }
 }
