@@ -46,7 +46,8 @@ TFormIntervalCheck::TFormIntervalCheck(QWidget* parent)
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("FormIntervalCheck"));
-    // FormCreate
+    // FormCreate: the error memo fills its page, over the info box, while it is shown.
+    m_ui->MEvalErr->raise();
     m_ui->MEvalErr->hide();
     m_ui->PProgress->hide();
     const struct

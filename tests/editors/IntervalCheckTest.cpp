@@ -10,6 +10,8 @@
 #include "sandbox/SandboxDriver.h"
 #include "sandbox/Server.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QLocale>
 #include <QTest>
@@ -429,4 +431,13 @@ TEST_F(IntervalCheck, EvaluatingWithoutAConnectionShowsTheErrorInTheMemo)
     EXPECT_TRUE(ui->MEvalErr->toPlainText().startsWith("Error in evaluating Calendar Expression.\n\n"));
     EXPECT_GT(ui->MEvalErr->toPlainText().size(), 42);
     EXPECT_TRUE(ModalService::asked().isEmpty());
+    // The memo fills its page, over the info box.
+    dlg->resize(700, 500);
+    dlg->show();
+    QWidget* page = ui->MEvalErr->parentWidget();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect filled = page->contentsRect().marginsRemoved(page->layout()->contentsMargins());
+    EXPECT_EQ(ui->MEvalErr->geometry(), filled);
+    EXPECT_GE(ui->MEvalErr->geometry().height(), page->height() * 3 / 4);
+    dlg->hide();
 }
