@@ -7,6 +7,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <limits>
 
 const std::array<QString, 7> ClndrDayNames = {
@@ -397,6 +398,7 @@ void TByDay::SetItemAsUniversalStringExpr(int Index, const QString& Value)
         v.remove(p, 1);
 
     int n = 0;
+    bool numbered = false;
     QString dayText;
     const qsizetype blank = v.indexOf(u' ');
     if (blank >= 0) {
@@ -406,6 +408,7 @@ void TByDay::SetItemAsUniversalStringExpr(int Index, const QString& Value)
                 QStringLiteral("Weekdaynum must be positive or negative number 1 through 53 /* if frequency "
                                "is yearly */ or 1 through 5  /* if frequency is monthly */"));
         n = toIntOrThrow(number);
+        numbered = true;
         dayText = trimWhite(v.mid(blank));
     } else {
         // The server's own notation writes the number directly before the day name (-1FRI).
@@ -417,6 +420,7 @@ void TByDay::SetItemAsUniversalStringExpr(int Index, const QString& Value)
             ++i;
         if (i > digitsStart && i < v.size()) {
             n = toIntOrThrow(v.left(i));
+            numbered = true;
             dayText = v.mid(i);
         } else {
             dayText = v;
@@ -426,17 +430,19 @@ void TByDay::SetItemAsUniversalStringExpr(int Index, const QString& Value)
     const QString dayName = asciiUpper(dayText);
     if (IndexOfTextInArray(ClndrDayNames, int(ClndrDayNames.size()) - 1, dayName) < 0)
         throw Exception(QStringLiteral("Invalid day name!"));
-    if (n == 0) {
+    if (!numbered) {
         storeItem(Index, dayName);
         return;
     }
-    if (FFrequency == QLatin1String("YEARLY")) {
-        if (n < -53 || n > 53)
-            throw Exception(QStringLiteral("Invalid Weekdaynum for YEARLY Frequency!"));
-    } else if (n < -5 || n > 5) {
-        throw Exception(QStringLiteral("Invalid Weekdaynum for MONTHLY Frequency!"));
-    }
-    storeItem(Index, QString::number(n) + QLatin1Char(' ') + dayName);
+    // A weekday number 0 is kept as written rather than dropped: the server rejects it, and the
+    // parser leaves such a text to the server instead of making another expression of it.
+    const bool yearly = FFrequency == QLatin1String("YEARLY");
+    const int limit = yearly ? 53 : 5;
+    if (n != 0 && (n < -limit || n > limit))
+        throw Exception(yearly ? QStringLiteral("Invalid Weekdaynum for YEARLY Frequency!")
+                               : QStringLiteral("Invalid Weekdaynum for MONTHLY Frequency!"));
+    // Written as the server documents it: the number directly before the day (2MON, -1FRI).
+    storeItem(Index, QString::number(n) + dayName);
 }
 
 QString TByDay::GetClauseAsString(bool) const
@@ -492,6 +498,12 @@ const std::array<QLatin1String, kwCount> KeywordNames = {
     QLatin1String("BYTIME"),   QLatin1String("INCLUDE"),   QLatin1String("EXCLUDE"),    QLatin1String("INTERSECT"),
     QLatin1String("OFFSET"),   QLatin1String("SPAN"),      QLatin1String("PERIODS"),    QLatin1String("BYPERIOD"),
 };
+
+// A stored day item is the day name alone or its weekday number directly followed by the name.
+bool isNumberedDayItem(const QString& item)
+{
+    return item.size() > 3;
+}
 
 bool isSeparator(QChar c)
 {
@@ -641,6 +653,16 @@ TClndrParseResult TOraCalendarParser::parse(const QString& text)
 
     for (int kw = kwByTime; kw < kwCount; ++kw) {
         if (!values[kw].isEmpty())
+            keepAsTyped = true;
+    }
+    // What the server judges otherwise than the editor would show it stays as typed: a named
+    // schedule as the frequency, and numbered days the server rejects (number 0, or any number under
+    // a frequency that counts no days within a month or a year).
+    if (std::find(ClndrFreqNames.begin(), ClndrFreqNames.end(), FFreq) == ClndrFreqNames.end())
+        keepAsTyped = true;
+    const bool daysNumbered = FFreq == ClndrFreqNames[0] || FFreq == ClndrFreqNames[1];
+    for (const QString& item : ByDay.Values) {
+        if (isNumberedDayItem(item) && (!daysNumbered || item.startsWith(u'0')))
             keepAsTyped = true;
     }
     if (keepAsTyped) {

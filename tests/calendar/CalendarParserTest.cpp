@@ -103,7 +103,7 @@ TEST_F(CalendarParser, ClassifiesAndRebuilds)
         {"FREQ=MONTHLY;BYMONTH=1,7;BYMONTHDAY=1,15,-1;BYHOUR=6;BYMINUTE=0;BYSECOND=0", Tcpr_StyleWindowsAsMonth,
          "FREQ=MONTHLY; BYMONTH=JAN,JUL; BYMONTHDAY=1,15,-1; BYHOUR=6; BYMINUTE=0; BYSECOND=0;", ""},
         {"FREQ=MONTHLY;BYDAY=-1FRI;BYHOUR=6;BYMINUTE=0;BYSECOND=0", Tcpr_StyleWindowsAsMonth,
-         "FREQ=MONTHLY; BYDAY=-1 FRI; BYHOUR=6; BYMINUTE=0; BYSECOND=0;", ""},
+         "FREQ=MONTHLY; BYDAY=-1FRI; BYHOUR=6; BYMINUTE=0; BYSECOND=0;", ""},
         // Clauses come out in the builder's order, whatever order they were typed in.
         {"FREQ=WEEKLY;BYSECOND=0;BYMINUTE=15;BYHOUR=23;BYDAY=SUN;INTERVAL=3", Tcpr_StyleWindowsAsWeek,
          "FREQ=WEEKLY; INTERVAL=3; BYDAY=SUN; BYHOUR=23; BYMINUTE=15; BYSECOND=0;", ""},
@@ -166,6 +166,90 @@ TEST_F(CalendarParser, ClassifiesAndRebuilds)
     };
     for (const ParseCase& c : cases)
         check(c);
+}
+
+// Texts the server judges otherwise than the editor could show them are not turned into another
+// valid expression: they stay as typed, for the server to accept or reject.
+TEST_F(CalendarParser, MistakenExpressionsKeepTheirText)
+{
+    const std::vector<ParseCase> cases = {
+        // A weekday number 0, in either written form and with any sign or leading zeros.
+        {"FREQ=MONTHLY;BYDAY=0MON;BYHOUR=6;BYMINUTE=0;BYSECOND=0", Tcpr_FreeExpression, "", ""},
+        {"FREQ=MONTHLY;BYDAY=FRI,0 MON;BYHOUR=6;BYMINUTE=0;BYSECOND=0", Tcpr_FreeExpression, "", ""},
+        {"FREQ=MONTHLY;BYMONTHDAY=1;BYDAY=-0fri;BYHOUR=6;BYMINUTE=0;BYSECOND=0", Tcpr_FreeExpression, "", ""},
+        {"FREQ=DAILY;BYDAY=+00SUN;BYHOUR=8;BYMINUTE=0;BYSECOND=0", Tcpr_FreeExpression, "", ""},
+        {"FREQ=WEEKLY;BYDAY=0TUE;BYHOUR=8;BYMINUTE=0;BYSECOND=0", Tcpr_FreeExpression, "", ""},
+        {"FREQ=YEARLY;BYDAY=0MON", Tcpr_FreeExpression, "", ""},
+        // A numbered day under a frequency that counts no days within a month or a year.
+        {"FREQ=WEEKLY;BYDAY=2MON;BYHOUR=8;BYMINUTE=0;BYSECOND=0", Tcpr_FreeExpression, "", ""},
+        {"FREQ=WEEKLY;BYDAY=MON,-1 FRI;BYHOUR=8;BYMINUTE=0;BYSECOND=0", Tcpr_FreeExpression, "", ""},
+        {"freq=weekly;interval=2;byday=+1wed;byhour=8;byminute=0;bysecond=0", Tcpr_FreeExpression, "", ""},
+        {"FREQ=DAILY;BYDAY=1MON;BYHOUR=8;BYMINUTE=0;BYSECOND=0", Tcpr_FreeExpression, "", ""},
+        {"FREQ=HOURLY;BYDAY=-5SAT;BYHOUR=8;BYMINUTE=0;BYSECOND=0", Tcpr_FreeExpression, "", ""},
+        {"FREQ=MINUTELY;BYDAY=3THU", Tcpr_FreeExpression, "", ""},
+        {"FREQ=SECONDLY;BYDAY=2 TUE", Tcpr_FreeExpression, "", ""},
+        // A named schedule as the frequency.
+        {"FREQ=MY_FISCAL_YEAR", Tcpr_FreeExpression, "", ""},
+        {"freq=my_fiscal_year;interval=2", Tcpr_FreeExpression, "", ""},
+        {"FREQ=SCOTT.FISCAL_QUARTERS;BYSETPOS=1", Tcpr_FreeExpression, "", ""},
+        {"FREQ=FORTNIGHTLY;BYHOUR=8;BYMINUTE=0;BYSECOND=0", Tcpr_FreeExpression, "", ""},
+        {"FREQ=DAILY X;INTERVAL=2", Tcpr_FreeExpression, "", ""},
+
+        // Numbered days where the server takes them still reach the style page or the builder.
+        {"FREQ=MONTHLY;BYDAY=2MON;BYHOUR=6;BYMINUTE=0;BYSECOND=0", Tcpr_StyleWindowsAsMonth,
+         "FREQ=MONTHLY; BYDAY=2MON; BYHOUR=6; BYMINUTE=0; BYSECOND=0;", ""},
+        {"FREQ=DAILY;INTERVAL=3", Tcpr_SimplePeriod, "FREQ=DAILY; INTERVAL=3;", ""},
+        {"FREQ=SECONDLY", Tcpr_SimplePeriod, "FREQ=SECONDLY;", ""},
+        // A clause check still fails first.
+        {"FREQ=WEEKLY;BYDAY=6MON;BYHOUR=8;BYMINUTE=0;BYSECOND=0", Tcpr_UnknownOrInvalid, "",
+         "Invalid Weekdaynum for MONTHLY Frequency!"},
+        {"FREQ=MONTHLY;BYDAY=0FUNDAY", Tcpr_UnknownOrInvalid, "", "Invalid day name!"},
+        {"FREQ=MY_FISCAL_YEAR;BYHOUR=25", Tcpr_UnknownOrInvalid, "", "Hour must be in 0..23!"},
+    };
+    for (const ParseCase& c : cases)
+        check(c);
+}
+
+// The server documents a numbered day with its number directly before the day (2MON, -1FRI); both
+// that form and one with a blank between are read, and the builder writes the documented one.
+TEST_F(CalendarParser, NumberedDaysAreWrittenWithoutBlank)
+{
+    struct DayCase
+    {
+        const char* freq;
+        QString typed;
+        QString written;
+    };
+    const std::vector<DayCase> cases = {
+        {"MONTHLY", "2 MON", "2MON"},
+        {"MONTHLY", "2MON", "2MON"},
+        {"MONTHLY", "-1  fri", "-1FRI"},
+        {"MONTHLY", "+02 wed,sun,-5SAT", "2WED,SUN,-5SAT"},
+        {"YEARLY", "-53 SUN,20mon", "-53SUN,20MON"},
+    };
+    for (const DayCase& c : cases) {
+        SCOPED_TRACE(std::string(c.freq) + " [" + c.typed.toStdString() + "]");
+        // Through a parse: monthly texts reach the style page and are built from the elements.
+        if (QLatin1String(c.freq) == QLatin1String("MONTHLY")) {
+            TOraCalendarParser parser;
+            EXPECT_EQ(parser.ParseClndrExpression("FREQ=MONTHLY;BYDAY=" + c.typed + ";BYHOUR=6;BYMINUTE=0;BYSECOND=0"),
+                      Tcpr_StyleWindowsAsMonth);
+            QString out;
+            EXPECT_EQ(parser.BuildClndrExpression(out), Tcer_OK);
+            EXPECT_EQ(out, "FREQ=MONTHLY; BYDAY=" + c.written + "; BYHOUR=6; BYMINUTE=0; BYSECOND=0;");
+        }
+        // Through a parser filled item by item, as the repeat frame fills it.
+        TOraCalendarParser parser;
+        parser.Reset();
+        parser.SetFreq(QString::fromLatin1(c.freq));
+        parser.ByDay.SetFrequency(QString::fromLatin1(c.freq));
+        for (const QString& item : c.typed.split(QLatin1Char(',')))
+            parser.ByDay.AddItemAsUniversalStringExpr(item);
+        QString out;
+        EXPECT_EQ(parser.BuildClndrExpression(out), Tcer_OK);
+        EXPECT_EQ(out, "FREQ=" + QString::fromLatin1(c.freq) + "; BYDAY=" + c.written + ";");
+    }
+    EXPECT_TRUE(takeDialogs().isEmpty());
 }
 
 TEST_F(CalendarParser, UnsupportedClausesKeepTheText)
@@ -328,7 +412,7 @@ TEST_F(CalendarParser, ParsedClausesTakeTheFrequency)
     EXPECT_EQ(parser.ByMonth.Frequency(), QStringLiteral("YEARLY"));
     // Clauses that were not in the text keep the reset frequency.
     EXPECT_EQ(parser.ByHour.Frequency(), QStringLiteral("DAILY"));
-    EXPECT_EQ(parser.ByDay.Values, QStringList{"20 MON"});
+    EXPECT_EQ(parser.ByDay.Values, QStringList{"20MON"});
 }
 
 TEST_F(CalendarParser, TimeOfDay)

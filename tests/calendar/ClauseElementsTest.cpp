@@ -52,26 +52,31 @@ TEST(ClauseElements, FillChecksAndStoresItems)
 {
     const QString monthly = QStringLiteral("Invalid Weekdaynum for MONTHLY Frequency!");
     const std::vector<FillCase> cases = {
-        // Day items: number and name, in any case and spacing, rebuilt as "n DAY".
+        // Day items: number and name, in any case, with or without a blank between them, stored and
+        // written with the number directly before the day (2MON), as the server documents them.
         {"BYDAY",
          make<TByDay>(),
          "MONTHLY",
          "mon, 2 tue ,-1  fri",
-         {"MON", "2 TUE", "-1 FRI"},
+         {"MON", "2TUE", "-1FRI"},
          "",
-         " BYDAY=MON,2 TUE,-1 FRI;"},
+         " BYDAY=MON,2TUE,-1FRI;"},
         {"BYDAY", make<TByDay>(), "MONTHLY", "6 MON", {""}, monthly, ""},
-        {"BYDAY", make<TByDay>(), "YEARLY", "6 MON", {"6 MON"}, "", " BYDAY=6 MON;"},
+        {"BYDAY", make<TByDay>(), "YEARLY", "6 MON", {"6MON"}, "", " BYDAY=6MON;"},
         {"BYDAY",
          make<TByDay>(),
          "YEARLY",
          "-53 SUN,54 MON",
-         {"-53 SUN", ""},
+         {"-53SUN", ""},
          "Invalid Weekdaynum for YEARLY Frequency!",
          ""},
         {"BYDAY", make<TByDay>(), "WEEKLY", "6 MON", {""}, monthly, ""},
-        {"BYDAY", make<TByDay>(), "MONTHLY", "-1FRI,+2mon", {"-1 FRI", "2 MON"}, "", " BYDAY=-1 FRI,2 MON;"},
-        {"BYDAY", make<TByDay>(), "MONTHLY", "+02 wed,0 SUN", {"2 WED", "SUN"}, "", " BYDAY=2 WED,SUN;"},
+        {"BYDAY", make<TByDay>(), "MONTHLY", "-1FRI,+2mon", {"-1FRI", "2MON"}, "", " BYDAY=-1FRI,2MON;"},
+        {"BYDAY", make<TByDay>(), "YEARLY", "-53sun,53MON", {"-53SUN", "53MON"}, "", " BYDAY=-53SUN,53MON;"},
+        {"BYDAY", make<TByDay>(), "MONTHLY", "6MON", {""}, monthly, ""},
+        // A weekday number 0 is kept, not dropped: the parser leaves such a text to the server.
+        {"BYDAY", make<TByDay>(), "MONTHLY", "+02 wed,0 SUN", {"2WED", "0SUN"}, "", " BYDAY=2WED,0SUN;"},
+        {"BYDAY", make<TByDay>(), "YEARLY", "0MON,-00fri", {"0MON", "0FRI"}, "", " BYDAY=0MON,0FRI;"},
         {"BYDAY", make<TByDay>(), "MONTHLY", "x MON", {""}, kWeekdaynum, ""},
         {"BYDAY", make<TByDay>(), "MONTHLY", "FRIDAY", {""}, "Invalid day name!", ""},
         {"BYDAY", make<TByDay>(), "MONTHLY", "-1", {""}, "Invalid day name!", ""},
@@ -188,7 +193,7 @@ TEST(ClauseElements, OrdinalsAndNumberedClauses)
     EXPECT_EQ(day.GetItemAsOrdinalExpr(3), -1);
     // Day items are always written by name.
     day.DeleteItem(3);
-    EXPECT_EQ(day.GetClauseAsString(false), QStringLiteral(" BYDAY=-1 FRI,MON,SUN;"));
+    EXPECT_EQ(day.GetClauseAsString(false), QStringLiteral(" BYDAY=-1FRI,MON,SUN;"));
 
     TByMonth month(QStringLiteral("YEARLY"));
     month.FillValues(QStringLiteral("JAN,jul"));
@@ -216,12 +221,12 @@ TEST(ClauseElements, AddAndDeleteItems)
     day.AddItemAsUniversalStringExpr(QStringLiteral("mon"));
     day.AddItemAsUniversalStringExpr(QStringLiteral("2  fri"));
     day.AddItemAsUniversalStringExpr(QStringLiteral("SUN"));
-    EXPECT_EQ(day.Values, (QStringList{"MON", "2 FRI", "SUN"}));
+    EXPECT_EQ(day.Values, (QStringList{"MON", "2FRI", "SUN"}));
     day.DeleteItem(0);
-    EXPECT_EQ(day.Values, (QStringList{"2 FRI", "SUN"}));
+    EXPECT_EQ(day.Values, (QStringList{"2FRI", "SUN"}));
     // A rejected item leaves its new, empty place behind.
     EXPECT_THROW(day.AddItemAsUniversalStringExpr(QStringLiteral("Funday")), Exception);
-    EXPECT_EQ(day.Values, (QStringList{"2 FRI", "SUN", ""}));
+    EXPECT_EQ(day.Values, (QStringList{"2FRI", "SUN", ""}));
     EXPECT_THROW(day.DeleteItem(3), Exception);
 }
 
