@@ -63,7 +63,8 @@ TEST_F(CalendarSandboxCrossCheck, RebuiltTextRunsLikeTheOriginal)
             ++rejected;
     }
     // Most of the compared texts must really run, or the comparison proves little; some are rejected
-    // by the server on both sides (a weekday number under WEEKLY, an unknown frequency, ...).
+    // by the server on both sides. Texts the server would reject for a weekday number or a named
+    // frequency stay as typed and are not compared here.
     EXPECT_GE(evaluated, 500);
     EXPECT_GE(rejected, 20);
 }
