@@ -389,6 +389,10 @@ void Server::seedDemo()
                 {"LAST_RUN_DURATION", QStringLiteral("+000000000 00:00:02.000000")},
                 {"NEXT_RUN_DATE", tomorrow},
                 {"COMMENTS", QStringLiteral("Nightly clean-up")}});
+        // An enabled calendar job has its next run, as the server would have worked it out.
+        std::optional<qint64> statsNext;
+        if (m_nextRun)
+            statsNext = m_nextRun(QStringLiteral("FREQ=HOURLY;INTERVAL=4"), (now / kMicrosPerDay) * kMicrosPerDay, now);
         addJob(scott, QStringLiteral("J_STATS"),
                {{"JOB_TYPE", QStringLiteral("STORED_PROCEDURE")},
                 {"JOB_ACTION", QStringLiteral("SCOTT.REFRESH_STATS")},
@@ -398,6 +402,7 @@ void Server::seedDemo()
                 {"JOB_CLASS", QStringLiteral("BATCH_CLASS")},
                 {"ENABLED", QStringLiteral("TRUE")},
                 {"STATE", QStringLiteral("SCHEDULED")},
+                {"NEXT_RUN_DATE", statsNext ? QVariant(storeWall(*statsNext, true)) : QVariant()},
                 {"COMMENTS", QStringLiteral("Statistics every four hours")}});
         addJob(scott, QStringLiteral("J_ARCHIVE"),
                {{"PROGRAM_OWNER", scott},

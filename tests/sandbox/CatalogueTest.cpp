@@ -210,6 +210,14 @@ TEST_P(CatalogueTest, CalendarEvaluationStatements)
              {{QStringLiteral("job_name"), QStringLiteral("J_STATS")}});
     EXPECT_EQ(job->FieldByName(QStringLiteral("CLNDR_EXPR")).AsString(), QStringLiteral("FREQ=HOURLY;INTERVAL=4"));
     EXPECT_DOUBLE_EQ(job->FieldByName(QStringLiteral("NEXT_RUN_DATE")).AsDateTime(),
+                     kalyx::encodeDateTime(2024, 3, 5, 16, 0, 0));
+    // A job without a next run (disabled) reads the server's current date instead.
+    auto disabled =
+        open(scott,
+             QStringLiteral("select NVL(CAST(NEXT_RUN_DATE AS DATE), SYSDATE) NEXT_RUN_DATE from USER_SCHEDULER_JOBS "
+                            "where JOB_NAME = :job_name"),
+             {{QStringLiteral("job_name"), QStringLiteral("J_ARCHIVE")}});
+    EXPECT_DOUBLE_EQ(disabled->FieldByName(QStringLiteral("NEXT_RUN_DATE")).AsDateTime(),
                      kalyx::encodeDateTime(2024, 3, 5, 14, 30, 0));
     auto other = open(scott,
                       QStringLiteral("select REPEAT_INTERVAL CLNDR_EXPR, START_DATE from ALL_SCHEDULER_SCHEDULES where "

@@ -436,6 +436,20 @@ TEST_F(ScheduledRunsTest, AScheduleThatCannotBeEvaluatedStopsOnlyItsJob)
 class DemoHistoryTest : public SandboxFixture
 {};
 
+// As on a server, every enabled demo job on a calendar of its own has its next run worked out.
+TEST_F(DemoHistoryTest, EnabledCalendarJobsHaveTheirNextRun)
+{
+    auto server = makeServer(12, false, true);
+    TSQLConnection* scott = connect(server, QStringLiteral("scott"), QStringLiteral("tiger"));
+    EXPECT_EQ(scalar(scott, QStringLiteral("select count(*) from USER_SCHEDULER_JOBS where ENABLED = 'TRUE' and "
+                                           "SCHEDULE_TYPE = 'CALENDAR' and NEXT_RUN_DATE is null")),
+              QStringLiteral("0"));
+    // Every four hours from midnight: the first run after the demo clock's 05.03.2024 14:30.
+    EXPECT_EQ(scalar(scott, QStringLiteral("select to_char(NEXT_RUN_DATE, 'dd.mm.yyyy hh24:mi:ss') from "
+                                           "USER_SCHEDULER_JOBS where JOB_NAME = 'J_STATS'")),
+              QStringLiteral("05.03.2024 16:00:00"));
+}
+
 TEST_F(DemoHistoryTest, TheNightlyLoadHasWeeksOfRunsAndGoesOnRunning)
 {
     auto server = makeServer(12, false, true);
