@@ -160,6 +160,7 @@ TFrameRepeat::TFrameRepeat(TRepeatFrameHost host, QWidget* parent) : QFrame(pare
             days << QString::number(d);
         CHBLDayOfMonth = new TCheckListBox(TBMonthly);
         CHBLDayOfMonth->SetItems(days);
+        CHBLDayOfMonth->SetColumns(3);
         g->addWidget(CHBLDayOfMonth, 2, 2, 2, 1);
         CHBLDayOfWeek = new TCheckListBox(TBMonthly);
         CHBLDayOfWeek->SetItems(kWeekDays);
