@@ -184,6 +184,11 @@ TEST_F(RepeatFrame, TheMarkerMovesToTheLoadedPage)
     EXPECT_EQ(tabs(*frame), (QStringList{"Daily", "Weekly", "Monthly", "Simple Period", "Calendar Expression*"}));
     EXPECT_EQ(frame->PGCPeriod->currentWidget(), frame->TBComplex);
     EXPECT_TRUE(checked(frame->CHBLWeekDays).isEmpty());
+    // An empty interval shows an empty expression page, which is not complete.
+    load(QString());
+    EXPECT_EQ(frame->PGCPeriod->currentWidget(), frame->TBComplex);
+    EXPECT_TRUE(frame->MComplex->toPlainText().isEmpty());
+    EXPECT_FALSE(frame->IsOK());
     // Preset leaves the marker alone.
     frame->PresetAsNewInterval();
     EXPECT_EQ(frame->PGCPeriod->currentWidget(), frame->TBDaily);
@@ -246,6 +251,8 @@ TEST_F(RepeatFrameServer, StoredIntervalsKeepTheirRunTimes)
          "BYHOUR=7; BYMINUTE=0; BYSECOND=0; BYSETPOS=1;",
          false},
         {"FREQ=MONTHLY; BYMONTH=MAR,JUN; BYMONTHDAY=-1; BYHOUR=23; BYMINUTE=0; BYSECOND=0;", false},
+        // No weekday to tick: the page would not be complete.
+        {"FREQ=WEEKLY; BYHOUR=9; BYMINUTE=0; BYSECOND=0;", false},
         {"FREQ=DAILY; BYHOUR=10; BYMINUTE=15; BYSECOND=0;", true},
         {"FREQ=DAILY;INTERVAL=2", true},
         {"FREQ=MONTHLY; BYMONTH=JAN,JUL; BYDAY=FRI; BYHOUR=6; BYMINUTE=0; BYSECOND=0; BYSETPOS=-1;", true},
