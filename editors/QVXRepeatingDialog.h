@@ -1,15 +1,31 @@
 #pragma once
 
-#include <QDialog>
+#include "core/EditorDialog.h"
 
-class QTabWidget;
+class QLabel;
+class QPushButton;
+class TFrameRepeat;
 
-class TQVXScheduleRepeatinDialog : public QDialog
+// "Repeating Interval": the repeat-interval frame the schedule frame and the schedule dialog use.
+// It keeps no data of its own; its hosts preset, load and read the frame.
+class TQVXScheduleRepeatinDialog : public TEditorDialog
 {
     Q_OBJECT
 public:
     explicit TQVXScheduleRepeatinDialog(QWidget* parent = nullptr);
     ~TQVXScheduleRepeatinDialog() override;
+
+    void FrameRepeatingChanged(QObject* Sender, bool IsOK);
+    void FrameRepeat1SBCheckSyntaxClick();
+
+    QLabel* LBCaption = nullptr;
+    TFrameRepeat* FrameRepeat1 = nullptr;
+    QPushButton* BOk = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+
+protected:
+    // The frame's content is read by the host after the OK result.
+    void OkClick() override {}
 };
 
 extern TQVXScheduleRepeatinDialog* QVXScheduleRepeatinDialog;

@@ -1,5 +1,7 @@
 #include "CheckListBox.h"
 
+#include <QResizeEvent>
+
 namespace {
 // The check state last seen, to tell a check from other changes of the item.
 constexpr int kShownState = Qt::UserRole + 1;
@@ -53,4 +55,31 @@ void TCheckListBox::SetChecked(int index, bool checked)
     m_silent = true;
     it->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     m_silent = false;
+}
+
+void TCheckListBox::SetColumns(int columns)
+{
+    m_columns = columns;
+    const bool wrap = columns > 1;
+    setFlow(QListView::TopToBottom);
+    setWrapping(wrap);
+    setResizeMode(wrap ? QListView::Adjust : QListView::Fixed);
+    fitColumns();
+}
+
+void TCheckListBox::resizeEvent(QResizeEvent* event)
+{
+    QListWidget::resizeEvent(event);
+    fitColumns();
+}
+
+void TCheckListBox::fitColumns()
+{
+    if (m_columns <= 1) {
+        setGridSize(QSize());
+        return;
+    }
+    // Equal columns over the visible width, one item high.
+    const int rowHeight = count() > 0 ? sizeHintForRow(0) : fontMetrics().height();
+    setGridSize(QSize(qMax(1, viewport()->width() / m_columns), qMax(1, rowHeight)));
 }

@@ -19,9 +19,20 @@ public:
     bool Checked(int index) const;
     void SetChecked(int index, bool checked);
 
+    // The original Columns: with more than one, the items run down and wrap into that many
+    // columns of equal width; 0 or 1 is the plain list.
+    int Columns() const { return m_columns; }
+    void SetColumns(int columns);
+
 signals:
     void ClickCheck(int index);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void fitColumns();
+
     bool m_silent = false;
+    int m_columns = 0;
 };

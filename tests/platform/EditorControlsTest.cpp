@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -186,6 +187,40 @@ TEST(CheckListBox, OnlyChecksByTheUserAreReported)
     EXPECT_EQ(list.Count(), 2);
     EXPECT_FALSE(list.Checked(0));
     EXPECT_EQ(checks.count(), 1);
+}
+
+TEST(CheckListBox, ColumnsShareTheWidthAndTheItemsRunDownThenAcross)
+{
+    TCheckListBox list;
+    QStringList days;
+    for (int d = 1; d <= 31; ++d)
+        days << QString::number(d);
+    list.SetItems(days);
+    const int rowHeight = list.sizeHintForRow(0);
+    // Room for 14 rows: three columns of 11, with or without a scroll bar below them.
+    list.resize(300, 14 * rowHeight + 2 * list.frameWidth());
+    list.show();
+    auto columnStarts = [&list] {
+        QSet<int> xs;
+        for (int i = 0; i < list.count(); ++i)
+            xs.insert(list.visualItemRect(list.item(i)).left());
+        return xs;
+    };
+    EXPECT_EQ(columnStarts().size(), 1) << "a plain list has one column";
+
+    list.SetColumns(3);
+    QCoreApplication::processEvents();
+    const int width = list.viewport()->width() / 3;
+    EXPECT_EQ(list.visualItemRect(list.item(0)).width(), width);
+    EXPECT_EQ(columnStarts().size(), 3);
+    // Down first: the second item sits below the first, in the same column.
+    EXPECT_EQ(list.visualItemRect(list.item(1)).left(), list.visualItemRect(list.item(0)).left());
+    EXPECT_GT(list.visualItemRect(list.item(30)).left(), list.visualItemRect(list.item(0)).left() + width);
+
+    // A wider list widens its columns.
+    list.resize(450, list.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.visualItemRect(list.item(0)).width(), list.viewport()->width() / 3);
 }
 
 TEST(MemoText, AnUntouchedTextGoesBackByteForByteAndAnEditedOneAsTheMemoHasIt)

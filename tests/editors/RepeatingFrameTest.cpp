@@ -1,0 +1,319 @@
+#include "editors/QVXRepeatingDialog.h"
+#include "editors/QVXRepeatingFrame.h"
+
+#include "core/QVXCalendarSyntaxParser.h"
+#include "core/QVX_DBMS_Scheduler_Util.h"
+#include "platform/Clock.h"
+#include "platform/Modal.h"
+#include "platform/db/SQLConnection.h"
+#include "platform/widgets/CheckListBox.h"
+#include "platform/widgets/RadioGroup.h"
+#include "platform/widgets/SpinEdit.h"
+#include "sandbox/SandboxDriver.h"
+#include "sandbox/Server.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace kalyx;
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 3, 5), QTime(14, 30, 0), QTimeZone::utc());
+
+QStringList tabs(const TFrameRepeat& f)
+{
+    QStringList r;
+    for (int i = 0; i < f.PGCPeriod->count(); ++i)
+        r << f.PGCPeriod->tabText(i);
+    return r;
+}
+
+QList<int> checked(const TCheckListBox* list)
+{
+    QList<int> r;
+    for (int i = 0; i < list->Count(); ++i)
+        if (list->Checked(i))
+            r << i;
+    return r;
+}
+
+// A check the user makes: the list reports it.
+void userCheck(TCheckListBox* list, int index, bool on)
+{
+    list->item(index)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+} // namespace
+
+class RepeatFrame : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale::c());
+        Clock::setSource([] { return kNow; });
+        ModalService::beginScript(
+            [](const ModalRequest& r) { ADD_FAILURE() << "unscripted: " << r.text.toStdString(); });
+        frame = std::make_unique<TFrameRepeat>(TRepeatFrameHost::Other);
+        frame->OnControlsChanged = [this](QObject* sender, bool ok) {
+            EXPECT_EQ(sender, frame.get());
+            notified.append(ok);
+        };
+        frame->PresetAsNewInterval();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        ModalService::endScript();
+        Clock::setSource({});
+    }
+    void load(const QString& text)
+    {
+        TOraCalendarParser p;
+        p.ParseClndrExpression(text);
+        frame->SetControlsByClndrSyntaxParser(p);
+    }
+    std::unique_ptr<TFrameRepeat> frame;
+    QList<bool> notified;
+};
+
+TEST_F(RepeatFrame, ExpressionPageCaptionsFollowTheHost)
+{
+    TFrameRepeat job(TRepeatFrameHost::JobDialog);
+    EXPECT_EQ(job.PGCPeriod->tabText(4), QStringLiteral("Calendar or PLSQL Expression"));
+    EXPECT_EQ(job.LBCapExpression->text(), QStringLiteral("Calendar Syntax Expression or PLSQL Expression:"));
+    EXPECT_EQ(tabs(*frame), (QStringList{"Daily", "Weekly", "Monthly", "Simple Period", "Calendar Expression"}));
+    EXPECT_EQ(frame->LBCapExpression->text(), QStringLiteral("Calendar Syntax Expression:"));
+    EXPECT_EQ(frame->RFSimpleFreq->title(), QStringLiteral(" Frequency "));
+}
+
+TEST_F(RepeatFrame, PagesAreOkOnlyWhenComplete)
+{
+    // Weekly without a weekday.
+    frame->PGCPeriod->setCurrentWidget(frame->TBWeekly);
+    ASSERT_FALSE(notified.isEmpty());
+    EXPECT_TRUE(notified.last());
+    userCheck(frame->CHBLWeekDays, 0, false);
+    EXPECT_FALSE(notified.last());
+    EXPECT_FALSE(frame->IsOK());
+    userCheck(frame->CHBLWeekDays, 3, true);
+    EXPECT_TRUE(notified.last());
+
+    // Monthly with months but no day in the visible list; the hidden list does not count.
+    frame->PGCPeriod->setCurrentWidget(frame->TBMonthly);
+    EXPECT_TRUE(frame->IsOK());
+    userCheck(frame->CHBLDayOfMonth, 0, false);
+    EXPECT_FALSE(frame->IsOK());
+    frame->ChbDayOf->SetItemIndex(0); // Day of Week: Monday is checked there
+    EXPECT_TRUE(frame->CHBLDayOfMonth->isHidden());
+    EXPECT_FALSE(frame->CHBLDayOfWeek->isHidden());
+    EXPECT_FALSE(frame->RGMonthlyEverOrLast->isHidden());
+    EXPECT_TRUE(notified.last());
+    userCheck(frame->CHBByMonth, 0, false);
+    EXPECT_FALSE(frame->IsOK());
+
+    // 1000 typed is read as typed until corrected; a non-number left in the edit becomes 1.
+    frame->PGCPeriod->setCurrentWidget(frame->TBDaily);
+    frame->SEDailyRepeatInterval->SetText(QStringLiteral("1000"));
+    EXPECT_FALSE(notified.last());
+    frame->SEDailyRepeatInterval->SetText(QStringLiteral("999"));
+    EXPECT_TRUE(notified.last());
+    frame->SEDailyRepeatInterval->SetText(QStringLiteral("x"));
+    emit frame->SEDailyRepeatInterval->Exit();
+    EXPECT_EQ(frame->SEDailyRepeatInterval->Text(), QStringLiteral("1"));
+    frame->SEDailyRepeatInterval->SetText(QStringLiteral("1000"));
+    emit frame->SEDailyRepeatInterval->Exit();
+    EXPECT_EQ(frame->SEDailyRepeatInterval->Text(), QStringLiteral("1000"));
+
+    // Simple Period without a frequency.
+    frame->PGCPeriod->setCurrentWidget(frame->TBSimplePeriod);
+    EXPECT_TRUE(frame->IsOK());
+    frame->RFSimpleFreq->SetItemIndex(-1);
+    EXPECT_FALSE(notified.last());
+}
+
+TEST_F(RepeatFrame, BlankMemoIsOkButCannotBeChecked)
+{
+    frame->PGCPeriod->setCurrentWidget(frame->TBComplex);
+    EXPECT_FALSE(frame->IsOK());
+    frame->MComplex->setPlainText(QStringLiteral("   "));
+    EXPECT_TRUE(notified.last());
+    EXPECT_FALSE(frame->SBCheckSyntax->isEnabled());
+    frame->MComplex->setPlainText(QStringLiteral(" FREQ=DAILY "));
+    EXPECT_TRUE(frame->SBCheckSyntax->isEnabled());
+}
+
+TEST_F(RepeatFrame, WeeklyPageWritesItsExpression)
+{
+    frame->PGCPeriod->setCurrentWidget(frame->TBWeekly);
+    frame->TPWeekly->setTime(QTime(8, 30, 0));
+    frame->SEWeeklyRepeatInterval->SetValue(2);
+    frame->CHBLWeekDays->SetChecked(4, true);
+    EXPECT_EQ(frame->GetRepeatInternalAsText(),
+              QStringLiteral("FREQ=WEEKLY; INTERVAL=2; BYDAY=MON,FRI; BYHOUR=8; BYMINUTE=30; BYSECOND=0;"));
+}
+
+TEST_F(RepeatFrame, MonthlyLastFridayLoadsAndWritesBackTheSameText)
+{
+    const QString text =
+        QStringLiteral("FREQ=MONTHLY; BYMONTH=JAN,JUL; BYDAY=FRI; BYHOUR=6; BYMINUTE=0; BYSECOND=0; BYSETPOS=-1;");
+    load(text);
+    EXPECT_EQ(frame->PGCPeriod->currentWidget(), frame->TBMonthly);
+    EXPECT_EQ(checked(frame->CHBByMonth), (QList<int>{0, 6}));
+    EXPECT_EQ(frame->ChbDayOf->ItemIndex(), 0);
+    EXPECT_EQ(checked(frame->CHBLDayOfWeek), (QList<int>{4}));
+    EXPECT_EQ(frame->RGMonthlyEverOrLast->ItemIndex(), 1);
+    EXPECT_EQ(frame->TPMonthly->time(), QTime(6, 0));
+    EXPECT_EQ(frame->GetRepeatInternalAsText(), text);
+}
+
+TEST_F(RepeatFrame, TheMarkerMovesToTheLoadedPage)
+{
+    load(QStringLiteral("FREQ=WEEKLY; BYDAY=TUE; BYHOUR=7; BYMINUTE=0; BYSECOND=0;"));
+    EXPECT_EQ(tabs(*frame), (QStringList{"Daily", "Weekly*", "Monthly", "Simple Period", "Calendar Expression"}));
+    EXPECT_EQ(checked(frame->CHBLWeekDays), (QList<int>{1}));
+    load(QStringLiteral("FREQ=YEARLY; BYWEEKNO=10;"));
+    EXPECT_EQ(tabs(*frame), (QStringList{"Daily", "Weekly", "Monthly", "Simple Period", "Calendar Expression*"}));
+    EXPECT_EQ(frame->PGCPeriod->currentWidget(), frame->TBComplex);
+    EXPECT_TRUE(checked(frame->CHBLWeekDays).isEmpty());
+    // An empty interval shows an empty expression page, which is not complete.
+    load(QString());
+    EXPECT_EQ(frame->PGCPeriod->currentWidget(), frame->TBComplex);
+    EXPECT_TRUE(frame->MComplex->toPlainText().isEmpty());
+    EXPECT_FALSE(frame->IsOK());
+    // Preset leaves the marker alone.
+    frame->PresetAsNewInterval();
+    EXPECT_EQ(frame->PGCPeriod->currentWidget(), frame->TBDaily);
+    EXPECT_EQ(frame->PGCPeriod->tabText(4), QStringLiteral("Calendar Expression*"));
+}
+
+// The sandbox answers for the coming run times of an expression.
+class RepeatFrameServer : public RepeatFrame
+{
+protected:
+    void SetUp() override
+    {
+        RepeatFrame::SetUp();
+        sandbox::registerSandboxDriver();
+        server = sandbox::Server::create();
+        server->setTimeZoneOffset(0);
+        server->setClock(kNow);
+        server->addUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        server->grantSystemPrivilege(QStringLiteral("SCOTT"), QStringLiteral("CREATE JOB"));
+        server->registerAs(QStringLiteral("repeat"));
+        conn.Params.SetValues(QStringLiteral("Database"), QStringLiteral("sandbox:repeat"));
+        conn.Params.SetValues(QStringLiteral("User_Name"), QStringLiteral("SCOTT"));
+        conn.Params.SetValues(QStringLiteral("Password"), QStringLiteral("tiger"));
+        conn.Open();
+        DBMSScheduler->SetSQLConnection(&conn);
+    }
+    void TearDown() override
+    {
+        DBMSScheduler->SetSQLConnection(nullptr);
+        RepeatFrame::TearDown();
+        sandbox::Server::unregister(QStringLiteral("repeat"));
+    }
+    TArrayOfDateTime next20(const QString& text)
+    {
+        QString expression = text;
+        TDateTime start = toDateTime(kNow);
+        TArrayOfDateTime stamps;
+        QString err, derived;
+        EXPECT_TRUE(DBMSScheduler->sched_Evaluate_Calendar_String(teotExpression, expression, start + 3650, 20, start,
+                                                                  stamps, err, derived, false))
+            << text.toStdString() << ": " << err.toStdString();
+        return stamps;
+    }
+    std::shared_ptr<sandbox::Server> server;
+    TSQLConnection conn;
+};
+
+TEST_F(RepeatFrameServer, StoredIntervalsKeepTheirRunTimes)
+{
+    const struct
+    {
+        const char* text;
+        bool structured; // shown on a page of its own
+    } cases[] = {
+        {"FREQ=DAILY; BYDAY=MON,TUE,WED,THU,FRI; BYHOUR=6; BYMINUTE=0; BYSECOND=0;", false},
+        {"FREQ=MONTHLY; BYDAY=-1FRI; BYHOUR=6; BYMINUTE=0; BYSECOND=0;", false},
+        {"FREQ=MONTHLY;INTERVAL=3;BYMONTHDAY=1", false},
+        {"FREQ=WEEKLY; BYMONTH=DEC; BYDAY=MON; BYHOUR=9; BYMINUTE=0; BYSECOND=0;", false},
+        {"FREQ=MONTHLY; BYMONTH=JAN,FEB,MAR,APR,MAY,JUN,JUL,AUG,SEP,OCT,NOV,DEC; BYDAY=MON,TUE,WED,THU,FRI; "
+         "BYHOUR=7; BYMINUTE=0; BYSECOND=0; BYSETPOS=1;",
+         false},
+        {"FREQ=MONTHLY; BYMONTH=MAR,JUN; BYMONTHDAY=-1; BYHOUR=23; BYMINUTE=0; BYSECOND=0;", false},
+        // No weekday to tick: the page would not be complete.
+        {"FREQ=WEEKLY; BYHOUR=9; BYMINUTE=0; BYSECOND=0;", false},
+        {"FREQ=DAILY; BYHOUR=10; BYMINUTE=15; BYSECOND=0;", true},
+        {"FREQ=DAILY;INTERVAL=2", true},
+        {"FREQ=MONTHLY; BYMONTH=JAN,JUL; BYDAY=FRI; BYHOUR=6; BYMINUTE=0; BYSECOND=0; BYSETPOS=-1;", true},
+        {"FREQ=WEEKLY; INTERVAL=2; BYDAY=MON,FRI; BYHOUR=8; BYMINUTE=30; BYSECOND=0;", true},
+        {"FREQ=HOURLY; INTERVAL=4;", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        load(text);
+        const QString back = frame->GetRepeatInternalAsText();
+        EXPECT_EQ(frame->PGCPeriod->currentWidget() != frame->TBComplex, c.structured);
+        if (!c.structured) {
+            EXPECT_EQ(back, text);
+            EXPECT_TRUE(frame->PGCPeriod->tabText(4).endsWith(QLatin1Char('*')));
+        }
+        const TArrayOfDateTime before = next20(text);
+        EXPECT_EQ(before.size(), 20u);
+        EXPECT_EQ(next20(back), before) << back.toStdString();
+    }
+}
+
+TEST_F(RepeatFrameServer, CheckSyntaxReportsInItsBoxes)
+{
+    frame->PGCPeriod->setCurrentWidget(frame->TBComplex);
+    frame->MComplex->setPlainText(QStringLiteral("FREQ=DAILY; BYHOUR=6"));
+    // Without a connection nothing happens.
+    frame->SBCheckSyntax->click();
+    EXPECT_TRUE(ModalService::asked().isEmpty());
+
+    frame->SqlConn = &conn;
+    ModalService::pushAnswer({});
+    frame->SBCheckSyntax->click();
+    ASSERT_EQ(ModalService::asked().size(), 1);
+    EXPECT_EQ(ModalService::asked()[0].text, QStringLiteral("syntax seems OK"));
+    EXPECT_EQ(ModalService::asked()[0].caption, QStringLiteral("OK"));
+    EXPECT_EQ(ModalService::asked()[0].icon, MsgIcon::Information);
+
+    ModalService::clearAsked();
+    frame->MComplex->setPlainText(QStringLiteral("FREQ=SOMETIMES"));
+    ModalService::pushAnswer({});
+    frame->SBCheckSyntax->click();
+    ASSERT_EQ(ModalService::asked().size(), 1);
+    EXPECT_EQ(ModalService::asked()[0].dialogName, QStringLiteral("OraErrorDialog"));
+    EXPECT_TRUE(ModalService::asked()[0].text.startsWith(QStringLiteral("Invalid Calendar Syntax\n")))
+        << ModalService::asked()[0].text.toStdString();
+    EXPECT_EQ(frame->MComplex->toPlainText(), QStringLiteral("FREQ=SOMETIMES"));
+}
+
+TEST_F(RepeatFrame, DialogEnablesOkFromTheFrame)
+{
+    TQVXScheduleRepeatinDialog dlg;
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Repeating Interval"));
+    EXPECT_EQ(dlg.FrameRepeat1->PGCPeriod->tabText(4), QStringLiteral("Calendar Expression"));
+    dlg.FrameRepeat1->PresetAsNewInterval();
+    dlg.FrameRepeat1->PGCPeriod->setCurrentWidget(dlg.FrameRepeat1->TBWeekly);
+    userCheck(dlg.FrameRepeat1->CHBLWeekDays, 0, false);
+    EXPECT_FALSE(dlg.BOk->isEnabled());
+    userCheck(dlg.FrameRepeat1->CHBLWeekDays, 2, true);
+    EXPECT_TRUE(dlg.BOk->isEnabled());
+    ModalService::pushAnswer(
+        {mrOk, false, {}, [](QDialog* d) { static_cast<TQVXScheduleRepeatinDialog*>(d)->BOk->click(); }, true});
+    EXPECT_EQ(dlg.Execute(), mrOk);
+}
