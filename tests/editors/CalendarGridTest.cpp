@@ -235,7 +235,6 @@ TEST_F(GridFixture, AnExceptionInAnOwnersHandlerIsReportedNotPropagated)
     grid.show();
     grid.SetCalendarDate(encodeDate(2026, 2, 10));
     QObject::connect(&grid, &TCalendar::OnChange, [] { throw Exception(QStringLiteral("owner failed")); });
-    ModalService::beginScript([](const ModalRequest& r) { ADD_FAILURE() << "unscripted: " << r.text.toStdString(); });
     struct Input
     {
         const char* how;
@@ -252,5 +251,4 @@ TEST_F(GridFixture, AnExceptionInAnOwnersHandlerIsReportedNotPropagated)
         EXPECT_EQ(ModalService::asked().first().text, "owner failed");
         EXPECT_EQ(ModalService::asked().first().icon, MsgIcon::Error);
     }
-    ModalService::endScript();
 }

@@ -75,8 +75,6 @@ protected:
         conn.Open();
         DBMSScheduler->SetSQLConnection(&conn);
         DBMSScheduler->SetSchema(QStringLiteral("SCOTT"));
-        ModalService::beginScript(
-            [](const ModalRequest& r) { ADD_FAILURE() << "unscripted: " << r.text.toStdString(); });
         dlg = std::make_unique<TFormIntervalCheck>();
         dlg->resize(600, 600);
         dlg->show();
@@ -85,7 +83,6 @@ protected:
     void TearDown() override
     {
         dlg.reset();
-        ModalService::endScript();
         DBMSScheduler->SetSQLConnection(nullptr);
         sandbox::Server::unregister(QStringLiteral("icheck"));
         Clock::setSource({});

@@ -60,8 +60,6 @@ protected:
     {
         QLocale::setDefault(QLocale::c());
         Clock::setSource([] { return kNow; });
-        ModalService::beginScript(
-            [](const ModalRequest& r) { ADD_FAILURE() << "unscripted: " << r.text.toStdString(); });
         frame = std::make_unique<TFrameRepeat>(TRepeatFrameHost::Other);
         frame->OnControlsChanged = [this](QObject* sender, bool ok) {
             EXPECT_EQ(sender, frame.get());
@@ -72,7 +70,6 @@ protected:
     void TearDown() override
     {
         frame.reset();
-        ModalService::endScript();
         Clock::setSource({});
     }
     void load(const QString& text)

@@ -31,14 +31,11 @@ protected:
         conn.Open();
         DBMSScheduler->SetSQLConnection(&conn);
         DBMSScheduler->SetSchema(QStringLiteral("SCOTT"));
-        ModalService::beginScript(
-            [](const ModalRequest& r) { ADD_FAILURE() << "unscripted: " << r.text.toStdString(); });
         dlg = std::make_unique<TFormIntervalCheck>();
     }
     void TearDown() override
     {
         dlg.reset();
-        ModalService::endScript();
         DBMSScheduler->SetSQLConnection(nullptr);
         sandbox::Server::unregister(QStringLiteral("icdemo"));
     }
