@@ -12,7 +12,7 @@ cache="$build/CMakeCache.txt"
 [ -f "$cache" ] || { echo "check-packages: no CMake cache in $build" >&2; exit 2; }
 
 packages=()
-eval "$(grep -E '^packages=\(' "$setup")"
+eval "$(grep -E '^packages\+?=\(' "$setup")"
 [ ${#packages[@]} -gt 0 ] || { echo "check-packages: no package list in $setup" >&2; exit 2; }
 
 # What a no-recommends install of the list brings: the listed packages and their hard dependencies.
