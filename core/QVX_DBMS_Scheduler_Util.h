@@ -134,4 +134,18 @@ private:
 };
 
 // The process-wide instance, created before any window.
+// Record-only mode for one preview: switched on when made and off again when left, also when an
+// exception passes, so no later call can report success without reaching the server.
+class TRecordOnlyScope
+{
+public:
+    explicit TRecordOnlyScope(TDBMSScheduler& scheduler) : m_scheduler(scheduler) { m_scheduler.SetLogSQLOnly(true); }
+    ~TRecordOnlyScope() { m_scheduler.SetLogSQLOnly(false); }
+    TRecordOnlyScope(const TRecordOnlyScope&) = delete;
+    TRecordOnlyScope& operator=(const TRecordOnlyScope&) = delete;
+
+private:
+    TDBMSScheduler& m_scheduler;
+};
+
 extern TDBMSScheduler* const DBMSScheduler;

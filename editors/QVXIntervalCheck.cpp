@@ -22,17 +22,6 @@ namespace {
 
 constexpr TDateTime kOneSecond = 1.0 / 86400.0;
 
-// Runs the body, then the closing step, even when the body throws.
-template <class Body, class Finally> void withFinally(Body body, Finally finally)
-{
-    try {
-        body();
-    } catch (...) {
-        finally();
-        throw;
-    } finally();
-}
-
 void setNote(QLabel* label, const QString& text, const char* colour)
 {
     label->setText(text);

@@ -3,36 +3,21 @@
 #include "QVXRepeatingFrame.h"
 
 #include "platform/Guard.h"
+#include "ui_QVXRepeatingDialog.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TQVXScheduleRepeatinDialog* QVXScheduleRepeatinDialog = nullptr;
 
-TQVXScheduleRepeatinDialog::TQVXScheduleRepeatinDialog(QWidget* parent) : TEditorDialog(parent)
+TQVXScheduleRepeatinDialog::TQVXScheduleRepeatinDialog(QWidget* parent)
+    : TEditorDialog(parent), m_ui(std::make_unique<Ui::TQVXScheduleRepeatinDialog>())
 {
+    m_ui->setupUi(this);
     setObjectName(QStringLiteral("QVXScheduleRepeatinDialog"));
-    setWindowTitle(QStringLiteral("Repeating Interval"));
-    auto* v = new QVBoxLayout(this);
-    LBCaption = new QLabel(QStringLiteral("Repeating Interval:"), this);
-    QFont bold = LBCaption->font();
-    bold.setBold(true);
-    LBCaption->setFont(bold);
-    v->addWidget(LBCaption);
-    FrameRepeat1 = new TFrameRepeat(TRepeatFrameHost::Other, this);
-    FrameRepeat1->setObjectName(QStringLiteral("FrameRepeat1"));
-    v->addWidget(FrameRepeat1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BOk = new QPushButton(QStringLiteral("OK"), this);
-    BOk->setObjectName(QStringLiteral("BOk"));
-    BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addWidget(BOk);
-    buttons->addWidget(BitBtn2);
-    v->addLayout(buttons);
+    LBCaption = m_ui->LBCaption;
+    FrameRepeat1 = m_ui->FrameRepeat1;
+    BOk = m_ui->BOk;
+    BitBtn2 = m_ui->BitBtn2;
     SetDialogButtons(BOk, BitBtn2);
     // FormCreate
     FrameRepeat1->OnControlsChanged = [this](QObject* sender, bool ok) { FrameRepeatingChanged(sender, ok); };
@@ -40,7 +25,6 @@ TQVXScheduleRepeatinDialog::TQVXScheduleRepeatinDialog(QWidget* parent) : TEdito
     disconnect(FrameRepeat1->SBCheckSyntax, &QPushButton::clicked, FrameRepeat1, nullptr);
     connect(FrameRepeat1->SBCheckSyntax, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { FrameRepeat1SBCheckSyntaxClick(); }); });
-    resize(560, 380);
     // Fixed size.
     setFixedSize(size());
 }

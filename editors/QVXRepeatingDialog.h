@@ -2,9 +2,15 @@
 
 #include "core/EditorDialog.h"
 
+#include <memory>
+
 class QLabel;
 class QPushButton;
 class TFrameRepeat;
+
+namespace Ui {
+class TQVXScheduleRepeatinDialog;
+}
 
 // "Repeating Interval": the repeat-interval frame the schedule frame and the schedule dialog use.
 // It keeps no data of its own; its hosts preset, load and read the frame.
@@ -26,6 +32,9 @@ public:
 protected:
     // The frame's content is read by the host after the OK result.
     void OkClick() override {}
+
+private:
+    std::unique_ptr<Ui::TQVXScheduleRepeatinDialog> m_ui;
 };
 
 extern TQVXScheduleRepeatinDialog* QVXScheduleRepeatinDialog;

@@ -7,18 +7,16 @@
 #include "platform/Guard.h"
 #include "platform/Modal.h"
 #include "platform/widgets/CheckListBox.h"
+#include "platform/widgets/PageControl.h"
 #include "platform/widgets/RadioGroup.h"
 #include "platform/widgets/SpinEdit.h"
+#include "ui_QVXRepeatingFrame.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTabWidget>
 #include <QTimeEdit>
-#include <QVBoxLayout>
 
 using namespace kalyx;
 
@@ -31,22 +29,6 @@ const QStringList kMonths = {QStringLiteral("January"), QStringLiteral("February
                              QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
                              QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
                              QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
-
-QTimeEdit* makeTimePicker(QWidget* parent)
-{
-    auto* t = new QTimeEdit(parent);
-    t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    return t;
-}
-
-TSpinEdit* makeSpin(QWidget* parent)
-{
-    auto* s = new TSpinEdit(parent);
-    s->SetMinValue(1);
-    s->SetMaxValue(999);
-    s->SetValue(1);
-    return s;
-}
 
 // The pickers change from code without a change event, as the original pickers did.
 void setTime(QTimeEdit* picker, const QTime& time)
@@ -88,134 +70,69 @@ QString withoutMarker(QString caption)
 
 } // namespace
 
-TFrameRepeat::TFrameRepeat(TRepeatFrameHost host, QWidget* parent) : QFrame(parent)
+TFrameRepeat::TFrameRepeat(QWidget* parent) : TFrameRepeat(TRepeatFrameHost::Other, parent) {}
+
+TFrameRepeat::TFrameRepeat(TRepeatFrameHost host, QWidget* parent)
+    : QFrame(parent), m_ui(std::make_unique<Ui::TFrameRepeat>())
 {
-    setObjectName(QStringLiteral("FrameRepeat"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    PGCPeriod = new QTabWidget(this);
-    PGCPeriod->setObjectName(QStringLiteral("PGCPeriod"));
-    // Flat buttons for tabs.
-    PGCPeriod->setDocumentMode(true);
-    outer->addWidget(PGCPeriod);
+    m_ui->setupUi(this);
+    PGCPeriod = m_ui->PGCPeriod;
+    TBDaily = m_ui->TBDaily;
+    TBWeekly = m_ui->TBWeekly;
+    TBMonthly = m_ui->TBMonthly;
+    TBSimplePeriod = m_ui->TBSimplePeriod;
+    TBComplex = m_ui->TBComplex;
+    TPDaily = m_ui->TPDaily;
+    SEDailyRepeatInterval = m_ui->SEDailyRepeatInterval;
+    TPWeekly = m_ui->TPWeekly;
+    SEWeeklyRepeatInterval = m_ui->SEWeeklyRepeatInterval;
+    CHBLWeekDays = m_ui->CHBLWeekDays;
+    TPMonthly = m_ui->TPMonthly;
+    CHBByMonth = m_ui->CHBByMonth;
+    ChbDayOf = m_ui->ChbDayOf;
+    CHBLDayOfMonth = m_ui->CHBLDayOfMonth;
+    CHBLDayOfWeek = m_ui->CHBLDayOfWeek;
+    RGMonthlyEverOrLast = m_ui->RGMonthlyEverOrLast;
+    RFSimpleFreq = m_ui->RFSimpleFreq;
+    SPSimpleInterval = m_ui->SPSimpleInterval;
+    LBCapExpression = m_ui->LBCapExpression;
+    SBCheckSyntax = m_ui->SBCheckSyntax;
+    MComplex = m_ui->MComplex;
 
-    auto timeRow = [](QWidget* page, QGridLayout* grid, QTimeEdit*& picker) {
-        grid->addWidget(new QLabel(QStringLiteral("Run At:"), page), 0, 0);
-        picker = makeTimePicker(page);
-        grid->addWidget(picker, 0, 1);
-    };
-
-    // Daily
-    TBDaily = new QWidget;
-    {
-        auto* g = new QGridLayout(TBDaily);
-        timeRow(TBDaily, g, TPDaily);
-        g->addWidget(new QLabel(QStringLiteral("Repeat every "), TBDaily), 1, 0);
-        SEDailyRepeatInterval = makeSpin(TBDaily);
-        g->addWidget(SEDailyRepeatInterval, 1, 1);
-        g->addWidget(new QLabel(QStringLiteral("days"), TBDaily), 1, 2);
-        g->setRowStretch(2, 1);
-        g->setColumnStretch(3, 1);
+    for (TSpinEdit* s : {SEDailyRepeatInterval, SEWeeklyRepeatInterval, SPSimpleInterval}) {
+        s->SetMinValue(1);
+        s->SetMaxValue(999);
+        s->SetValue(1);
     }
-    PGCPeriod->addTab(TBDaily, QStringLiteral("Daily"));
+    CHBLWeekDays->SetItems(kWeekDays);
+    CHBByMonth->SetItems(kMonths);
+    ChbDayOf->SetItems({QStringLiteral("Day of Week"), QStringLiteral("Day of Month")});
+    ChbDayOf->SetItemIndex(1);
+    RGMonthlyEverOrLast->SetItems({QStringLiteral("Every"), QStringLiteral("Last")});
+    RGMonthlyEverOrLast->SetItemIndex(0);
+    QStringList days;
+    for (int d = 1; d <= 31; ++d)
+        days << QString::number(d);
+    CHBLDayOfMonth->SetItems(days);
+    CHBLDayOfMonth->SetColumns(3);
+    CHBLDayOfWeek->SetItems(kWeekDays);
+    QStringList freqs;
+    for (const QString& f : ClndrFreqNames)
+        freqs << f;
+    RFSimpleFreq->SetItems(freqs);
+    RFSimpleFreq->SetItemIndex(4);
 
-    // Weekly
-    TBWeekly = new QWidget;
-    {
-        auto* g = new QGridLayout(TBWeekly);
-        timeRow(TBWeekly, g, TPWeekly);
-        g->addWidget(new QLabel(QStringLiteral("Repeat every "), TBWeekly), 1, 0);
-        SEWeeklyRepeatInterval = makeSpin(TBWeekly);
-        g->addWidget(SEWeeklyRepeatInterval, 1, 1);
-        g->addWidget(new QLabel(QStringLiteral("weeks On:"), TBWeekly), 1, 2);
-        CHBLWeekDays = new TCheckListBox(TBWeekly);
-        CHBLWeekDays->SetItems(kWeekDays);
-        g->addWidget(CHBLWeekDays, 2, 0, 1, 4);
-        g->setColumnStretch(3, 1);
+    // The job dialog's frame also takes PL/SQL expressions.
+    if (host == TRepeatFrameHost::JobDialog) {
+        PGCPeriod->setTabText(PGCPeriod->indexOf(TBComplex), QStringLiteral("Calendar or PLSQL Expression"));
+        LBCapExpression->setText(QStringLiteral("Calendar Syntax Expression or PLSQL Expression:"));
     }
-    PGCPeriod->addTab(TBWeekly, QStringLiteral("Weekly"));
-
-    // Monthly
-    TBMonthly = new QWidget;
-    {
-        auto* g = new QGridLayout(TBMonthly);
-        timeRow(TBMonthly, g, TPMonthly);
-        g->addWidget(new QLabel(QStringLiteral("Months:"), TBMonthly), 1, 0);
-        CHBByMonth = new TCheckListBox(TBMonthly);
-        CHBByMonth->SetItems(kMonths);
-        g->addWidget(CHBByMonth, 2, 0, 2, 1);
-        ChbDayOf = new TRadioGroup(TBMonthly);
-        ChbDayOf->setTitle(QStringLiteral(" Days "));
-        ChbDayOf->SetItems({QStringLiteral("Day of Week"), QStringLiteral("Day of Month")});
-        ChbDayOf->SetItemIndex(1);
-        g->addWidget(ChbDayOf, 2, 1);
-        RGMonthlyEverOrLast = new TRadioGroup(TBMonthly);
-        RGMonthlyEverOrLast->setTitle(QStringLiteral(" On: "));
-        RGMonthlyEverOrLast->SetItems({QStringLiteral("Every"), QStringLiteral("Last")});
-        RGMonthlyEverOrLast->SetItemIndex(0);
-        RGMonthlyEverOrLast->hide();
-        g->addWidget(RGMonthlyEverOrLast, 3, 1);
-        QStringList days;
-        for (int d = 1; d <= 31; ++d)
-            days << QString::number(d);
-        CHBLDayOfMonth = new TCheckListBox(TBMonthly);
-        CHBLDayOfMonth->SetItems(days);
-        CHBLDayOfMonth->SetColumns(3);
-        g->addWidget(CHBLDayOfMonth, 2, 2, 2, 1);
-        CHBLDayOfWeek = new TCheckListBox(TBMonthly);
-        CHBLDayOfWeek->SetItems(kWeekDays);
-        CHBLDayOfWeek->hide();
-        g->addWidget(CHBLDayOfWeek, 2, 3, 2, 1);
-    }
-    PGCPeriod->addTab(TBMonthly, QStringLiteral("Monthly"));
-
-    // Simple Period
-    TBSimplePeriod = new QWidget;
-    {
-        auto* g = new QGridLayout(TBSimplePeriod);
-        RFSimpleFreq = new TRadioGroup(TBSimplePeriod);
-        // Both hosts show this caption.
-        RFSimpleFreq->setTitle(QStringLiteral(" Frequency "));
-        QStringList freqs;
-        for (const QString& f : ClndrFreqNames)
-            freqs << f;
-        RFSimpleFreq->SetItems(freqs);
-        RFSimpleFreq->SetItemIndex(4);
-        g->addWidget(RFSimpleFreq, 0, 0, 2, 1);
-        g->addWidget(new QLabel(QStringLiteral("Interval:"), TBSimplePeriod), 0, 1);
-        SPSimpleInterval = makeSpin(TBSimplePeriod);
-        g->addWidget(SPSimpleInterval, 0, 2);
-        g->setRowStretch(1, 1);
-        g->setColumnStretch(3, 1);
-    }
-    PGCPeriod->addTab(TBSimplePeriod, QStringLiteral("Simple Period"));
-
-    // Expression page
-    const bool job = host == TRepeatFrameHost::JobDialog;
-    TBComplex = new QWidget;
-    {
-        auto* v = new QVBoxLayout(TBComplex);
-        auto* row = new QHBoxLayout;
-        LBCapExpression = new QLabel(job ? QStringLiteral("Calendar Syntax Expression or PLSQL Expression:")
-                                         : QStringLiteral("Calendar Syntax Expression:"),
-                                     TBComplex);
-        row->addWidget(LBCapExpression, 1);
-        SBCheckSyntax = new QPushButton(QStringLiteral("Check Syntax"), TBComplex);
-        SBCheckSyntax->setObjectName(QStringLiteral("SBCheckSyntax"));
-        SBCheckSyntax->setEnabled(false);
-        row->addWidget(SBCheckSyntax);
-        v->addLayout(row);
-        MComplex = new QPlainTextEdit(TBComplex);
-        v->addWidget(MComplex, 1);
-    }
-    PGCPeriod->addTab(TBComplex,
-                      job ? QStringLiteral("Calendar or PLSQL Expression") : QStringLiteral("Calendar Expression"));
-    PGCPeriod->setCurrentIndex(0);
+    PGCPeriod->SetActivePage(TBDaily);
 
     auto guarded = [this](void (TFrameRepeat::*handler)()) {
         return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
     };
-    connect(PGCPeriod, &QTabWidget::currentChanged, this, guarded(&TFrameRepeat::PGCPeriodChange));
+    connect(PGCPeriod, &TPageControl::Changed, this, guarded(&TFrameRepeat::PGCPeriodChange));
     for (QTimeEdit* t : {TPDaily, TPWeekly, TPMonthly})
         connect(t, &QTimeEdit::timeChanged, this, guarded(&TFrameRepeat::TPDailyChange));
     for (TSpinEdit* s : {SEDailyRepeatInterval, SEWeeklyRepeatInterval, SPSimpleInterval}) {
@@ -330,8 +247,7 @@ void TFrameRepeat::PresetAsNewInterval()
 void TFrameRepeat::showPage(QWidget* page)
 {
     // Changing the page from code is not reported.
-    const QSignalBlocker block(PGCPeriod);
-    PGCPeriod->setCurrentWidget(page);
+    PGCPeriod->SetActivePage(page);
 }
 
 void TFrameRepeat::markTab(QWidget* page)

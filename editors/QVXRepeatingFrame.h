@@ -4,16 +4,22 @@
 
 #include <QFrame>
 
+#include <memory>
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QTabWidget;
 class QTimeEdit;
 class TCheckListBox;
+class TPageControl;
 class TOraCalendarParser;
 class TRadioGroup;
 class TSpinEdit;
 class TSQLConnection;
+
+namespace Ui {
+class TFrameRepeat;
+}
 
 // Who embeds the frame: the job dialog offers PL/SQL expressions besides calendaring ones.
 enum class TRepeatFrameHost
@@ -30,6 +36,8 @@ class TFrameRepeat : public QFrame
 public:
     // The host kind is told here: the host's global form pointer is not yet set while it is made.
     explicit TFrameRepeat(TRepeatFrameHost host, QWidget* parent = nullptr);
+    // Any host but the job dialog (the form loader makes it so).
+    explicit TFrameRepeat(QWidget* parent = nullptr);
     ~TFrameRepeat() override;
 
     void PresetAsNewInterval();
@@ -53,7 +61,7 @@ public:
     void SBCheckSyntaxClick();
     void CheckSyntax();
 
-    QTabWidget* PGCPeriod = nullptr;
+    TPageControl* PGCPeriod = nullptr;
     QWidget* TBDaily = nullptr;
     QWidget* TBWeekly = nullptr;
     QWidget* TBMonthly = nullptr;
@@ -82,4 +90,6 @@ private:
     void showPage(QWidget* page);
     bool pageIsOK() const;
     void fillPage(TOraCalendarParser& Parser);
+
+    std::unique_ptr<Ui::TFrameRepeat> m_ui;
 };

@@ -1,15 +1,70 @@
 #pragma once
 
-#include <QDialog>
+#include "core/EditorDialog.h"
+#include "core/QVXConst.h"
 
-class QTabWidget;
+#include <memory>
 
-class TQvxScheduleForm : public QDialog
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TFrameSchedule;
+class TSQLConnection;
+
+namespace Ui {
+class TQvxScheduleForm;
+}
+
+// Creates a named calendar schedule or edits one of the user's CALENDAR or ONCE schedules. OK sends
+// the change through the scheduler-call object; "SQL.." records the same calls and shows them.
+class TQvxScheduleForm : public TEditorDialog
 {
     Q_OBJECT
 public:
     explicit TQvxScheduleForm(QWidget* parent = nullptr);
     ~TQvxScheduleForm() override;
+
+    TSQLConnection* SQLConnection() const { return FSQLConnection; }
+    // Not passed on to the frame: its button handlers do that.
+    void SetSQLConnection(TSQLConnection* connection) { FSQLConnection = connection; }
+    TGeneralDialogEditMode DialogMode() const { return FDialogMode; }
+    // gdmNew presets a new schedule; gdmEdit only locks the name.
+    void SetDialogMode(TGeneralDialogEditMode mode);
+
+    bool ReadScheduleData(const QString& ScheduleName);
+    void SetControls();
+    void CreateSchedule();
+    void AlterSchedule();
+
+    void EDScheduleNameChange();
+    void BShowSQLClick();
+    void FrameSchedule1RGRepeatingClick();
+    void FrameSchedule1SBShowRepeatIntervaldialogClick();
+    void FrameSchedule1SBCheckIntervalClick();
+
+    QLineEdit* EDScheduleName = nullptr;
+    QLineEdit* EDScheduleDesc = nullptr;
+    TFrameSchedule* FrameSchedule1 = nullptr;
+    QPushButton* BOk = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QToolButton* BShowSQL = nullptr;
+
+protected:
+    void FormShow() override;
+    // BOkClick: the save of the mode.
+    void OkClick() override;
+
+private:
+    // False when an error outside the calls was reported.
+    bool save();
+    QString repeatIntervalText() const;
+
+    std::unique_ptr<Ui::TQvxScheduleForm> m_ui;
+    TGeneralDialogEditMode FDialogMode = gdmNew;
+    TSQLConnection* FSQLConnection = nullptr;
+    // A load that failed leaves a mix of presets and another object's values: nothing is saved
+    // until the dialog is prepared again.
+    bool FLoadFailed = false;
 };
 
 extern TQvxScheduleForm* QvxScheduleForm;

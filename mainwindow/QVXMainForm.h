@@ -159,6 +159,9 @@ public:
     void DisableJob(const QString& Name);
     void RunJob(const QString& Name);
     void StopJob(const QString& Name);
+    // Editor launchers: the dialog for a new or an existing object of the current connection.
+    void NewSchedule();
+    void EditSchedule(const QString& Name);
     // The interval check for a job or schedule; an empty name means the shown object.
     void CheckJobIntervals(const QString& Name);
     void CheckScheduleIntervals(const QString& Name);

@@ -22,6 +22,8 @@
 #include "core/QVX_Schedule.h"
 #include "core/QVX_Schedules.h"
 #include "editors/QVXIntervalCheck.h"
+#include "editors/QVXSchduleFrame.h"
+#include "editors/QVXScheduleDialog.h"
 
 #include "platform/Guard.h"
 #include "platform/Modal.h"
@@ -32,6 +34,7 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -358,7 +361,9 @@ bool TQVXFormMain::ExecuteObjectAction(int Action, bool CheckOnly)
         }
     };
     auto runSchedule = [this](int action, const QString& name) {
-        if (action == 1)
+        if (action == 0)
+            EditSchedule(name);
+        else if (action == 1)
             DropSchedule(name);
     };
     const bool programAction = Action == 0 || Action == 1 || Action == 2 || Action == 3 || Action == 6;
@@ -557,6 +562,7 @@ void TQVXFormMain::BindCommands()
     on("PMIDisableProgram", programByPage(&TQVXFormMain::DisableProgram));
     on("PMDropProgram", programByPage(&TQVXFormMain::DropProgram));
     on("PMItemDropSchedule", scheduleByPage(&TQVXFormMain::DropSchedule));
+    on("PMItemEditSchedule", scheduleByPage(&TQVXFormMain::EditSchedule));
 
     // Page buttons: the list pages take their grid's row, the detail pages the shown object.
     on("SBDropJob", jobByRow(&TQVXFormMain::DropJob));
@@ -568,6 +574,7 @@ void TQVXFormMain::BindCommands()
     on("SBEnableProgram", programByRow(&TQVXFormMain::EnableProgram));
     on("SBDisableProgram", programByRow(&TQVXFormMain::DisableProgram));
     on("SBDropSchedules", scheduleByRow(&TQVXFormMain::DropSchedule));
+    on("SBEditSchedules", scheduleByRow(&TQVXFormMain::EditSchedule));
     on("SBDropJobFromDetail", jobShown(&TQVXFormMain::DropJob));
     on("SBEnableJobFromDetail", jobShown(&TQVXFormMain::EnableJob));
     on("SBDisableJobFromDetail", jobShown(&TQVXFormMain::DisableJob));
@@ -577,6 +584,11 @@ void TQVXFormMain::BindCommands()
     on("SBEnableProgramFromDetail", programShown(&TQVXFormMain::EnableProgram));
     on("SBDisableProgramFromDetail", programShown(&TQVXFormMain::DisableProgram));
     on("SBDropSheduleFromDetail", scheduleShown(&TQVXFormMain::DropSchedule));
+    on("SBEditScheduleFromDetail", scheduleShown(&TQVXFormMain::EditSchedule));
+
+    // Editors.
+    for (const char* name : {"PMINewSchedule", "PMItemNewSchedule", "SBNewSchedules"})
+        on(name, [this] { NewSchedule(); });
 
     on("PMEdit", [this] { ExecuteObjectAction(0, false); });
     on("PMDrop", [this] { ExecuteObjectAction(1, false); });
@@ -804,6 +816,45 @@ void TQVXFormMain::DropSchedule(const QString& Name)
             RefreshScheduleDetail();
         }
     }
+}
+
+void TQVXFormMain::NewSchedule()
+{
+    // The states are recomputed however the dialog ends.
+    const Finally states([this] { UpdateActionStates(); });
+    if (!QvxScheduleForm)
+        return;
+    QvxScheduleForm->SetSQLConnection(GetActualSQLConnection());
+    QvxScheduleForm->SetDialogMode(gdmNew);
+    QvxScheduleForm->SetControls();
+    if (QvxScheduleForm->Execute() != mrOk)
+        return;
+    const QString name = QvxScheduleForm->EDScheduleName->text();
+    RefreshSchedulesGrid(name);
+    RefreshScheduleDetail();
+    RefreshListNode<TQVXSchedules>(name, QvxScheduleForm->SQLConnection());
+    UpdateStatusbar(QStringLiteral("Schedule ") + quoted(name) + QStringLiteral(" successfully created on ") +
+                    GetDescOfConnectionInfo(QvxScheduleForm->SQLConnection()));
+}
+
+void TQVXFormMain::EditSchedule(const QString& Name)
+{
+    const Finally states([this] { UpdateActionStates(); });
+    if (!QvxScheduleForm)
+        return;
+    QvxScheduleForm->SetSQLConnection(GetActualSQLConnection());
+    QvxScheduleForm->FrameSchedule1->SqlConn = QvxScheduleForm->SQLConnection();
+    QvxScheduleForm->SetDialogMode(gdmEdit);
+    // The loader reports its own failure; the dialog opens either way.
+    QvxScheduleForm->ReadScheduleData(Name);
+    if (QvxScheduleForm->Execute() != mrOk)
+        return;
+    const QString name = QvxScheduleForm->EDScheduleName->text();
+    RefreshSchedulesGrid(name);
+    RefreshScheduleDetail();
+    RefreshListNode<TQVXSchedules>(name, QvxScheduleForm->SQLConnection());
+    UpdateStatusbar(QStringLiteral("Schedule ") + quoted(name) + QStringLiteral(" successfully changed on ") +
+                    GetDescOfConnectionInfo(QvxScheduleForm->SQLConnection()));
 }
 
 void TQVXFormMain::DropJob(const QString& Name)

@@ -7,6 +7,7 @@
 #include "platform/Modal.h"
 #include "platform/db/SQLConnection.h"
 #include "platform/widgets/CheckListBox.h"
+#include "platform/widgets/PageControl.h"
 #include "platform/widgets/RadioGroup.h"
 #include "platform/widgets/SpinEdit.h"
 #include "sandbox/SandboxDriver.h"
