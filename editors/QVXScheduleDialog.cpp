@@ -274,7 +274,11 @@ void TQvxScheduleForm::AlterSchedule()
     const QString name = EDScheduleName->text();
     TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
 
-    if (!DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("comments"), EDScheduleDesc->text(), true, false))
+    // An empty description is cleared: the server refuses an empty value for any attribute.
+    const QString comments = EDScheduleDesc->text();
+    if (comments.isEmpty()
+            ? !DBMSScheduler->Sched_Set_AttributeNull(name, QStringLiteral("comments"), false)
+            : !DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("comments"), comments, true, false))
         return stop();
     if (dates->CHBStart()->isChecked()) {
         if (!DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("start_date"),

@@ -298,6 +298,18 @@ TEST_F(RepeatFrameServer, CheckSyntaxReportsInItsBoxes)
     EXPECT_TRUE(ModalService::asked()[0].text.startsWith(QStringLiteral("Invalid Calendar Syntax\n")))
         << ModalService::asked()[0].text.toStdString();
     EXPECT_EQ(frame->MComplex->toPlainText(), QStringLiteral("FREQ=SOMETIMES"));
+
+    // Anything that fails on the way to the server has a box of its own.
+    ModalService::clearAsked();
+    Clock::setSource([]() -> QDateTime { throw std::runtime_error("the clock cannot be read"); });
+    ModalService::pushAnswer({});
+    frame->SBCheckSyntax->click();
+    Clock::setSource([] { return kNow; });
+    ASSERT_EQ(ModalService::asked().size(), 1);
+    EXPECT_EQ(ModalService::asked()[0].text, QStringLiteral("Can't check syntax of expression"));
+    EXPECT_EQ(ModalService::asked()[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(ModalService::asked()[0].icon, MsgIcon::Error);
+    EXPECT_EQ(frame->MComplex->toPlainText(), QStringLiteral("FREQ=SOMETIMES"));
 }
 
 TEST_F(RepeatFrame, DialogEnablesOkFromTheFrame)

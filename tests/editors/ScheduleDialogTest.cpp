@@ -1,0 +1,611 @@
+#include "editors/QVXRepeatingDialog.h"
+#include "editors/QVXRepeatingFrame.h"
+#include "editors/QVXSchduleFrame.h"
+#include "editors/QVXScheduleDialog.h"
+#include "editors/QVXStartEndFrame.h"
+
+#include "core/CoreHost.h"
+#include "core/QVX_DBMS_Scheduler_Util.h"
+#include "mainwindow/QVXSQLScript.h"
+#include "platform/Clock.h"
+#include "platform/Modal.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SQLConnection.h"
+#include "platform/db/StatementMonitor.h"
+#include "platform/widgets/CheckListBox.h"
+#include "platform/widgets/PageControl.h"
+#include "platform/widgets/RadioGroup.h"
+#include "platform/widgets/SpinEdit.h"
+#include "sandbox/SandboxDriver.h"
+#include "sandbox/Server.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimeEdit>
+#include <QTimeZone>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace kalyx;
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 3, 5), QTime(14, 30, 0), QTimeZone::utc());
+
+ModalAnswer clicking(std::function<void(QDialog*)> action)
+{
+    ModalAnswer a;
+    a.action = std::move(action);
+    a.useDialogResult = true;
+    return a;
+}
+
+ModalAnswer ok()
+{
+    ModalAnswer a;
+    a.result = mrOk;
+    return a;
+}
+
+// The dialog, the repeat dialog and the frame of both on a sandbox with the demo objects. SCOTT
+// owns S_NIGHTLY (daily at two), S_WORKDAYS, S_ONCE (a one-off) and S_ON_FILE (event-based).
+class ScheduleDialog : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale::c());
+        Clock::setSource([] { return kNow; });
+        sandbox::registerSandboxDriver();
+        server = sandbox::Server::create();
+        server->setTimeZoneOffset(0);
+        server->setClock(kNow);
+        server->seedDemo();
+        server->registerAs(QStringLiteral("sched"));
+        conn.Params.SetValues(QStringLiteral("Database"), QStringLiteral("sandbox:sched"));
+        conn.Params.SetValues(QStringLiteral("User_Name"), QStringLiteral("scott"));
+        conn.Params.SetValues(QStringLiteral("Password"), QStringLiteral("tiger"));
+        conn.Open();
+        CoreHost::SetScriptRecorder(&TSQLScript::instance());
+        QVXScheduleRepeatinDialog = new TQVXScheduleRepeatinDialog();
+        QvxScheduleForm = new TQvxScheduleForm();
+        form = QvxScheduleForm;
+        frame = form->FrameSchedule1;
+        listener = StatementMonitor::addListener([this](const StatementEvent& e) {
+            if (e.text.contains(QLatin1String("sys.dbms_scheduler.")))
+                sent.append(e.ok ? e.text : QStringLiteral("failed: ") + e.text);
+        });
+    }
+    void TearDown() override
+    {
+        StatementMonitor::removeListener(listener);
+        delete QvxScheduleForm;
+        delete QVXScheduleRepeatinDialog;
+        CoreHost::SetScriptRecorder(nullptr);
+        DBMSScheduler->SetSQLConnection(nullptr);
+        sandbox::Server::unregister(QStringLiteral("sched"));
+        Clock::setSource({});
+    }
+
+    void prepareNew()
+    {
+        form->SetSQLConnection(&conn);
+        form->SetDialogMode(gdmNew);
+        form->SetControls();
+    }
+    bool prepareEdit(const QString& name)
+    {
+        form->SetSQLConnection(&conn);
+        frame->SqlConn = &conn;
+        form->SetDialogMode(gdmEdit);
+        return form->ReadScheduleData(name);
+    }
+    // Shows the dialog; the action plays the user, then OK is clicked.
+    int executeWithOk(std::function<void()> action = {})
+    {
+        ModalService::pushAnswer(clicking([this, action](QDialog*) {
+            if (action)
+                action();
+            form->BOk->click();
+        }));
+        return form->Execute();
+    }
+    // The block texts "SQL.." records, read from the view it shows.
+    QStringList preview()
+    {
+        QStringList recorded;
+        ModalService::pushAnswer(ok());
+        form->BShowSQL->click();
+        recorded = TSQLScript::instance().SQLLog();
+        return recorded;
+    }
+    // Changes the repeat interval through the repeat dialog, confirmed with OK.
+    void confirmRepeatDialog(std::function<void(TFrameRepeat*)> change = {})
+    {
+        ModalService::pushAnswer(clicking([change](QDialog* d) {
+            auto* dlg = static_cast<TQVXScheduleRepeatinDialog*>(d);
+            if (change)
+                change(dlg->FrameRepeat1);
+            dlg->BOk->click();
+        }));
+        frame->SBShowRepeatIntervaldialog->click();
+    }
+
+    QVariantMap stored(const QString& name)
+    {
+        TSQLQuery q;
+        q.SetSQLConnection(&conn);
+        q.SQL = QStringList{QStringLiteral("select * from USER_SCHEDULER_SCHEDULES where SCHEDULE_NAME = :N")};
+        q.ParamByName(QStringLiteral("N")).SetAsString(name);
+        q.Open();
+        QVariantMap r;
+        if (q.IsEmpty())
+            return r;
+        for (const char* f : {"SCHEDULE_TYPE", "REPEAT_INTERVAL", "COMMENTS"})
+            r[QString::fromLatin1(f)] = q.FieldByName(QString::fromLatin1(f)).AsString();
+        for (const char* f : {"START_DATE", "END_DATE"})
+            r[QString::fromLatin1(f)] = q.FieldByName(QString::fromLatin1(f)).IsNull()
+                                            ? QVariant()
+                                            : QVariant(q.FieldByName(QString::fromLatin1(f)).AsDateTime());
+        return r;
+    }
+
+    // The server's next 20 run times of the schedule, from its own start.
+    TArrayOfDateTime next20(const QString& name)
+    {
+        DBMSScheduler->SetSQLConnection(&conn);
+        DBMSScheduler->SetSchema(QStringLiteral("SCOTT"));
+        QString object = name;
+        TDateTime start = 0;
+        TArrayOfDateTime stamps;
+        QString err, derived;
+        EXPECT_TRUE(DBMSScheduler->sched_Evaluate_Calendar_String(teotSchedule, object, 0, 20, start, stamps, err,
+                                                                  derived, false))
+            << name.toStdString() << ": " << err.toStdString();
+        return stamps;
+    }
+
+    std::shared_ptr<sandbox::Server> server;
+    TSQLConnection conn;
+    TQvxScheduleForm* form = nullptr;
+    TFrameSchedule* frame = nullptr;
+    int listener = -1;
+    QStringList sent;
+};
+
+QString block(const QString& call)
+{
+    return QStringLiteral("BEGIN\r\n  ") + call + QStringLiteral("\r\nEND;\r\n");
+}
+
+QString setAttr(const char* name, const char* attribute, const QString& value)
+{
+    return block(QStringLiteral("sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"%1\"' , attribute => '%2', "
+                                "value=>%3); ")
+                     .arg(QString::fromLatin1(name), QString::fromLatin1(attribute), value));
+}
+
+QString setNull(const char* name, const char* attribute)
+{
+    return block(QStringLiteral("sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"%1\"' , attribute => "
+                                "'%2'); ")
+                     .arg(QString::fromLatin1(name), QString::fromLatin1(attribute)));
+}
+
+} // namespace
+
+TEST_F(ScheduleDialog, RunOnceHidesTheEndAndTheExpression)
+{
+    QList<bool> notified;
+    frame->OnControlsChanged = [&](QObject* sender, bool isOk) {
+        EXPECT_EQ(sender, frame);
+        notified.append(isOk);
+    };
+    TFrameStartEndDate* dates = frame->FrameStartEndDate1;
+    frame->RGRepeating->SetItemIndex(1);
+    frame->MRepeatCalendarExpression->setPlainText(QStringLiteral("FREQ=DAILY"));
+    dates->CHBStop()->setChecked(true);
+    dates->CHBStart()->setChecked(false);
+    frame->SetControls();
+    EXPECT_TRUE(frame->IsOk_ForDialogSchedule());
+    EXPECT_FALSE(dates->GBEnd()->isHidden());
+    EXPECT_TRUE(frame->SBCheckInterval->isEnabled());
+
+    notified.clear();
+    frame->RGRepeating->SetItemIndex(0);
+    EXPECT_FALSE(dates->CHBStop()->isChecked());
+    EXPECT_TRUE(dates->GBEnd()->isHidden());
+    EXPECT_TRUE(frame->MRepeatCalendarExpression->isHidden());
+    EXPECT_FALSE(frame->SBShowRepeatIntervaldialog->isEnabled());
+    EXPECT_FALSE(frame->LBRepeatInterval->isEnabled());
+    EXPECT_FALSE(frame->SBCheckInterval->isEnabled());
+    ASSERT_FALSE(notified.isEmpty());
+    EXPECT_FALSE(notified.last());
+    dates->CHBStart()->setChecked(true);
+    EXPECT_TRUE(notified.last());
+    EXPECT_TRUE(frame->IsOk_ForDialogSchedule());
+}
+
+TEST_F(ScheduleDialog, RepeatNeedsAnExpressionAndCheckingNeedsOneNotBlank)
+{
+    const struct
+    {
+        const char* memo;
+        bool frameOk;
+        bool checkEnabled;
+    } cases[] = {{"", false, false}, {"   ", true, false}, {"FREQ=DAILY", true, true}};
+    frame->RGRepeating->SetItemIndex(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.memo);
+        frame->MRepeatCalendarExpression->setPlainText(QString::fromLatin1(c.memo));
+        frame->SetControls();
+        EXPECT_EQ(frame->IsOk_ForDialogSchedule(), c.frameOk);
+        EXPECT_EQ(frame->SBCheckInterval->isEnabled(), c.checkEnabled);
+    }
+}
+
+TEST_F(ScheduleDialog, RepeatDialogOkTakesTheTextAndCancelKeepsTheMemo)
+{
+    prepareNew();
+    frame->MRepeatCalendarExpression->setPlainText(QStringLiteral("FREQ=HOURLY"));
+    ModalAnswer cancel;
+    cancel.result = mrCancel;
+    ModalService::pushAnswer(cancel);
+    frame->SBShowRepeatIntervaldialog->click();
+    EXPECT_EQ(frame->MRepeatCalendarExpression->toPlainText(), QStringLiteral("FREQ=HOURLY"));
+
+    // A page's controls come back built; the expression page as typed.
+    confirmRepeatDialog([](TFrameRepeat* f) {
+        f->PGCPeriod->setCurrentWidget(f->TBWeekly);
+        f->TPWeekly->setTime(QTime(8, 30));
+        f->SEWeeklyRepeatInterval->SetValue(2);
+        f->CHBLWeekDays->item(4)->setCheckState(Qt::Checked);
+    });
+    EXPECT_EQ(frame->MRepeatCalendarExpression->toPlainText(),
+              QStringLiteral("FREQ=WEEKLY; INTERVAL=2; BYDAY=MON,FRI; BYHOUR=8; BYMINUTE=30; BYSECOND=0;"));
+    confirmRepeatDialog([](TFrameRepeat* f) {
+        f->PGCPeriod->setCurrentWidget(f->TBComplex);
+        f->MComplex->setPlainText(QStringLiteral("freq=daily;\nbyhour=3"));
+    });
+    EXPECT_EQ(frame->MRepeatCalendarExpression->toPlainText(), QStringLiteral("freq=daily;\nbyhour=3"));
+    EXPECT_TRUE(frame->IsOk_ForDialogSchedule());
+}
+
+TEST_F(ScheduleDialog, InvalidNamesTurnTheEditRedAndDisableSaving)
+{
+    const struct
+    {
+        QString name;
+        bool valid;
+    } cases[] = {{QString(), false},
+                 {QString(31, QLatin1Char('S')), false},
+                 {QStringLiteral(" S1"), false},
+                 {QStringLiteral("S1 "), false},
+                 {QStringLiteral("MY SCHEDULE"), true},
+                 {QString(30, QLatin1Char('S')), true}};
+    prepareNew();
+    frame->MRepeatCalendarExpression->setPlainText(QStringLiteral("FREQ=DAILY"));
+    frame->SetControls();
+    const QColor red(253, 190, 181);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        form->EDScheduleName->setText(QStringLiteral("X"));
+        form->EDScheduleName->setText(c.name);
+        EXPECT_EQ(form->EDScheduleName->palette().color(QPalette::Base) == red, !c.valid);
+        EXPECT_EQ(form->BOk->isEnabled(), c.valid);
+        EXPECT_EQ(form->BShowSQL->isEnabled(), c.valid);
+    }
+}
+
+TEST_F(ScheduleDialog, RunOnceNeedsAStartDate)
+{
+    prepareNew();
+    form->EDScheduleName->setText(QStringLiteral("S_NEW"));
+    frame->RGRepeating->SetItemIndex(0);
+    frame->FrameStartEndDate1->CHBStart()->setChecked(false);
+    EXPECT_FALSE(form->BOk->isEnabled());
+    frame->FrameStartEndDate1->CHBStart()->setChecked(true);
+    EXPECT_TRUE(form->BOk->isEnabled());
+    EXPECT_TRUE(form->BShowSQL->isEnabled());
+}
+
+TEST_F(ScheduleDialog, NewScheduleIsPresetAndCreatedWithTheExactCall)
+{
+    prepareNew();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Create New Schedule"));
+    EXPECT_TRUE(form->EDScheduleName->isEnabled());
+    EXPECT_EQ(frame->RGRepeating->ItemIndex(), 1);
+    EXPECT_TRUE(frame->MRepeatCalendarExpression->toPlainText().isEmpty());
+    EXPECT_FALSE(frame->FrameStartEndDate1->CHBStop()->isChecked());
+    EXPECT_EQ(QVXScheduleRepeatinDialog->FrameRepeat1->PGCPeriod->currentWidget(),
+              QVXScheduleRepeatinDialog->FrameRepeat1->TBDaily);
+
+    const int result = executeWithOk([this] {
+        form->EDScheduleName->setText(QStringLiteral("S_EVENING"));
+        form->EDScheduleDesc->setText(QStringLiteral("Don't wait"));
+        // Typed over two lines: sent on one.
+        confirmRepeatDialog([](TFrameRepeat* f) {
+            f->PGCPeriod->setCurrentWidget(f->TBComplex);
+            f->MComplex->setPlainText(QStringLiteral("FREQ=DAILY;\nBYHOUR=19"));
+        });
+        frame->FrameStartEndDate1->SetStartDate(encodeDateTime(2024, 3, 6, 0, 0, 0));
+        frame->FrameStartEndDate1->CHBStart()->setChecked(true);
+    });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(sent, QStringList{block(QStringLiteral(
+                        "sys.dbms_scheduler.create_schedule(schedule_name=> '\"SCOTT\".\"S_EVENING\"' , \r\n"
+                        "start_date => TO_TIMESTAMP('06.03.2024 00:00:00', 'dd.mm.YYYY, HH24:MI:SS' ), \r\n"
+                        "end_date => null, \r\nrepeat_interval => 'FREQ=DAILY; BYHOUR=19', \r\n"
+                        "comments => 'Don''t wait' \r\n); "))});
+    const QVariantMap s = stored(QStringLiteral("S_EVENING"));
+    EXPECT_EQ(s.value("REPEAT_INTERVAL").toString(), QStringLiteral("FREQ=DAILY; BYHOUR=19"));
+    EXPECT_EQ(s.value("COMMENTS").toString(), QStringLiteral("Don't wait"));
+}
+
+TEST_F(ScheduleDialog, DemoSchedulesLoadAsStored)
+{
+    ASSERT_TRUE(prepareEdit(QStringLiteral("S_NIGHTLY")));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Edit Schedule"));
+    EXPECT_FALSE(form->EDScheduleName->isEnabled());
+    EXPECT_EQ(form->EDScheduleName->text(), QStringLiteral("S_NIGHTLY"));
+    EXPECT_EQ(form->EDScheduleDesc->text(), QStringLiteral("Every night at two"));
+    EXPECT_EQ(frame->RGRepeating->ItemIndex(), 1);
+    EXPECT_EQ(frame->MRepeatCalendarExpression->toPlainText(),
+              QStringLiteral("FREQ=DAILY;BYHOUR=2;BYMINUTE=0;BYSECOND=0"));
+    EXPECT_TRUE(frame->FrameStartEndDate1->CHBStart()->isChecked());
+    EXPECT_FALSE(frame->FrameStartEndDate1->CHBStop()->isChecked());
+    TFrameRepeat* repeat = QVXScheduleRepeatinDialog->FrameRepeat1;
+    EXPECT_EQ(repeat->PGCPeriod->currentWidget(), repeat->TBDaily);
+    EXPECT_EQ(repeat->TPDaily->time(), QTime(2, 0));
+    EXPECT_TRUE(form->BOk->isEnabled());
+
+    ASSERT_TRUE(prepareEdit(QStringLiteral("S_ONCE")));
+    EXPECT_EQ(form->EDScheduleName->text(), QStringLiteral("S_ONCE"));
+    EXPECT_EQ(frame->RGRepeating->ItemIndex(), 0);
+    EXPECT_TRUE(frame->MRepeatCalendarExpression->isHidden());
+    EXPECT_TRUE(frame->FrameStartEndDate1->CHBStart()->isChecked());
+    EXPECT_TRUE(form->BOk->isEnabled());
+}
+
+TEST_F(ScheduleDialog, PreviewInEditModeRecordsFourCallsAndSendsNothing)
+{
+    ASSERT_TRUE(prepareEdit(QStringLiteral("S_NIGHTLY")));
+    QStringList recorded;
+    ModalService::pushAnswer(clicking([&](QDialog*) {
+        frame->FrameStartEndDate1->CHBStart()->setChecked(false);
+        recorded = preview();
+        EXPECT_EQ(form->result(), mrNone);
+        form->BitBtn2->click();
+    }));
+    EXPECT_EQ(form->Execute(), mrCancel);
+    EXPECT_EQ(recorded, (QStringList{setAttr("S_NIGHTLY", "comments", QStringLiteral("'Every night at two'")),
+                                     setNull("S_NIGHTLY", "start_date"),
+                                     setAttr("S_NIGHTLY", "repeat_interval",
+                                             QStringLiteral("'FREQ=DAILY;BYHOUR=2;BYMINUTE=0;BYSECOND=0'")),
+                                     setNull("S_NIGHTLY", "end_date")}));
+    EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(DBMSScheduler->LogSQLOnly());
+    // The preview window showed the same text.
+    ASSERT_FALSE(ModalService::asked().isEmpty());
+}
+
+TEST_F(ScheduleDialog, PreviewIsWhatOkSends)
+{
+    const struct
+    {
+        const char* name;
+        bool create;
+        std::function<void(TQvxScheduleForm*, TFrameSchedule*)> change;
+    } cases[] = {
+        {"S_NEW", true,
+         [](TQvxScheduleForm* f, TFrameSchedule* fr) {
+             f->EDScheduleName->setText(QStringLiteral("S_NEW"));
+             fr->MRepeatCalendarExpression->setPlainText(QStringLiteral("FREQ=WEEKLY;BYDAY=SAT"));
+             fr->FrameStartEndDate1->CHBStart()->setChecked(true);
+             fr->FrameStartEndDate1->CHBStop()->setChecked(true);
+             fr->SetControls();
+         }},
+        {"S_NIGHTLY", false,
+         [](TQvxScheduleForm* f, TFrameSchedule* fr) {
+             f->EDScheduleDesc->setText(QStringLiteral("Later"));
+             fr->FrameStartEndDate1->SetEnddate(encodeDateTime(2025, 1, 1, 0, 0, 0));
+             fr->FrameStartEndDate1->CHBStop()->setChecked(true);
+         }},
+        {"S_WORKDAYS", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.create)
+            prepareNew();
+        else
+            ASSERT_TRUE(prepareEdit(QString::fromLatin1(c.name)));
+        if (c.change)
+            c.change(form, frame);
+        const QStringList recorded = preview();
+        ASSERT_FALSE(recorded.isEmpty());
+        EXPECT_TRUE(sent.isEmpty());
+        EXPECT_EQ(executeWithOk(), mrOk);
+        EXPECT_EQ(sent, recorded);
+        sent.clear();
+    }
+}
+
+TEST_F(ScheduleDialog, StoredIntervalsKeepTheirRunTimes)
+{
+    const char* const expressions[] = {
+        "FREQ=DAILY; BYDAY=MON,TUE,WED,THU,FRI; BYHOUR=6; BYMINUTE=0; BYSECOND=0;",
+        "FREQ=MONTHLY; BYDAY=-1FRI; BYHOUR=6; BYMINUTE=0; BYSECOND=0;",
+        "FREQ=MONTHLY; BYDAY=2 MON; BYHOUR=6; BYMINUTE=0; BYSECOND=0;",
+        "FREQ=MONTHLY;INTERVAL=3;BYMONTHDAY=1",
+        "FREQ=WEEKLY; BYMONTH=DEC; BYDAY=MON; BYHOUR=9; BYMINUTE=0; BYSECOND=0;",
+        "FREQ=MONTHLY; BYDAY=MON,TUE,WED,THU,FRI; BYHOUR=7; BYMINUTE=0; BYSECOND=0; BYSETPOS=1;",
+        "FREQ=MONTHLY; BYMONTHDAY=-1; BYHOUR=23; BYMINUTE=0; BYSECOND=0;",
+        "FREQ=MONTHLY; BYMONTH=JAN,JUL; BYDAY=FRI; BYHOUR=6; BYMINUTE=0; BYSECOND=0; BYSETPOS=-1;",
+        "FREQ=WEEKLY; INTERVAL=2; BYDAY=MON,FRI; BYHOUR=8; BYMINUTE=30; BYSECOND=0;",
+        "FREQ=WEEKLY; BYHOUR=9; BYMINUTE=0; BYSECOND=0;",
+        "FREQ=DAILY; BYHOUR=10; BYMINUTE=15; BYSECOND=0;",
+        "FREQ=HOURLY; INTERVAL=4;",
+        // Examples of the server's documentation.
+        "FREQ=DAILY; BYDAY=FRI;",
+        "FREQ=WEEKLY; INTERVAL=2; BYDAY=FRI;",
+        "FREQ=MONTHLY; BYMONTHDAY=-1;",
+        "FREQ=YEARLY; BYMONTH=MAR; BYMONTHDAY=10;",
+        "FREQ=DAILY; INTERVAL=10",
+        "FREQ=DAILY; BYHOUR=16,17,18",
+        "FREQ=MONTHLY; BYMONTHDAY=29",
+        "FREQ=YEARLY; BYDAY=-1FRI",
+        "FREQ=HOURLY; INTERVAL=50",
+        "FREQ=YEARLY; BYMONTH=MAR,JUN,SEP,DEC; BYMONTHDAY=30",
+        "FREQ=WEEKLY; BYDAY=MON,WED,FRI",
+    };
+    int n = 0;
+    for (const char* e : expressions) {
+        SCOPED_TRACE(e);
+        const QString name = QStringLiteral("RT_%1").arg(++n);
+        server->addSchedule(QStringLiteral("SCOTT"), name,
+                            {{QStringLiteral("START_DATE"), QDateTime(QDate(2024, 3, 1), QTime(0, 0))},
+                             {QStringLiteral("REPEAT_INTERVAL"), QString::fromLatin1(e)}});
+        const TArrayOfDateTime before = next20(name);
+        ASSERT_EQ(before.size(), 20u);
+        const QVariantMap storedBefore = stored(name);
+
+        // Saved unchanged: what was stored stays.
+        ASSERT_TRUE(prepareEdit(name));
+        EXPECT_EQ(executeWithOk(), mrOk);
+        EXPECT_EQ(stored(name), storedBefore);
+        EXPECT_EQ(next20(name), before);
+
+        // Through the repeat dialog's OK: the frame writes back what keeps the run times.
+        ASSERT_TRUE(prepareEdit(name));
+        EXPECT_EQ(executeWithOk([this] { confirmRepeatDialog(); }), mrOk);
+        EXPECT_EQ(next20(name), before) << stored(name).value("REPEAT_INTERVAL").toString().toStdString();
+    }
+}
+
+TEST_F(ScheduleDialog, AFailedCallKeepsTheDialogOpenAndLeavesTheRestUntouched)
+{
+    ASSERT_TRUE(prepareEdit(QStringLiteral("S_NIGHTLY")));
+    const QVariantMap before = stored(QStringLiteral("S_NIGHTLY"));
+    server->failNext(QRegularExpression(QStringLiteral("attribute => 'comments'")),
+                     QStringLiteral("ORA-27486: insufficient privileges"));
+    bool openAfterOk = false;
+    ModalService::pushAnswer(clicking([&](QDialog*) {
+        form->EDScheduleDesc->setText(QStringLiteral("Changed"));
+        frame->FrameStartEndDate1->CHBStart()->setChecked(false);
+        ModalService::pushAnswer(ok()); // the error dialog
+        form->BOk->click();
+        // The window's close button is refused too.
+        QCloseEvent close;
+        QApplication::sendEvent(form, &close);
+        openAfterOk = form->result() == mrNone && !close.isAccepted();
+        form->BitBtn2->click();
+    }));
+    EXPECT_EQ(form->Execute(), mrCancel);
+    EXPECT_TRUE(openAfterOk);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].startsWith(QLatin1String("failed: "))) << sent[0].toStdString();
+    EXPECT_EQ(stored(QStringLiteral("S_NIGHTLY")), before);
+    bool reported = false;
+    for (const ModalRequest& r : ModalService::asked())
+        reported = reported || r.text.contains(QLatin1String("DBMS_SCHEDULER.SET_ATTRIBUTE call Error!"));
+    EXPECT_TRUE(reported);
+}
+
+TEST_F(ScheduleDialog, RunOnceOnARepeatingScheduleReportsTheRefusedClear)
+{
+    ASSERT_TRUE(prepareEdit(QStringLiteral("S_NIGHTLY")));
+    bool openAfterOk = false;
+    ModalService::pushAnswer(clicking([&](QDialog*) {
+        frame->RGRepeating->SetItemIndex(0);
+        ModalService::pushAnswer(ok()); // the error dialog
+        form->BOk->click();
+        openAfterOk = form->result() == mrNone;
+        form->BitBtn2->click();
+    }));
+    EXPECT_EQ(form->Execute(), mrCancel);
+    EXPECT_TRUE(openAfterOk);
+    // The server refuses to clear the interval of a named schedule; nothing follows it.
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent[2], QStringLiteral("failed: ") + setNull("S_NIGHTLY", "repeat_interval"));
+    bool reported = false;
+    for (const ModalRequest& r : ModalService::asked())
+        reported = reported || r.text.contains(QLatin1String("DBMS_SCHEDULER.SET_ATTRIBUTE_NULL call Error!"));
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(stored(QStringLiteral("S_NIGHTLY")).value("REPEAT_INTERVAL").toString(),
+              QStringLiteral("FREQ=DAILY;BYHOUR=2;BYMINUTE=0;BYSECOND=0"));
+}
+
+TEST_F(ScheduleDialog, ADialogWhoseLoadFailedSavesNothing)
+{
+    ASSERT_TRUE(prepareEdit(QStringLiteral("S_NIGHTLY")));
+    // The read of the next schedule fails: the dialog still holds S_NIGHTLY's values.
+    server->failNext(QRegularExpression(QStringLiteral("USER_SCHEDULER_SCHEDULES")),
+                     QStringLiteral("ORA-03113: end-of-file on communication channel"));
+    ModalService::pushAnswer(ok());
+    EXPECT_FALSE(prepareEdit(QStringLiteral("S_WORKDAYS")));
+    ASSERT_EQ(ModalService::asked().size(), 1);
+    EXPECT_TRUE(ModalService::asked()[0].text.startsWith(
+        QStringLiteral("Can not read an Existing scheduler Calendar S_WORKDAYS")))
+        << ModalService::asked()[0].text.toStdString();
+    EXPECT_FALSE(form->BOk->isEnabled());
+    EXPECT_FALSE(form->BShowSQL->isEnabled());
+    // Typing does not enable it either.
+    form->EDScheduleDesc->setText(QStringLiteral("x"));
+    frame->SetControls();
+    EXPECT_FALSE(form->BOk->isEnabled());
+
+    // An event-based schedule is none the dialog edits: nothing to save.
+    EXPECT_FALSE(prepareEdit(QStringLiteral("S_ON_FILE")));
+    EXPECT_TRUE(form->EDScheduleName->text().isEmpty());
+    EXPECT_EQ(frame->RGRepeating->ItemIndex(), 0);
+    EXPECT_FALSE(frame->FrameStartEndDate1->CHBStart()->isChecked());
+    EXPECT_FALSE(form->BOk->isEnabled());
+
+    // Opened again, it loads and saves.
+    EXPECT_TRUE(prepareEdit(QStringLiteral("S_WORKDAYS")));
+    EXPECT_TRUE(form->BOk->isEnabled());
+    EXPECT_TRUE(form->BShowSQL->isEnabled());
+}
+
+TEST_F(ScheduleDialog, ASaveThatCannotBeBuiltIsReportedAndKeepsTheDialogOpen)
+{
+    prepareNew();
+    bool openAfterOk = false;
+    ModalService::pushAnswer(clicking([&](QDialog*) {
+        form->EDScheduleName->setText(QStringLiteral("A\"B"));
+        frame->MRepeatCalendarExpression->setPlainText(QStringLiteral("FREQ=DAILY"));
+        frame->SetControls();
+        ModalService::pushAnswer(ok()); // the error dialog
+        form->BOk->click();
+        openAfterOk = form->result() == mrNone;
+        form->BitBtn2->click();
+    }));
+    EXPECT_EQ(form->Execute(), mrCancel);
+    EXPECT_TRUE(openAfterOk);
+    EXPECT_TRUE(sent.isEmpty());
+    bool reported = false;
+    for (const ModalRequest& r : ModalService::asked())
+        reported = reported || r.text.contains(QLatin1String("DBMS_SCHEDULER.CREATE_SCHEDULE call Error!"));
+    EXPECT_TRUE(reported);
+    EXPECT_FALSE(DBMSScheduler->LogSQLOnly());
+}
+
+TEST(RecordOnlyScope, SwitchesRecordingOffAlsoWhenAnExceptionPasses)
+{
+    try {
+        const TRecordOnlyScope scope(*DBMSScheduler);
+        EXPECT_TRUE(DBMSScheduler->LogSQLOnly());
+        throw std::runtime_error("preview failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(DBMSScheduler->LogSQLOnly());
+}
