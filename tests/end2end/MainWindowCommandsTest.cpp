@@ -3,6 +3,10 @@
 #include "mainwindow/QVXSplash.h"
 
 #include "editors/QVXIntervalCheck.h"
+#include "editors/QVXRepeatingDialog.h"
+#include "editors/QVXSchduleFrame.h"
+#include "editors/QVXScheduleDialog.h"
+#include "editors/QVXStartEndFrame.h"
 #include "ui_QVXIntervalCheck.h"
 
 #include "platform/db/StatementMonitor.h"
@@ -11,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QTableWidget>
@@ -50,6 +55,8 @@ protected:
         connectSelected(QStringLiteral("tiger"));
         panel = window->findChild<QWidget*>(QStringLiteral("PInfoJobIsRunning"));
         FormIntervalCheck = new TFormIntervalCheck();
+        QVXScheduleRepeatinDialog = new TQVXScheduleRepeatinDialog();
+        QvxScheduleForm = new TQvxScheduleForm();
         listener = StatementMonitor::addListener([this](const StatementEvent& e) {
             const QString k = kind(e.text);
             sent.append(e.ok ? k : k + QStringLiteral(" (failed)"));
@@ -62,6 +69,8 @@ protected:
         StatementMonitor::removeListener(listener);
         delete FormSplash;
         delete FormIntervalCheck;
+        delete QvxScheduleForm;
+        delete QVXScheduleRepeatinDialog;
         MainWindowFixture::TearDown();
     }
 
@@ -242,6 +251,24 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
         };
     };
     const QStringList checkWindow = {"window Check Interval"};
+    // The schedule dialog opened on the schedule, loaded.
+    auto editing = [](const char* name) {
+        return [name] {
+            ASSERT_NE(QvxScheduleForm, nullptr);
+            EXPECT_EQ(QvxScheduleForm->DialogMode(), gdmEdit);
+            EXPECT_EQ(QvxScheduleForm->EDScheduleName->text(), QString::fromLatin1(name));
+        };
+    };
+    // The user changes the dialog and clicks OK.
+    auto saving = [](std::function<void()> change) {
+        ModalAnswer a;
+        a.useDialogResult = true;
+        a.action = [change](QDialog*) {
+            change();
+            QvxScheduleForm->BOk->click();
+        };
+        return a;
+    };
 
     struct Row
     {
@@ -598,6 +625,115 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
          {},
          pickCell("SGSheduleDetail"),
          copied("SGSheduleDetail")},
+
+        // The schedule editor, new and edit.
+        {"PMINewSchedule", "", "", {answer(mrCancel)}, {"window Create New Schedule"}},
+        {"PMItemNewSchedule", "Schedules", "", {answer(mrCancel)}, {"window Create New Schedule"}},
+        {"SBNewSchedules", "Schedules", "", {answer(mrCancel)}, {"window Create New Schedule"}},
+        {"PMItemEditSchedule",
+         "Schedules",
+         "S1",
+         {answer(mrCancel)},
+         {"window Edit Schedule"},
+         {},
+         {"schedule row"},
+         {},
+         {},
+         editing("S1")},
+        {"SBEditSchedules",
+         "Schedules",
+         "S1",
+         {answer(mrCancel)},
+         {"window Edit Schedule"},
+         {},
+         {"schedule row"},
+         {},
+         {},
+         editing("S1")},
+        {"PMEdit",
+         "Schedules",
+         "S1",
+         {answer(mrCancel)},
+         {"window Edit Schedule"},
+         {},
+         {"schedule row"},
+         {},
+         {},
+         editing("S1")},
+        {"SBEditScheduleFromDetail",
+         "Schedules/S1",
+         "",
+         {answer(mrCancel)},
+         {"window Edit Schedule"},
+         {},
+         {"schedule row"},
+         {},
+         {},
+         editing("S1")},
+        {"PMItemEditSchedule",
+         "Schedules/S1",
+         "",
+         {answer(mrCancel)},
+         {"window Edit Schedule"},
+         {},
+         {"schedule row"},
+         {},
+         {},
+         editing("S1")},
+        {"PMEdit",
+         "Schedules/S1",
+         "",
+         {answer(mrCancel)},
+         {"window Edit Schedule"},
+         {},
+         {"schedule row"},
+         {},
+         {},
+         editing("S1")},
+        {"SBNewSchedules",
+         "Schedules",
+         "",
+         {saving([] {
+             QvxScheduleForm->EDScheduleName->setText(QStringLiteral("S3"));
+             QvxScheduleForm->FrameSchedule1->MRepeatCalendarExpression->setPlainText(QStringLiteral("FREQ=DAILY"));
+             QvxScheduleForm->FrameSchedule1->FrameStartEndDate1->CHBStart()->setChecked(false);
+         })},
+         {"window Create New Schedule"},
+         {"sys.dbms_scheduler.create_schedule(schedule_name=> '\"SCOTT\".\"S3\"' , start_date => null, end_date => "
+          "null, repeat_interval => 'FREQ=DAILY', comments => '' );"},
+         {},
+         "Schedule \"S3\" successfully created on " + desc,
+         {},
+         [this] {
+             QStringList schedules = childTexts(nodeAt(QStringLiteral("Schedules")));
+             schedules.sort();
+             EXPECT_EQ(schedules, (QStringList{"S1", "S3"}));
+             // The list was read again with the new schedule as its current row.
+             auto* grid = window->findChild<TDBGrid*>(QStringLiteral("DBGSchedules"));
+             int column = -1;
+             for (int c = 0; c < grid->ColumnCount(); ++c)
+                 if (grid->ColumnFieldName(c) == QLatin1String("SCHEDULE_NAME"))
+                     column = c;
+             ASSERT_GE(column, 0);
+             EXPECT_EQ(grid->model()->index(grid->currentIndex().row(), column).data().toString(),
+                       QStringLiteral("S3"));
+         }},
+        {"SBEditSchedules",
+         "Schedules",
+         "S1",
+         {saving([] {
+             QvxScheduleForm->EDScheduleDesc->setText(QStringLiteral("Nightly"));
+             QvxScheduleForm->FrameSchedule1->FrameStartEndDate1->CHBStart()->setChecked(false);
+         })},
+         {"window Edit Schedule"},
+         {"sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"S1\"' , attribute => 'comments', "
+          "value=>'Nightly');",
+          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"S1\"' , attribute => 'start_date');",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"S1\"' , attribute => 'repeat_interval', "
+          "value=>'FREQ=DAILY;BYHOUR=2');",
+          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"S1\"' , attribute => 'end_date');"},
+         {},
+         "Schedule \"S1\" successfully changed on " + desc},
     };
     for (const Row& r : rows) {
         const QString label = QString::fromLatin1(r.command) + QStringLiteral(" on ") +
