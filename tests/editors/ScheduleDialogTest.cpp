@@ -1,3 +1,4 @@
+#include "editors/QVXIntervalCheck.h"
 #include "editors/QVXRepeatingDialog.h"
 #include "editors/QVXRepeatingFrame.h"
 #include "editors/QVXSchduleFrame.h"
@@ -18,10 +19,12 @@
 #include "platform/widgets/SpinEdit.h"
 #include "sandbox/SandboxDriver.h"
 #include "sandbox/Server.h"
+#include "ui_QVXIntervalCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +51,18 @@ ModalAnswer clicking(std::function<void(QDialog*)> action)
     a.useDialogResult = true;
     return a;
 }
+
+// The main window as the frame sees it: only its current connection.
+class CurrentConnection : public IMainWindowHost
+{
+public:
+    explicit CurrentConnection(TSQLConnection* c) : connection(c) {}
+    void OnDBConnected(TORAConnection*) override {}
+    void OnDBDisconnected(TORAConnection*) override {}
+    bool ConnNameExists(const QString&) override { return false; }
+    TSQLConnection* GetActualSQLConnection() override { return connection; }
+    TSQLConnection* connection;
+};
 
 ModalAnswer ok()
 {
@@ -608,4 +623,42 @@ TEST(RecordOnlyScope, SwitchesRecordingOffAlsoWhenAnExceptionPasses)
     } catch (const std::runtime_error&) {
     }
     EXPECT_FALSE(DBMSScheduler->LogSQLOnly());
+}
+
+TEST_F(ScheduleDialog, CheckRepeatIntervalsOpensTheCheckForTheFramesExpressionAndStart)
+{
+    FormIntervalCheck = new TFormIntervalCheck();
+    frame->RGRepeating->SetItemIndex(1);
+    frame->MRepeatCalendarExpression->setPlainText(QStringLiteral("FREQ=DAILY;BYHOUR=9"));
+    frame->FrameStartEndDate1->SetStartDate(encodeDateTime(2024, 4, 1, 7, 45, 0));
+    frame->FrameStartEndDate1->CHBStart()->setChecked(true);
+    frame->SetControls();
+    ASSERT_TRUE(frame->SBCheckInterval->isEnabled());
+
+    // Without a current connection nothing opens.
+    frame->SBCheckInterval->click();
+    EXPECT_TRUE(ModalService::asked().isEmpty());
+
+    CurrentConnection host(&conn);
+    CoreHost::SetMainWindow(&host);
+    QString expression;
+    QDate date;
+    QTime time;
+    ModalAnswer look;
+    look.action = [&](QDialog*) {
+        expression = FormIntervalCheck->ui()->EDCalndrExpr->toPlainText();
+        date = FormIntervalCheck->ui()->DTDate->date();
+        time = FormIntervalCheck->ui()->DTTime->time();
+    };
+    look.result = mrCancel;
+    ModalService::pushAnswer(look);
+    frame->SBCheckInterval->click();
+    CoreHost::SetMainWindow(nullptr);
+    EXPECT_EQ(ModalService::asked().size(), 1);
+    EXPECT_EQ(FormIntervalCheck->EvaluateType, teotExpression);
+    EXPECT_EQ(expression, QStringLiteral("FREQ=DAILY;BYHOUR=9"));
+    EXPECT_EQ(date, QDate(2024, 4, 1));
+    EXPECT_EQ(time, QTime(7, 45));
+    EXPECT_EQ(DBMSScheduler->Schema(), QStringLiteral("SCOTT"));
+    delete FormIntervalCheck;
 }
