@@ -115,6 +115,7 @@ void TFrmPurgeLog::ReadJobInfo(const QString& JobName, TSQLConnection* SQLCon)
     for (QLabel* l : {m_ui->LBJobClassName, m_ui->LBDefaultLength, m_ui->LBCountLog, m_ui->LBActualLength})
         l->setText(kUnknown);
     bool failed = false;
+    bool classVisible = false;
     try {
         const QString owner = GetConnectionUserName(SQLCon);
         TSQLQuery q;
@@ -129,7 +130,7 @@ void TFrmPurgeLog::ReadJobInfo(const QString& JobName, TSQLConnection* SQLCon)
             m_ui->LBDefaultLength->setText(history.IsNull() || history.AsString().isEmpty()
                                                ? QStringLiteral("Default Length")
                                                : history.AsString());
-            m_ui->SBPurge->setEnabled(true);
+            classVisible = true;
         }
         q.Close();
         q.SQL = kLogExtentSQL;
@@ -143,6 +144,8 @@ void TFrmPurgeLog::ReadJobInfo(const QString& JobName, TSQLConnection* SQLCon)
                                               ? QStringLiteral("0 days")
                                               : days.AsString() + QStringLiteral(" days"));
         }
+        // Only a reading that has come through for this job turns the purge on.
+        m_ui->SBPurge->setEnabled(classVisible);
     } catch (const std::exception& e) {
         m_ui->PProgressLog->hide();
         m_ui->SBPurge->setEnabled(false);

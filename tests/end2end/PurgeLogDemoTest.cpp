@@ -145,9 +145,9 @@ TEST_F(PurgeLogDemo, ThePurgeButtonFollowsTheJobShown)
     EXPECT_TRUE(dlg->ui()->SBPurge->isEnabled());
 
     // While a reading runs the button is off.
-    bool enabledDuringRead = true;
+    bool enabledDuringRead = false;
     const int listener = StatementMonitor::addListener(
-        [&](const StatementEvent&) { enabledDuringRead = enabledDuringRead && dlg->ui()->SBPurge->isEnabled(); });
+        [&](const StatementEvent&) { enabledDuringRead = enabledDuringRead || dlg->ui()->SBPurge->isEnabled(); });
     dlg->ReadJobInfo(QStringLiteral("J_STATS"), scott);
     StatementMonitor::removeListener(listener);
     EXPECT_FALSE(enabledDuringRead);
