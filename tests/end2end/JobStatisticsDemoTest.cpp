@@ -447,3 +447,33 @@ TEST_F(JobStatisticsDemo, ReadingErrorsAreOnlyLogged)
     // Nothing was asked of the user.
     EXPECT_TRUE(ModalService::asked().isEmpty());
 }
+
+TEST_F(JobStatisticsDemo, ALostSessionIsReportedByEachWindowAndNoExceptionLeavesAHandler)
+{
+    open(QStringLiteral("SCOTT"), QStringLiteral("J_LOAD"));
+    ui()->SpeedButton1->click();
+    ASSERT_EQ(ui()->LBDataInfo->text(), QStringLiteral("Samples: 28"));
+    server->failNext(QRegularExpression(QStringLiteral(".")),
+                     QStringLiteral("ORA-03113: end-of-file on communication channel"), true);
+    ModalService::clearAsked();
+    // The statistics and the log only log their failures.
+    EXPECT_NO_THROW(ui()->SpeedButton1->click());
+    EXPECT_EQ(statistics(), QStringList(6, QString()));
+    EXPECT_NO_THROW(ui()->SpeedButton2->click());
+    EXPECT_FALSE(FormJobStat->SDLog()->Active());
+    EXPECT_TRUE(ModalService::asked().isEmpty());
+
+    // The purge dialog tells the user and closes itself.
+    QString headline;
+    ModalAnswer purge;
+    purge.action = [&](QDialog*) {
+        ModalService::pushAnswer(recordError(&headline));
+        // The start timer's tick, once the dialog is up.
+        EXPECT_TRUE(FrmPurgeLog->TMStart()->isActive());
+        QTest::qWait(250);
+    };
+    ModalService::pushAnswer(purge);
+    EXPECT_NO_THROW(ui()->SBPurgeLog->click());
+    EXPECT_EQ(headline, QStringLiteral("Can't read USER_SCHEDULER_JOB_LOG view!"));
+    EXPECT_FALSE(FrmPurgeLog->ui()->SBPurge->isEnabled());
+}
