@@ -34,7 +34,7 @@ TJobRunChart::TJobRunChart(QWidget* parent)
     m_series2->setName(QStringLiteral("Duration"));
     chart->addSeries(m_series1);
     chart->addSeries(m_series2);
-    m_axisX->setFormat(QStringLiteral("dd.MM.yyyy hh:mm"));
+    m_axisX->setFormat(QStringLiteral("dd.MM. hh:mm"));
     m_axisY->setTitleText(QStringLiteral("sec"));
     chart->addAxis(m_axisX, Qt::AlignBottom);
     chart->addAxis(m_axisY, Qt::AlignLeft);
