@@ -264,6 +264,7 @@ TEST_F(JobStatisticsDemo, LogOfEitherSourceFilteredByStateAndOrdered)
         bool descending;
         QStringList statuses; // empty: only the count is checked
         int rows;
+        const char* job = "J_LOAD";
     };
     const std::vector<Case> cases = {
         {"failed runs, oldest first", 0, "FAILED", false, fourFailed, 4},
@@ -271,10 +272,13 @@ TEST_F(JobStatisticsDemo, LogOfEitherSourceFilteredByStateAndOrdered)
         {"all runs", 0, "All", true, {}, 28},
         {"all entries, oldest first", 1, "All", false, {}, 28},
         {"no broken runs", 0, "BROKEN", true, {}, 0},
+        // The name is compared as it is: another spelling names no job.
+        {"the name in small letters", 0, "All", true, {}, 0, "j_load"},
+        {"the name in small letters, job log", 1, "All", true, {}, 0, "j_load"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        open(QStringLiteral("SCOTT"), QStringLiteral("J_LOAD"), 40, 1);
+        open(QStringLiteral("SCOTT"), QLatin1String(c.job), 40, 1);
         EXPECT_EQ(ui()->PGC->ActivePage(), ui()->TBLog);
         ui()->RGLogSource->SetItemIndex(c.source);
         ui()->CBFilterByState->setCurrentIndex(ui()->CBFilterByState->findText(QLatin1String(c.state)));
@@ -476,4 +480,37 @@ TEST_F(JobStatisticsDemo, ALostSessionIsReportedByEachWindowAndNoExceptionLeaves
     EXPECT_NO_THROW(ui()->SBPurgeLog->click());
     EXPECT_EQ(headline, QStringLiteral("Can't read USER_SCHEDULER_JOB_LOG view!"));
     EXPECT_FALSE(FrmPurgeLog->ui()->SBPurge->isEnabled());
+}
+
+TEST_F(JobStatisticsDemo, TheFirstIntervalEndsNowAndStartsAWeekBeforeTheNearestMidnight)
+{
+    struct Case
+    {
+        QTime now;
+        QDate start; // a week before the midnight nearest to now
+    };
+    const QDate today(2030, 3, 5);
+    const std::vector<Case> cases = {
+        {QTime(0, 0, 1), QDate(2030, 2, 26)},
+        {QTime(11, 59, 59), QDate(2030, 2, 26)},
+        {QTime(12, 0, 1), QDate(2030, 2, 27)},
+        {QTime(23, 59, 59), QDate(2030, 2, 27)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.now.toString().toStdString());
+        Clock::setSource([&] { return QDateTime(today, c.now); });
+        TFormJobStat w;
+        Clock::setSource({});
+        EXPECT_EQ(w.ui()->DTStart->date(), c.start);
+        EXPECT_EQ(w.ui()->DTTStart->time(), QTime(0, 0));
+        EXPECT_EQ(w.ui()->DTEnd->date(), today);
+        EXPECT_EQ(w.ui()->DTTEnd->time(), c.now);
+        EXPECT_EQ(w.GetStartInterval(), toDateTime(c.start, QTime(0, 0)));
+        EXPECT_EQ(w.GetEndInterval(), toDateTime(today, c.now));
+        EXPECT_EQ(w.ui()->LBStartDate->text(), DateTimeText(w.GetStartInterval()));
+        EXPECT_EQ(w.ui()->LBEnddate->text(), DateTimeText(w.GetEndInterval()));
+        EXPECT_EQ(w.ui()->CBFilterByState->currentText(), QStringLiteral("All"));
+        EXPECT_EQ(w.ui()->CBFilterByState->count(), int(JobsStateNames.size()));
+        EXPECT_EQ(w.ui()->RGLogSource->ItemIndex(), 0);
+    }
 }
