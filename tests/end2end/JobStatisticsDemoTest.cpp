@@ -474,7 +474,8 @@ TEST_F(JobStatisticsDemo, ALostSessionIsReportedByEachWindowAndNoExceptionLeaves
         ModalService::pushAnswer(recordError(&headline));
         // The start timer's tick, once the dialog is up.
         EXPECT_TRUE(FrmPurgeLog->TMStart()->isActive());
-        QTest::qWait(250);
+        for (int waited = 0; headline.isEmpty() && waited < 5000; waited += 20)
+            QTest::qWait(20);
     };
     ModalService::pushAnswer(purge);
     EXPECT_NO_THROW(ui()->SBPurgeLog->click());

@@ -170,7 +170,9 @@ TEST_F(PurgeLogDemo, TheReadingStartsOnceShownAndNotAfterTheDialogHides)
     // On screen, the tick reads the job once; a hidden dialog reads nothing more.
     dlg->show();
     dlg->TMStart()->start();
-    QTest::qWait(250);
+    // However busy the machine, the tick comes within a few seconds.
+    for (int waited = 0; dlg->ui()->LBCountLog->text() != QLatin1String("28") && waited < 5000; waited += 20)
+        QTest::qWait(20);
     EXPECT_EQ(dlg->ui()->LBCountLog->text(), QStringLiteral("28"));
     dlg->PrepareJobInfo(QStringLiteral("J_STATS"), scott);
     dlg->TMStart()->start();
