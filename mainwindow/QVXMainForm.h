@@ -165,6 +165,10 @@ public:
     // The interval check for a job or schedule; an empty name means the shown object.
     void CheckJobIntervals(const QString& Name);
     void CheckScheduleIntervals(const QString& Name);
+    // The statistics window for the job of the selection, on its statistics (0) or log (1) page.
+    void ShowJobStatistics(int Page);
+    // The purge-log dialog for the job of the page rule.
+    void PMIPurgeLogClick();
     // Where the running panel goes on a page: centred on what the user sees of the detail grid.
     static QPoint RunningPanelPosition(QWidget* page, QWidget* grid, const QSize& panel);
 

@@ -24,6 +24,8 @@
 #include "editors/QVXIntervalCheck.h"
 #include "editors/QVXSchduleFrame.h"
 #include "editors/QVXScheduleDialog.h"
+#include "mainwindow/QVXPurgeLogDialog.h"
+#include "mainwindow/QVX_JobStatistics.h"
 
 #include "platform/Guard.h"
 #include "platform/Modal.h"
@@ -469,6 +471,31 @@ void TQVXFormMain::CheckScheduleIntervals(const QString& Name)
                                                           : QString());
 }
 
+void TQVXFormMain::ShowJobStatistics(int Page)
+{
+    QString name;
+    TTreeObject* o = GetSelectedTreeObject();
+    if (dynamic_cast<TQVXJobs*>(o) && hasCurrentRow(m_jobsPage->ui()->DBGJobs))
+        name = CurrentRowName(m_jobsPage->ui()->DBGJobs, "JOB_NAME");
+    else if (o && o->Objecttype() == qvxJob)
+        name = o->ObjectName();
+    if (name.isEmpty() || !FormJobStat)
+        return;
+    FormJobStat->SQLCon = GetActualSQLConnection();
+    FormJobStat->SetJobName(name);
+    FormJobStat->Prepare(Page == 1 ? 1 : 0);
+    FormJobStat->Execute();
+}
+
+void TQVXFormMain::PMIPurgeLogClick()
+{
+    const QString name = PageRuleJobName();
+    if (name.isEmpty() || !FrmPurgeLog)
+        return;
+    FrmPurgeLog->PrepareJobInfo(name, GetActualSQLConnection());
+    FrmPurgeLog->Execute();
+}
+
 QString TQVXFormMain::PageRuleJobName() const
 {
     QWidget* page = m_ui->PGMain->ActivePage();
@@ -601,6 +628,14 @@ void TQVXFormMain::BindCommands()
     on("SBCheckSchedulesIntervals", scheduleByRow(&TQVXFormMain::CheckScheduleIntervals));
     on("SBCheckJobIntervalsFromDetail", [this] { CheckJobIntervals(QString()); });
     on("SBSchdeuleExpressionTestFromDetail", [this] { CheckScheduleIntervals(QString()); });
+
+    // The statistics window, its log page and the purge-log dialog.
+    for (const char* n : {"PMJobStat", "PMIJobStat", "SBJobsStat", "SBJobStat"})
+        on(n, [this] { ShowJobStatistics(0); });
+    for (const char* n : {"PMShowJobErrors", "PMIJobLog", "SBJobsLog", "SBJobLog"})
+        on(n, [this] { ShowJobStatistics(1); });
+    for (const char* n : {"PMIPurgeLog", "PMPurgeLog"})
+        on(n, [this] { PMIPurgeLogClick(); });
 
     // Refreshes.
     auto refreshJobs = [this] {

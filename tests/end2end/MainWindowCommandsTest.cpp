@@ -7,7 +7,11 @@
 #include "editors/QVXSchduleFrame.h"
 #include "editors/QVXScheduleDialog.h"
 #include "editors/QVXStartEndFrame.h"
+#include "mainwindow/QVXPurgeLogDialog.h"
+#include "mainwindow/QVX_JobStatistics.h"
 #include "ui_QVXIntervalCheck.h"
+#include "ui_QVXPurgeLogDialog.h"
+#include "ui_QVX_JobStatistics.h"
 
 #include "platform/db/StatementMonitor.h"
 #include "platform/widgets/DBGrid.h"
@@ -20,6 +24,7 @@
 #include <QComboBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -57,6 +62,8 @@ protected:
         FormIntervalCheck = new TFormIntervalCheck();
         QVXScheduleRepeatinDialog = new TQVXScheduleRepeatinDialog();
         QvxScheduleForm = new TQvxScheduleForm();
+        FormJobStat = new TFormJobStat();
+        FrmPurgeLog = new TFrmPurgeLog();
         listener = StatementMonitor::addListener([this](const StatementEvent& e) {
             const QString k = kind(e.text);
             sent.append(e.ok ? k : k + QStringLiteral(" (failed)"));
@@ -71,6 +78,8 @@ protected:
         delete FormIntervalCheck;
         delete QvxScheduleForm;
         delete QVXScheduleRepeatinDialog;
+        delete FormJobStat;
+        delete FrmPurgeLog;
         MainWindowFixture::TearDown();
     }
 
@@ -269,6 +278,26 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
         };
         return a;
     };
+    // The statistics window opened for the job on the current connection, on its statistics (0) or log (1) page.
+    auto statsOf = [this](const char* name, int page) {
+        return [this, name, page] {
+            ASSERT_NE(FormJobStat, nullptr);
+            EXPECT_EQ(FormJobStat->JobName(), QString::fromLatin1(name));
+            EXPECT_EQ(FormJobStat->ui()->LBJobName->text(), QString::fromLatin1(name));
+            EXPECT_EQ(FormJobStat->SQLCon, window->GetActualSQLConnection());
+            EXPECT_EQ(FormJobStat->ui()->PGC->currentIndex(), page);
+        };
+    };
+    const QStringList statsWindow = {"window Job Statistics"};
+    auto purgeOf = [](const char* name) {
+        return [name] {
+            ASSERT_NE(FrmPurgeLog, nullptr);
+            EXPECT_EQ(FrmPurgeLog->JobName(), QString::fromLatin1(name));
+            EXPECT_EQ(FrmPurgeLog->ui()->LBJobName->text(), QString::fromLatin1(name));
+            EXPECT_FALSE(FrmPurgeLog->TMStart()->isActive());
+        };
+    };
+    const QStringList purgeWindow = {"window Purge Job Log"};
 
     struct Row
     {
@@ -483,6 +512,24 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
          {},
          {},
          intervalsOf(teotSchedule, "S2", "FREQ=WEEKLY")},
+
+        // The statistics window, its log page and the purge-log dialog, from the Jobs and Job Detail pages.
+        {"PMJobStat", "Jobs", "J1", {answer(mrOk)}, statsWindow, {}, {}, {}, {}, statsOf("J1", 0)},
+        {"PMJobStat", "Jobs/J2", "", {answer(mrOk)}, statsWindow, {}, {}, {}, {}, statsOf("J2", 0)},
+        {"PMIJobStat", "Jobs", "J1", {answer(mrOk)}, statsWindow, {}, {}, {}, {}, statsOf("J1", 0)},
+        {"PMIJobStat", "Jobs/J2", "", {answer(mrOk)}, statsWindow, {}, {}, {}, {}, statsOf("J2", 0)},
+        {"SBJobsStat", "Jobs", "J2", {answer(mrOk)}, statsWindow, {}, {}, {}, {}, statsOf("J2", 0)},
+        {"SBJobStat", "Jobs/J1", "", {answer(mrOk)}, statsWindow, {}, {}, {}, {}, statsOf("J1", 0)},
+        {"PMShowJobErrors", "Jobs", "J2", {answer(mrOk)}, statsWindow, {}, {}, {}, {}, statsOf("J2", 1)},
+        {"PMShowJobErrors", "Jobs/J1", "", {answer(mrOk)}, statsWindow, {}, {}, {}, {}, statsOf("J1", 1)},
+        {"PMIJobLog", "Jobs", "J2", {answer(mrOk)}, statsWindow, {}, {}, {}, {}, statsOf("J2", 1)},
+        {"PMIJobLog", "Jobs/J1", "", {answer(mrOk)}, statsWindow, {}, {}, {}, {}, statsOf("J1", 1)},
+        {"SBJobsLog", "Jobs", "J1", {answer(mrOk)}, statsWindow, {}, {}, {}, {}, statsOf("J1", 1)},
+        {"SBJobLog", "Jobs/J2", "", {answer(mrOk)}, statsWindow, {}, {}, {}, {}, statsOf("J2", 1)},
+        {"PMIPurgeLog", "Jobs", "J2", {answer(mrOk)}, purgeWindow, {}, {}, {}, {}, purgeOf("J2")},
+        {"PMIPurgeLog", "Jobs/J1", "", {answer(mrOk)}, purgeWindow, {}, {}, {}, {}, purgeOf("J1")},
+        {"PMPurgeLog", "Jobs", "J2", {answer(mrOk)}, purgeWindow, {}, {}, {}, {}, purgeOf("J2")},
+        {"PMPurgeLog", "Jobs/J1", "", {answer(mrOk)}, purgeWindow, {}, {}, {}, {}, purgeOf("J1")},
 
         // The Job Detail page: its buttons and view box, the job popup on the tree.
         {"SBDropJobFromDetail", "Jobs/J1", "", {answer(mrNo)}, {dropJ1}},
@@ -800,4 +847,30 @@ TEST_F(MainWindowCommands, IntervalCheckOfAnObjectGoneOrWithoutConnectionOpensNo
         fire(QString::fromLatin1(command));
         EXPECT_TRUE(ModalService::asked().isEmpty()) << command;
     }
+}
+
+TEST_F(MainWindowCommands, JobStatisticsAndPurgeLogNameTheJobTheyAreFor)
+{
+    // A shown job is the one, whatever row the grid of its folder has.
+    goTo(QStringLiteral("Jobs"), QStringLiteral("J1"));
+    goTo(QStringLiteral("Jobs/J2"), QString());
+    for (const char* command : {"PMIJobLog", "PMIPurgeLog"}) {
+        ModalService::pushAnswer(answer(mrOk));
+        fire(QString::fromLatin1(command));
+    }
+    EXPECT_EQ(FormJobStat->JobName(), QStringLiteral("J2"));
+    EXPECT_EQ(FrmPurgeLog->JobName(), QStringLiteral("J2"));
+
+    // Without a job, nothing opens: another folder, a connection, or no selection.
+    ModalService::clearAsked();
+    goTo(QStringLiteral("Schedules"), QStringLiteral("S1"));
+    fire(QStringLiteral("PMIJobLog"));
+    window->PMIPurgeLogClick();
+    window->ShowJobStatistics(0);
+    goTo(QString(), QString());
+    window->ShowJobStatistics(1);
+    window->PMIPurgeLogClick();
+    window->TVMain()->SetSelected(nullptr);
+    window->ShowJobStatistics(0);
+    EXPECT_TRUE(ModalService::asked().isEmpty());
 }

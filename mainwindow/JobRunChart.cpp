@@ -1,0 +1,150 @@
+#include "JobRunChart.h"
+
+#include "platform/Clock.h"
+#include "platform/Guard.h"
+
+#include <QDateTimeAxis>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace {
+qreal msecsOf(TDateTime t)
+{
+    return qreal(kalyx::toQDateTime(t).toMSecsSinceEpoch());
+}
+
+// The empty chart spans one day up to now, with seconds from 0 to 1.
+constexpr qreal kDayMsecs = 86400000.0;
+} // namespace
+
+TJobRunChart::TJobRunChart(QWidget* parent)
+    : QChartView(parent), m_series1(new QLineSeries()), m_series2(new QLineSeries()), m_axisX(new QDateTimeAxis()),
+      m_axisY(new QValueAxis())
+{
+    auto* chart = new QChart();
+    chart->setBackgroundBrush(Qt::white);
+    chart->legend()->hide();
+    chart->setTitle(QString());
+    m_series1->setColor(QColor(68, 102, 163));
+    m_series2->setColor(QColor(243, 156, 53));
+    m_series1->setName(QStringLiteral("CPU"));
+    m_series2->setName(QStringLiteral("Duration"));
+    chart->addSeries(m_series1);
+    chart->addSeries(m_series2);
+    m_axisX->setFormat(QStringLiteral("dd.MM. hh:mm"));
+    m_axisY->setTitleText(QStringLiteral("sec"));
+    chart->addAxis(m_axisX, Qt::AlignBottom);
+    chart->addAxis(m_axisY, Qt::AlignLeft);
+    for (QLineSeries* s : {m_series1, m_series2}) {
+        s->attachAxis(m_axisX);
+        s->attachAxis(m_axisY);
+    }
+    setChart(chart);
+    setRenderHint(QPainter::Antialiasing);
+    setRubberBand(QChartView::RectangleRubberBand);
+    Clear();
+}
+
+void TJobRunChart::Clear()
+{
+    m_series1->clear();
+    m_series2->clear();
+    const qreal now = qreal(kalyx::Clock::now().toMSecsSinceEpoch());
+    m_minX = now - kDayMsecs;
+    m_maxX = now;
+    m_maxY = 1;
+    ShowAll();
+}
+
+void TJobRunChart::SetRuns(QVector<Run> runs)
+{
+    std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.start < b.start; });
+    QList<QPointF> cpu, duration;
+    cpu.reserve(runs.size());
+    duration.reserve(runs.size());
+    qreal maxY = 0;
+    for (const Run& r : runs) {
+        const qreal x = msecsOf(r.start);
+        cpu.append(QPointF(x, r.cpuSeconds));
+        duration.append(QPointF(x, r.durationSeconds));
+        maxY = std::max({maxY, qreal(r.cpuSeconds), qreal(r.durationSeconds)});
+    }
+    m_series1->replace(cpu);
+    m_series2->replace(duration);
+    if (!runs.isEmpty()) {
+        m_minX = cpu.first().x();
+        m_maxX = cpu.last().x();
+        // A single run still gets an interval to be drawn in.
+        if (m_maxX - m_minX < 1000) {
+            m_minX -= kDayMsecs / 2;
+            m_maxX += kDayMsecs / 2;
+        }
+        m_maxY = maxY > 0 ? maxY * 1.05 : 1;
+    }
+    ShowAll();
+}
+
+void TJobRunChart::ShowAll()
+{
+    chart()->zoomReset();
+    m_axisX->setRange(QDateTime::fromMSecsSinceEpoch(qint64(m_minX)), QDateTime::fromMSecsSinceEpoch(qint64(m_maxX)));
+    m_axisY->setRange(0, m_maxY);
+}
+
+void TJobRunChart::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        m_scrolling = true;
+        m_lastScrollPos = event->position();
+        event->accept();
+        return;
+    }
+    QChartView::mousePressEvent(event);
+}
+
+void TJobRunChart::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_scrolling) {
+        const QPointF delta = event->position() - m_lastScrollPos;
+        m_lastScrollPos = event->position();
+        RunGuarded([&] { chart()->scroll(-delta.x(), delta.y()); });
+        event->accept();
+        return;
+    }
+    QChartView::mouseMoveEvent(event);
+}
+
+void TJobRunChart::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The right button scrolls here; the chart view's own use of it (zoom out) does not apply.
+    if (event->button() == Qt::RightButton) {
+        m_scrolling = false;
+        event->accept();
+        return;
+    }
+    QChartView::mouseReleaseEvent(event);
+}
+
+void TJobRunChart::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        RunGuarded([this] { ShowAll(); });
+        event->accept();
+        return;
+    }
+    QChartView::mouseDoubleClickEvent(event);
+}
+
+void TJobRunChart::wheelEvent(QWheelEvent* event)
+{
+    const int steps = event->angleDelta().y();
+    if (steps == 0) {
+        QChartView::wheelEvent(event);
+        return;
+    }
+    RunGuarded([&] { chart()->zoom(steps > 0 ? 1.25 : 0.8); });
+    event->accept();
+}

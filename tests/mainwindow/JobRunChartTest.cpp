@@ -1,0 +1,160 @@
+#include "mainwindow/JobRunChart.h"
+
+#include <QChart>
+#include <QDateTimeAxis>
+#include <QImage>
+#include <QLineSeries>
+#include <QTest>
+#include <QValueAxis>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace kalyx;
+
+namespace {
+// Ten days of runs, one a day, given newest first with one out of place.
+QVector<TJobRunChart::Run> shuffledRuns()
+{
+    const TDateTime first = encodeDateTime(2030, 3, 1, 1, 0, 0);
+    QVector<TJobRunChart::Run> runs;
+    for (int d : {9, 8, 2, 7, 6, 5, 4, 3, 1, 0})
+        runs.append({first + d, 100.0 + d, 400.0 + 10 * d});
+    return runs;
+}
+
+qreal msecs(TDateTime t)
+{
+    return qreal(toQDateTime(t).toMSecsSinceEpoch());
+}
+
+struct Range
+{
+    qreal min, max;
+};
+Range xRange(TJobRunChart& c)
+{
+    return {qreal(c.AxisX()->min().toMSecsSinceEpoch()), qreal(c.AxisX()->max().toMSecsSinceEpoch())};
+}
+
+// Pixels close to a colour in a picture of the widget.
+int pixelsNear(const QImage& image, const QColor& colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (std::abs(p.red() - colour.red()) + std::abs(p.green() - colour.green()) +
+                    std::abs(p.blue() - colour.blue()) <
+                40)
+                ++n;
+        }
+    return n;
+}
+} // namespace
+
+class JobRunChartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        chart.resize(640, 420);
+        chart.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+        chart.SetRuns(shuffledRuns());
+        QApplication::processEvents();
+    }
+    QWidget* vp() { return chart.viewport(); }
+    QPoint plotPoint(qreal fx, qreal fy)
+    {
+        const QRectF a = chart.chart()->plotArea();
+        return chart.mapFromScene(
+            chart.chart()->mapToScene(QPointF(a.left() + a.width() * fx, a.top() + a.height() * fy)));
+    }
+
+    TJobRunChart chart;
+};
+
+TEST_F(JobRunChartTest, PointsInTimeOrderWithTheirOwnValues)
+{
+    for (QLineSeries* s : {chart.Series1(), chart.Series2()}) {
+        const QList<QPointF> p = s->points();
+        ASSERT_EQ(p.size(), 10);
+        EXPECT_TRUE(
+            std::is_sorted(p.begin(), p.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); }));
+    }
+    const TDateTime first = encodeDateTime(2030, 3, 1, 1, 0, 0);
+    for (int d = 0; d < 10; ++d) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(chart.Series1()->at(d), QPointF(msecs(first + d), 100.0 + d));
+        EXPECT_EQ(chart.Series2()->at(d), QPointF(msecs(first + d), 400.0 + 10 * d));
+    }
+    // The whole interval on show, from the first run to the last.
+    const Range r = xRange(chart);
+    EXPECT_EQ(r.min, msecs(first));
+    EXPECT_EQ(r.max, msecs(first + 9));
+    EXPECT_GE(chart.AxisY()->max(), 490);
+    EXPECT_EQ(chart.AxisY()->titleText(), QStringLiteral("sec"));
+    EXPECT_FALSE(chart.chart()->legend()->isVisible());
+
+    chart.Clear();
+    EXPECT_EQ(chart.Series1()->count(), 0);
+    EXPECT_EQ(chart.Series2()->count(), 0);
+}
+
+TEST_F(JobRunChartTest, RenderedOffscreenInTheColoursOfBothLines)
+{
+    const QImage image = chart.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(pixelsNear(image, QColor(68, 102, 163)), 50);
+    EXPECT_GT(pixelsNear(image, QColor(243, 156, 53)), 50);
+    chart.Series2()->setVisible(false);
+    QApplication::processEvents();
+    EXPECT_LT(pixelsNear(chart.grab().toImage(), QColor(243, 156, 53)), 10);
+}
+
+TEST_F(JobRunChartTest, MouseZoomsScrollsAndShowsAllAgain)
+{
+    const Range all = xRange(chart);
+    const qreal width = all.max - all.min;
+
+    // A left drag over the middle half zooms into it.
+    QTest::mousePress(vp(), Qt::LeftButton, Qt::NoModifier, plotPoint(0.25, 0.1));
+    QTest::mouseMove(vp(), plotPoint(0.5, 0.5));
+    QTest::mouseMove(vp(), plotPoint(0.75, 0.9));
+    QTest::mouseRelease(vp(), Qt::LeftButton, Qt::NoModifier, plotPoint(0.75, 0.9));
+    const Range zoomed = xRange(chart);
+    EXPECT_NEAR(zoomed.min, all.min + width * 0.25, width * 0.02);
+    EXPECT_NEAR(zoomed.max, all.min + width * 0.75, width * 0.02);
+
+    // A right drag to the right shows earlier runs, at the same zoom.
+    QTest::mousePress(vp(), Qt::RightButton, Qt::NoModifier, plotPoint(0.4, 0.5));
+    QTest::mouseMove(vp(), plotPoint(0.5, 0.5));
+    QTest::mouseMove(vp(), plotPoint(0.6, 0.5));
+    QTest::mouseRelease(vp(), Qt::RightButton, Qt::NoModifier, plotPoint(0.6, 0.5));
+    const Range scrolled = xRange(chart);
+    EXPECT_LT(scrolled.min, zoomed.min - width * 0.05);
+    EXPECT_NEAR(scrolled.max - scrolled.min, zoomed.max - zoomed.min, width * 0.01);
+
+    // A double click shows every run again.
+    QTest::mouseDClick(vp(), Qt::LeftButton, Qt::NoModifier, plotPoint(0.5, 0.5));
+    const Range back = xRange(chart);
+    EXPECT_EQ(back.min, all.min);
+    EXPECT_EQ(back.max, all.max);
+
+    // The wheel zooms in, and out again.
+    auto wheel = [this](int delta) {
+        const QPointF at = plotPoint(0.5, 0.5);
+        QWheelEvent e(at, vp()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(vp(), &e);
+    };
+    wheel(120);
+    const Range in = xRange(chart);
+    EXPECT_LT(in.max - in.min, width * 0.9);
+    wheel(-120);
+    const Range out = xRange(chart);
+    EXPECT_NEAR(out.max - out.min, width, width * 0.01);
+}
