@@ -162,6 +162,8 @@ public:
     // The interval check for a job or schedule; an empty name means the shown object.
     void CheckJobIntervals(const QString& Name);
     void CheckScheduleIntervals(const QString& Name);
+    // The dependency chart of the selection: a list folder's current row or the selected object.
+    void ShowObjectDependencies();
     // Where the running panel goes on a page: centred on what the user sees of the detail grid.
     static QPoint RunningPanelPosition(QWidget* page, QWidget* grid, const QSize& panel);
 
