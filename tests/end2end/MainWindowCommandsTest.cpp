@@ -1,8 +1,12 @@
 #include "MainWindowFixture.h"
 
+#include "mainwindow/QVXDependenciDialog.h"
+#include "mainwindow/QVXFrame_Object.h"
 #include "mainwindow/QVXSplash.h"
 
 #include "editors/QVXIntervalCheck.h"
+#include "ui_QVXDependenciDialog.h"
+#include "ui_QVXFrame_Object.h"
 #include "ui_QVXIntervalCheck.h"
 
 #include "platform/db/StatementMonitor.h"
@@ -50,6 +54,7 @@ protected:
         connectSelected(QStringLiteral("tiger"));
         panel = window->findChild<QWidget*>(QStringLiteral("PInfoJobIsRunning"));
         FormIntervalCheck = new TFormIntervalCheck();
+        DialogSchedDepend = new TDialogSchedDepend();
         listener = StatementMonitor::addListener([this](const StatementEvent& e) {
             const QString k = kind(e.text);
             sent.append(e.ok ? k : k + QStringLiteral(" (failed)"));
@@ -62,6 +67,7 @@ protected:
         StatementMonitor::removeListener(listener);
         delete FormSplash;
         delete FormIntervalCheck;
+        delete DialogSchedDepend;
         MainWindowFixture::TearDown();
     }
 
@@ -242,6 +248,22 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
         };
     };
     const QStringList checkWindow = {"window Check Interval"};
+
+    // The dependency chart opened on the object's page, drawn for it.
+    auto chartOf = [](TqvxType type, const char* name) {
+        return [type, name] {
+            ASSERT_NE(DialogSchedDepend, nullptr);
+            Ui::DialogSchedDepend* d = DialogSchedDepend->ui();
+            TFRSchedObj* box = type == qvxJob       ? d->FRJob
+                               : type == qvxProgram ? d->FRProgramOnTBProgram
+                                                    : d->FRSchedOnTBSched;
+            QWidget* page = type == qvxJob ? d->TBJob : type == qvxProgram ? d->TBProgram : d->TBSchedule;
+            EXPECT_EQ(d->PGSchema->ActivePage(), page);
+            EXPECT_EQ(box->ui()->LBObjectName->text(), QString::fromLatin1(name));
+            EXPECT_EQ(box->ui()->LBOwner->text(), QStringLiteral("SCOTT"));
+        };
+    };
+    const QStringList chartWindow = {"window Object Dependencies Chart"};
 
     struct Row
     {
@@ -598,6 +620,84 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
          {},
          pickCell("SGSheduleDetail"),
          copied("SGSheduleDetail")},
+
+        // Every "Show Dependencies.." command: the chart of the row on a list page, of the shown object on
+        // a detail page.
+        {"PMShowDependencies", "Jobs", "J1", {answer(mrCancel)}, chartWindow, {}, {}, {}, {}, chartOf(qvxJob, "J1")},
+        {"PMShowDependencies",
+         "Programs/P1",
+         "",
+         {answer(mrCancel)},
+         chartWindow,
+         {},
+         {},
+         {},
+         {},
+         chartOf(qvxProgram, "P1")},
+        {"PMiJobShowDepend", "Jobs", "J2", {answer(mrCancel)}, chartWindow, {}, {}, {}, {}, chartOf(qvxJob, "J2")},
+        {"PMiJobShowDepend", "Jobs/J1", "", {answer(mrCancel)}, chartWindow, {}, {}, {}, {}, chartOf(qvxJob, "J1")},
+        {"SBJobsShowDepend", "Jobs", "J1", {answer(mrCancel)}, chartWindow, {}, {}, {}, {}, chartOf(qvxJob, "J1")},
+        {"SBJobShowDepend", "Jobs/J2", "", {answer(mrCancel)}, chartWindow, {}, {}, {}, {}, chartOf(qvxJob, "J2")},
+        {"PMiProgramShowDepend",
+         "Programs",
+         "P1",
+         {answer(mrCancel)},
+         chartWindow,
+         {},
+         {},
+         {},
+         {},
+         chartOf(qvxProgram, "P1")},
+        {"SBProgramsShowDepend",
+         "Programs",
+         "P1",
+         {answer(mrCancel)},
+         chartWindow,
+         {},
+         {},
+         {},
+         {},
+         chartOf(qvxProgram, "P1")},
+        {"SBProgramShowDepend",
+         "Programs/P1",
+         "",
+         {answer(mrCancel)},
+         chartWindow,
+         {},
+         {},
+         {},
+         {},
+         chartOf(qvxProgram, "P1")},
+        {"PMiScheduleShowDepend",
+         "Schedules",
+         "S1",
+         {answer(mrCancel)},
+         chartWindow,
+         {},
+         {},
+         {},
+         {},
+         chartOf(qvxSchedule, "S1")},
+        {"SchdulesShowDepend",
+         "Schedules",
+         "S1",
+         {answer(mrCancel)},
+         chartWindow,
+         {},
+         {},
+         {},
+         {},
+         chartOf(qvxSchedule, "S1")},
+        {"SchduleShowDepend",
+         "Schedules/S1",
+         "",
+         {answer(mrCancel)},
+         chartWindow,
+         {},
+         {},
+         {},
+         {},
+         chartOf(qvxSchedule, "S1")},
     };
     for (const Row& r : rows) {
         const QString label = QString::fromLatin1(r.command) + QStringLiteral(" on ") +
@@ -663,5 +763,22 @@ TEST_F(MainWindowCommands, IntervalCheckOfAnObjectGoneOrWithoutConnectionOpensNo
     for (const char* command : {"SBCheckSchedulesIntervals", "PMCheckIntervals"}) {
         fire(QString::fromLatin1(command));
         EXPECT_TRUE(ModalService::asked().isEmpty()) << command;
+    }
+}
+
+TEST_F(MainWindowCommands, ShowDependenciesWithoutARowOpensNoChart)
+{
+    // The list emptied on the server and read again: the always enabled popup item finds no row.
+    server->storageExec(QStringLiteral("DELETE FROM SB_JOBS"));
+    goTo(QStringLiteral("Jobs"), QString());
+    fire(QStringLiteral("SBRefreshJobs"));
+    ModalService::clearAsked();
+    fire(QStringLiteral("PMiJobShowDepend"));
+    EXPECT_TRUE(ModalService::asked().isEmpty());
+    // Nor on the connection or the root.
+    for (const char* path : {"", "/"}) {
+        goTo(QString::fromLatin1(path), QString());
+        window->findChild<QAction*>(QStringLiteral("PMiJobShowDepend"))->trigger();
+        EXPECT_TRUE(ModalService::asked().isEmpty()) << path;
     }
 }
