@@ -341,12 +341,15 @@ QRegion regionOf(const TShapeFigure& f)
     case TShapeFigure::Rect:
         return bounds(f).isValid() ? QRegion(bounds(f)) : QRegion();
     case TShapeFigure::Ellipse:
-        return bounds(f).isValid() ? QRegion(bounds(f), QRegion::Ellipse) : QRegion();
     case TShapeFigure::RoundRect: {
+        // The curve the outline follows, so the gradient never shows outside the drawn line.
         if (!bounds(f).isValid())
             return QRegion();
         QPainterPath path;
-        path.addRoundedRect(QRectF(bounds(f)), f.a[4] / 2.0, f.a[5] / 2.0);
+        if (f.kind == TShapeFigure::Ellipse)
+            path.addEllipse(QRectF(inclusive(f)));
+        else
+            path.addRoundedRect(QRectF(inclusive(f)), f.a[4] / 2.0, f.a[5] / 2.0);
         return QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill);
     }
     case TShapeFigure::Polygon:
@@ -363,6 +366,17 @@ QRegion regionOf(const TShapeFigure& f)
 void MultiShape::drawFigures(QPainter& p, const std::vector<TShapeFigure>& figures)
 {
     for (const TShapeFigure& f : figures) {
+        if (f.kind == TShapeFigure::Rect || f.kind == TShapeFigure::Ellipse || f.kind == TShapeFigure::RoundRect ||
+            f.kind == TShapeFigure::Pie) {
+            // A figure one pixel wide or high is its outline alone; none at all is nothing.
+            const QRect box = inclusive(f);
+            if (box.width() < 0 || box.height() < 0)
+                continue;
+            if (box.width() == 0 || box.height() == 0) {
+                p.drawLine(box.topLeft(), QPoint(f.a[2] - 1, f.a[3] - 1));
+                continue;
+            }
+        }
         switch (f.kind) {
         case TShapeFigure::Rect:
             p.drawRect(inclusive(f));
