@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -781,4 +782,17 @@ TEST_F(MainWindowCommands, ShowDependenciesWithoutARowOpensNoChart)
         window->findChild<QAction*>(QStringLiteral("PMiJobShowDepend"))->trigger();
         EXPECT_TRUE(ModalService::asked().isEmpty()) << path;
     }
+}
+
+TEST_F(MainWindowCommands, AJobChartWhoseReadFailsIsNotShown)
+{
+    goTo(QStringLiteral("Jobs"), QStringLiteral("J1"));
+    server->failNext(QRegularExpression(QStringLiteral("ALL_SCHEDULER_JOBS JB")),
+                     QStringLiteral("ORA-01089: immediate shutdown in progress"));
+    ModalService::pushAnswer(answer(mrOk));
+    ModalService::clearAsked();
+    fire(QStringLiteral("SBJobsShowDepend"));
+    ASSERT_EQ(ModalService::asked().size(), 1);
+    EXPECT_EQ(ModalService::asked().first().kind, ModalRequest::MessageBox);
+    EXPECT_TRUE(ModalService::asked().first().text.contains(QLatin1String("ORA-01089")));
 }
