@@ -349,3 +349,34 @@ TEST_F(DependencyChartDemo, GoToDetailSelectsTheObjectOrSaysItIsNotThere)
     EXPECT_EQ(chart->result(), -1); // the chart stays open
     EXPECT_EQ(window->TVMain()->Selected()->Text(), QStringLiteral("P_CLEANUP"));
 }
+
+TEST_F(DependencyChartDemo, FailingReadsOfAProgramChartAreOnlyShownInTheChart)
+{
+    const struct
+    {
+        const char* failing;
+        QString comments;
+        QStringList jobs;
+    } cases[] = {
+        // The main program cannot be read: the message in its box, the jobs still listed.
+        {"ALL_SCHEDULER_PROGRAMS",
+         "Can't obtain informations about the object!",
+         {"J_CLEANUP", "J_PURGE_AUDIT", "J_PURGE_TEMP"}},
+        // The job list cannot be read: no job box, no triangle or line.
+        {"Select \\* from ALL_SCHEDULER_JOBS", "Removes old rows", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        demo->failNext(QRegularExpression(QString::fromLatin1(c.failing)),
+                       QStringLiteral("ORA-00942: table or view does not exist"));
+        ModalService::clearAsked();
+        chart->DrawSchema(sql, qvxProgram, QStringLiteral("P_CLEANUP"), QString());
+        EXPECT_TRUE(ModalService::asked().isEmpty());
+        EXPECT_EQ(desc(ui()->FRProgramOnTBProgram), c.comments);
+        QStringList jobs;
+        for (TFRSchedObj* b : jobBoxes(ui()->SBProgram))
+            jobs << name(b);
+        EXPECT_EQ(jobs, c.jobs);
+        EXPECT_EQ(ui()->MSVertLineP->isHidden(), c.jobs.isEmpty());
+    }
+}
