@@ -71,9 +71,6 @@ TShapeOutline MultiShape::Outline(TmtShapeType kind, const TShapeFrame& f, int w
     const int X = f.X, Y = f.Y, R = f.R, B = f.B, S = f.S;
     const int W2 = f.W2, W3 = f.W3, W4 = f.W4, W8 = f.W8, W16 = f.W16;
     const int H2 = f.H2, H3 = f.H3, H4 = f.H4, H8 = f.H8, H16 = f.H16;
-    (void)S;
-    (void)W16;
-    (void)H16;
     TShapeOutline o;
     switch (kind) {
     case jstRectangle: // 0

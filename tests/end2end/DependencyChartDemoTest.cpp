@@ -151,6 +151,16 @@ TEST_F(DependencyChartDemo, JobChartShowsTheNamedScheduleAndTheProgram)
             EXPECT_EQ(desc(b.box), QString::fromLatin1(b.comments));
             EXPECT_EQ(b.box->ui()->LBType->text(), QString::fromLatin1(b.type));
         }
+        // The kind's picture alone, centred at the top of the box.
+        for (TFRSchedObj* box : {ui()->FRJob, ui()->FRScheduler, ui()->FRProgram}) {
+            if (box->isHidden())
+                continue;
+            const QList<QLabel*> pictures = {box->ui()->IMJob, box->ui()->IMSched, box->ui()->IMProgram};
+            QLabel* shown = box == ui()->FRJob ? pictures[0] : box == ui()->FRScheduler ? pictures[1] : pictures[2];
+            for (QLabel* p : pictures)
+                EXPECT_EQ(!p->isHidden(), p == shown) << p->objectName().toStdString();
+            EXPECT_EQ(shown->pos(), QPoint(120, 16));
+        }
     }
     EXPECT_EQ(ui()->shSchedArrow->Shape(), jstArrowDown);
     EXPECT_EQ(ui()->shProgramArrow->Shape(), jstArrowDown);
