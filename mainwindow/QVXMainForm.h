@@ -169,6 +169,8 @@ public:
     void ShowJobStatistics(int Page);
     // The purge-log dialog for the job of the page rule.
     void PMIPurgeLogClick();
+    // The dependency chart of the selection: a list folder's current row or the selected object.
+    void ShowObjectDependencies();
     // Where the running panel goes on a page: centred on what the user sees of the detail grid.
     static QPoint RunningPanelPosition(QWidget* page, QWidget* grid, const QSize& panel);
 

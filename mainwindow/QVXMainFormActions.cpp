@@ -2,6 +2,8 @@
 // confirmed actions on jobs, programs and schedules.
 #include "QVXMainForm.h"
 
+#include "QVXDependenciDialog.h"
+
 #include "QVXPages.h"
 #include "ui_QVXConnectionInfoPage.h"
 #include "ui_QVXJobDetailPage.h"
@@ -496,6 +498,40 @@ void TQVXFormMain::PMIPurgeLogClick()
     FrmPurgeLog->Execute();
 }
 
+void TQVXFormMain::ShowObjectDependencies()
+{
+    if (!m_ui->TVMain->Selected() || !DialogSchedDepend)
+        return;
+    TTreeObject* o = GetSelectedTreeObject();
+    TSQLConnection* c = GetActualSQLConnection();
+    auto draw = [c](TqvxType type, const QString& name) {
+        DialogSchedDepend->DrawSchema(c, type, name, QString());
+        DialogSchedDepend->Execute();
+    };
+    const struct
+    {
+        bool folder;
+        TDBGrid* grid;
+        const char* field;
+        TqvxType type;
+    } lists[] = {
+        {dynamic_cast<TQVXPrograms*>(o) != nullptr, m_programsPage->ui()->DBGPrograms, "PROGRAM_NAME", qvxProgram},
+        {dynamic_cast<TQVXSchedules*>(o) != nullptr, m_schedulesPage->ui()->DBGSchedules, "SCHEDULE_NAME", qvxSchedule},
+        {dynamic_cast<TQVXJobs*>(o) != nullptr, m_jobsPage->ui()->DBGJobs, "JOB_NAME", qvxJob}};
+    for (const auto& l : lists) {
+        if (!l.folder)
+            continue;
+        if (hasCurrentRow(l.grid))
+            draw(l.type, CurrentRowName(l.grid, l.field));
+        return;
+    }
+    if (!o)
+        return;
+    const TqvxType type = o->Objecttype();
+    if (type == qvxJob || type == qvxSchedule || type == qvxProgram)
+        draw(type, o->ObjectName());
+}
+
 QString TQVXFormMain::PageRuleJobName() const
 {
     QWidget* page = m_ui->PGMain->ActivePage();
@@ -628,6 +664,10 @@ void TQVXFormMain::BindCommands()
     on("SBCheckSchedulesIntervals", scheduleByRow(&TQVXFormMain::CheckScheduleIntervals));
     on("SBCheckJobIntervalsFromDetail", [this] { CheckJobIntervals(QString()); });
     on("SBSchdeuleExpressionTestFromDetail", [this] { CheckScheduleIntervals(QString()); });
+    for (const char* n :
+         {"PMShowDependencies", "PMiJobShowDepend", "PMiProgramShowDepend", "PMiScheduleShowDepend", "SBJobsShowDepend",
+          "SBJobShowDepend", "SBProgramsShowDepend", "SBProgramShowDepend", "SchdulesShowDepend", "SchduleShowDepend"})
+        on(n, [this] { ShowObjectDependencies(); });
 
     // The statistics window, its log page and the purge-log dialog.
     for (const char* n : {"PMJobStat", "PMIJobStat", "SBJobsStat", "SBJobStat"})

@@ -2,6 +2,7 @@
 #include "Server.h"
 
 #include <cmath>
+#include <tuple>
 
 // The seeding API and the demo schema of a new sandbox file.
 namespace sandbox {
@@ -470,6 +471,34 @@ void Server::seedDemo()
                 {"SCHEDULE_TYPE", QStringLiteral("NAMED")},
                 {"ENABLED", QStringLiteral("TRUE")},
                 {"STATE", QStringLiteral("SCHEDULED")}});
+        // Three jobs on one program, and one that runs another owner's program of the same name.
+        for (const auto& [name, interval, comments] :
+             {std::tuple{"J_PURGE_TEMP", "FREQ=DAILY;BYHOUR=3", "Purges the temporary tables"},
+              std::tuple{"J_PURGE_AUDIT", "FREQ=MONTHLY;BYMONTHDAY=1", "Purges the audit trail"}})
+            addJob(scott, QString::fromLatin1(name),
+                   {{"PROGRAM_OWNER", scott},
+                    {"PROGRAM_NAME", QStringLiteral("P_CLEANUP")},
+                    {"JOB_TYPE", QVariant()},
+                    {"JOB_ACTION", QVariant()},
+                    {"SCHEDULE_TYPE", QStringLiteral("CALENDAR")},
+                    {"START_DATE", today},
+                    {"REPEAT_INTERVAL", QString::fromLatin1(interval)},
+                    {"STATE", QStringLiteral("DISABLED")},
+                    {"COMMENTS", QString::fromLatin1(comments)}});
+        addProgram(hr, QStringLiteral("P_CLEANUP"),
+                   {{"PROGRAM_TYPE", QStringLiteral("PLSQL_BLOCK")},
+                    {"PROGRAM_ACTION", QStringLiteral("begin null; end;")},
+                    {"COMMENTS", QStringLiteral("Removes old personnel rows")}});
+        addJob(scott, QStringLiteral("J_HR_CLEANUP"),
+               {{"PROGRAM_OWNER", hr},
+                {"PROGRAM_NAME", QStringLiteral("P_CLEANUP")},
+                {"JOB_TYPE", QVariant()},
+                {"JOB_ACTION", QVariant()},
+                {"SCHEDULE_TYPE", QStringLiteral("CALENDAR")},
+                {"START_DATE", today},
+                {"REPEAT_INTERVAL", QStringLiteral("FREQ=WEEKLY;BYDAY=SAT")},
+                {"STATE", QStringLiteral("DISABLED")},
+                {"COMMENTS", QStringLiteral("Runs the personnel clean-up")}});
         storageExec(QStringLiteral("INSERT INTO SB_JOB_ARGS VALUES ('HR', 'J_PAYROLL', 'P_MONTH', 1, 'NUMBER', '12', "
                                    "'FALSE')"));
         grantObject(hr, QStringLiteral("J_PAYROLL"), scott, QStringLiteral("ALTER"));

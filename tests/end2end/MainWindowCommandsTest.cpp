@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "mainwindow/QVXDependenciDialog.h"
+#include "mainwindow/QVXFrame_Object.h"
 #include "mainwindow/QVXSplash.h"
 
 #include "editors/QVXIntervalCheck.h"
@@ -9,6 +11,8 @@
 #include "editors/QVXStartEndFrame.h"
 #include "mainwindow/QVXPurgeLogDialog.h"
 #include "mainwindow/QVX_JobStatistics.h"
+#include "ui_QVXDependenciDialog.h"
+#include "ui_QVXFrame_Object.h"
 #include "ui_QVXIntervalCheck.h"
 #include "ui_QVXPurgeLogDialog.h"
 #include "ui_QVX_JobStatistics.h"
@@ -22,6 +26,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -64,6 +69,7 @@ protected:
         QvxScheduleForm = new TQvxScheduleForm();
         FormJobStat = new TFormJobStat();
         FrmPurgeLog = new TFrmPurgeLog();
+        DialogSchedDepend = new TDialogSchedDepend();
         listener = StatementMonitor::addListener([this](const StatementEvent& e) {
             const QString k = kind(e.text);
             sent.append(e.ok ? k : k + QStringLiteral(" (failed)"));
@@ -80,6 +86,7 @@ protected:
         delete QVXScheduleRepeatinDialog;
         delete FormJobStat;
         delete FrmPurgeLog;
+        delete DialogSchedDepend;
         MainWindowFixture::TearDown();
     }
 
@@ -298,6 +305,22 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
         };
     };
     const QStringList purgeWindow = {"window Purge Job Log"};
+
+    // The dependency chart opened on the object's page, drawn for it.
+    auto chartOf = [](TqvxType type, const char* name) {
+        return [type, name] {
+            ASSERT_NE(DialogSchedDepend, nullptr);
+            Ui::DialogSchedDepend* d = DialogSchedDepend->ui();
+            TFRSchedObj* box = type == qvxJob       ? d->FRJob
+                               : type == qvxProgram ? d->FRProgramOnTBProgram
+                                                    : d->FRSchedOnTBSched;
+            QWidget* page = type == qvxJob ? d->TBJob : type == qvxProgram ? d->TBProgram : d->TBSchedule;
+            EXPECT_EQ(d->PGSchema->ActivePage(), page);
+            EXPECT_EQ(box->ui()->LBObjectName->text(), QString::fromLatin1(name));
+            EXPECT_EQ(box->ui()->LBOwner->text(), QStringLiteral("SCOTT"));
+        };
+    };
+    const QStringList chartWindow = {"window Object Dependencies Chart"};
 
     struct Row
     {
@@ -781,6 +804,83 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
           "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"S1\"' , attribute => 'end_date');"},
          {},
          "Schedule \"S1\" successfully changed on " + desc},
+        // Every "Show Dependencies.." command: the chart of the row on a list page, of the shown object on
+        // a detail page.
+        {"PMShowDependencies", "Jobs", "J1", {answer(mrCancel)}, chartWindow, {}, {}, {}, {}, chartOf(qvxJob, "J1")},
+        {"PMShowDependencies",
+         "Programs/P1",
+         "",
+         {answer(mrCancel)},
+         chartWindow,
+         {},
+         {},
+         {},
+         {},
+         chartOf(qvxProgram, "P1")},
+        {"PMiJobShowDepend", "Jobs", "J2", {answer(mrCancel)}, chartWindow, {}, {}, {}, {}, chartOf(qvxJob, "J2")},
+        {"PMiJobShowDepend", "Jobs/J1", "", {answer(mrCancel)}, chartWindow, {}, {}, {}, {}, chartOf(qvxJob, "J1")},
+        {"SBJobsShowDepend", "Jobs", "J1", {answer(mrCancel)}, chartWindow, {}, {}, {}, {}, chartOf(qvxJob, "J1")},
+        {"SBJobShowDepend", "Jobs/J2", "", {answer(mrCancel)}, chartWindow, {}, {}, {}, {}, chartOf(qvxJob, "J2")},
+        {"PMiProgramShowDepend",
+         "Programs",
+         "P1",
+         {answer(mrCancel)},
+         chartWindow,
+         {},
+         {},
+         {},
+         {},
+         chartOf(qvxProgram, "P1")},
+        {"SBProgramsShowDepend",
+         "Programs",
+         "P1",
+         {answer(mrCancel)},
+         chartWindow,
+         {},
+         {},
+         {},
+         {},
+         chartOf(qvxProgram, "P1")},
+        {"SBProgramShowDepend",
+         "Programs/P1",
+         "",
+         {answer(mrCancel)},
+         chartWindow,
+         {},
+         {},
+         {},
+         {},
+         chartOf(qvxProgram, "P1")},
+        {"PMiScheduleShowDepend",
+         "Schedules",
+         "S1",
+         {answer(mrCancel)},
+         chartWindow,
+         {},
+         {},
+         {},
+         {},
+         chartOf(qvxSchedule, "S1")},
+        {"SchdulesShowDepend",
+         "Schedules",
+         "S1",
+         {answer(mrCancel)},
+         chartWindow,
+         {},
+         {},
+         {},
+         {},
+         chartOf(qvxSchedule, "S1")},
+        {"SchduleShowDepend",
+         "Schedules/S1",
+         "",
+         {answer(mrCancel)},
+         chartWindow,
+         {},
+         {},
+         {},
+         {},
+         chartOf(qvxSchedule, "S1")},
     };
     for (const Row& r : rows) {
         const QString label = QString::fromLatin1(r.command) + QStringLiteral(" on ") +
@@ -873,4 +973,34 @@ TEST_F(MainWindowCommands, JobStatisticsAndPurgeLogNameTheJobTheyAreFor)
     window->TVMain()->SetSelected(nullptr);
     window->ShowJobStatistics(0);
     EXPECT_TRUE(ModalService::asked().isEmpty());
+}
+
+TEST_F(MainWindowCommands, ShowDependenciesWithoutARowOpensNoChart)
+{
+    // The list emptied on the server and read again: the always enabled popup item finds no row.
+    server->storageExec(QStringLiteral("DELETE FROM SB_JOBS"));
+    goTo(QStringLiteral("Jobs"), QString());
+    fire(QStringLiteral("SBRefreshJobs"));
+    ModalService::clearAsked();
+    fire(QStringLiteral("PMiJobShowDepend"));
+    EXPECT_TRUE(ModalService::asked().isEmpty());
+    // Nor on the connection or the root.
+    for (const char* path : {"", "/"}) {
+        goTo(QString::fromLatin1(path), QString());
+        window->findChild<QAction*>(QStringLiteral("PMiJobShowDepend"))->trigger();
+        EXPECT_TRUE(ModalService::asked().isEmpty()) << path;
+    }
+}
+
+TEST_F(MainWindowCommands, AJobChartWhoseReadFailsIsNotShown)
+{
+    goTo(QStringLiteral("Jobs"), QStringLiteral("J1"));
+    server->failNext(QRegularExpression(QStringLiteral("ALL_SCHEDULER_JOBS JB")),
+                     QStringLiteral("ORA-01089: immediate shutdown in progress"));
+    ModalService::pushAnswer(answer(mrOk));
+    ModalService::clearAsked();
+    fire(QStringLiteral("SBJobsShowDepend"));
+    ASSERT_EQ(ModalService::asked().size(), 1);
+    EXPECT_EQ(ModalService::asked().first().kind, ModalRequest::MessageBox);
+    EXPECT_TRUE(ModalService::asked().first().text.contains(QLatin1String("ORA-01089")));
 }

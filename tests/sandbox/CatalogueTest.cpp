@@ -268,12 +268,15 @@ TEST_P(CatalogueTest, DependencyChartStatisticsAndPurgeDialog)
             ->RecordCount(),
         1);
     const QString dependents = QStringLiteral("Select * from ALL_SCHEDULER_JOBS where (OWNER)=( :OWNER) and ");
-    EXPECT_EQ(column(open(scott, dependents + QStringLiteral(" (PROGRAM_NAME)=( :NAME)  "),
+    // OWNER appears twice and is bound once; J_HR_CLEANUP runs HR's P_CLEANUP, not SCOTT's.
+    EXPECT_EQ(column(open(scott, dependents + QStringLiteral(" (PROGRAM_NAME)=( :NAME) and (PROGRAM_OWNER)=( :OWNER) "),
                           {{QStringLiteral("OWNER"), QStringLiteral("SCOTT")},
                            {QStringLiteral("NAME"), QStringLiteral("P_CLEANUP")}}),
                      1),
-              QStringList{QStringLiteral("J_CLEANUP")});
-    EXPECT_EQ(column(open(scott, dependents + QStringLiteral(" (SCHEDULE_NAME)=( :NAME) and  SCHEDULE_TYPE='NAMED' "),
+              (QStringList{"J_CLEANUP", "J_PURGE_AUDIT", "J_PURGE_TEMP"}));
+    EXPECT_EQ(column(open(scott,
+                          dependents + QStringLiteral(" (SCHEDULE_NAME)=( :NAME) and  SCHEDULE_TYPE='NAMED' and "
+                                                      "(SCHEDULE_OWNER)=( :OWNER) "),
                           {{QStringLiteral("OWNER"), QStringLiteral("SCOTT")},
                            {QStringLiteral("NAME"), QStringLiteral("S_WORKDAYS")}}),
                      1),
@@ -437,8 +440,8 @@ TEST_P(CatalogueTest, ProgramFrameAndDialogStatements)
 
     EXPECT_EQ(column(open(scott, QStringLiteral("select '\"'||OWNER||'\".\"'||PROGRAM_NAME||'\"' NAMED_PROGRAM from "
                                                 "ALL_SCHEDULER_PROGRAMS order by OWNER, PROGRAM_NAME"))),
-              (QStringList{"\"HR\".\"P_PAYROLL\"", "\"SCOTT\".\"P_ARCHIVE\"", "\"SCOTT\".\"P_BACKUP\"",
-                           "\"SCOTT\".\"P_CLEANUP\""}));
+              (QStringList{"\"HR\".\"P_CLEANUP\"", "\"HR\".\"P_PAYROLL\"", "\"SCOTT\".\"P_ARCHIVE\"",
+                           "\"SCOTT\".\"P_BACKUP\"", "\"SCOTT\".\"P_CLEANUP\""}));
     EXPECT_EQ(column(open(scott, QStringLiteral("select '\"'||owner||'\".\"'||schedule_name||'\"' SCHED_NAME from "
                                                 "ALL_SCHEDULER_SCHEDULES where SCHEDULE_TYPE= 'CALENDAR' or "
                                                 "SCHEDULE_TYPE= 'ONCE' order by owner,schedule_name "))),
