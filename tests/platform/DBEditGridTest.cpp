@@ -445,3 +445,23 @@ TEST_F(DBEditGridTest, AFailedPostOnLeavingARowIsReportedAndTheRowStays)
     EXPECT_EQ(grid->currentIndex().row(), 0);
     EXPECT_EQ(cell(0, 0), QStringLiteral("TYPED"));
 }
+
+TEST_F(DBEditGridTest, AGridOutlivesItsDataSet)
+{
+    {
+        TClientDataSet gone;
+        gone.SetConnection(&conn);
+        gone.SetCommandText(QString::fromLatin1(kTwoArguments));
+        gone.Open();
+        grid->SetDataSet(&gone);
+        go(1, 0);
+        QTest::keyClick(grid.get(), Qt::Key_Down);
+        ASSERT_EQ(grid->Model()->rowCount(), 3);
+    }
+    EXPECT_EQ(grid->DataSet(), nullptr);
+    EXPECT_EQ(grid->Model()->rowCount(), 0);
+    QTest::keyClick(grid.get(), Qt::Key_Insert);
+    grid->CommitEdit();
+    grid->SetDataSet(&ds); // and can be bound again
+    EXPECT_EQ(grid->Model()->rowCount(), 2);
+}
