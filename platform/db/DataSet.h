@@ -119,7 +119,8 @@ public:
     TField Fields(int index);
     QStringList FieldNames() const;
 
-    // Moves to the first row whose field equals the value; returns false (and stays) when none.
+    // Moves to the first row whose field equals the value; returns false (and stays) when none. A
+    // number also matches its decimal text with blanks or a fraction ("2" and " 2.0" find 2).
     bool Locate(const QString& fieldName, const QString& value, bool caseInsensitive = false, bool partialKey = false);
 
     // Direct access for grid models.
