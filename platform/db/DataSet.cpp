@@ -167,6 +167,31 @@ TDateTime TField::AsDateTime() const
     return 0.0;
 }
 
+void TField::SetValue(const DbValue& value)
+{
+    m_owner->SetValueAt(m_index, value);
+}
+
+void TField::SetAsString(const QString& value)
+{
+    SetValue(DbValue::fromText(value));
+}
+
+void TField::SetAsInteger(qint64 value)
+{
+    SetValue(DbValue::fromInteger(value));
+}
+
+void TField::SetAsFloat(double value)
+{
+    SetValue(DbValue::fromFloat(value));
+}
+
+void TField::Clear()
+{
+    SetValue(DbValue::null());
+}
+
 bool TField::AsBoolean() const
 {
     const DbValue& v = Value();
@@ -259,6 +284,7 @@ void TDataSet::Close()
 {
     if (!m_active)
         return;
+    DoBeforeClose();
     m_active = false;
     m_columns.clear();
     m_rows.clear();
@@ -279,6 +305,8 @@ void TDataSet::SetResult(DbResult result)
 
 void TDataSet::First()
 {
+    if (m_active)
+        DoBeforeScroll();
     m_current = 0;
     m_bof = true;
     m_eof = m_rows.isEmpty();
@@ -289,6 +317,7 @@ void TDataSet::Next()
 {
     if (!m_active)
         return;
+    DoBeforeScroll();
     m_bof = false;
     if (m_current + 1 < m_rows.size())
         ++m_current;
@@ -301,6 +330,7 @@ void TDataSet::Prior()
 {
     if (!m_active)
         return;
+    DoBeforeScroll();
     m_eof = false;
     if (m_current > 0)
         --m_current;
@@ -313,6 +343,7 @@ void TDataSet::Last()
 {
     if (!m_active)
         return;
+    DoBeforeScroll();
     m_current = m_rows.isEmpty() ? 0 : int(m_rows.size()) - 1;
     m_eof = true;
     m_bof = m_rows.isEmpty();
@@ -321,12 +352,22 @@ void TDataSet::Last()
 
 void TDataSet::SetRecNo(int recNo)
 {
-    if (!m_active || m_rows.isEmpty())
+    if (!m_active)
+        return;
+    DoBeforeScroll();
+    if (m_rows.isEmpty())
         return;
     m_current = qBound(0, recNo - 1, int(m_rows.size()) - 1);
     m_bof = m_current == 0;
     m_eof = false;
     Notify(DataSetEvent::Scrolled);
+}
+
+void TDataSet::SetCurrentIndex(int index)
+{
+    m_current = qBound(0, index, int(m_rows.size()));
+    m_bof = m_current == 0;
+    m_eof = m_rows.isEmpty();
 }
 
 int TDataSet::ColumnIndex(const QString& name) const
@@ -377,6 +418,40 @@ const DbValue& TDataSet::ValueAt(int column) const
     return column < row.size() ? row.at(column) : nullValue;
 }
 
+void TDataSet::SetValueAt(int, const DbValue&)
+{
+    throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+}
+
+namespace {
+// Positions and other numbers are looked up by their decimal text: 2 matches "2", " 2" and "2.0".
+bool numberMatches(const DbValue& v, TFieldType type, const QString& wanted)
+{
+    const QString t = wanted.trimmed();
+    bool isInteger = false;
+    const qint64 whole = t.toLongLong(&isInteger);
+    bool isNumber = false;
+    const double number = t.toDouble(&isNumber);
+    if (!isNumber)
+        return false;
+    switch (v.kind) {
+    case DbValue::Integer:
+        return isInteger ? v.integer == whole : double(v.integer) == number;
+    case DbValue::Float:
+        return v.number == number;
+    case DbValue::Text: {
+        if (type != ftInteger && type != ftFloat)
+            return false;
+        bool ok = false;
+        const double stored = v.text.trimmed().toDouble(&ok);
+        return ok && stored == number;
+    }
+    default:
+        return false;
+    }
+}
+} // namespace
+
 bool TDataSet::Locate(const QString& fieldName, const QString& value, bool caseInsensitive, bool partialKey)
 {
     if (!m_active)
@@ -384,12 +459,15 @@ bool TDataSet::Locate(const QString& fieldName, const QString& value, bool caseI
     const int col = ColumnIndex(fieldName);
     if (col < 0)
         throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(fieldName));
+    DoBeforeScroll();
     const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const TFieldType type = m_columns.at(col).type;
     const int saved = m_current;
     for (int r = 0; r < m_rows.size(); ++r) {
         m_current = r;
         const QString text = TField(this, col).AsString();
-        const bool hit = partialKey ? text.startsWith(value, cs) : text.compare(value, cs) == 0;
+        const bool hit = partialKey ? text.startsWith(value, cs)
+                                    : text.compare(value, cs) == 0 || numberMatches(ValueAt(col), type, value);
         if (hit) {
             m_bof = r == 0;
             m_eof = false;

@@ -30,6 +30,14 @@ public:
     bool AsBoolean() const;
     const DbValue& Value() const;
 
+    // Write the current row of a dataset in edit or insert state; any other dataset raises
+    // EDatabaseError "Dataset not in edit or insert mode".
+    void SetValue(const DbValue& value);
+    void SetAsString(const QString& value);
+    void SetAsInteger(qint64 value);
+    void SetAsFloat(double value);
+    void Clear();
+
 private:
     TDataSet* m_owner;
     int m_index;
@@ -111,7 +119,8 @@ public:
     TField Fields(int index);
     QStringList FieldNames() const;
 
-    // Moves to the first row whose field equals the value; returns false (and stays) when none.
+    // Moves to the first row whose field equals the value; returns false (and stays) when none. A
+    // number also matches its decimal text with blanks or a fraction ("2" and " 2.0" find 2).
     bool Locate(const QString& fieldName, const QString& value, bool caseInsensitive = false, bool partialKey = false);
 
     // Direct access for grid models.
@@ -123,12 +132,20 @@ public:
     void RemoveObserver(int id);
 
     // Used by TField.
-    const DbValue& ValueAt(int column) const;
+    virtual const DbValue& ValueAt(int column) const;
+    virtual void SetValueAt(int column, const DbValue& value);
     int ColumnIndex(const QString& name) const;
 
 protected:
     void SetResult(DbResult result);
-    void Notify(DataSetEvent e);
+    virtual void Notify(DataSetEvent e);
+    // Called before the current row moves (First, Next, Prior, Last, SetRecNo, Locate) and before an
+    // open dataset closes; an editable dataset settles its pending row there.
+    virtual void DoBeforeScroll() {}
+    virtual void DoBeforeClose() {}
+    QVector<QVector<DbValue>>& MutableRows() { return m_rows; }
+    // index may be one past the last row (a row being appended).
+    void SetCurrentIndex(int index);
 
 private:
     bool m_active = false;
