@@ -160,6 +160,8 @@ public:
     void RunJob(const QString& Name);
     void StopJob(const QString& Name);
     // Editor launchers: the dialog for a new or an existing object of the current connection.
+    void NewProgram();
+    void EditProgram(const QString& Name);
     void NewSchedule();
     void EditSchedule(const QString& Name);
     // The interval check for a job or schedule; an empty name means the shown object.

@@ -24,6 +24,8 @@
 #include "core/QVX_Schedule.h"
 #include "core/QVX_Schedules.h"
 #include "editors/QVXIntervalCheck.h"
+#include "editors/QVXProgramDialog.h"
+#include "editors/QVXProgramFrame.h"
 #include "editors/QVXSchduleFrame.h"
 #include "editors/QVXScheduleDialog.h"
 #include "mainwindow/QVXPurgeLogDialog.h"
@@ -351,6 +353,9 @@ bool TQVXFormMain::ExecuteObjectAction(int Action, bool CheckOnly)
     };
     auto runProgram = [this](int action, const QString& name) {
         switch (action) {
+        case 0:
+            EditProgram(name);
+            break;
         case 1:
             DropProgram(name);
             break;
@@ -625,6 +630,7 @@ void TQVXFormMain::BindCommands()
     on("PMIDisableProgram", programByPage(&TQVXFormMain::DisableProgram));
     on("PMDropProgram", programByPage(&TQVXFormMain::DropProgram));
     on("PMItemDropSchedule", scheduleByPage(&TQVXFormMain::DropSchedule));
+    on("PMEditProgram", programByPage(&TQVXFormMain::EditProgram));
     on("PMItemEditSchedule", scheduleByPage(&TQVXFormMain::EditSchedule));
 
     // Page buttons: the list pages take their grid's row, the detail pages the shown object.
@@ -634,6 +640,7 @@ void TQVXFormMain::BindCommands()
     on("SBRunJob", jobByRow(&TQVXFormMain::RunJob));
     on("SBStopJob", jobByRow(&TQVXFormMain::StopJob));
     on("SBDropProgram", programByRow(&TQVXFormMain::DropProgram));
+    on("SBEditProgram", programByRow(&TQVXFormMain::EditProgram));
     on("SBEnableProgram", programByRow(&TQVXFormMain::EnableProgram));
     on("SBDisableProgram", programByRow(&TQVXFormMain::DisableProgram));
     on("SBDropSchedules", scheduleByRow(&TQVXFormMain::DropSchedule));
@@ -644,6 +651,7 @@ void TQVXFormMain::BindCommands()
     on("SBRunJobFromDetail", jobShown(&TQVXFormMain::RunJob));
     on("SBStopJobFromDetail", jobShown(&TQVXFormMain::StopJob));
     on("SBDropProgramFromDetail", programShown(&TQVXFormMain::DropProgram));
+    on("SBEditProgramFromDetail", programShown(&TQVXFormMain::EditProgram));
     on("SBEnableProgramFromDetail", programShown(&TQVXFormMain::EnableProgram));
     on("SBDisableProgramFromDetail", programShown(&TQVXFormMain::DisableProgram));
     on("SBDropSheduleFromDetail", scheduleShown(&TQVXFormMain::DropSchedule));
@@ -652,6 +660,8 @@ void TQVXFormMain::BindCommands()
     // Editors.
     for (const char* name : {"PMINewSchedule", "PMItemNewSchedule", "SBNewSchedules"})
         on(name, [this] { NewSchedule(); });
+    for (const char* name : {"PMINewProgram", "SBNewProgram", "PMNewProgram"})
+        on(name, [this] { NewProgram(); });
 
     on("PMEdit", [this] { ExecuteObjectAction(0, false); });
     on("PMDrop", [this] { ExecuteObjectAction(1, false); });
@@ -891,6 +901,47 @@ void TQVXFormMain::DropSchedule(const QString& Name)
             RefreshScheduleDetail();
         }
     }
+}
+
+void TQVXFormMain::NewProgram()
+{
+    // The states are recomputed however the dialog ends.
+    const Finally states([this] { UpdateActionStates(); });
+    if (!QvxProgramForm)
+        return;
+    QvxProgramForm->SetSQLConnection(GetActualSQLConnection());
+    QvxProgramForm->SetDialogMode(gdmNew);
+    QvxProgramForm->Frameprogram1->PGProgram->SetActivePage(QvxProgramForm->Frameprogram1->TBPLSQLBlock);
+    QvxProgramForm->EDProgramName->clear();
+    QvxProgramForm->Frameprogram1->SetTextSQLBlockToNew();
+    if (QvxProgramForm->Execute() != mrOk)
+        return;
+    const QString name = QvxProgramForm->EDProgramName->text();
+    RefreshProgramsGrid(name);
+    RefreshProgramDetail();
+    RefreshListNode<TQVXPrograms>(name, QvxProgramForm->SQLConnection());
+    UpdateStatusbar(QStringLiteral("Program ") + quoted(name) + QStringLiteral(" successfully created on ") +
+                    GetDescOfConnectionInfo(QvxProgramForm->SQLConnection()));
+}
+
+void TQVXFormMain::EditProgram(const QString& Name)
+{
+    const Finally states([this] { UpdateActionStates(); });
+    if (!QvxProgramForm)
+        return;
+    QvxProgramForm->SetSQLConnection(GetActualSQLConnection());
+    QvxProgramForm->SetDialogMode(gdmEdit);
+    // The loader reports its own failure; the dialog opens either way.
+    QvxProgramForm->ReadNamedProgramData(Name);
+    if (QvxProgramForm->Execute() != mrOk)
+        return;
+    const QString name = QvxProgramForm->EDProgramName->text();
+    RefreshProgramsGrid(name);
+    RefreshProgramDetail();
+    RefreshListNode<TQVXPrograms>(name, QvxProgramForm->SQLConnection());
+    // The status names the program the command was given for.
+    UpdateStatusbar(QStringLiteral("Program ") + quoted(Name) + QStringLiteral(" successfully changed on ") +
+                    GetDescOfConnectionInfo(QvxProgramForm->SQLConnection()));
 }
 
 void TQVXFormMain::NewSchedule()

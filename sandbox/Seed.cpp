@@ -176,7 +176,7 @@ void Server::addRun(const RunSeed& run)
 }
 
 void Server::addProcedure(const QString& owner, const QString& packageName, const QString& procedureName,
-                          const QVector<QPair<QString, QString>>& arguments)
+                          const QVector<ProcedureArgumentSeed>& arguments)
 {
     const QString created = storeWall(nowMicros(), false);
     const QString objectName = packageName.isEmpty() ? procedureName : packageName;
@@ -255,9 +255,16 @@ void Server::addProcedure(const QString& owner, const QString& packageName, cons
                {"INTERFACE", QStringLiteral("NO")},
                {"DETERMINISTIC", QStringLiteral("NO")},
                {"AUTHID", QStringLiteral("DEFINER")}});
-    int pos = 0;
-    for (const auto& [argName, type] : arguments) {
-        ++pos;
+    // Positions count the top-level arguments; the members of a record are numbered within it.
+    int pos = 0, memberPos = 0, sequence = 0;
+    for (const ProcedureArgumentSeed& a : arguments) {
+        int position;
+        if (a.dataLevel == 0) {
+            position = ++pos;
+            memberPos = 0;
+        } else {
+            position = ++memberPos;
+        }
         insertRow(*this, QStringLiteral("SB_ARGUMENTS"),
                   {{"OWNER", owner},
                    {"OBJECT_NAME", procedureName},
@@ -265,17 +272,17 @@ void Server::addProcedure(const QString& owner, const QString& packageName, cons
                    {"OBJECT_ID", objectId},
                    {"OVERLOAD", overload},
                    {"SUBPROGRAM_ID", packageName.isEmpty() ? 1 : subId},
-                   {"ARGUMENT_NAME", argName},
-                   {"POSITION", pos},
-                   {"SEQUENCE", pos},
-                   {"DATA_LEVEL", 0},
-                   {"DATA_TYPE", type},
+                   {"ARGUMENT_NAME", a.name},
+                   {"POSITION", position},
+                   {"SEQUENCE", ++sequence},
+                   {"DATA_LEVEL", a.dataLevel},
+                   {"DATA_TYPE", a.dataType},
                    {"DEFAULTED", QStringLiteral("N")},
-                   {"IN_OUT", QStringLiteral("IN")},
-                   {"PLS_TYPE", type}});
+                   {"IN_OUT", a.inOut},
+                   {"PLS_TYPE", a.dataType}});
     }
-    // A procedure without arguments still has one row in ALL_ARGUMENTS.
-    if (arguments.isEmpty())
+    // Releases before 12 describe a procedure without arguments by one nameless row.
+    if (arguments.isEmpty() && m_version < 12)
         insertRow(*this, QStringLiteral("SB_ARGUMENTS"),
                   {{"OWNER", owner},
                    {"OBJECT_NAME", procedureName},

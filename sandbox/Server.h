@@ -37,6 +37,16 @@ struct UserOptions
     bool passwordOnFirstLogon = false; // no password until the first logon sets it
 };
 
+// One row of a procedure's argument description. A record argument is a row of data level 0
+// followed by its members at data level 1, numbered from 1 within the record.
+struct ProcedureArgumentSeed
+{
+    QString name;
+    QString dataType;
+    int dataLevel = 0;
+    QString inOut = QStringLiteral("IN");
+};
+
 // A finished run for the seeding API (wall times in the server's zone).
 struct RunSeed
 {
@@ -113,8 +123,10 @@ public:
     void addJobClass(const QString& name, bool publicAccess = true, const QVariantMap& columns = {});
     // One finished run in the log and the run details.
     void addRun(const RunSeed& run);
+    // A procedure without arguments has one nameless row on releases before 12, as those servers
+    // describe it, and none on 12.
     void addProcedure(const QString& owner, const QString& packageName, const QString& procedureName,
-                      const QVector<QPair<QString, QString>>& arguments); // (name, data type)
+                      const QVector<ProcedureArgumentSeed>& arguments);
     void seedDemo();
 
     // Statement log: every request any session sent, in order.

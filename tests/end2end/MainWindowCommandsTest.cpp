@@ -5,6 +5,8 @@
 #include "mainwindow/QVXSplash.h"
 
 #include "editors/QVXIntervalCheck.h"
+#include "editors/QVXProgramDialog.h"
+#include "editors/QVXProgramFrame.h"
 #include "editors/QVXRepeatingDialog.h"
 #include "editors/QVXSchduleFrame.h"
 #include "editors/QVXScheduleDialog.h"
@@ -67,6 +69,7 @@ protected:
         FormIntervalCheck = new TFormIntervalCheck();
         QVXScheduleRepeatinDialog = new TQVXScheduleRepeatinDialog();
         QvxScheduleForm = new TQvxScheduleForm();
+        QvxProgramForm = new TQvxProgramForm();
         FormJobStat = new TFormJobStat();
         FrmPurgeLog = new TFrmPurgeLog();
         DialogSchedDepend = new TDialogSchedDepend();
@@ -83,6 +86,7 @@ protected:
         delete FormSplash;
         delete FormIntervalCheck;
         delete QvxScheduleForm;
+        delete QvxProgramForm;
         delete QVXScheduleRepeatinDialog;
         delete FormJobStat;
         delete FrmPurgeLog;
@@ -274,6 +278,23 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
             EXPECT_EQ(QvxScheduleForm->DialogMode(), gdmEdit);
             EXPECT_EQ(QvxScheduleForm->EDScheduleName->text(), QString::fromLatin1(name));
         };
+    };
+    // The program dialog opened on the program, loaded.
+    auto editingProgram = [](const char* name) {
+        return [name] {
+            ASSERT_NE(QvxProgramForm, nullptr);
+            EXPECT_EQ(QvxProgramForm->DialogMode(), gdmEdit);
+            EXPECT_EQ(QvxProgramForm->EDProgramName->text(), QString::fromLatin1(name));
+        };
+    };
+    auto savingProgram = [](std::function<void()> change) {
+        ModalAnswer a;
+        a.useDialogResult = true;
+        a.action = [change](QDialog*) {
+            change();
+            QvxProgramForm->BOk->click();
+        };
+        return a;
     };
     // The user changes the dialog and clicks OK.
     auto saving = [](std::function<void()> change) {
@@ -804,6 +825,91 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
           "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"S1\"' , attribute => 'end_date');"},
          {},
          "Schedule \"S1\" successfully changed on " + desc},
+        // The program editor, new and edit.
+        {"PMINewProgram", "", "", {answer(mrCancel)}, {"window Create New Program"}},
+        {"SBNewProgram", "Programs", "", {answer(mrCancel)}, {"window Create New Program"}},
+        {"PMNewProgram", "Programs", "", {answer(mrCancel)}, {"window Create New Program"}},
+        {"PMEditProgram",
+         "Programs",
+         "P1",
+         {answer(mrCancel)},
+         {"window Edit Program"},
+         {},
+         {},
+         {},
+         {},
+         editingProgram("P1")},
+        {"SBEditProgram",
+         "Programs",
+         "P1",
+         {answer(mrCancel)},
+         {"window Edit Program"},
+         {},
+         {},
+         {},
+         {},
+         editingProgram("P1")},
+        {"PMEdit", "Programs", "P1", {answer(mrCancel)}, {"window Edit Program"}, {}, {}, {}, {}, editingProgram("P1")},
+        {"SBEditProgramFromDetail",
+         "Programs/P1",
+         "",
+         {answer(mrCancel)},
+         {"window Edit Program"},
+         {},
+         {},
+         {},
+         {},
+         editingProgram("P1")},
+        {"PMEditProgram",
+         "Programs/P1",
+         "",
+         {answer(mrCancel)},
+         {"window Edit Program"},
+         {},
+         {},
+         {},
+         {},
+         editingProgram("P1")},
+        {"PMEdit",
+         "Programs/P1",
+         "",
+         {answer(mrCancel)},
+         {"window Edit Program"},
+         {},
+         {},
+         {},
+         {},
+         editingProgram("P1")},
+        {"SBNewProgram",
+         "Programs",
+         "",
+         {savingProgram([] { QvxProgramForm->EDProgramName->setText(QStringLiteral("P3")); })},
+         {"window Create New Program"},
+         {"sys.dbms_scheduler.create_program(program_name=> '\"SCOTT\".\"P3\"' , program_action => 'BEGIN NULL; "
+          "END;', program_type => 'PLSQL_BLOCK', number_of_arguments => 0, comments => '', enabled => False );",
+          "sys.dbms_scheduler.disable( name => '\"SCOTT\".\"P3\"');"},
+         {},
+         "Program \"P3\" successfully created on " + desc,
+         {},
+         [this] {
+             QStringList programs = childTexts(nodeAt(QStringLiteral("Programs")));
+             programs.sort();
+             EXPECT_EQ(programs, (QStringList{"P1", "P3"}));
+         }},
+        {"SBEditProgram",
+         "Programs",
+         "P1",
+         {savingProgram([] { QvxProgramForm->EDProgramDesc->setText(QStringLiteral("Tidy")); })},
+         {"window Edit Program"},
+         {"sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"P1\"' , attribute => 'program_type', "
+          "value=>'PLSQL_BLOCK');",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"P1\"' , attribute => 'program_action', "
+          "value=>'begin null; end;');",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"P1\"' , attribute => 'comments', "
+          "value=>'Tidy');",
+          "sys.dbms_scheduler.enable( name => '\"SCOTT\".\"P1\"');"},
+         {},
+         "Program \"P1\" successfully changed on " + desc},
         // Every "Show Dependencies.." command: the chart of the row on a list page, of the shown object on
         // a detail page.
         {"PMShowDependencies", "Jobs", "J1", {answer(mrCancel)}, chartWindow, {}, {}, {}, {}, chartOf(qvxJob, "J1")},

@@ -1,0 +1,807 @@
+#include "QVXProgramFrame.h"
+
+#include "QVXFrameExecutableWizard.h"
+
+#include "core/QVXConnections.h"
+#include "core/QVXOraErrorDialog.h"
+#include "mainwindow/QVXHelpDialog.h"
+#include "platform/Exception.h"
+#include "platform/Guard.h"
+#include "platform/Modal.h"
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/SQLConnection.h"
+#include "platform/widgets/DBEditGrid.h"
+#include "platform/widgets/PageControl.h"
+#include "ui_QVXProgramFrame.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+const QStringList kStoredProcList = {
+    QStringLiteral("select PROC_NAME, 1 FOR_ORDER from"),
+    QStringLiteral("("),
+    QStringLiteral("  select OBJECT_NAME||'.'||PROCEDURE_NAME PROC_NAME"),
+    QStringLiteral("  from"),
+    QStringLiteral("  all_procedures"),
+    QStringLiteral("  where object_type='PACKAGE'"),
+    QStringLiteral("  and procedure_name is not null"),
+    QStringLiteral("  and owner= :Scheme"),
+    QStringLiteral(")"),
+    QStringLiteral("minus"),
+    QStringLiteral("("),
+    QStringLiteral("  select PACKAGE_NAME||'.'||OBJECT_NAME as PROC_NAME, 1 FOR_ORDER"),
+    QStringLiteral("  from"),
+    QStringLiteral("  all_arguments"),
+    QStringLiteral("  where"),
+    QStringLiteral("  argument_name is null"),
+    QStringLiteral("  and position = 0"),
+    QStringLiteral("  and owner = :Scheme"),
+    QStringLiteral(")"),
+    QStringLiteral("union"),
+    QStringLiteral("("),
+    QStringLiteral("  SELECT OBJECT_NAME as PROC_NAME, 0 FOR_ORDER"),
+    QStringLiteral("  from"),
+    QStringLiteral("  all_objects"),
+    QStringLiteral("  where"),
+    QStringLiteral("  object_type ='PROCEDURE'"),
+    QStringLiteral("  and owner= :Scheme"),
+    QStringLiteral(")"),
+    QStringLiteral("order by FOR_ORDER, PROC_NAME"),
+};
+
+// Express edition servers describe packaged procedures without the package condition.
+QStringList storedProcListXE()
+{
+    QStringList l = kStoredProcList;
+    l.removeAt(5);
+    l[5] = QStringLiteral("  where procedure_name is not null");
+    return l;
+}
+
+// The rows of the chosen procedure: only its own top-level, named arguments (older servers
+// describe a procedure without arguments by one nameless row, and the members of a record
+// argument follow it at a deeper level) of one overload.
+QString argumentFilter(const QString& alias, bool packageFilter)
+{
+    QString f = QStringLiteral("upper(%1owner) = :SCHEMA_NAME and upper(%1object_name) = :PROC_NAME").arg(alias);
+    if (packageFilter)
+        f += QStringLiteral(" and upper(%1package_name) = :PACKAGE_NAME").arg(alias);
+    return f;
+}
+
+QStringList storedProcArgumentsNew(bool packageFilter)
+{
+    return {QStringLiteral("select argument_name, in_out, data_type,"),
+            QStringLiteral("  cast('null' as varchar2(2000)) default_value,"),
+            QStringLiteral("  cast('null' as varchar2(2000)) default_value_bck,"),
+            QStringLiteral("  position, package_name"),
+            QStringLiteral("from all_arguments"),
+            QStringLiteral("where ") + argumentFilter(QString(), packageFilter),
+            QStringLiteral("  and argument_name is not null and data_level = 0"),
+            QStringLiteral("  and nvl(overload, '0') = (select nvl(min(overload), '0') from all_arguments where ") +
+                argumentFilter(QString(), packageFilter) + QStringLiteral(")"),
+            QStringLiteral("order by position")};
+}
+
+QStringList storedProcArgumentsEdit(bool packageFilter)
+{
+    return {QStringLiteral("select a.argument_name, a.in_out, a.data_type,"),
+            QStringLiteral("  p.default_value default_value, p.default_value default_value_bck,"),
+            QStringLiteral("  a.position, a.package_name"),
+            QStringLiteral("from all_arguments a,"),
+            QStringLiteral("  (select DEFAULT_VALUE, ARGUMENT_POSITION from ALL_SCHEDULER_PROGRAM_ARGS"),
+            QStringLiteral("   where OWNER = :PROGRAM_OWNER and upper(PROGRAM_NAME) = :PROGRAM_NAME) p"),
+            QStringLiteral("where ") + argumentFilter(QStringLiteral("a."), packageFilter),
+            QStringLiteral("  and a.argument_name is not null and a.data_level = 0"),
+            QStringLiteral("  and nvl(a.overload, '0') = (select nvl(min(overload), '0') from all_arguments where ") +
+                argumentFilter(QString(), packageFilter) + QStringLiteral(")"),
+            QStringLiteral("  and a.position = p.ARGUMENT_POSITION(+)"),
+            QStringLiteral("order by a.position")};
+}
+
+const QStringList kExecArgumentsEdit = {
+    QStringLiteral("select argument_name, argument_type data_type, default_value, default_value default_value_bck,"),
+    QStringLiteral("  argument_position"), QStringLiteral("from ALL_SCHEDULER_PROGRAM_ARGS"),
+    QStringLiteral("where OWNER = :PROGRAM_OWNER and upper(program_name) = :PROGRAM_NAME"),
+    QStringLiteral("order by argument_position")};
+
+const QStringList kExecArgumentsNew = {
+    QStringLiteral("select argument_name, argument_type data_type, default_value, default_value default_value_bck,"),
+    QStringLiteral("  argument_position"), QStringLiteral("from ALL_SCHEDULER_PROGRAM_ARGS"),
+    QStringLiteral("where program_name is null"), QStringLiteral("order by argument_position")};
+
+const QStringList kJobArguments = {
+    QStringLiteral("select ARGUMENT_POSITION, VALUE, ARGUMENT_TYPE from USER_SCHEDULER_JOB_ARGS"),
+    QStringLiteral("where JOB_NAME = :JOB_NAME"), QStringLiteral("order by ARGUMENT_POSITION")};
+
+// Selects the entry equal to the text, letter case ignored; otherwise the selection stays.
+void selectText(QComboBox* box, const QString& text)
+{
+    const int i = box->findText(text, Qt::MatchFixedString);
+    if (i >= 0)
+        box->setCurrentIndex(i);
+}
+
+bool locatePosition(TClientDataSet* list, const char* field, int position)
+{
+    return list->Active() && list->Locate(QString::fromLatin1(field), QString::number(position));
+}
+
+} // namespace
+
+TFrameprogram::TFrameprogram(QWidget* parent) : TFrameprogram(TProgramFrameHost::JobDialog, parent) {}
+
+TFrameprogram::TFrameprogram(TProgramFrameHost host, QWidget* parent)
+    : QFrame(parent), m_ui(std::make_unique<Ui::TFrameprogram>()), m_host(host),
+      SQL_Scheme_List(std::make_unique<TSQLQuery>()), SQL_StoredProcList(std::make_unique<TSQLQuery>()),
+      SQL_StoredProcListXE(std::make_unique<TSQLQuery>()), m_spArgs(std::make_unique<TClientDataSet>()),
+      m_execArgs(std::make_unique<TClientDataSet>())
+{
+    m_ui->setupUi(this);
+    PGProgram = m_ui->PGProgram;
+    TBPLSQLBlock = m_ui->TBPLSQLBlock;
+    TBStoredProc = m_ui->TBStoredProc;
+    TBExcutable = m_ui->TBExcutable;
+    LBPLSQL = m_ui->LBPLSQL;
+    EDSQLBlock = m_ui->EDSQLBlock;
+    LBSchemaOfProc = m_ui->LBSchemaOfProc;
+    CBSchema = m_ui->CBSchema;
+    LBProcedure = m_ui->LBProcedure;
+    CBProcedure = m_ui->CBProcedure;
+    DBProgArguments = m_ui->DBProgArguments;
+    LBInfoExecFile = m_ui->LBInfoExecFile;
+    EDExecuteFile = m_ui->EDExecuteFile;
+    SBBrowse = m_ui->SBBrowse;
+    LBInfo1 = m_ui->LBInfo1;
+    DBExtArgs = m_ui->DBExtArgs;
+    SBAddExecArgument = m_ui->SBAddExecArgument;
+    SBDeleteExecArgument = m_ui->SBDeleteExecArgument;
+    SBUp = m_ui->SBUp;
+    SBDown = m_ui->SBDown;
+    for (QToolButton* b : {SBBrowse, LBInfo1, SBAddExecArgument, SBDeleteExecArgument, SBUp, SBDown})
+        b->setFocusPolicy(Qt::NoFocus);
+    LBInfo1->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    SBUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    SBDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+
+    SQL_Scheme_List->SQL = QStringList{QStringLiteral("select USERNAME from all_users order by USERNAME")};
+    SQL_StoredProcList->SQL = kStoredProcList;
+    SQL_StoredProcListXE->SQL = storedProcListXE();
+
+    DBProgArguments->SetDataSet(m_spArgs.get());
+    DBProgArguments->SetColumns({{QStringLiteral("ARGUMENT_NAME"), QStringLiteral("Argument"), 114, true, {}},
+                                 {QStringLiteral("IN_OUT"), QStringLiteral("In/Out"), 40, true, {}},
+                                 {QStringLiteral("DATA_TYPE"), QStringLiteral("Data Type"), 90, true, {}},
+                                 {QStringLiteral("DEFAULT_VALUE"), QStringLiteral("Default Value"), 100, false, {}}});
+    DBExtArgs->SetDataSet(m_execArgs.get());
+    DBExtArgs->SetColumns(
+        {{QStringLiteral("ARGUMENT_NAME"), QStringLiteral("Argument"), 134, false, {}},
+         {QStringLiteral("DATA_TYPE"),
+          QStringLiteral("Data Type"),
+          90,
+          false,
+          {QStringLiteral("CHAR"), QStringLiteral("VARCHAR2"), QStringLiteral("NCHAR"), QStringLiteral("NVARCHAR2")}},
+         {QStringLiteral("DEFAULT_VALUE"), QStringLiteral("Default Value"), 99, false, {}}});
+
+    // The stored procedure's rows are fixed: only their values are edited.
+    auto refuse = [](TClientDataSet&) { throw EAbort(); };
+    m_spArgs->BeforeInsert = refuse;
+    m_spArgs->BeforeDelete = refuse;
+    auto refuseUnlessAllowed = [this](TClientDataSet&) {
+        if (!FAllowInsetOrDeleteNewExecArgument)
+            throw EAbort();
+    };
+    m_execArgs->BeforeInsert = refuseUnlessAllowed;
+    m_execArgs->BeforeDelete = refuseUnlessAllowed;
+    // A new row is numbered after the stored ones.
+    m_execArgs->BeforePost = [](TClientDataSet& list) {
+        if (list.State() != dsInsert)
+            return;
+        // The row being inserted is not counted yet.
+        const int n = list.RecordCount() + 1;
+        if (list.FieldByName(QStringLiteral("ARGUMENT_NAME")).AsString().isEmpty())
+            list.FieldByName(QStringLiteral("ARGUMENT_NAME")).SetAsString(QStringLiteral("ARG") + QString::number(n));
+        list.FieldByName(QStringLiteral("ARGUMENT_POSITION")).SetAsInteger(n);
+    };
+    m_execObserver = m_execArgs->AddObserver([this](DataSetEvent e) {
+        if (e == DataSetEvent::DataChanged || e == DataSetEvent::Scrolled || e == DataSetEvent::Opened ||
+            e == DataSetEvent::Closed)
+            RunGuarded([this] { Setcontrols(); });
+    });
+
+    auto guarded = [this](void (TFrameprogram::*handler)()) {
+        return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
+    };
+    connect(EDSQLBlock, &QPlainTextEdit::textChanged, this, guarded(&TFrameprogram::EDSQLBlockChange));
+    connect(EDExecuteFile, &QLineEdit::textChanged, this, guarded(&TFrameprogram::EDExecuteFileChange));
+    connect(CBSchema, &QComboBox::activated, this, guarded(&TFrameprogram::CBSchemaChange));
+    connect(CBProcedure, &QComboBox::activated, this, guarded(&TFrameprogram::CBProcedureChange));
+    PGProgram->OnChanging = [this](QWidget*, QWidget*) { return PGProgramChanging(); };
+    connect(PGProgram, &TPageControl::Changed, this, guarded(&TFrameprogram::PGProgramChange));
+    connect(LBInfo1, &QToolButton::clicked, this, guarded(&TFrameprogram::LBInfo1Click));
+    connect(SBAddExecArgument, &QToolButton::clicked, this, guarded(&TFrameprogram::SBAddExecArgumentClick));
+    connect(SBDeleteExecArgument, &QToolButton::clicked, this, guarded(&TFrameprogram::SBDeleteExecArgumentClick));
+    connect(SBUp, &QToolButton::clicked, this, guarded(&TFrameprogram::SBUpClick));
+    connect(SBDown, &QToolButton::clicked, this, guarded(&TFrameprogram::SBDownClick));
+    connect(SBBrowse, &QToolButton::clicked, this, guarded(&TFrameprogram::SBBrowseClick));
+
+    PGProgram->SetActivePage(TBPLSQLBlock);
+    SetAllowNowOrDeleteParam(true);
+}
+
+TFrameprogram::~TFrameprogram()
+{
+    m_execArgs->RemoveObserver(m_execObserver);
+    // The grids go with the form before the lists do.
+    DBProgArguments->SetDataSet(nullptr);
+    DBExtArgs->SetDataSet(nullptr);
+}
+
+bool TFrameprogram::IsNullPlaceholder(const QString& value)
+{
+    return value.trimmed().compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
+}
+
+void TFrameprogram::SetDialogMode(TGeneralDialogEditMode mode)
+{
+    FDialogMode = mode;
+}
+
+void TFrameprogram::SetSQLConnection(TSQLConnection* connection)
+{
+    FSQLConnection = connection;
+    SQL_Scheme_List->Close();
+    SQL_StoredProcList->Close();
+    SQL_StoredProcListXE->Close();
+    m_spArgs->Close();
+    for (TSQLQuery* q : {SQL_Scheme_List.get(), SQL_StoredProcList.get(), SQL_StoredProcListXE.get(),
+                         static_cast<TSQLQuery*>(m_spArgs.get()), static_cast<TSQLQuery*>(m_execArgs.get())})
+        q->SetSQLConnection(connection);
+}
+
+void TFrameprogram::SetAllowNowOrDeleteParam(bool allow)
+{
+    FAllowInsetOrDeleteNewExecArgument = allow;
+    SBAddExecArgument->setVisible(allow);
+    SBDeleteExecArgument->setVisible(allow);
+    DBExtArgs->SetColumnReadOnly(0, !allow);
+    DBExtArgs->SetColumnReadOnly(1, !allow);
+}
+
+int TFrameprogram::ActualArgCount() const
+{
+    const int page = PGProgram->currentIndex();
+    if (page == 1)
+        return m_spArgs->RecordCount();
+    if (page == 2)
+        return m_execArgs->RecordCount();
+    return 0;
+}
+
+void TFrameprogram::Setcontrols()
+{
+    withFinally(
+        [this] {
+            FIsOK = false;
+            const bool nameOk = !hostIsProgramDialog() || IsValidObjectName(ProgramName, true);
+            QWidget* page = PGProgram->currentWidget();
+            if (page == TBPLSQLBlock) {
+                FIsOK = !EDSQLBlock->toPlainText().isEmpty() && nameOk;
+            } else if (page == TBStoredProc) {
+                FIsOK = CBProcedure->currentIndex() >= 0 && nameOk;
+            } else if (page == TBExcutable) {
+                SBAddExecArgument->setEnabled(true);
+                FIsOK = !EDExecuteFile->text().isEmpty() && nameOk;
+                if (m_execArgs->Active()) {
+                    const int rows = m_execArgs->RecordCount();
+                    const qint64 position =
+                        rows > 0 ? m_execArgs->FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger() : 0;
+                    SBDeleteExecArgument->setEnabled(rows >= 1);
+                    SBUp->setEnabled(rows >= 2 && position > 1);
+                    SBDown->setEnabled(rows >= 2 && position < rows);
+                } else {
+                    SBDeleteExecArgument->setEnabled(false);
+                    SBUp->setEnabled(false);
+                    SBDown->setEnabled(false);
+                }
+            }
+        },
+        [this] {
+            if (OnControlsChanged)
+                OnControlsChanged(this, FIsOK);
+        });
+}
+
+void TFrameprogram::SetTextSQLBlockToNew()
+{
+    m_blockLoaded = false;
+    EDSQLBlock->setPlainText(QStringLiteral("BEGIN\n  NULL;\nEND;"));
+}
+
+void TFrameprogram::SetFrameAsNewProgram()
+{
+    SetTextSQLBlockToNew();
+    EDExecuteFile->clear();
+    ReadExecArguments();
+    PGProgram->SetActivePage(TBPLSQLBlock);
+    EDSQLBlock->setVisible(true);
+    LBPLSQL->setVisible(true);
+    Setcontrols();
+}
+
+void TFrameprogram::ShowOnlyTab(QWidget* page)
+{
+    if (hostIsProgramDialog())
+        return;
+    for (QWidget* p : {TBPLSQLBlock, TBStoredProc, TBExcutable})
+        PGProgram->SetTabVisible(p, p == page);
+}
+
+void TFrameprogram::SetControlsOnTabPageStoredProc(bool ArangeAsNamedProcedure)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{LBSchemaOfProc, CBSchema, LBProcedure, CBProcedure})
+        w->setVisible(!ArangeAsNamedProcedure);
+}
+
+void TFrameprogram::SetProgramtype(TJobsType Programtype, const QString& ProgramAction)
+{
+    FLastReadArgCount = 0;
+    ReadAllSchemaNames();
+    switch (Programtype) {
+    case jtPLSQL_BLOCK:
+        ShowOnlyTab(TBPLSQLBlock);
+        PGProgram->SetActivePage(TBPLSQLBlock);
+        FLastReadArgCount = 0;
+        // Shown with its line breaks as stored; sent back unchanged unless the user edits it.
+        EDSQLBlock->setPlainText(ProgramAction);
+        m_loadedBlock = ProgramAction;
+        m_shownBlock = EDSQLBlock->toPlainText();
+        m_blockLoaded = true;
+        break;
+    case jtSTORED_PROCEDURE: {
+        ShowOnlyTab(TBStoredProc);
+        PGProgram->SetActivePage(TBStoredProc);
+        QString item1, item2, item3;
+        const int items = GetDelimitedItem(ProgramAction, 1, item1, QLatin1Char('.'));
+        GetDelimitedItem(ProgramAction, 2, item2, QLatin1Char('.'));
+        GetDelimitedItem(ProgramAction, 3, item3, QLatin1Char('.'));
+        if (items == 1) {
+            selectText(CBSchema, GetConnectionUserName(FSQLConnection));
+            ReadProcedureList();
+            selectText(CBProcedure, ProgramAction);
+        } else if (items == 2) {
+            selectText(CBSchema, item1);
+            ReadProcedureList();
+            // A packaged procedure of the selected schema is written package, dot, procedure.
+            if (CBProcedure->findText(ProgramAction, Qt::MatchFixedString) >= 0)
+                selectText(CBProcedure, ProgramAction);
+            else
+                selectText(CBProcedure, item2);
+        } else if (items == 3) {
+            selectText(CBSchema, item1);
+            ReadProcedureList();
+            selectText(CBProcedure, item2 + QLatin1Char('.') + item3);
+        } else {
+            ReadProcedureList();
+        }
+        if (CBProcedure->currentIndex() < 0)
+            CBProcedure->setCurrentText(QString());
+        ReadStoredProcArguments();
+        FLastReadArgCount = m_spArgs->Active() ? m_spArgs->RecordCount() : 0;
+        break;
+    }
+    case jtEXECUTABLE:
+        ShowOnlyTab(TBExcutable);
+        PGProgram->SetActivePage(TBExcutable);
+        ReadExecArguments();
+        EDExecuteFile->setText(ProgramAction);
+        FLastReadArgCount = m_execArgs->Active() ? m_execArgs->RecordCount() : 0;
+        break;
+    default:
+        break;
+    }
+    Setcontrols();
+}
+
+QString TFrameprogram::GetProgramAction() const
+{
+    switch (PGProgram->currentIndex()) {
+    case 0: {
+        const QString text = EDSQLBlock->toPlainText();
+        return m_blockLoaded && text == m_shownBlock ? m_loadedBlock : text;
+    }
+    case 1: {
+        const QString schema = CBSchema->currentIndex() >= 0 ? CBSchema->currentText() : QString();
+        if (!schema.trimmed().isEmpty())
+            return DoubleQuoteName(schema) + QLatin1Char('.') + CBProcedure->currentText();
+        return CBProcedure->currentText();
+    }
+    case 2:
+        return EDExecuteFile->text();
+    default:
+        return QString();
+    }
+}
+
+void TFrameprogram::ReadAllSchemaNames()
+{
+    withFinally(
+        [this] {
+            try {
+                CBSchema->clear();
+                SQL_Scheme_List->Close();
+                SQL_Scheme_List->Open();
+                QStringList names;
+                for (SQL_Scheme_List->First(); !SQL_Scheme_List->Eof(); SQL_Scheme_List->Next())
+                    names << SQL_Scheme_List->FieldByName(QStringLiteral("USERNAME")).AsString();
+                SQL_Scheme_List->Close();
+                names.prepend(QString());
+                CBSchema->addItems(names);
+                selectText(CBSchema, GetConnectionUserName(FSQLConnection));
+            } catch (const std::exception& e) {
+                ShowOraError(QStringLiteral("Can not read schemma list "), e);
+                throw;
+            }
+        },
+        [this] { Setcontrols(); });
+}
+
+QString TFrameprogram::schemaForLists() const
+{
+    if (CBSchema->currentIndex() <= 0 || CBSchema->currentText().isEmpty())
+        return GetConnectionUserName(FSQLConnection);
+    return CBSchema->currentText();
+}
+
+QString TFrameprogram::programOwner() const
+{
+    return ProgramOwner.isEmpty() ? GetConnectionUserName(FSQLConnection) : ProgramOwner;
+}
+
+void TFrameprogram::ReadProcedureList()
+{
+    withFinally(
+        [this] {
+            try {
+                CBProcedure->clear();
+                const QString schema = schemaForLists();
+                const TORAConnection* ora = ConnectionFromSQLConnection(FSQLConnection);
+                TSQLQuery* q = ora && ora->XE ? SQL_StoredProcListXE.get() : SQL_StoredProcList.get();
+                q->Close();
+                q->ParamByName(QStringLiteral("Scheme")).SetAsString(schema);
+                q->Open();
+                QStringList names;
+                for (q->First(); !q->Eof(); q->Next())
+                    names << q->FieldByName(QStringLiteral("PROC_NAME")).AsString();
+                q->Close();
+                CBProcedure->addItems(names);
+                CBProcedure->setCurrentIndex(-1);
+            } catch (const std::exception& e) {
+                ShowOraError(QStringLiteral("Can not read procedure list!"), e);
+                throw;
+            }
+        },
+        [this] { Setcontrols(); });
+}
+
+void TFrameprogram::ReadStoredProcArguments()
+{
+    withFinally(
+        [this] {
+            m_spArgs->Close();
+            const QString schema = schemaForLists().toUpper();
+            if (CBProcedure->currentIndex() < 0)
+                return;
+            const QString entry = CBProcedure->currentText();
+            const int dot = entry.indexOf(QLatin1Char('.'));
+            const bool packageFilter = dot >= 0;
+            const QString package = packageFilter ? entry.left(dot).toUpper() : QString();
+            const QString procedure = (packageFilter ? entry.mid(dot + 1) : entry).toUpper();
+            try {
+                m_spArgs->SQL = FDialogMode == gdmEdit ? storedProcArgumentsEdit(packageFilter)
+                                                       : storedProcArgumentsNew(packageFilter);
+                m_spArgs->ParamByName(QStringLiteral("SCHEMA_NAME")).SetAsString(schema);
+                m_spArgs->ParamByName(QStringLiteral("PROC_NAME")).SetAsString(procedure);
+                if (packageFilter)
+                    m_spArgs->ParamByName(QStringLiteral("PACKAGE_NAME")).SetAsString(package);
+                if (FDialogMode == gdmEdit) {
+                    m_spArgs->ParamByName(QStringLiteral("PROGRAM_OWNER")).SetAsString(programOwner());
+                    m_spArgs->ParamByName(QStringLiteral("PROGRAM_NAME")).SetAsString(ProgramName.toUpper());
+                }
+                m_spArgs->Open();
+                if (!m_spArgs->IsEmpty()) {
+                    DBProgArguments->setEnabled(true);
+                    m_spArgs->First();
+                    m_spArgs->Edit();
+                } else {
+                    DBProgArguments->setEnabled(false);
+                }
+            } catch (const std::exception& e) {
+                DBProgArguments->setEnabled(true);
+                ShowOraError(QStringLiteral("Can not read argument list!"), e);
+                throw;
+            }
+        },
+        [this] { Setcontrols(); });
+}
+
+void TFrameprogram::ReadExecArguments()
+{
+    m_execArgs->Close();
+    if (FDialogMode == gdmEdit) {
+        m_execArgs->SQL = kExecArgumentsEdit;
+        m_execArgs->ParamByName(QStringLiteral("PROGRAM_OWNER")).SetAsString(programOwner());
+        m_execArgs->ParamByName(QStringLiteral("PROGRAM_NAME")).SetAsString(ProgramName.toUpper());
+    } else {
+        m_execArgs->SQL = kExecArgumentsNew;
+    }
+    m_execArgs->Open();
+    if (!m_execArgs->IsEmpty()) {
+        m_execArgs->First();
+        m_execArgs->Edit();
+    }
+}
+
+namespace {
+// An edit still open on the list is stored (or, untouched, dropped) before the list changes further.
+void settle(TClientDataSet* list)
+{
+    if (list->Active())
+        list->CheckBrowseMode();
+}
+} // namespace
+
+void TFrameprogram::appendExecArgument(const QString& name, const QString& type, const QString& value, int position)
+{
+    settle(m_execArgs.get());
+    m_execArgs->Append();
+    m_execArgs->FieldByName(QStringLiteral("ARGUMENT_NAME")).SetAsString(name);
+    m_execArgs->FieldByName(QStringLiteral("DATA_TYPE")).SetAsString(type);
+    m_execArgs->FieldByName(QStringLiteral("DEFAULT_VALUE")).SetAsString(value);
+    m_execArgs->FieldByName(QStringLiteral("DEFAULT_VALUE_BCK")).SetAsString(value);
+    m_execArgs->FieldByName(QStringLiteral("ARGUMENT_POSITION")).SetAsInteger(position);
+    m_execArgs->Post();
+}
+
+void TFrameprogram::SBAddExecArgumentClick()
+{
+    withFinally(
+        [this] {
+            if (!m_execArgs->Active())
+                return;
+            DBExtArgs->CommitEdit();
+            const int n = m_execArgs->RecordCount() + 1;
+            appendExecArgument(QStringLiteral("ARG") + QString::number(n), QStringLiteral("VARCHAR2"), QString(), n);
+        },
+        [this] { Setcontrols(); });
+}
+
+void TFrameprogram::SBDeleteExecArgumentClick()
+{
+    withFinally(
+        [this] {
+            if (!m_execArgs->Active() || m_execArgs->IsEmpty())
+                return;
+            DBExtArgs->CommitEdit();
+            settle(m_execArgs.get());
+            m_execArgs->Delete();
+            // Renumbered in list order.
+            int n = 0;
+            for (m_execArgs->First(); !m_execArgs->Eof(); m_execArgs->Next()) {
+                m_execArgs->Edit();
+                m_execArgs->FieldByName(QStringLiteral("ARGUMENT_POSITION")).SetAsInteger(++n);
+                m_execArgs->Post();
+            }
+            m_execArgs->First();
+        },
+        [this] { Setcontrols(); });
+}
+
+void TFrameprogram::MoveExecArgument(int step)
+{
+    if (!m_execArgs->Active() || m_execArgs->IsEmpty())
+        return;
+    DBExtArgs->CommitEdit();
+    settle(m_execArgs.get());
+    m_execArgs->DisableControls();
+    withFinally(
+        [&] {
+            auto setPosition = [this](qint64 position) {
+                m_execArgs->Edit();
+                m_execArgs->FieldByName(QStringLiteral("ARGUMENT_POSITION")).SetAsInteger(position);
+                m_execArgs->Post();
+            };
+            const qint64 b = m_execArgs->FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger();
+            setPosition(10000);
+            if (locatePosition(m_execArgs.get(), "ARGUMENT_POSITION", int(b + step)))
+                setPosition(b);
+            if (locatePosition(m_execArgs.get(), "ARGUMENT_POSITION", 10000))
+                setPosition(b + step);
+        },
+        [this] { m_execArgs->EnableControls(); });
+}
+
+void TFrameprogram::SBUpClick()
+{
+    MoveExecArgument(-1);
+}
+
+void TFrameprogram::SBDownClick()
+{
+    MoveExecArgument(+1);
+}
+
+void TFrameprogram::ClearExecArguments()
+{
+    withFinally(
+        [this] {
+            if (!m_execArgs->Active())
+                return;
+            try {
+                // Every row goes; a delete that is refused ends the loop.
+                settle(m_execArgs.get());
+                while (!m_execArgs->IsEmpty()) {
+                    const int before = m_execArgs->RecordCount();
+                    m_execArgs->First();
+                    m_execArgs->Delete();
+                    if (m_execArgs->RecordCount() >= before)
+                        break;
+                }
+            } catch (const std::exception&) {
+            }
+        },
+        [this] { Setcontrols(); });
+}
+
+void TFrameprogram::SBBrowseClick()
+{
+    if (!FrmExecWizard)
+        return;
+    FrmExecWizard->ResetControls();
+    FrmExecWizard->SetControls();
+    if (FrmExecWizard->Execute() != mrOk)
+        return;
+    withFinally(
+        [this] {
+            try {
+                ClearExecArguments();
+                EDExecuteFile->setText(FrmExecWizard->GetCommand());
+                TArgArray args;
+                FrmExecWizard->GetArg(args);
+                for (const QString& a : args) {
+                    const int n = m_execArgs->RecordCount() + 1;
+                    appendExecArgument(QStringLiteral("ARG") + QString::number(n), QStringLiteral("VARCHAR2"), a, n);
+                }
+            } catch (const std::exception&) {
+                ShowErrorText(QStringLiteral("Oops! I Can't configure program."),
+                              QStringLiteral("There is some problem during workout Program Wizard data."));
+            }
+        },
+        [this] { Setcontrols(); });
+}
+
+void TFrameprogram::FillArgValuesByJob(const QString& JobName)
+{
+    const int page = PGProgram->currentIndex();
+    if (page == 0)
+        return;
+    TSQLQuery q;
+    try {
+        q.SetSQLConnection(FSQLConnection);
+        q.SQL = kJobArguments;
+        q.ParamByName(QStringLiteral("JOB_NAME")).SetAsString(JobName);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            const int position = int(q.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger());
+            const QString value = q.FieldByName(QStringLiteral("VALUE")).AsString();
+            if (page == 1) {
+                if (!locatePosition(m_spArgs.get(), "POSITION", position))
+                    continue;
+                m_spArgs->Edit();
+                m_spArgs->FieldByName(QStringLiteral("DEFAULT_VALUE")).SetAsString(value);
+                m_spArgs->Post();
+                continue;
+            }
+            if (locatePosition(m_execArgs.get(), "ARGUMENT_POSITION", position)) {
+                m_execArgs->Edit();
+                m_execArgs->FieldByName(QStringLiteral("DEFAULT_VALUE")).SetAsString(value);
+                m_execArgs->Post();
+                continue;
+            }
+            QString type = q.FieldByName(QStringLiteral("ARGUMENT_TYPE")).AsString();
+            if (type == QLatin1String("UNDEFINED"))
+                type = QStringLiteral("VARCHAR2");
+            // A value beyond the program's arguments keeps its own position: the gap is filled.
+            while (m_execArgs->RecordCount() + 1 < position) {
+                const int gap = m_execArgs->RecordCount() + 1;
+                appendExecArgument(QString::number(gap), QStringLiteral("VARCHAR2"), QString(), gap);
+            }
+            appendExecArgument(QString::number(position), type, value, position);
+        }
+        q.Close();
+    } catch (const std::exception& e) {
+        ShowOraError(QStringLiteral("Can not read job arguments!"), e);
+        throw EAbort();
+    }
+}
+
+bool TFrameprogram::GetIfArgumentValueChanged(int ArgumentNumber, QString& DefaultValue, QString& NewValue)
+{
+    DefaultValue.clear();
+    NewValue.clear();
+    TClientDataSet* list = nullptr;
+    const char* field = nullptr;
+    if (PGProgram->currentIndex() == 1) {
+        list = m_spArgs.get();
+        field = "POSITION";
+    } else if (PGProgram->currentIndex() == 2) {
+        list = m_execArgs.get();
+        field = "ARGUMENT_POSITION";
+    } else {
+        return false;
+    }
+    if (!locatePosition(list, field, ArgumentNumber))
+        return false;
+    NewValue = list->FieldByName(QStringLiteral("DEFAULT_VALUE")).AsString();
+    DefaultValue = list->FieldByName(QStringLiteral("DEFAULT_VALUE_BCK")).AsString();
+    return DefaultValue != NewValue;
+}
+
+void TFrameprogram::CommitArgumentEdits()
+{
+    DBProgArguments->CommitEdit();
+    DBExtArgs->CommitEdit();
+    settle(m_spArgs.get());
+    settle(m_execArgs.get());
+}
+
+void TFrameprogram::EDSQLBlockChange()
+{
+    Setcontrols();
+}
+
+void TFrameprogram::EDExecuteFileChange()
+{
+    Setcontrols();
+}
+
+void TFrameprogram::CBSchemaChange()
+{
+    ReadProcedureList();
+    m_spArgs->Close();
+}
+
+void TFrameprogram::CBProcedureChange()
+{
+    ReadStoredProcArguments();
+}
+
+bool TFrameprogram::PGProgramChanging()
+{
+    return FDialogMode == gdmNew;
+}
+
+void TFrameprogram::PGProgramChange()
+{
+    withFinally(
+        [this] {
+            if (PGProgram->currentWidget() == TBStoredProc) {
+                ReadAllSchemaNames();
+                ReadProcedureList();
+                m_spArgs->Close();
+            }
+        },
+        [this] { Setcontrols(); });
+}
+
+void TFrameprogram::LBInfo1Click()
+{
+    ShowHelpRTF(QStringLiteral("About-Local-External-Jobs.rtf"));
+}
