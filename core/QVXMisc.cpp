@@ -1,5 +1,7 @@
 #include "QVXMisc.h"
 
+#include "platform/PrivateFolder.h"
+
 #include "platform/Exception.h"
 #include "platform/Modal.h"
 #include "platform/db/SQLConnection.h"
@@ -73,22 +75,9 @@ QString GetLogFileName()
            QStringLiteral("Kalyx") + QDir::separator() + QStringLiteral("qvx.log");
 }
 
-namespace {
-// Creates the folder (its parents as the platform makes them) with the mode 0700.
-bool forcePrivateFolder(const QString& folder)
-{
-    if (QFileInfo(folder).isDir())
-        return true;
-    const QString parent = QFileInfo(folder).absolutePath();
-    if (!QDir().mkpath(parent))
-        return false;
-    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || QFileInfo(folder).isDir();
-}
-} // namespace
-
 bool ForceSettingsFolder()
 {
-    return forcePrivateFolder(QFileInfo(GetIniFileName()).absolutePath());
+    return MakePrivateFolder(QFileInfo(GetIniFileName()).absolutePath());
 }
 
 void AppendLineToFile(const QString& line, const QString& fileName)
@@ -119,7 +108,7 @@ void LogException(const QString& codePos, const std::exception* e, const QString
         QStringLiteral("[%1] Except: %2 CodePos: %3 ErrDesc: %4")
             .arg(DateTimeText(kalyx::toDateTime(QDateTime::currentDateTime())), ExceptionMessage(e), codePos, desc);
     const QString file = GetLogFileName();
-    forcePrivateFolder(QFileInfo(file).absolutePath());
+    MakePrivateFolder(QFileInfo(file).absolutePath());
     AppendLineToFile(line, file);
 }
 

@@ -2,6 +2,8 @@
 
 #include "Server.h"
 
+#include "platform/PrivateFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,14 +16,11 @@ namespace sandbox {
 namespace {
 // The sandbox folder and the settings folder above it hold password hashes: both are made the
 // owner's only when this is the first to create them.
-void makePrivateFolder(const QString& folder)
+void makePrivateFolders(const QString& folder)
 {
     const QString cleaned = QDir::cleanPath(folder);
-    const QString settings = QFileInfo(cleaned).absolutePath();
-    QDir().mkpath(QFileInfo(settings).absolutePath());
-    for (const QString& f : {settings, cleaned})
-        if (!QFileInfo(f).isDir())
-            ::mkdir(QFile::encodeName(f).constData(), 0700);
+    MakePrivateFolder(QFileInfo(cleaned).absolutePath());
+    MakePrivateFolder(cleaned);
 }
 } // namespace
 
@@ -63,7 +62,7 @@ std::unique_ptr<IDbSession> SandboxDriver::connect(const DbConnectParams& params
             throw EDatabaseError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"),
                                  12154);
         const QString folder = Server::folder();
-        makePrivateFolder(folder);
+        makePrivateFolders(folder);
         server = Server::create(options, folder + rest + QStringLiteral(".db"));
     }
     return server->logon(params.userName, params.password, warnings);
