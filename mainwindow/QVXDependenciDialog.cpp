@@ -1,5 +1,7 @@
 #include "QVXDependenciDialog.h"
 
+#include "platform/Guard.h"
+
 #include "ui_QVXDependenciDialog.h"
 #include "ui_QVXFrame_Object.h"
 
@@ -16,17 +18,6 @@ TDialogSchedDepend* DialogSchedDepend = nullptr;
 namespace {
 
 const QString kNoInformation = QStringLiteral("Can't obtain informations about the object!");
-
-// Runs the body, then the closing step, even when the body throws.
-template <class Body, class Finally> void withFinally(Body body, Finally finally)
-{
-    try {
-        body();
-    } catch (...) {
-        finally();
-        throw;
-    } finally();
-}
 
 void setDescription(TFRSchedObj* box, const QString& text, const char* colour)
 {
