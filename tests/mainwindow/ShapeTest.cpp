@@ -26,7 +26,7 @@ QImage render(QWidget& w, QRgb background = kBackground)
 
 QRgb at(const QImage& img, int x, int y)
 {
-    return img.pixel(x, y) & 0xFFFFFF | 0xFF000000;
+    return (img.pixel(x, y) & 0xFFFFFF) | 0xFF000000;
 }
 
 // The bounding box of the pixels of one colour.
