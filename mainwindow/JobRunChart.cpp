@@ -42,7 +42,10 @@ TJobRunChart::TJobRunChart(QWidget* parent)
         s->attachAxis(m_axisX);
         s->attachAxis(m_axisY);
     }
+    // The view made a chart of its own; taking another releases it without freeing it.
+    QChart* initial = QChartView::chart();
     setChart(chart);
+    delete initial;
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::RectangleRubberBand);
     Clear();
