@@ -204,3 +204,273 @@ TEST_F(JobEditor, SavingADemoJobUnchangedKeepsItsRow)
         EXPECT_EQ(stored(QString::fromLatin1(job)), before) << sent.join(QLatin1Char('\n')).toStdString();
     }
 }
+
+namespace {
+
+QString job(const char* name)
+{
+    return QStringLiteral("'\"SCOTT\".\"%1\"'").arg(QString::fromLatin1(name));
+}
+QString setAttr(const char* name, const char* attribute, const QString& value)
+{
+    return QStringLiteral("sys.dbms_scheduler.set_attribute( name=> %1 , attribute => '%2', value=>%3);")
+        .arg(job(name), QString::fromLatin1(attribute), value);
+}
+QString setNull(const char* name, const char* attribute)
+{
+    return QStringLiteral("sys.dbms_scheduler.set_attribute_null( name=> %1 , attribute => '%2');")
+        .arg(job(name), QString::fromLatin1(attribute));
+}
+QString enable(const char* name)
+{
+    return QStringLiteral("sys.dbms_scheduler.enable( name => %1);").arg(job(name));
+}
+QString disable(const char* name)
+{
+    return QStringLiteral("sys.dbms_scheduler.disable( name => %1);").arg(job(name));
+}
+QString argValue(const char* name, int position, const QString& value)
+{
+    return QStringLiteral(
+               "sys.dbms_scheduler.set_job_argument_value(job_name=> %1 , argument_position => %2, argument_value => "
+               "'%3' );")
+        .arg(job(name))
+        .arg(position)
+        .arg(value);
+}
+// What every create sends after the create call when the third page is left as preset.
+QStringList presetProperties(const char* name)
+{
+    return {setAttr(name, "job_priority", QStringLiteral("1")),
+            setAttr(name, "logging_level", QStringLiteral("dbms_scheduler.LOGGING_OFF")),
+            setAttr(name, "restartable", QStringLiteral("False"))};
+}
+const QString kAt = QStringLiteral("TO_TIMESTAMP('01.03.2030 07:30:00', 'dd.mm.YYYY, HH24:MI:SS' )");
+
+} // namespace
+
+// A new job of each job type and schedule type: the create call chosen by both, the properties, the
+// argument values and the enable, exactly as the preview records them and OK sends them.
+TEST_F(JobEditor, CreateSequencesByJobTypeAndScheduleType)
+{
+    const TDateTime at = kalyx::encodeDateTime(2030, 3, 1, 7, 30, 0);
+    const struct
+    {
+        const char* title;
+        int jobType;
+        int scheduleType;
+        std::function<void(JobEditor*)> change;
+        QStringList expected;
+    } cases[] = {
+        {"PL/SQL block at once, nothing ticked",
+         0,
+         0,
+         {},
+         QStringList{"sys.dbms_scheduler.create_job(job_name => '\"SCOTT\".\"J_NEW\"', job_type => 'PLSQL_BLOCK', "
+                     "job_Action => 'BEGIN NULL; END;', number_of_arguments => 0, start_date => null, "
+                     "repeat_interval => NULL, end_date => null, job_class => 'sys.default_job_class', enabled => "
+                     "False, auto_drop => False, comments => '' );"} +
+             presetProperties("J_NEW")},
+        // The date frame is hidden for Immediate: what it still holds is not sent.
+        {"Immediate with a start left ticked", 0, 0,
+         [at](JobEditor* t) {
+             t->form->FrameSchedule1->FrameStartEndDate1->SetStartDate(at);
+             t->form->FrameSchedule1->FrameStartEndDate1->CHBStart()->setChecked(true);
+             t->form->FrameSchedule1->FrameStartEndDate1->CHBStop()->setChecked(true);
+         },
+         QStringList{"sys.dbms_scheduler.create_job(job_name => '\"SCOTT\".\"J_NEW\"', job_type => 'PLSQL_BLOCK', "
+                     "job_Action => 'BEGIN NULL; END;', number_of_arguments => 0, start_date => null, "
+                     "repeat_interval => NULL, end_date => null, job_class => 'sys.default_job_class', enabled => "
+                     "False, auto_drop => False, comments => '' );"} +
+             presetProperties("J_NEW")},
+        {"enabled, once, with limits and full logging", 0, 1,
+         [at](JobEditor* t) {
+             t->form->CHBJobEnabled->setChecked(true);
+             t->form->FrameSchedule1->FrameStartEndDate1->SetStartDate(at);
+             t->form->SPMaxRuns->SetValue(5);
+             t->form->SPMaxFailures->SetValue(2);
+             t->form->SPJobPriority->SetValue(4);
+             t->form->CBLogLevel->setCurrentIndex(3);
+             t->form->CHBrestartable->setChecked(true);
+             t->form->CHBautodrop->setChecked(true);
+             t->form->EDJobDesc->setText(QStringLiteral("It's new"));
+         },
+         QStringList{"sys.dbms_scheduler.create_job(job_name => '\"SCOTT\".\"J_NEW\"', job_type => 'PLSQL_BLOCK', "
+                     "job_Action => 'BEGIN NULL; END;', number_of_arguments => 0, start_date => " +
+                         kAt +
+                         ", repeat_interval => NULL, end_date => null, job_class => 'sys.default_job_class', "
+                         "enabled => False, auto_drop => True, comments => 'It''s new' );",
+                     setAttr("J_NEW", "max_runs", "5"), setAttr("J_NEW", "max_failures", "2"),
+                     setAttr("J_NEW", "job_priority", "4"),
+                     setAttr("J_NEW", "logging_level", "dbms_scheduler.LOGGING_FULL"),
+                     setAttr("J_NEW", "restartable", "True"), enable("J_NEW")}},
+        {"own action on a named schedule", 0, 2,
+         [](JobEditor* t) { t->userPick(t->form->CBNamedSchedules, QStringLiteral("\"SCOTT\".\"S_NIGHTLY\"")); },
+         QStringList{"sys.dbms_scheduler.create_job(job_name => '\"SCOTT\".\"J_NEW\"', schedule_name => "
+                     "'\"SCOTT\".\"S_NIGHTLY\"', job_type => 'PLSQL_BLOCK', job_action => 'BEGIN NULL; END;', "
+                     "number_of_arguments => 0, job_class => 'sys.default_job_class', enabled => False, auto_drop => "
+                     "False, comments => '' );"} +
+             presetProperties("J_NEW")},
+        {"executable repeating by a typed expression, with one argument", 3, 3,
+         [](JobEditor* t) {
+             t->form->Frameprogram1->EDExecuteFile->setText(QStringLiteral("/bin/run.sh"));
+             t->form->Frameprogram1->SBAddExecArgument->click();
+             t->form->FrameRepeat1->PGCPeriod->setCurrentWidget(t->form->FrameRepeat1->TBComplex);
+             t->form->FrameRepeat1->MComplex->setPlainText(QStringLiteral("FREQ=DAILY;BYHOUR=4"));
+         },
+         QStringList{"sys.dbms_scheduler.create_job(job_name => '\"SCOTT\".\"J_NEW\"', job_type => 'EXECUTABLE', "
+                     "job_Action => '/bin/run.sh', number_of_arguments => 1, start_date => null, repeat_interval => "
+                     "'FREQ=DAILY;BYHOUR=4', end_date => null, job_class => 'sys.default_job_class', enabled => "
+                     "False, auto_drop => False, comments => '' );"} +
+             presetProperties("J_NEW") + QStringList{argValue("J_NEW", 1, QString())}},
+        // Of a named program's arguments only the one edited is sent.
+        {"named program on a named schedule, one argument edited", 2, 2,
+         [](JobEditor* t) {
+             t->userPick(t->form->CBProgramName, QStringLiteral("\"SCOTT\".\"P_ARCHIVE\""));
+             TClientDataSet* list = t->form->Frameprogram1->SDSPArgList();
+             ASSERT_TRUE(list->Locate(QStringLiteral("POSITION"), QStringLiteral("2")));
+             list->Edit();
+             list->FieldByName(QStringLiteral("DEFAULT_VALUE")).SetAsString(QStringLiteral("ARCH"));
+             list->Post();
+             t->userPick(t->form->CBNamedSchedules, QStringLiteral("\"SCOTT\".\"S_NIGHTLY\""));
+         },
+         QStringList{"sys.dbms_scheduler.create_job(job_name => '\"SCOTT\".\"J_NEW\"', program_name => "
+                     "'\"SCOTT\".\"P_ARCHIVE\"', schedule_name => '\"SCOTT\".\"S_NIGHTLY\"', job_class => "
+                     "'sys.default_job_class', enabled => False, auto_drop => False, comments => '' );"} +
+             presetProperties("J_NEW") + QStringList{argValue("J_NEW", 2, QStringLiteral("ARCH"))}},
+        {"named program with its own schedule", 2, 1,
+         [at](JobEditor* t) {
+             t->userPick(t->form->CBProgramName, QStringLiteral("\"SCOTT\".\"P_CLEANUP\""));
+             t->form->FrameSchedule1->FrameStartEndDate1->SetStartDate(at);
+         },
+         QStringList{"sys.dbms_scheduler.create_job(job_name => '\"SCOTT\".\"J_NEW\"', program_name => "
+                     "'\"SCOTT\".\"P_CLEANUP\"', start_date => " +
+                     kAt +
+                     ", repeat_interval => NULL, end_date => null, job_class => 'sys.default_job_class', enabled "
+                     "=> False, auto_drop => False, comments => '' );"} +
+             presetProperties("J_NEW")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        prepareNew();
+        form->CHBJobEnabled->setChecked(false);
+        form->FrameSchedule1->FrameStartEndDate1->CHBStart()->setChecked(false);
+        form->EDJobName->setText(QStringLiteral("J_NEW"));
+        // The new dialog is on "PL/SQL Block" with the template.
+        if (c.jobType != 0)
+            userPick(form->CBJobType, form->CBJobType->itemText(c.jobType));
+        userPick(form->CBScheduleType, form->CBScheduleType->itemText(c.scheduleType));
+        if (c.change)
+            c.change(this);
+        ASSERT_TRUE(form->BOk->isEnabled());
+        EXPECT_EQ(preview(), c.expected);
+        sent.clear();
+        EXPECT_EQ(executeWithOk(), mrOk);
+        EXPECT_EQ(sent, c.expected);
+        exec(QStringLiteral("begin sys.dbms_scheduler.drop_job('J_NEW'); end;"));
+    }
+}
+
+namespace {
+
+// The position of the first call that starts with the text, -1 when none does.
+int indexOf(const QStringList& calls, const QString& start)
+{
+    for (int i = 0; i < calls.size(); ++i)
+        if (calls[i].startsWith(start))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+// Editing: the calls the alter sequence records for a change, in the order they must come, and those
+// it must not send at all.
+TEST_F(JobEditor, AlterSequencesKeepTheirOrder)
+{
+    server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J_CHAIN"),
+                   {{"JOB_TYPE", QStringLiteral("CHAIN")},
+                    {"JOB_ACTION", QStringLiteral("MY_CHAIN")},
+                    {"START_DATE", QStringLiteral("2030-03-01 07:30:00.000000 +00:00")},
+                    {"REPEAT_INTERVAL", QStringLiteral("FREQ=DAILY")},
+                    {"SCHEDULE_TYPE", QStringLiteral("CALENDAR")},
+                    {"ENABLED", QStringLiteral("TRUE")}});
+    server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J_ODDLOG"),
+                   {{"JOB_TYPE", QStringLiteral("PLSQL_BLOCK")},
+                    {"JOB_ACTION", QStringLiteral("begin null; end;")},
+                    {"LOGGING_LEVEL", QStringLiteral("SOMETHING NEW")}});
+    auto attr = [](const char* job, const char* attribute) {
+        return QStringLiteral("sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"%1\"' , attribute => '%2'")
+            .arg(QString::fromLatin1(job), QString::fromLatin1(attribute));
+    };
+    auto null = [](const char* job, const char* attribute) { return setNull(job, attribute); };
+    const struct
+    {
+        const char* job;
+        std::function<void(JobEditor*)> change;
+        QStringList inOrder;
+        QStringList never;
+    } cases[] = {
+        // A named program's job made a PL/SQL block: the program goes first.
+        {"J_CLEANUP",
+         [](JobEditor* t) {
+             t->userPick(t->form->CBJobType, QStringLiteral("PL/SQL Block"));
+             t->form->Frameprogram1->EDSQLBlock->setPlainText(QStringLiteral("begin null; end;"));
+         },
+         {disable("J_CLEANUP"), null("J_CLEANUP", "program_name"), attr("J_CLEANUP", "job_type"),
+          attr("J_CLEANUP", "job_action"), attr("J_CLEANUP", "number_of_arguments"), attr("J_CLEANUP", "schedule_name"),
+          enable("J_CLEANUP")},
+         {}},
+        // A job with its own schedule put on a named one: its own dates and interval go first.
+        {"J_STATS",
+         [](JobEditor* t) {
+             t->userPick(t->form->CBScheduleType, QStringLiteral("Named Schedule"));
+             t->userPick(t->form->CBNamedSchedules, QStringLiteral("\"SCOTT\".\"S_NIGHTLY\""));
+         },
+         {disable("J_STATS"), null("J_STATS", "start_date"), null("J_STATS", "repeat_interval"),
+          null("J_STATS", "end_date"), setAttr("J_STATS", "schedule_name", "'\"SCOTT\".\"S_NIGHTLY\"'"),
+          enable("J_STATS")},
+         {}},
+        // Limits of 0 are cleared, not set to 0.
+        {"J_FAILING",
+         [](JobEditor* t) { t->form->SPMaxFailures->SetValue(0); },
+         {null("J_FAILING", "max_runs"), null("J_FAILING", "max_failures")},
+         {attr("J_FAILING", "max_failures"), enable("J_FAILING")}},
+        // What a chain job runs is left alone while no job type was chosen.
+        {"J_CHAIN",
+         [](JobEditor* t) { t->form->EDJobDesc->setText(QStringLiteral("Chained")); },
+         {disable("J_CHAIN"), setAttr("J_CHAIN", "comments", "'Chained'"), attr("J_CHAIN", "start_date"),
+          enable("J_CHAIN")},
+         {attr("J_CHAIN", "job_type"), attr("J_CHAIN", "job_action"), attr("J_CHAIN", "number_of_arguments"),
+          null("J_CHAIN", "job_type"), "sys.dbms_scheduler.set_job_argument_value",
+          "sys.dbms_scheduler.reset_job_argument_value"}},
+        // ... and is replaced once the user chooses a type.
+        {"J_CHAIN",
+         [](JobEditor* t) {
+             t->userPick(t->form->CBJobType, QStringLiteral("PL/SQL Block"));
+             t->form->Frameprogram1->EDSQLBlock->setPlainText(QStringLiteral("begin null; end;"));
+         },
+         {setAttr("J_CHAIN", "job_type", "'PLSQL_BLOCK'"), setAttr("J_CHAIN", "job_action", "'begin null; end;'")},
+         {}},
+        // A logging level the list does not hold is not sent as a broken expression.
+        {"J_ODDLOG", {}, {disable("J_ODDLOG"), attr("J_ODDLOG", "job_type")}, {attr("J_ODDLOG", "logging_level")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        ASSERT_TRUE(prepareEdit(QString::fromLatin1(c.job)));
+        if (c.change)
+            c.change(this);
+        ASSERT_TRUE(form->BOk->isEnabled());
+        const QStringList recorded = preview();
+        int last = -1;
+        for (const QString& expected : c.inOrder) {
+            const int at = indexOf(recorded, expected);
+            EXPECT_GT(at, last) << expected.toStdString() << "\n" << recorded.join(QLatin1Char('\n')).toStdString();
+            last = std::max(last, at);
+        }
+        for (const QString& absent : c.never)
+            EXPECT_EQ(indexOf(recorded, absent), -1) << absent.toStdString();
+        // The preview never closes the dialog and sends nothing.
+        EXPECT_TRUE(form->AllowCloseWindow);
+    }
+}
