@@ -371,8 +371,6 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
         query.SQL = QStringList{QString::fromLatin1(kReadJob)};
         query.ParamByName(QStringLiteral("JOB_NAME")).SetAsString(JobName);
         query.Open();
-        if (query.IsEmpty())
-            throw Exception(QStringLiteral("The job does not exist or is not owned by the user."));
         auto text = [&](const char* field) { return query.FieldByName(QString::fromLatin1(field)).AsString(); };
         auto date = [&](const char* field) -> TDateTime {
             const TField& f = query.FieldByName(QString::fromLatin1(field));
@@ -380,6 +378,9 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
         };
         PGJob->SetActivePage(TBJobDefinition);
         EDJobName->setText(JobName);
+        // Without a row the presets would be saved over whatever job of that name appears.
+        if (query.IsEmpty())
+            throw Exception(QStringLiteral("The job does not exist or is not owned by the user."));
         CHBJobEnabled->setChecked(text("ENABLED").compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);
         EDJobDesc->setText(text("COMMENTS"));
         Prev_ProgramName = text("PROGRAM_NAME");

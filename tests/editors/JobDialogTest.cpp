@@ -474,3 +474,188 @@ TEST_F(JobEditor, AlterSequencesKeepTheirOrder)
         EXPECT_TRUE(form->AllowCloseWindow);
     }
 }
+
+// Each demo job shows as the kind it is: job type, schedule type, what the pages show.
+TEST_F(JobEditor, LoadingShowsEveryJobKind)
+{
+    const struct
+    {
+        const char* job;
+        const char* jobType;
+        const char* scheduleType;
+        const char* program;  // the selected named program, "" none shown
+        const char* schedule; // the selected named schedule, "" none shown
+        bool repeatShown;
+        bool enabled;
+    } cases[] = {
+        {"J_CLEANUP", "Named Program", "Named Schedule", "\"SCOTT\".\"P_CLEANUP\"", "\"SCOTT\".\"S_NIGHTLY\"", false,
+         true},
+        {"J_STATS", "Stored Procedure", "Repeating", "", "", true, true},
+        {"J_ARCHIVE", "Named Program", "Repeating", "\"SCOTT\".\"P_ARCHIVE\"", "", true, false},
+        {"J_ONCE", "PL/SQL Block", "Once", "", "", false, true},
+        {"J_FAILING", "PL/SQL Block", "Repeating", "", "", true, false},
+        {"J_BACKUP", "Executable", "Named Schedule", "", "\"SCOTT\".\"S_WORKDAYS\"", false, false},
+        {"J_ADHOC", "PL/SQL Block", "Immediate", "", "", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        ASSERT_TRUE(prepareEdit(QString::fromLatin1(c.job)));
+        form->show();
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Edit Job"));
+        EXPECT_EQ(form->CBJobType->currentText(), QString::fromLatin1(c.jobType));
+        EXPECT_EQ(form->CBScheduleType->currentText(), QString::fromLatin1(c.scheduleType));
+        EXPECT_EQ(form->CBProgramName->isVisible(), *c.program != 0);
+        if (*c.program)
+            EXPECT_EQ(form->CBProgramName->currentText(), QString::fromLatin1(c.program));
+        form->PGJob->SetActivePage(form->TBJobScheduling);
+        EXPECT_EQ(form->CBNamedSchedules->isVisible(), *c.schedule != 0);
+        if (*c.schedule)
+            EXPECT_EQ(form->CBNamedSchedules->currentText(), QString::fromLatin1(c.schedule));
+        EXPECT_EQ(form->FrameRepeat1->isVisible(), c.repeatShown);
+        EXPECT_EQ(form->CHBJobEnabled->isChecked(), c.enabled);
+        EXPECT_TRUE(form->BOk->isEnabled());
+        form->hide();
+    }
+    // The stored procedure's action and the program's arguments are in the frame.
+    ASSERT_TRUE(prepareEdit(QStringLiteral("J_ARCHIVE")));
+    EXPECT_EQ(form->Frameprogram1->ActualArgCount(), 2);
+    ASSERT_TRUE(prepareEdit(QStringLiteral("J_ONCE")));
+    EXPECT_EQ(form->Frameprogram1->GetProgramAction(), QStringLiteral("begin dbms_lock.sleep(5); end;"));
+    EXPECT_TRUE(form->FrameSchedule1->FrameStartEndDate1->CHBStart()->isChecked());
+    EXPECT_FALSE(form->FrameSchedule1->FrameStartEndDate1->CHBStop()->isChecked());
+    EXPECT_TRUE(form->CHBautodrop->isChecked());
+}
+
+// A job that could not be read is not saved: OK and "SQL.." stay disabled.
+TEST_F(JobEditor, AFailedLoadKeepsSavingDisabled)
+{
+    const struct
+    {
+        const char* title;
+        const char* fault; // a read to fail, or none: the job does not exist
+    } cases[] = {{"missing job", nullptr}, {"read refused", "USER_SCHEDULER_JOBS"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        ModalService::pushAnswer(ok());
+        const QString job = c.fault ? QStringLiteral("J_STATS") : QStringLiteral("NO_SUCH_JOB");
+        form->SetSQLConnection(conn);
+        form->SetDialogMode(gdmEdit);
+        if (c.fault)
+            server->failNext(QRegularExpression(QString::fromLatin1(c.fault)),
+                             QStringLiteral("ORA-01031: insufficient privileges"));
+        EXPECT_FALSE(form->ReadJobData(job));
+        ASSERT_EQ(ModalService::asked().size(), 1);
+        EXPECT_TRUE(
+            ModalService::asked().last().text.startsWith(QStringLiteral("Can not read an existing Job: ") + job))
+            << ModalService::asked().last().text.toStdString();
+        ModalService::clearAsked();
+        form->EDJobDesc->setText(QStringLiteral("typed"));
+        EXPECT_FALSE(form->BOk->isEnabled());
+        EXPECT_FALSE(form->BShowSQL->isEnabled());
+    }
+}
+
+// A repeating job whose interval builds to nothing is an input error: nothing is sent, and the
+// dialog stays open.
+TEST_F(JobEditor, AnEmptyRepeatIntervalIsAnInputError)
+{
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "edit" : "new");
+        if (edit) {
+            ASSERT_TRUE(prepareEdit(QStringLiteral("J_STATS")));
+        } else {
+            prepareNew();
+            form->EDJobName->setText(QStringLiteral("J_NEW"));
+            userPick(form->CBScheduleType, QStringLiteral("Repeating"));
+        }
+        form->FrameRepeat1->PGCPeriod->setCurrentWidget(form->FrameRepeat1->TBComplex);
+        form->FrameRepeat1->MComplex->setPlainText(QStringLiteral("   "));
+        sent.clear();
+        ModalService::pushAnswer(ok());
+        if (edit)
+            form->AlterJob();
+        else
+            form->CreateJob();
+        EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(form->AllowCloseWindow);
+        ASSERT_FALSE(ModalService::asked().isEmpty());
+        EXPECT_EQ(ModalService::asked().last().kind, ModalRequest::Dialog);
+        ModalService::clearAsked();
+    }
+}
+
+// The "null" a stored-procedure argument shows until given a value is sent as no value.
+TEST_F(JobEditor, AnUntouchedNullPlaceholderIsSentAsNoValue)
+{
+    prepareNew();
+    form->EDJobName->setText(QStringLiteral("J_NEW"));
+    userPick(form->CBJobType, QStringLiteral("Stored Procedure"));
+    userPick(form->Frameprogram1->CBSchema, QStringLiteral("SCOTT"));
+    userPick(form->Frameprogram1->CBProcedure, QStringLiteral("ARCHIVE_ORDERS"));
+    userPick(form->CBScheduleType, QStringLiteral("Immediate"));
+    ASSERT_EQ(form->Frameprogram1->ActualArgCount(), 2);
+    TClientDataSet* list = form->Frameprogram1->SDSPArgList();
+    ASSERT_TRUE(list->Locate(QStringLiteral("POSITION"), QStringLiteral("1")));
+    list->Edit();
+    list->FieldByName(QStringLiteral("DEFAULT_VALUE")).SetAsString(QStringLiteral("30"));
+    list->Post();
+    const QStringList recorded = preview();
+    EXPECT_EQ(recorded.mid(recorded.size() - 2),
+              (QStringList{argValue("J_NEW", 1, QStringLiteral("30")), argValue("J_NEW", 2, QString())}));
+}
+
+// The wizard: one page per step, Back and Next by the page flags, OK only on the last step.
+TEST_F(JobEditor, WizardSteps)
+{
+    QVXJobWizardForm = new TQVXJobWizardForm();
+    TQVXJobWizardForm* w = QVXJobWizardForm;
+    w->SetSQLConnection(conn);
+    w->SetDialogMode(gdmNew);
+    w->Frameprogram1->SetTextSQLBlockToNew();
+    w->SetStartOfWizard();
+    w->show();
+    auto state = [w] {
+        return QStringLiteral("%1 back=%2 next=%3 ok=%4 sql=%5 page=%6")
+            .arg(w->LBStepNumber->text())
+            .arg(w->BBack->isEnabled())
+            .arg(w->BNext->isEnabled())
+            .arg(w->BOk->isEnabled())
+            .arg(w->BShowSQL->isEnabled())
+            .arg(w->PGJob->currentWidget()->objectName());
+    };
+    EXPECT_EQ(state(), QStringLiteral("1 back=0 next=0 ok=0 sql=0 page=TBJobDefinition"));
+    EXPECT_EQ(w->LBStepInfo->text(),
+              QStringLiteral("Please specify task that will be executed by the Oracle Scheduler. Specify task "
+                             "argument(s) value if any. Please type name of the job and specify state of the job "
+                             "(enabled/disabled). Then click Next."));
+    w->EDJobName->setText(QStringLiteral("J_WIZ"));
+    EXPECT_EQ(state(), QStringLiteral("1 back=0 next=1 ok=0 sql=0 page=TBJobDefinition"));
+    w->BNext->click();
+    EXPECT_EQ(state(), QStringLiteral("2 back=1 next=0 ok=0 sql=0 page=TBJobScheduling"));
+    const int once = w->CBScheduleType->findText(QStringLiteral("Once"));
+    w->CBScheduleType->setCurrentIndex(once);
+    emit w->CBScheduleType->activated(once);
+    EXPECT_EQ(state(), QStringLiteral("2 back=1 next=1 ok=0 sql=0 page=TBJobScheduling"));
+    w->BNext->click();
+    EXPECT_EQ(state(), QStringLiteral("3 back=1 next=0 ok=1 sql=1 page=TBJobProperties"));
+    EXPECT_TRUE(w->BNext->isVisible());
+    EXPECT_EQ(w->LBStepInfo->text(),
+              QStringLiteral("Please specify additional job properties and then click OK to finsh job wizard."));
+    w->BBack->click();
+    w->BBack->click();
+    w->EDJobName->clear();
+    EXPECT_EQ(state(), QStringLiteral("1 back=0 next=0 ok=0 sql=0 page=TBJobDefinition"));
+    w->EDJobName->setText(QStringLiteral("J_WIZ"));
+    w->NextStep();
+    w->NextStep();
+    // OK runs the inherited create sequence.
+    ModalService::pushAnswer(clicking([w](QDialog*) { w->BOk->click(); }));
+    sent.clear();
+    EXPECT_EQ(w->Execute(), mrOk);
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_TRUE(sent.first().startsWith(QStringLiteral("sys.dbms_scheduler.create_job(job_name => "
+                                                       "'\"SCOTT\".\"J_WIZ\"', job_type => 'PLSQL_BLOCK'")))
+        << sent.first().toStdString();
+    EXPECT_FALSE(stored(QStringLiteral("J_WIZ")).isEmpty());
+    delete QVXJobWizardForm;
+}
