@@ -182,6 +182,8 @@ public:
     QStringList sent;
 };
 
+QString disable(const char* name);
+
 } // namespace
 
 TEST_F(JobEditor, SavingADemoJobUnchangedKeepsItsRow)
@@ -199,7 +201,13 @@ TEST_F(JobEditor, SavingADemoJobUnchangedKeepsItsRow)
         sent.clear();
         ASSERT_TRUE(prepareEdit(QString::fromLatin1(job)));
         ASSERT_TRUE(form->BOk->isEnabled());
+        // The preview records what OK then sends.
+        const QStringList recorded = preview();
+        EXPECT_EQ(recorded.first(), disable(job));
+        EXPECT_EQ(stored(QString::fromLatin1(job)), before);
+        sent.clear();
         EXPECT_EQ(executeWithOk(), mrOk);
+        EXPECT_EQ(sent, recorded);
         EXPECT_FALSE(form->LastSaveFailed()) << sent.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(stored(QString::fromLatin1(job)), before) << sent.join(QLatin1Char('\n')).toStdString();
     }
