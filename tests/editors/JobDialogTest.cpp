@@ -20,7 +20,9 @@
 #include "sandbox/SandboxDriver.h"
 #include "sandbox/Server.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -666,4 +668,117 @@ TEST_F(JobEditor, WizardSteps)
         << sent.first().toStdString();
     EXPECT_FALSE(stored(QStringLiteral("J_WIZ")).isEmpty());
     delete QVXJobWizardForm;
+}
+
+// What the scheduling page shows for each schedule type.
+TEST_F(JobEditor, ScheduleTypeArrangesTheSchedulingPage)
+{
+    const struct
+    {
+        const char* type;
+        bool dates; // the schedule frame with the start and end dates
+        int runOnceOrRepeat;
+        bool startFixed; // the start is ticked and cannot be unticked
+        bool named;      // the named-schedule list
+        bool repeat;     // the repeat-interval frame
+    } cases[] = {
+        {"Immediate", false, 0, false, false, false},
+        {"Once", true, 0, true, false, false},
+        {"Named Schedule", false, 0, false, true, false},
+        {"Repeating", true, 1, false, false, true},
+    };
+    prepareNew();
+    form->show();
+    form->PGJob->SetActivePage(form->TBJobScheduling);
+    TFrameStartEndDate* dates = form->FrameSchedule1->FrameStartEndDate1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        dates->CHBStop()->setChecked(true);
+        userPick(form->CBScheduleType, QString::fromLatin1(c.type));
+        EXPECT_EQ(form->FrameSchedule1->isVisible(), c.dates);
+        EXPECT_EQ(form->FrameSchedule1->RGRepeating->ItemIndex(), c.runOnceOrRepeat);
+        EXPECT_EQ(dates->CHBStart()->isEnabled(), !c.startFixed);
+        if (c.startFixed)
+            EXPECT_TRUE(dates->CHBStart()->isChecked());
+        // Run Once has no end.
+        if (c.runOnceOrRepeat == 0)
+            EXPECT_FALSE(dates->CHBStop()->isChecked());
+        EXPECT_EQ(form->CBNamedSchedules->isVisible(), c.named);
+        EXPECT_EQ(form->FrameRepeat1->isVisible(), c.repeat);
+    }
+    // A named schedule must be picked before the page is complete.
+    form->EDJobName->setText(QStringLiteral("J_NEW"));
+    userPick(form->CBScheduleType, QStringLiteral("Named Schedule"));
+    EXPECT_FALSE(form->PageJobSchedulingISOK);
+    userPick(form->CBNamedSchedules, QStringLiteral("\"SCOTT\".\"S_NIGHTLY\""));
+    EXPECT_TRUE(form->PageJobSchedulingISOK);
+    EXPECT_TRUE(form->BOk->isEnabled());
+    form->hide();
+}
+
+// The first page: a valid name, complete frame content and, for a named program, a program.
+TEST_F(JobEditor, DefinitionPageNeedsNameAndContent)
+{
+    prepareNew();
+    userPick(form->CBScheduleType, QStringLiteral("Immediate"));
+    const struct
+    {
+        const char* name;
+        bool ok;
+    } names[] = {{"J", true},
+                 {"", false},
+                 {" J", false},
+                 {"J ", false},
+                 {"MY JOB", true},
+                 {"J_NEW", true},
+                 {"A23456789012345678901234567890", true},
+                 {"A234567890123456789012345678901", false}};
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.name);
+        form->EDJobName->setText(QString::fromLatin1(n.name));
+        EXPECT_EQ(form->PageJobDefinitionIsOK, n.ok);
+        EXPECT_EQ(form->BOk->isEnabled(), n.ok);
+        EXPECT_EQ(form->EDJobName->palette().color(QPalette::Base) == QColor(253, 190, 181), !n.ok);
+    }
+    form->EDJobName->setText(QStringLiteral("J_NEW"));
+    userPick(form->CBJobType, QStringLiteral("Named Program"));
+    EXPECT_FALSE(form->PageJobDefinitionIsOK);
+    userPick(form->CBProgramName, QStringLiteral("\"SCOTT\".\"P_BACKUP\""));
+    EXPECT_TRUE(form->PageJobDefinitionIsOK);
+    EXPECT_EQ(form->Frameprogram1->GetProgramAction(), QStringLiteral("/usr/local/bin/backup.sh"));
+    // A job whose program the user cannot see shows an empty entry and is incomplete.
+    server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J_HIDDEN"),
+                   {{"PROGRAM_OWNER", QStringLiteral("NOBODY")},
+                    {"PROGRAM_NAME", QStringLiteral("P_SECRET")},
+                    {"JOB_TYPE", QVariant()},
+                    {"JOB_ACTION", QVariant()}});
+    ASSERT_TRUE(prepareEdit(QStringLiteral("J_HIDDEN")));
+    EXPECT_EQ(form->CBProgramName->currentIndex(), 0);
+    EXPECT_TRUE(form->CBProgramName->currentText().isEmpty());
+    EXPECT_FALSE(form->BOk->isEnabled());
+}
+
+// A create the server refuses keeps the dialog open with the input; nothing else is sent.
+TEST_F(JobEditor, AFailedCreateKeepsTheDialogOpen)
+{
+    prepareNew();
+    form->CHBJobEnabled->setChecked(true);
+    form->EDJobName->setText(QStringLiteral("J_NEW"));
+    userPick(form->CBScheduleType, QStringLiteral("Immediate"));
+    server->failNext(QRegularExpression(QStringLiteral("create_job")),
+                     QStringLiteral("ORA-27477: \"SCOTT.J_NEW\" already exists"));
+    bool openAfterOk = false;
+    ModalService::pushAnswer(clicking([&](QDialog*) {
+        ModalService::pushAnswer(ok()); // the error dialog
+        form->BOk->click();
+        QCloseEvent close;
+        QApplication::sendEvent(form, &close);
+        openAfterOk = form->result() == mrNone && !close.isAccepted() && !form->AllowCloseWindow;
+        form->BitBtn2->click();
+    }));
+    EXPECT_EQ(form->Execute(), mrCancel);
+    EXPECT_TRUE(openAfterOk);
+    EXPECT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent.value(0).startsWith(QStringLiteral("failed: sys.dbms_scheduler.create_job")));
+    EXPECT_EQ(form->EDJobName->text(), QStringLiteral("J_NEW"));
 }
