@@ -782,3 +782,36 @@ TEST_F(JobEditor, AFailedCreateKeepsTheDialogOpen)
     EXPECT_TRUE(sent.value(0).startsWith(QStringLiteral("failed: sys.dbms_scheduler.create_job")));
     EXPECT_EQ(form->EDJobName->text(), QStringLiteral("J_NEW"));
 }
+
+// A stored date the user left alone goes back in its own zone; a changed one as the session's time.
+TEST_F(JobEditor, DatesKeepTheirZoneUnlessChanged)
+{
+    exec(QStringLiteral("begin sys.dbms_scheduler.create_job(job_name => 'J_ZONED', job_type => 'PLSQL_BLOCK', "
+                        "job_action => 'begin null; end;', start_date => TO_TIMESTAMP_TZ('01.03.2030 07:30:00 +05:00', "
+                        "'DD.MM.YYYY HH24:MI:SS TZH:TZM'), repeat_interval => 'FREQ=DAILY', enabled => FALSE); end;"));
+    ASSERT_TRUE(prepareEdit(QStringLiteral("J_ZONED")));
+    QStringList recorded = preview();
+    EXPECT_TRUE(recorded.contains(setAttr("J_ZONED", "start_date",
+                                          "TO_TIMESTAMP_TZ('01.03.2030 07:30:00 +05:00', 'DD.MM.YYYY HH24:MI:SS "
+                                          "TZH:TZM')")))
+        << recorded.join(QLatin1Char('\n')).toStdString();
+    form->FrameSchedule1->FrameStartEndDate1->SetStartDate(kalyx::encodeDateTime(2030, 3, 1, 8, 0, 0));
+    recorded = preview();
+    EXPECT_TRUE(recorded.contains(
+        setAttr("J_ZONED", "start_date", "TO_TIMESTAMP('01.03.2030 08:00:00', 'dd.mm.YYYY, HH24:MI:SS' )")))
+        << recorded.join(QLatin1Char('\n')).toStdString();
+}
+
+// "Check Syntax" of the repeat frame checks the typed expression once.
+TEST_F(JobEditor, CheckSyntaxShowsOneResult)
+{
+    prepareNew();
+    userPick(form->CBScheduleType, QStringLiteral("Repeating"));
+    form->FrameRepeat1->PGCPeriod->setCurrentWidget(form->FrameRepeat1->TBComplex);
+    form->FrameRepeat1->MComplex->setPlainText(QStringLiteral("FREQ=DAILY"));
+    ModalService::pushAnswer(ok());
+    ModalService::clearAsked();
+    form->FrameRepeat1->SBCheckSyntax->click();
+    ASSERT_EQ(ModalService::asked().size(), 1);
+    EXPECT_EQ(ModalService::asked().first().text, QStringLiteral("syntax seems OK"));
+}
