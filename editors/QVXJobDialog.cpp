@@ -1,14 +1,913 @@
 #include "QVXJobDialog.h"
 
+#include "QVXProgramFrame.h"
+#include "QVXRepeatingFrame.h"
+#include "QVXSchduleFrame.h"
+#include "QVXStartEndFrame.h"
+
+#include "core/QVXCalendarSyntaxParser.h"
+#include "core/QVXMisc.h"
+#include "core/QVXOraErrorDialog.h"
+#include "core/QVX_DBMS_Scheduler_Util.h"
+#include "mainwindow/QVXSQLScript.h"
+#include "platform/Clock.h"
+#include "platform/Guard.h"
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SQLConnection.h"
+#include "platform/widgets/DBEditGrid.h"
+#include "platform/widgets/PageControl.h"
+#include "platform/widgets/RadioGroup.h"
+#include "platform/widgets/SpinEdit.h"
+#include "ui_QVXJobDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace kalyx;
+
 TQVXJobForm* QVXJobForm = nullptr;
 
-TQVXJobForm::TQVXJobForm(QWidget* parent) : QDialog(parent)
+namespace {
+
+enum
 {
+    jtiPLSQLBlock,
+    jtiStoredProcedure,
+    jtiNamedProgram,
+    jtiExecutable
+};
+
+enum
+{
+    stiImmediate,
+    stiOnce,
+    stiNamedSchedule,
+    stiRepeating
+};
+
+// The zone of a stored date comes back with it, so that a date the user left alone is sent as it
+// was stored and not moved into the session's zone.
+const char* const kTzMask = "DD.MM.YYYY HH24:MI:SS TZH:TZM";
+
+const char* const kReadJob = "select j.*, 'LOGGING_'||replace(j.LOGGING_LEVEL, ' ', '_') LOG_LEVEL, "
+                             "to_char(j.START_DATE, 'DD.MM.YYYY HH24:MI:SS TZH:TZM') START_DATE_TZ, "
+                             "to_char(j.END_DATE, 'DD.MM.YYYY HH24:MI:SS TZH:TZM') END_DATE_TZ "
+                             "from USER_SCHEDULER_JOBS j where j.JOB_NAME = :JOB_NAME";
+
+const char* const kNamedPrograms = "select '\"'||OWNER||'\".\"'||PROGRAM_NAME||'\"' NAMED_PROGRAM from "
+                                   "ALL_SCHEDULER_PROGRAMS order by OWNER, PROGRAM_NAME";
+
+const char* const kNamedSchedules =
+    "select '\"'||owner||'\".\"'||schedule_name||'\"' SCHED_NAME from ALL_SCHEDULER_SCHEDULES where SCHEDULE_TYPE= "
+    "'CALENDAR' or SCHEDULE_TYPE= 'ONCE' order by owner,schedule_name ";
+
+// Whole seconds: the pickers hold no fractions.
+bool sameSecond(TDateTime a, TDateTime b)
+{
+    return std::llround(a * 86400.0) == std::llround(b * 86400.0);
+}
+
+// Selects the item equal to the key, or inserts an empty item at the top and selects it.
+void selectOrBlank(QComboBox* combo, const QString& key)
+{
+    const int i = combo->findText(key, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i >= 0) {
+        combo->setCurrentIndex(i);
+        return;
+    }
+    combo->insertItem(0, QString());
+    combo->setCurrentIndex(0);
+}
+
+} // namespace
+
+TQVXJobForm::TQVXJobForm(QWidget* parent) : TEditorDialog(parent), m_ui(std::make_unique<Ui::TQVXJobForm>())
+{
+    m_ui->setupUi(this);
     setObjectName(QStringLiteral("QVXJobForm"));
+    PGJob = m_ui->PGJob;
+    TBJobDefinition = m_ui->TBJobDefinition;
+    TBJobScheduling = m_ui->TBJobScheduling;
+    TBJobProperties = m_ui->TBJobProperties;
+    PanelTop = m_ui->PanelTop;
+    EDJobName = m_ui->EDJobName;
+    EDJobDesc = m_ui->EDJobDesc;
+    CHBJobEnabled = m_ui->CHBJobEnabled;
+    CBJobType = m_ui->CBJobType;
+    CBProgramName = m_ui->CBProgramName;
+    LBProgram = m_ui->LBProgram;
+    CBScheduleType = m_ui->CBScheduleType;
+    CBNamedSchedules = m_ui->CBNamedSchedules;
+    LBCaptNamedSched = m_ui->LBCaptNamedSched;
+    FrameSchedule1 = m_ui->FrameSchedule1;
+    CHBrestartable = m_ui->CHBrestartable;
+    CHBautodrop = m_ui->CHBautodrop;
+    SPMaxRuns = m_ui->SPMaxRuns;
+    SPMaxFailures = m_ui->SPMaxFailures;
+    SPJobPriority = m_ui->SPJobPriority;
+    CBLogLevel = m_ui->CBLogLevel;
+    BOk = m_ui->BOk;
+    BitBtn2 = m_ui->BitBtn2;
+    BShowSQL = m_ui->BShowSQL;
+    // The frames are told here that the job dialog holds them.
+    Frameprogram1 = new TFrameprogram(TProgramFrameHost::JobDialog, m_ui->FrameProgramHolder);
+    Frameprogram1->setObjectName(QStringLiteral("Frameprogram1"));
+    m_ui->layoutFrameProgramHolder->addWidget(Frameprogram1);
+    FrameRepeat1 = new TFrameRepeat(TRepeatFrameHost::JobDialog, m_ui->FrameRepeatHolder);
+    FrameRepeat1->setObjectName(QStringLiteral("FrameRepeat1"));
+    m_ui->layoutFrameRepeatHolder->addWidget(FrameRepeat1);
+    // The frame's page changes only through the job type.
+    Frameprogram1->PGProgram->SetTabsShown(false);
+    // Only the run-once / repeat choice, the dates and the interval label are shown here.
+    BShowSQL->setFocusPolicy(Qt::NoFocus);
+    SetDialogButtons(BOk, BitBtn2);
+
+    CBJobType->addItems({QStringLiteral("PL/SQL Block"), QStringLiteral("Stored Procedure"),
+                         QStringLiteral("Named Program"), QStringLiteral("Executable")});
+    CBJobType->setCurrentIndex(0);
+    CBScheduleType->addItems({QStringLiteral("Immediate"), QStringLiteral("Once"), QStringLiteral("Named Schedule"),
+                              QStringLiteral("Repeating")});
+    CBLogLevel->addItems({QStringLiteral("LOGGING_OFF"), QStringLiteral("LOGGING_RUNS"),
+                          QStringLiteral("LOGGING_FAILED_RUNS"), QStringLiteral("LOGGING_FULL")});
+    for (TSpinEdit* s : {SPMaxRuns, SPMaxFailures}) {
+        s->SetMinValue(0);
+        s->SetMaxValue(1000000);
+        s->SetValue(0);
+    }
+    SPJobPriority->SetMinValue(1);
+    SPJobPriority->SetMaxValue(5);
+    SPJobPriority->SetValue(3);
+
+    // FormCreate
+    FDialogMode = gdmNew;
+    Frameprogram1->SetDialogMode(gdmNew);
+    Frameprogram1->OnControlsChanged = [this](QObject* s, bool ok) { FrameControlsChanged(s, ok); };
+    FrameRepeat1->OnControlsChanged = [this](QObject* s, bool ok) { FrameControlsChanged(s, ok); };
+    FrameSchedule1->OnControlsChanged = [this](QObject* s, bool ok) { FrameControlsChanged(s, ok); };
+    Frameprogram1->DBExtArgs->setFixedSize(393, 180);
+
+    connect(EDJobName, &QLineEdit::textChanged, this, [this] { RunGuarded([this] { EDJobNameChange(); }); });
+    connect(CBJobType, &QComboBox::activated, this, [this] { RunGuarded([this] { CBJobTypeChange(); }); });
+    connect(CBProgramName, &QComboBox::activated, this, [this] { RunGuarded([this] { CBProgramNameChange(); }); });
+    connect(CBScheduleType, &QComboBox::activated, this, [this] { RunGuarded([this] { CBScheduleTypeChange(); }); });
+    connect(CBNamedSchedules, &QComboBox::activated, this,
+            [this] { RunGuarded([this] { CBNamedSchedulesChange(); }); });
+    disconnect(FrameRepeat1->SBCheckSyntax, nullptr, FrameRepeat1, nullptr);
+    connect(FrameRepeat1->SBCheckSyntax, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { FrameRepeat1SBCheckSyntaxClick(); }); });
+    connect(BShowSQL, &QToolButton::clicked, this, [this] { RunGuarded([this] { BShowSQLClick(); }); });
+    SetControls();
 }
 
 TQVXJobForm::~TQVXJobForm()
 {
     if (QVXJobForm == this)
         QVXJobForm = nullptr;
+}
+
+void TQVXJobForm::SetSQLConnection(TSQLConnection* connection)
+{
+    FSQLConnection = connection;
+    Frameprogram1->SetSQLConnection(connection);
+    FrameRepeat1->SqlConn = connection;
+    FrameSchedule1->SqlConn = connection;
+}
+
+void TQVXJobForm::SetDialogMode(TGeneralDialogEditMode mode)
+{
+    FDialogMode = mode;
+    Frameprogram1->SetDialogMode(mode);
+    FLoadFailed = false;
+    FKeepWhatToRun = false;
+    FKeepWhenToRun = false;
+    FReadStart = FReadEnd = 0;
+    FReadStartTz.clear();
+    FReadEndTz.clear();
+    FReadAction.clear();
+    FShownAction.clear();
+    FReadRepeat.clear();
+    FShownRepeat.clear();
+    if (mode == gdmNew) {
+        EDJobName->setEnabled(true);
+        setWindowTitle(QStringLiteral("Create New Job"));
+        PresetAsNew();
+    } else {
+        PresetAsNew();
+        EDJobName->setEnabled(false);
+        setWindowTitle(QStringLiteral("Edit Job"));
+    }
+}
+
+void TQVXJobForm::PresetAsNew()
+{
+    withFinally(
+        [this] {
+            PGJob->SetActivePage(TBJobDefinition);
+            EDJobName->clear();
+            EDJobDesc->clear();
+            CBJobType->setCurrentIndex(jtiPLSQLBlock);
+            ReadNamedPrograms(QString(), QString());
+            ReadScheduleList(QString(), QString());
+            Frameprogram1->SetFrameAsNewProgram();
+            Frameprogram1->SetProgramtype(jtPLSQL_BLOCK, QString());
+            FrameRepeat1->PresetAsNewInterval();
+            FrameSchedule1->PresetAsNew();
+            CBScheduleType->setCurrentIndex(-1);
+            CBLogLevel->setCurrentIndex(0);
+            CHBrestartable->setChecked(false);
+            CHBautodrop->setChecked(false);
+            SPMaxRuns->SetValue(0);
+            SPMaxFailures->SetValue(0);
+            SPJobPriority->SetValue(0);
+            ArrangeScheduleType();
+        },
+        [this] { SetControls(); });
+}
+
+void TQVXJobForm::ArrangeJobType()
+{
+    withFinally(
+        [this] {
+            SetControls();
+            Frameprogram1->ProgramName.clear();
+            Frameprogram1->ProgramOwner.clear();
+            const bool namedProgram = CBJobType->currentIndex() == jtiNamedProgram;
+            Frameprogram1->LBPLSQL->setVisible(!namedProgram);
+            Frameprogram1->EDSQLBlock->setVisible(!namedProgram);
+            switch (CBJobType->currentIndex()) {
+            case jtiPLSQLBlock:
+                Frameprogram1->SetDialogMode(FDialogMode);
+                Frameprogram1->SetControlsOnTabPageStoredProc(false);
+                Frameprogram1->SetProgramtype(jtPLSQL_BLOCK, QString());
+                break;
+            case jtiStoredProcedure:
+                Frameprogram1->SetDialogMode(FDialogMode);
+                Frameprogram1->SetControlsOnTabPageStoredProc(false);
+                Frameprogram1->SetProgramtype(
+                    jtSTORED_PROCEDURE, CBProgramName->currentIndex() >= 0 ? CBProgramName->currentText() : QString());
+                break;
+            case jtiNamedProgram:
+                Frameprogram1->SDSPArgList()->Close();
+                Frameprogram1->SetControlsOnTabPageStoredProc(true);
+                Frameprogram1->SetDialogMode(gdmEdit);
+                for (QWidget* w :
+                     {static_cast<QWidget*>(Frameprogram1->EDExecuteFile),
+                      static_cast<QWidget*>(Frameprogram1->LBInfoExecFile),
+                      static_cast<QWidget*>(Frameprogram1->SBBrowse), static_cast<QWidget*>(Frameprogram1->LBInfo1),
+                      static_cast<QWidget*>(Frameprogram1->SBUp), static_cast<QWidget*>(Frameprogram1->SBDown)})
+                    w->setVisible(false);
+                Frameprogram1->SetAllowNowOrDeleteParam(false);
+                CBProgramName->setCurrentIndex(-1);
+                CBProgramName->setCurrentText(QString());
+                ReadNamedPrograms(QString(), QString());
+                break;
+            case jtiExecutable:
+                Frameprogram1->SetControlsOnTabPageStoredProc(false);
+                Frameprogram1->SetDialogMode(FDialogMode);
+                for (QWidget* w :
+                     {static_cast<QWidget*>(Frameprogram1->EDExecuteFile),
+                      static_cast<QWidget*>(Frameprogram1->LBInfoExecFile),
+                      static_cast<QWidget*>(Frameprogram1->SBBrowse), static_cast<QWidget*>(Frameprogram1->LBInfo1),
+                      static_cast<QWidget*>(Frameprogram1->SBUp), static_cast<QWidget*>(Frameprogram1->SBDown)})
+                    w->setVisible(true);
+                Frameprogram1->SetAllowNowOrDeleteParam(true);
+                Frameprogram1->SetProgramtype(jtEXECUTABLE, QString());
+                break;
+            default:
+                break;
+            }
+        },
+        [this] {
+            SetControls();
+            Frameprogram1->Setcontrols();
+        });
+}
+
+void TQVXJobForm::ArrangeScheduleType()
+{
+    withFinally(
+        [this] {
+            TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
+            const int type = CBScheduleType->currentIndex() < 0 ? stiImmediate : CBScheduleType->currentIndex();
+            const bool named = type == stiNamedSchedule;
+            switch (type) {
+            case stiOnce:
+                FrameSchedule1->setVisible(true);
+                FrameSchedule1->RGRepeating->SetItemIndex(0);
+                FrameSchedule1->RGRepeating->setVisible(false);
+                dates->CHBStart()->setChecked(true);
+                dates->CHBStart()->setEnabled(false);
+                FrameSchedule1->LBRepeatInterval->setVisible(false);
+                break;
+            case stiRepeating:
+                FrameSchedule1->setVisible(true);
+                FrameSchedule1->RGRepeating->SetItemIndex(1);
+                FrameSchedule1->RGRepeating->setVisible(false);
+                dates->CHBStart()->setChecked(false);
+                dates->CHBStop()->setChecked(false);
+                dates->CHBStart()->setEnabled(true);
+                FrameSchedule1->LBRepeatInterval->setVisible(true);
+                break;
+            default: // Immediate, Named Schedule
+                FrameSchedule1->setVisible(false);
+                FrameSchedule1->RGRepeating->SetItemIndex(0);
+                FrameSchedule1->RGRepeating->setVisible(true);
+                dates->CHBStart()->setEnabled(true);
+                FrameSchedule1->LBRepeatInterval->setVisible(true);
+                break;
+            }
+            CBNamedSchedules->setVisible(named);
+            LBCaptNamedSched->setVisible(named);
+            FrameSchedule1->RGRepeatingClick();
+        },
+        [this] { SetControls(); });
+}
+
+void TQVXJobForm::SetControls()
+{
+    // Of the schedule frame only the run-once / repeat choice, the dates and the interval label
+    // are shown; the repeat frame below edits the interval.
+    for (QWidget* w : {static_cast<QWidget*>(FrameSchedule1->MRepeatCalendarExpression),
+                       static_cast<QWidget*>(FrameSchedule1->SBShowRepeatIntervaldialog),
+                       static_cast<QWidget*>(FrameSchedule1->SBCheckInterval)})
+        w->setVisible(false);
+    const bool repeat = FrameSchedule1->RGRepeating->ItemIndex() == 1;
+    FrameRepeat1->setVisible(repeat);
+    const int jobType = CBJobType->currentIndex();
+    CBProgramName->setVisible(jobType == jtiNamedProgram);
+    LBProgram->setVisible(jobType == jtiNamedProgram);
+    PageJobDefinitionIsOK = IsValidObjectName(EDJobName->text(), true) && Frameprogram1->IsOK() &&
+                            (jobType != jtiNamedProgram || !CBProgramName->currentText().trimmed().isEmpty());
+    const int type = CBScheduleType->currentIndex();
+    const QString typeText = CBScheduleType->currentText();
+    const bool runOnce = FrameSchedule1->RGRepeating->ItemIndex() == 0;
+    PageJobSchedulingISOK =
+        !typeText.isEmpty() &&
+        ((runOnce && FrameSchedule1->FrameStartEndDate1->CHBStart()->isChecked() && type != stiNamedSchedule) ||
+         type == stiOnce || type == stiImmediate || (repeat && FrameRepeat1->IsOK()) ||
+         (type == stiNamedSchedule && !CBNamedSchedules->currentText().trimmed().isEmpty()));
+    PageJobAttributesISOK = true;
+    // A job that could not be read is not saved as what the presets left.
+    BOk->setEnabled(!FLoadFailed && PageJobDefinitionIsOK && PageJobSchedulingISOK && PageJobAttributesISOK);
+    BShowSQL->setEnabled(BOk->isEnabled());
+}
+
+bool TQVXJobForm::ReadJobData(const QString& JobName)
+{
+    bool result = true;
+    TSQLQuery query;
+    TOraCalendarParser parser;
+    try {
+        query.SetSQLConnection(FSQLConnection);
+        query.SQL = QStringList{QString::fromLatin1(kReadJob)};
+        query.ParamByName(QStringLiteral("JOB_NAME")).SetAsString(JobName);
+        query.Open();
+        auto text = [&](const char* field) { return query.FieldByName(QString::fromLatin1(field)).AsString(); };
+        auto date = [&](const char* field) -> TDateTime {
+            const TField& f = query.FieldByName(QString::fromLatin1(field));
+            return f.IsNull() ? 0 : f.AsDateTime();
+        };
+        PGJob->SetActivePage(TBJobDefinition);
+        EDJobName->setText(JobName);
+        // Without a row the presets would be saved over whatever job of that name appears.
+        if (query.IsEmpty())
+            throw Exception(QStringLiteral("The job does not exist or is not owned by the user."));
+        CHBJobEnabled->setChecked(text("ENABLED").compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);
+        EDJobDesc->setText(text("COMMENTS"));
+        Prev_ProgramName = text("PROGRAM_NAME");
+        const QString jobType = text("JOB_TYPE");
+        const QString action = text("JOB_ACTION");
+        if (!Prev_ProgramName.isEmpty()) {
+            CBJobType->setCurrentIndex(jtiNamedProgram);
+            ArrangeJobType();
+            ReadNamedPrograms(Prev_ProgramName, text("PROGRAM_OWNER"));
+        } else if (jobType == JobsTypeNames[jtPLSQL_BLOCK]) {
+            CBJobType->setCurrentIndex(jtiPLSQLBlock);
+            ArrangeJobType();
+            Frameprogram1->SetProgramtype(jtPLSQL_BLOCK, action);
+        } else if (jobType == JobsTypeNames[jtSTORED_PROCEDURE]) {
+            CBJobType->setCurrentIndex(jtiStoredProcedure);
+            ArrangeJobType();
+            Frameprogram1->SetProgramtype(jtSTORED_PROCEDURE, action);
+        } else if (jobType == JobsTypeNames[jtEXECUTABLE]) {
+            CBJobType->setCurrentIndex(jtiExecutable);
+            ArrangeJobType();
+            Frameprogram1->SetProgramtype(jtEXECUTABLE, action);
+        } else {
+            Frameprogram1->SetProgramtype(jtPLSQL_BLOCK, action);
+            FKeepWhatToRun = true;
+        }
+        Frameprogram1->FillArgValuesByJob(JobName);
+        if (Prev_ProgramName.isEmpty()) {
+            FReadAction = action;
+            FShownAction = Frameprogram1->GetProgramAction();
+        }
+
+        Prev_ScheduleName = text("SCHEDULE_NAME");
+        const QString repeat = text("REPEAT_INTERVAL");
+        const TDateTime start = date("START_DATE");
+        const TDateTime end = date("END_DATE");
+        if (!Prev_ScheduleName.isEmpty()) {
+            CBScheduleType->setCurrentIndex(stiNamedSchedule);
+            ArrangeScheduleType();
+            ReadScheduleList(Prev_ScheduleName, text("SCHEDULE_OWNER"));
+        } else if (!repeat.isEmpty()) {
+            CBScheduleType->setCurrentIndex(stiRepeating);
+        } else if (start <= 0 && end <= 0) {
+            CBScheduleType->setCurrentIndex(stiImmediate);
+        } else {
+            CBScheduleType->setCurrentIndex(stiOnce);
+        }
+        // An event starts the job: no type of this page says so.
+        FKeepWhenToRun = Prev_ScheduleName.isEmpty() && text("SCHEDULE_TYPE") == QLatin1String("EVENT");
+        ArrangeScheduleType();
+
+        TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
+        if (start > 0) {
+            dates->SetStartDate(start);
+            dates->CHBStart()->setChecked(true);
+            FReadStart = dates->StartDate();
+            FReadStartTz = text("START_DATE_TZ");
+        } else {
+            dates->SetStartDate(Clock::nowDateTime());
+            dates->CHBStart()->setChecked(false);
+        }
+        if (end > 0) {
+            dates->SetEnddate(end);
+            dates->CHBStop()->setChecked(true);
+            FReadEnd = dates->Enddate();
+            FReadEndTz = text("END_DATE_TZ");
+        } else {
+            dates->SetEnddate(dates->StartDate() + 7);
+            dates->CHBStop()->setChecked(false);
+        }
+        if (CBScheduleType->currentIndex() == stiOnce)
+            FrameSchedule1->RGRepeatingClick();
+
+        parser.ParseClndrExpression(repeat);
+        FrameRepeat1->SetControlsByClndrSyntaxParser(parser);
+        if (!repeat.isEmpty()) {
+            FReadRepeat = repeat;
+            FShownRepeat = FrameRepeat1->GetRepeatInternalAsText();
+        }
+
+        CHBrestartable->setChecked(text("RESTARTABLE") == QLatin1String("TRUE"));
+        CHBautodrop->setChecked(text("AUTO_DROP") == QLatin1String("TRUE"));
+        SPMaxRuns->SetValue(int(query.FieldByName(QStringLiteral("MAX_RUNS")).AsInteger()));
+        SPMaxFailures->SetValue(int(query.FieldByName(QStringLiteral("MAX_FAILURES")).AsInteger()));
+        SPJobPriority->SetValue(int(query.FieldByName(QStringLiteral("JOB_PRIORITY")).AsInteger()));
+        CBLogLevel->setCurrentIndex(CBLogLevel->findText(text("LOG_LEVEL"), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    } catch (const std::exception& e) {
+        result = false;
+        FLoadFailed = true;
+        ShowOraError(QStringLiteral("Can not read an existing Job: ") + JobName, e);
+    }
+    query.Close();
+    SetControls();
+    return result;
+}
+
+void TQVXJobForm::ReadNamedPrograms(const QString& ProgramName, const QString& Owner)
+{
+    TSQLQuery query;
+    try {
+        query.SetSQLConnection(FSQLConnection);
+        query.SQL = QStringList{QString::fromLatin1(kNamedPrograms)};
+        query.Open();
+        CBProgramName->clear();
+        for (query.First(); !query.Eof(); query.Next())
+            CBProgramName->addItem(query.FieldByName(QStringLiteral("NAMED_PROGRAM")).AsString());
+        query.Close();
+        if (!ProgramName.isEmpty()) {
+            const QString owner = Owner.isEmpty() ? GetConnectionUserName(FSQLConnection).toUpper() : Owner;
+            const QString key = QuotedQualifiedName(owner, ProgramName);
+            if (CBProgramName->findText(key, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) {
+                selectOrBlank(CBProgramName, key);
+                ReadNamedProgram(key);
+            } else {
+                selectOrBlank(CBProgramName, key);
+            }
+        } else {
+            CBProgramName->setCurrentIndex(-1);
+        }
+    } catch (const std::exception& e) {
+        LogException(QStringLiteral("TQVXJobForm.ReadNamedPrograms"), &e,
+                     QStringLiteral("Nepodarilo se nacist seznam pojmenovanych programu"));
+    }
+}
+
+void TQVXJobForm::ReadNamedProgram(const QString& ProgramItem)
+{
+    QString name;
+    TSQLQuery query;
+    try {
+        QString first;
+        QString second;
+        const int parts = GetDelimitedItem(ProgramItem, 1, first, QLatin1Char('.'));
+        QString owner;
+        if (parts <= 1) {
+            name = first;
+            owner = GetConnectionUserName(FSQLConnection).toUpper();
+        } else {
+            GetDelimitedItem(ProgramItem, 2, second, QLatin1Char('.'));
+            owner = first;
+            name = second;
+        }
+        query.SetSQLConnection(FSQLConnection);
+        query.SQL = QStringList{QStringLiteral(
+            "select * from ALL_SCHEDULER_PROGRAMS where PROGRAM_NAME = :PROGRAM_NAME and upper(OWNER) = :OWNER")};
+        query.ParamByName(QStringLiteral("PROGRAM_NAME")).SetAsString(name);
+        query.ParamByName(QStringLiteral("OWNER")).SetAsString(owner);
+        query.Open();
+        const bool found = !query.IsEmpty();
+        const QString type = found ? query.FieldByName(QStringLiteral("PROGRAM_TYPE")).AsString() : QString();
+        const QString action = found ? query.FieldByName(QStringLiteral("PROGRAM_ACTION")).AsString() : QString();
+        query.Close();
+        Frameprogram1->ProgramName = name;
+        Frameprogram1->ProgramOwner = owner;
+        Frameprogram1->SetProgramtype(found ? StrToJobType(type) : jtPLSQL_BLOCK, action);
+    } catch (const std::exception& e) {
+        ShowOraError(QStringLiteral("Can not read named scheduler program: ") + name, e);
+    }
+}
+
+void TQVXJobForm::ReadScheduleList(const QString& ScheduleName, const QString& Owner)
+{
+    TSQLQuery query;
+    try {
+        CBNamedSchedules->clear();
+        query.SetSQLConnection(FSQLConnection);
+        query.SQL = QStringList{QString::fromLatin1(kNamedSchedules)};
+        query.Open();
+        for (query.First(); !query.Eof(); query.Next())
+            CBNamedSchedules->addItem(query.FieldByName(QStringLiteral("SCHED_NAME")).AsString());
+        query.Close();
+        if (!ScheduleName.isEmpty()) {
+            const QString owner = Owner.isEmpty() ? GetConnectionUserName(FSQLConnection).toUpper() : Owner;
+            selectOrBlank(CBNamedSchedules, QuotedQualifiedName(owner, ScheduleName));
+        } else {
+            CBNamedSchedules->setCurrentIndex(-1);
+        }
+    } catch (const std::exception& e) {
+        LogException(QStringLiteral("TQVXJobForm.ReadScheduleList"), &e,
+                     QStringLiteral("Can not read list of named programs"));
+    }
+}
+
+void TQVXJobForm::FormShow()
+{
+    AllowCloseWindow = true;
+    if (EDJobName->isEnabled())
+        EDJobName->setFocus();
+}
+
+void TQVXJobForm::EDJobNameChange()
+{
+    SetControls();
+    QPalette p = EDJobName->palette();
+    p.setColor(QPalette::Base,
+               IsValidObjectName(EDJobName->text(), true) ? palette().color(QPalette::Base) : QColor(253, 190, 181));
+    EDJobName->setPalette(p);
+}
+
+void TQVXJobForm::CBJobTypeChange()
+{
+    // The user has chosen what the job runs.
+    FKeepWhatToRun = false;
+    ArrangeJobType();
+}
+
+void TQVXJobForm::CBProgramNameChange()
+{
+    ReadNamedProgram(CBProgramName->currentText());
+}
+
+void TQVXJobForm::CBScheduleTypeChange()
+{
+    FKeepWhenToRun = false;
+    ArrangeScheduleType();
+}
+
+void TQVXJobForm::CBNamedSchedulesChange()
+{
+    SetControls();
+}
+
+void TQVXJobForm::FrameControlsChanged(QObject*, bool)
+{
+    SetControls();
+}
+
+void TQVXJobForm::FrameRepeat1SBCheckSyntaxClick()
+{
+    FrameRepeat1->SqlConn = FSQLConnection;
+    FrameRepeat1->SBCheckSyntaxClick();
+}
+
+void TQVXJobForm::OkClick()
+{
+    AllowCloseWindow = true;
+    DBMSScheduler->SetLogSQLOnly(false);
+    save();
+}
+
+void TQVXJobForm::save()
+{
+    // A value still being typed in an argument cell counts.
+    Frameprogram1->CommitArgumentEdits();
+    FCallFailed = false;
+    if (FDialogMode == gdmNew)
+        CreateJob();
+    else
+        AlterJob();
+}
+
+void TQVXJobForm::BShowSQLClick()
+{
+    {
+        const TRecordOnlyScope recordOnly(*DBMSScheduler);
+        save();
+    }
+    const bool recorded = AllowCloseWindow;
+    // A preview never closes the dialog.
+    AllowCloseWindow = true;
+    if (recorded)
+        TSQLScript::instance().ShowSQLScript();
+}
+
+QString TQVXJobForm::startOrEndValue(bool start, TDateTime value) const
+{
+    const TDateTime read = start ? FReadStart : FReadEnd;
+    const QString& tz = start ? FReadStartTz : FReadEndTz;
+    if (value > 0 && read > 0 && !tz.isEmpty() && sameSecond(value, read))
+        return QStringLiteral("TO_TIMESTAMP_TZ('%1', '%2')").arg(tz, QString::fromLatin1(kTzMask));
+    return DateToSQL(value);
+}
+
+QString TQVXJobForm::actionToSend() const
+{
+    const QString action = Frameprogram1->GetProgramAction();
+    return !FReadAction.isEmpty() && action == FShownAction ? FReadAction : action;
+}
+
+QString TQVXJobForm::repeatToSend()
+{
+    const QString repeat = FrameRepeat1->GetRepeatInternalAsText();
+    return !FReadRepeat.isEmpty() && repeat == FShownRepeat ? FReadRepeat : repeat;
+}
+
+bool TQVXJobForm::repeatIsEmpty()
+{
+    if (CBScheduleType->currentIndex() != stiRepeating || FKeepWhenToRun)
+        return false;
+    if (!FrameRepeat1->GetRepeatInternalAsText().trimmed().isEmpty())
+        return false;
+    AllowCloseWindow = false;
+    ShowErrorText(QStringLiteral("The repeat interval is empty."),
+                  QStringLiteral("Please specify how often the job will be executed."));
+    return true;
+}
+
+void TQVXJobForm::CreateJob()
+{
+    AllowCloseWindow = true;
+    TSQLScript::instance().ClearSQLScript();
+    DBMSScheduler->SetSQLConnection(FSQLConnection);
+    try {
+        DBMSScheduler->SetSchema(GetConnectionUserName(FSQLConnection).toUpper());
+        if (repeatIsEmpty())
+            return;
+        const int scheduleType = CBScheduleType->currentIndex();
+        TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
+        // Immediate runs at once: what the hidden date frame still holds is not sent.
+        const bool ownDates = scheduleType != stiImmediate;
+        const TDateTime start = ownDates && dates->CHBStart()->isChecked() ? dates->StartDate() : 0;
+        const TDateTime end = ownDates && dates->CHBStop()->isChecked() ? dates->Enddate() : 0;
+        const QString repeat =
+            scheduleType == stiRepeating ? FrameRepeat1->GetRepeatInternalAsText() : QStringLiteral("NULL");
+        const int jobType = CBJobType->currentIndex();
+        QString typeText;
+        switch (jobType) {
+        case jtiPLSQLBlock:
+            typeText = QStringLiteral("PLSQL_BLOCK");
+            break;
+        case jtiStoredProcedure:
+            typeText = QStringLiteral("STORED_PROCEDURE");
+            break;
+        case jtiExecutable:
+            typeText = QStringLiteral("EXECUTABLE");
+            break;
+        default:
+            break;
+        }
+        const QString name = EDJobName->text();
+        const QString action = Frameprogram1->GetProgramAction();
+        const int argCount = Frameprogram1->ActualArgCount();
+        const QString program = CBProgramName->currentText();
+        const QString schedule = CBNamedSchedules->currentText();
+        const QString jobClass = QStringLiteral("sys.default_job_class");
+        const bool autoDrop = CHBautodrop->isChecked();
+        const QString comments = EDJobDesc->text();
+        bool created = false;
+        if (jobType == jtiNamedProgram && scheduleType == stiNamedSchedule)
+            created = DBMSScheduler->Sched_Create_Job(TJobProgramNamedSchedule{}, name, program, schedule, jobClass,
+                                                      false, autoDrop, comments);
+        else if (jobType == jtiNamedProgram)
+            created = DBMSScheduler->Sched_Create_Job(TJobProgramOwnSchedule{}, name, program, start, repeat, end,
+                                                      jobClass, false, autoDrop, comments);
+        else if (scheduleType == stiNamedSchedule)
+            created = DBMSScheduler->Sched_Create_Job(TJobOwnActionNamedSchedule{}, name, schedule, typeText, action,
+                                                      argCount, jobClass, false, autoDrop, comments);
+        else
+            created = DBMSScheduler->Sched_Create_Job(TJobOwnActionOwnSchedule{}, name, typeText, action, argCount,
+                                                      start, repeat, end, jobClass, false, autoDrop, comments);
+        if (!created) {
+            AllowCloseWindow = false;
+            return;
+        }
+        if (SPMaxRuns->Value() > 0)
+            noted(DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("max_runs"),
+                                                     QString::number(SPMaxRuns->Value()), false, false));
+        if (SPMaxFailures->Value() > 0)
+            noted(DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("max_failures"),
+                                                     QString::number(SPMaxFailures->Value()), false, false));
+        if (SPJobPriority->Value() > 0)
+            noted(DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("job_priority"),
+                                                     QString::number(SPJobPriority->Value()), false, false));
+        if (!CBLogLevel->currentText().isEmpty())
+            noted(DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("logging_level"),
+                                                     QStringLiteral("dbms_scheduler.") + CBLogLevel->currentText(),
+                                                     false, false));
+        noted(DBMSScheduler->Sched_Set_Attribute(
+            name, QStringLiteral("restartable"),
+            CHBrestartable->isChecked() ? QStringLiteral("True") : QStringLiteral("False"), false, false));
+        for (int n = 1; n <= argCount; ++n) {
+            QString oldValue;
+            QString newValue;
+            const bool changed = Frameprogram1->GetIfArgumentValueChanged(n, oldValue, newValue);
+            if (jobType == jtiNamedProgram && !changed)
+                continue;
+            noted(DBMSScheduler->Sched_Set_Argument_Value(
+                name, n, TFrameprogram::IsNullPlaceholder(newValue) ? QString() : newValue));
+        }
+        if (CHBJobEnabled->isChecked())
+            noted(DBMSScheduler->Sched_Enable(name, true, false));
+    } catch (const std::exception& e) {
+        AllowCloseWindow = false;
+        ShowOraError(QStringLiteral("Job creating error!"), e);
+    }
+}
+
+void TQVXJobForm::AlterJob()
+{
+    AllowCloseWindow = true;
+    TSQLScript::instance().ClearSQLScript();
+    DBMSScheduler->SetSQLConnection(FSQLConnection);
+    try {
+        DBMSScheduler->SetSchema(GetConnectionUserName(FSQLConnection).toUpper());
+        // Nothing is sent for an input that cannot be saved.
+        if (repeatIsEmpty())
+            return;
+        const int jobType = CBJobType->currentIndex();
+        const int scheduleType = CBScheduleType->currentIndex();
+        const QString name = EDJobName->text();
+        TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
+        const bool ownDates = scheduleType != stiImmediate;
+        const TDateTime start = ownDates && dates->CHBStart()->isChecked() ? dates->StartDate() : 0;
+        const TDateTime end = ownDates && dates->CHBStop()->isChecked() ? dates->Enddate() : 0;
+        const QString action = actionToSend();
+        const int argCount = Frameprogram1->ActualArgCount();
+        auto attr = [&](const char* attribute, const QString& value, bool literal, bool ignore) {
+            const bool ok =
+                DBMSScheduler->Sched_Set_Attribute(name, QString::fromLatin1(attribute), value, literal, ignore);
+            if (!ignore)
+                noted(ok);
+        };
+        auto attrNull = [&](const char* attribute) {
+            DBMSScheduler->Sched_Set_AttributeNull(name, QString::fromLatin1(attribute), true);
+        };
+
+        noted(DBMSScheduler->Sched_Enable(name, false, false));
+        // An empty description is cleared: the server refuses an empty value for any attribute.
+        if (EDJobDesc->text().isEmpty())
+            noted(DBMSScheduler->Sched_Set_AttributeNull(name, QStringLiteral("comments"), false));
+        else
+            attr("comments", EDJobDesc->text(), true, false);
+        const std::pair<const char*, TSpinEdit*> limits[] = {
+            {"max_runs", SPMaxRuns}, {"max_failures", SPMaxFailures}, {"job_priority", SPJobPriority}};
+        for (const auto& [attribute, spin] : limits) {
+            if (spin->Value() < 1)
+                attrNull(attribute);
+            else
+                attr(attribute, QString::number(spin->Value()), false, false);
+        }
+        attr("restartable", CHBrestartable->isChecked() ? QStringLiteral("True") : QStringLiteral("False"), false,
+             false);
+        attr("auto_drop", CHBautodrop->isChecked() ? QStringLiteral("True") : QStringLiteral("False"), false, false);
+        if (!CBLogLevel->currentText().isEmpty())
+            attr("logging_level", QStringLiteral("dbms_scheduler.") + CBLogLevel->currentText(), false, false);
+
+        // What the job runs is left as stored while the dialog could not show it.
+        if (!FKeepWhatToRun) {
+            ResetAllJobArguments();
+            switch (jobType) {
+            case jtiPLSQLBlock:
+                if (!Prev_ProgramName.isEmpty())
+                    attrNull("program_name");
+                attr("job_type", QStringLiteral("PLSQL_BLOCK"), true, false);
+                attr("job_action", action, true, false);
+                attr("number_of_arguments", QStringLiteral("0"), false, false);
+                break;
+            case jtiStoredProcedure:
+                if (!Prev_ProgramName.isEmpty())
+                    attrNull("program_name");
+                else
+                    attr("number_of_arguments", QStringLiteral("0"), false, true);
+                attr("job_action", action, true, false);
+                attr("job_type", QStringLiteral("STORED_PROCEDURE"), true, false);
+                attr("number_of_arguments", QString::number(argCount), false, true);
+                break;
+            case jtiNamedProgram:
+                if (Prev_ProgramName.isEmpty()) {
+                    attrNull("job_type");
+                    attrNull("job_action");
+                    attrNull("number_of_arguments");
+                }
+                attr("program_name", CBProgramName->currentText(), true, false);
+                break;
+            case jtiExecutable:
+                if (!Prev_ProgramName.isEmpty())
+                    attrNull("program_name");
+                attr("job_type", QStringLiteral("EXECUTABLE"), true, false);
+                attr("job_action", action, true, false);
+                attr("number_of_arguments", QString::number(argCount), false, false);
+                break;
+            default:
+                break;
+            }
+        }
+
+        // An event-started job keeps its own schedule while the user chose no other type.
+        if (!FKeepWhenToRun) {
+            if (scheduleType == stiNamedSchedule) {
+                if (Prev_ScheduleName.isEmpty()) {
+                    attrNull("start_date");
+                    attrNull("repeat_interval");
+                    attrNull("end_date");
+                }
+                attr("schedule_name", CBNamedSchedules->currentText(), true, false);
+            } else {
+                if (!Prev_ScheduleName.isEmpty())
+                    attrNull("schedule_name");
+                attr("start_date", startOrEndValue(true, start), false, false);
+                attr("repeat_interval", scheduleType == stiRepeating ? repeatToSend() : QStringLiteral("NULL"), true,
+                     false);
+                attr("end_date", startOrEndValue(false, end), false, false);
+            }
+        }
+
+        if (jobType != jtiPLSQLBlock && !FKeepWhatToRun) {
+            for (int n = 1; n <= argCount; ++n) {
+                QString oldValue;
+                QString newValue;
+                const bool changed = Frameprogram1->GetIfArgumentValueChanged(n, oldValue, newValue);
+                if (jobType == jtiNamedProgram && !changed)
+                    continue;
+                noted(DBMSScheduler->Sched_Set_Argument_Value(
+                    name, n, TFrameprogram::IsNullPlaceholder(newValue) ? QString() : newValue));
+            }
+        }
+        if (CHBJobEnabled->isChecked())
+            noted(DBMSScheduler->Sched_Enable(name, true, false));
+    } catch (const std::exception& e) {
+        FCallFailed = true;
+        ShowOraError(QStringLiteral("Job altering error!"), e);
+    }
+}
+
+void TQVXJobForm::ResetAllJobArguments()
+{
+    TSQLQuery query;
+    try {
+        query.SetSQLConnection(FSQLConnection);
+        query.SQL = QStringList{QStringLiteral("select ARGUMENT_POSITION from USER_SCHEDULER_JOB_ARGS where JOB_NAME = "
+                                               ":JOB_NAME order by ARGUMENT_POSITION")};
+        query.ParamByName(QStringLiteral("JOB_NAME")).SetAsString(EDJobName->text());
+        query.Open();
+        for (query.First(); !query.Eof(); query.Next())
+            DBMSScheduler->Sched_Reset_Argument_Value(
+                EDJobName->text(), int(query.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger()), true);
+    } catch (const std::exception& e) {
+        LogException(QStringLiteral("TQVXJobForm.ResetAllJobArguments"), &e,
+                     QStringLiteral("Reset job arguments error"));
+    }
 }

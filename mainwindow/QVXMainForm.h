@@ -33,6 +33,7 @@ class TQVXSchedules;
 class TQVXSchedule;
 class TQVXPrograms;
 class TQVXProgram;
+class TQVXJobForm;
 
 namespace Ui {
 class TQVXFormMain;
@@ -164,6 +165,11 @@ public:
     void EditProgram(const QString& Name);
     void NewSchedule();
     void EditSchedule(const QString& Name);
+    void NewJob();
+    void EditJob(const QString& Name);
+    void NewJobByWizard();
+    // The refresh and status text after the job dialog or the wizard saved.
+    void jobSaved(TQVXJobForm* dialog, const char* done);
     // The interval check for a job or schedule; an empty name means the shown object.
     void CheckJobIntervals(const QString& Name);
     void CheckScheduleIntervals(const QString& Name);

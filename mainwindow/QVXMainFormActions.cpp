@@ -24,8 +24,11 @@
 #include "core/QVX_Schedule.h"
 #include "core/QVX_Schedules.h"
 #include "editors/QVXIntervalCheck.h"
+#include "editors/QVXJobDialog.h"
+#include "editors/QVXJobWizard.h"
 #include "editors/QVXProgramDialog.h"
 #include "editors/QVXProgramFrame.h"
+#include "editors/QVXRepeatingFrame.h"
 #include "editors/QVXSchduleFrame.h"
 #include "editors/QVXScheduleDialog.h"
 #include "mainwindow/QVXPurgeLogDialog.h"
@@ -347,7 +350,10 @@ bool TQVXFormMain::ExecuteObjectAction(int Action, bool CheckOnly)
         case 5:
             StopJob(name);
             break;
-        default: // editing comes with the job editor; 6 runs nothing
+        case 0:
+            EditJob(name);
+            break;
+        default: // 6 runs nothing
             break;
         }
     };
@@ -632,6 +638,7 @@ void TQVXFormMain::BindCommands()
     on("PMItemDropSchedule", scheduleByPage(&TQVXFormMain::DropSchedule));
     on("PMEditProgram", programByPage(&TQVXFormMain::EditProgram));
     on("PMItemEditSchedule", scheduleByPage(&TQVXFormMain::EditSchedule));
+    on("PMItemEditJob", jobByPage(&TQVXFormMain::EditJob));
 
     // Page buttons: the list pages take their grid's row, the detail pages the shown object.
     on("SBDropJob", jobByRow(&TQVXFormMain::DropJob));
@@ -645,6 +652,8 @@ void TQVXFormMain::BindCommands()
     on("SBDisableProgram", programByRow(&TQVXFormMain::DisableProgram));
     on("SBDropSchedules", scheduleByRow(&TQVXFormMain::DropSchedule));
     on("SBEditSchedules", scheduleByRow(&TQVXFormMain::EditSchedule));
+    on("SBEditjob", jobByRow(&TQVXFormMain::EditJob));
+    on("SBEditJobFromDetail", jobShown(&TQVXFormMain::EditJob));
     on("SBDropJobFromDetail", jobShown(&TQVXFormMain::DropJob));
     on("SBEnableJobFromDetail", jobShown(&TQVXFormMain::EnableJob));
     on("SBDisableJobFromDetail", jobShown(&TQVXFormMain::DisableJob));
@@ -662,6 +671,10 @@ void TQVXFormMain::BindCommands()
         on(name, [this] { NewSchedule(); });
     for (const char* name : {"PMINewProgram", "SBNewProgram", "PMNewProgram"})
         on(name, [this] { NewProgram(); });
+    for (const char* name : {"PMINewJob", "PMItemNewJob", "SBNewJob"})
+        on(name, [this] { NewJob(); });
+    for (const char* name : {"PMNewJobWizard", "PMINewJobWizard", "SBNewJobByWizard"})
+        on(name, [this] { NewJobByWizard(); });
 
     on("PMEdit", [this] { ExecuteObjectAction(0, false); });
     on("PMDrop", [this] { ExecuteObjectAction(1, false); });
@@ -981,6 +994,63 @@ void TQVXFormMain::EditSchedule(const QString& Name)
     RefreshListNode<TQVXSchedules>(name, QvxScheduleForm->SQLConnection());
     UpdateStatusbar(QStringLiteral("Schedule ") + quoted(name) + QStringLiteral(" successfully changed on ") +
                     GetDescOfConnectionInfo(QvxScheduleForm->SQLConnection()));
+}
+
+void TQVXFormMain::jobSaved(TQVXJobForm* dialog, const char* done)
+{
+    const QString name = dialog->EDJobName->text();
+    RefreshJobsGrid(name);
+    RefreshJobDetail();
+    RefreshListNode<TQVXJobs>(name, dialog->SQLConnection());
+    // A call that failed has been reported; the job may not be what the dialog showed.
+    if (dialog->LastSaveFailed())
+        return;
+    UpdateStatusbar(QStringLiteral("Job ") + quoted(name) + QLatin1String(done) +
+                    GetDescOfConnectionInfo(dialog->SQLConnection()));
+}
+
+void TQVXFormMain::NewJob()
+{
+    // The states are recomputed however the dialog ends.
+    const Finally states([this] { UpdateActionStates(); });
+    if (!QVXJobForm)
+        return;
+    QVXJobForm->SetSQLConnection(GetActualSQLConnection());
+    QVXJobForm->SetDialogMode(gdmNew);
+    QVXJobForm->Frameprogram1->SetTextSQLBlockToNew();
+    QVXJobForm->FrameRepeat1->SqlConn = QVXJobForm->SQLConnection();
+    if (QVXJobForm->Execute() != mrOk)
+        return;
+    jobSaved(QVXJobForm, " successfully created on ");
+}
+
+void TQVXFormMain::EditJob(const QString& Name)
+{
+    const Finally states([this] { UpdateActionStates(); });
+    if (!QVXJobForm)
+        return;
+    QVXJobForm->SetSQLConnection(GetActualSQLConnection());
+    QVXJobForm->SetDialogMode(gdmEdit);
+    // The loader reports its own failure; the dialog opens either way.
+    QVXJobForm->ReadJobData(Name);
+    QVXJobForm->FrameRepeat1->SqlConn = QVXJobForm->SQLConnection();
+    if (QVXJobForm->Execute() != mrOk)
+        return;
+    jobSaved(QVXJobForm, " successfully changed on ");
+}
+
+void TQVXFormMain::NewJobByWizard()
+{
+    const Finally states([this] { UpdateActionStates(); });
+    if (!QVXJobWizardForm)
+        return;
+    QVXJobWizardForm->SetSQLConnection(GetActualSQLConnection());
+    QVXJobWizardForm->SetDialogMode(gdmNew);
+    QVXJobWizardForm->Frameprogram1->SetTextSQLBlockToNew();
+    QVXJobWizardForm->SetStartOfWizard();
+    if (QVXJobWizardForm->Execute() != mrOk)
+        return;
+    jobSaved(QVXJobWizardForm, " successfully created on ");
 }
 
 void TQVXFormMain::DropJob(const QString& Name)

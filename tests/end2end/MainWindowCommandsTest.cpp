@@ -5,6 +5,8 @@
 #include "mainwindow/QVXSplash.h"
 
 #include "editors/QVXIntervalCheck.h"
+#include "editors/QVXJobDialog.h"
+#include "editors/QVXJobWizard.h"
 #include "editors/QVXProgramDialog.h"
 #include "editors/QVXProgramFrame.h"
 #include "editors/QVXRepeatingDialog.h"
@@ -70,6 +72,8 @@ protected:
         QVXScheduleRepeatinDialog = new TQVXScheduleRepeatinDialog();
         QvxScheduleForm = new TQvxScheduleForm();
         QvxProgramForm = new TQvxProgramForm();
+        QVXJobForm = new TQVXJobForm();
+        QVXJobWizardForm = new TQVXJobWizardForm();
         FormJobStat = new TFormJobStat();
         FrmPurgeLog = new TFrmPurgeLog();
         DialogSchedDepend = new TDialogSchedDepend();
@@ -87,6 +91,8 @@ protected:
         delete FormIntervalCheck;
         delete QvxScheduleForm;
         delete QvxProgramForm;
+        delete QVXJobForm;
+        delete QVXJobWizardForm;
         delete QVXScheduleRepeatinDialog;
         delete FormJobStat;
         delete FrmPurgeLog;
@@ -271,6 +277,47 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
         };
     };
     const QStringList checkWindow = {"window Check Interval"};
+    // The job dialog (or the wizard) that was shown, and the job it was opened on.
+    auto shownJobDialog = std::make_shared<QDialog*>(nullptr);
+    auto openedJob = [shownJobDialog](int result) {
+        ModalAnswer a;
+        a.result = result;
+        a.action = [shownJobDialog](QDialog* d) { *shownJobDialog = d; };
+        return a;
+    };
+    auto editingJob = [shownJobDialog](const char* name) {
+        return [shownJobDialog, name] {
+            ASSERT_NE(QVXJobForm, nullptr);
+            EXPECT_EQ(*shownJobDialog, QVXJobForm);
+            EXPECT_EQ(QVXJobForm->DialogMode(), gdmEdit);
+            EXPECT_EQ(QVXJobForm->EDJobName->text(), QString::fromLatin1(name));
+            EXPECT_FALSE(QVXJobForm->EDJobName->isEnabled());
+        };
+    };
+    auto newJobIn = [shownJobDialog](bool wizard) {
+        return [shownJobDialog, wizard] {
+            TQVXJobForm* expected = wizard ? QVXJobWizardForm : QVXJobForm;
+            EXPECT_EQ(*shownJobDialog, expected);
+            EXPECT_EQ(expected->DialogMode(), gdmNew);
+            EXPECT_TRUE(expected->EDJobName->text().isEmpty());
+            EXPECT_EQ(expected->Frameprogram1->EDSQLBlock->toPlainText(), QStringLiteral("BEGIN\n  NULL;\nEND;"));
+            if (wizard)
+                EXPECT_EQ(QVXJobWizardForm->StepNumber, 0);
+        };
+    };
+    auto savingJob = [](std::function<void()> change) {
+        ModalAnswer a;
+        a.useDialogResult = true;
+        a.action = [change](QDialog*) {
+            change();
+            QVXJobForm->BOk->click();
+        };
+        return a;
+    };
+    auto pickScheduleType = [](TQVXJobForm* f, int index) {
+        f->CBScheduleType->setCurrentIndex(index);
+        emit f->CBScheduleType->activated(index);
+    };
     // The schedule dialog opened on the schedule, loaded.
     auto editing = [](const char* name) {
         return [name] {
@@ -825,6 +872,116 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
           "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"S1\"' , attribute => 'end_date');"},
          {},
          "Schedule \"S1\" successfully changed on " + desc},
+        // The job editor and the wizard, new and edit.
+        {"PMINewJob", "", "", {openedJob(mrCancel)}, {"window Create New Job"}, {}, {}, {}, {}, newJobIn(false)},
+        {"PMItemNewJob", "Jobs", "", {openedJob(mrCancel)}, {"window Create New Job"}, {}, {}, {}, {}, newJobIn(false)},
+        {"SBNewJob", "Jobs", "", {openedJob(mrCancel)}, {"window Create New Job"}, {}, {}, {}, {}, newJobIn(false)},
+        {"PMNewJobWizard", "", "", {openedJob(mrCancel)}, {"window Create New Job"}, {}, {}, {}, {}, newJobIn(true)},
+        {"PMINewJobWizard",
+         "Jobs",
+         "",
+         {openedJob(mrCancel)},
+         {"window Create New Job"},
+         {},
+         {},
+         {},
+         {},
+         newJobIn(true)},
+        {"SBNewJobByWizard", "", "", {openedJob(mrCancel)}, {"window Create New Job"}, {}, {}, {}, {}, newJobIn(true)},
+        {"PMItemEditJob", "Jobs", "J1", {openedJob(mrCancel)}, {"window Edit Job"}, {}, {}, {}, {}, editingJob("J1")},
+        {"SBEditjob", "Jobs", "J2", {openedJob(mrCancel)}, {"window Edit Job"}, {}, {}, {}, {}, editingJob("J2")},
+        {"PMEdit", "Jobs", "J1", {openedJob(mrCancel)}, {"window Edit Job"}, {}, {}, {}, {}, editingJob("J1")},
+        {"SBEditJobFromDetail",
+         "Jobs/J1",
+         "",
+         {openedJob(mrCancel)},
+         {"window Edit Job"},
+         {},
+         {},
+         {},
+         {},
+         editingJob("J1")},
+        {"PMItemEditJob", "Jobs/J2", "", {openedJob(mrCancel)}, {"window Edit Job"}, {}, {}, {}, {}, editingJob("J2")},
+        {"PMEdit", "Jobs/J1", "", {openedJob(mrCancel)}, {"window Edit Job"}, {}, {}, {}, {}, editingJob("J1")},
+        {"SBNewJob",
+         "Jobs",
+         "",
+         {savingJob([pickScheduleType] {
+             QVXJobForm->EDJobName->setText(QStringLiteral("J3"));
+             QVXJobForm->CHBJobEnabled->setChecked(false);
+             pickScheduleType(QVXJobForm, 0);
+         })},
+         {"window Create New Job"},
+         {"sys.dbms_scheduler.create_job(job_name => '\"SCOTT\".\"J3\"', job_type => 'PLSQL_BLOCK', job_Action => "
+          "'BEGIN NULL; END;', number_of_arguments => 0, start_date => null, repeat_interval => NULL, end_date => "
+          "null, job_class => 'sys.default_job_class', enabled => False, auto_drop => False, comments => '' );",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J3\"' , attribute => 'job_priority', value=>1);",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J3\"' , attribute => 'logging_level', "
+          "value=>dbms_scheduler.LOGGING_OFF);",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J3\"' , attribute => 'restartable', value=>False);"},
+         {},
+         "Job \"J3\" successfully created on " + desc,
+         {},
+         [this] {
+             QStringList jobs = childTexts(nodeAt(QStringLiteral("Jobs")));
+             EXPECT_TRUE(jobs.contains(QStringLiteral("J3"))) << jobs.join(QLatin1Char(',')).toStdString();
+         }},
+        {"SBEditjob",
+         "Jobs",
+         "J2",
+         {savingJob([] { QVXJobForm->EDJobDesc->setText(QStringLiteral("Tidy")); })},
+         {"window Edit Job"},
+         {"sys.dbms_scheduler.disable( name => '\"SCOTT\".\"J2\"');",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J2\"' , attribute => 'comments', value=>'Tidy');",
+          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"J2\"' , attribute => 'max_runs');",
+          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"J2\"' , attribute => 'max_failures');",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J2\"' , attribute => 'job_priority', value=>3);",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J2\"' , attribute => 'restartable', value=>False);",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J2\"' , attribute => 'auto_drop', value=>False);",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J2\"' , attribute => 'logging_level', "
+          "value=>dbms_scheduler.LOGGING_RUNS);",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J2\"' , attribute => 'job_type', "
+          "value=>'PLSQL_BLOCK');",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J2\"' , attribute => 'job_action', value=>'begin "
+          "null; end;');",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J2\"' , attribute => 'number_of_arguments', "
+          "value=>0);",
+          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"J2\"' , attribute => 'start_date');",
+          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"J2\"' , attribute => 'repeat_interval');",
+          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"J2\"' , attribute => 'end_date');"},
+         {},
+         "Job \"J2\" successfully changed on " + desc},
+        // A change whose final enable fails has been reported and is not called a success.
+        {"SBEditjob",
+         "Jobs",
+         "J1",
+         {savingJob([] { QVXJobForm->EDJobDesc->setText(QStringLiteral("Tidy")); }), answer(mrOk)},
+         {"window Edit Job", "window Error Message"},
+         {"sys.dbms_scheduler.disable( name => '\"SCOTT\".\"J1\"');",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J1\"' , attribute => 'comments', value=>'Tidy');",
+          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"J1\"' , attribute => 'max_runs');",
+          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"J1\"' , attribute => 'max_failures');",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J1\"' , attribute => 'job_priority', value=>3);",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J1\"' , attribute => 'restartable', value=>False);",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J1\"' , attribute => 'auto_drop', value=>False);",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J1\"' , attribute => 'logging_level', "
+          "value=>dbms_scheduler.LOGGING_RUNS);",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J1\"' , attribute => 'job_type', "
+          "value=>'PLSQL_BLOCK');",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J1\"' , attribute => 'job_action', value=>'begin "
+          "null; end;');",
+          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J1\"' , attribute => 'number_of_arguments', "
+          "value=>0);",
+          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"J1\"' , attribute => 'start_date');",
+          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"J1\"' , attribute => 'repeat_interval');",
+          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"J1\"' , attribute => 'end_date');",
+          "sys.dbms_scheduler.enable( name => '\"SCOTT\".\"J1\"'); (failed)"},
+         {},
+         {},
+         [this] {
+             server->failNext(QRegularExpression(QStringLiteral("dbms_scheduler\\.enable")),
+                              QStringLiteral("ORA-27457: argument JOB_NAME of job \"SCOTT.J1\" has no value"));
+         }},
         // The program editor, new and edit.
         {"PMINewProgram", "", "", {answer(mrCancel)}, {"window Create New Program"}},
         {"SBNewProgram", "Programs", "", {answer(mrCancel)}, {"window Create New Program"}},
