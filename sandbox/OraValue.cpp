@@ -428,9 +428,18 @@ OraTime oraToDate(const QString& text, const QString& mask, TimeKind kind, int s
     int tz = sessionTzMinutes;
     int pos = 0;
     const QVector<MaskToken> tokens = tokenizeMask(mask);
-    auto skipPunct = [&]() {
-        while (pos < text.size() && !text[pos].isLetterOrNumber())
+    // A sign before a time-zone hour belongs to it: the punctuation before the zone is skipped up
+    // to the sign.
+    auto skipPunct = [&](bool keepSign = false) {
+        while (pos < text.size() && !text[pos].isLetterOrNumber() &&
+               !(keepSign && (text[pos] == QLatin1Char('+') || text[pos] == QLatin1Char('-'))))
             ++pos;
+    };
+    auto zoneFollows = [&](int ti) {
+        for (int k = ti; k < tokens.size(); ++k)
+            if (tokens[k].kind != MaskToken::Literal)
+                return tokens[k].text == QLatin1String("TZH") || tokens[k].text == QLatin1String("TZR");
+        return false;
     };
     auto readNum = [&](int maxDigits, int code, const QString& msg) {
         int start = pos;
@@ -448,7 +457,7 @@ OraTime oraToDate(const QString& text, const QString& mask, TimeKind kind, int s
         if (tok.kind == MaskToken::Literal) {
             // Oracle matches any run of punctuation in the mask against any run in the value.
             if (tok.text.size() == 1 && !tok.text[0].isLetterOrNumber()) {
-                skipPunct();
+                skipPunct(zoneFollows(ti + 1));
                 continue;
             }
             if (text.mid(pos, tok.text.size()).compare(tok.text, Qt::CaseInsensitive) != 0)
@@ -456,7 +465,7 @@ OraTime oraToDate(const QString& text, const QString& mask, TimeKind kind, int s
             pos += tok.text.size();
             continue;
         }
-        skipPunct();
+        skipPunct(zoneFollows(ti));
         if (pos >= text.size())
             break;
         const QString& e = tok.text;

@@ -45,6 +45,12 @@ TEST_F(SqlTranslationTest, ExpressionsGiveOracleValues)
         {"to_char(to_timestamp('05.03.2024 09:05:07', 'dd.mm.YYYY, HH24:MI:SS'), 'Mon DD HH:MI AM')",
          "Mar 05 09:05 AM"},
         {"cast(to_date('05.03.2024', 'dd.mm.yyyy') as varchar2(20))", "05-MAR-24"},
+        // A zone's sign survives the punctuation before it.
+        {"to_char(to_timestamp_tz('01.03.2030 07:30:00 -03:00', 'DD.MM.YYYY HH24:MI:SS TZH:TZM'), 'TZH:TZM')",
+         "-03:00"},
+        {"to_char(to_timestamp_tz('01.03.2030 07:30:00 +05:30', 'DD.MM.YYYY HH24:MI:SS TZH:TZM'), 'TZH:TZM')",
+         "+05:30"},
+
         // Arithmetic on dates and time stamps.
         {"to_char(to_date('28.02.2024', 'dd.mm.yyyy') + 1, 'dd.mm.yyyy')", "29.02.2024"},
         {"to_date('10.03.2024', 'dd.mm.yyyy') - to_date('05.03.2024', 'dd.mm.yyyy')", "5"},
