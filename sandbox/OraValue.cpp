@@ -29,12 +29,43 @@ bool digitsAt(const QString& s, int pos, int n)
 
 int num(const QString& s, int pos, int n)
 {
-    return s.mid(pos, n).toInt();
+    return QStringView(s).mid(pos, n).toInt();
 }
 
 QString pad(qint64 v, int width)
 {
     return QString::number(v).rightJustified(width, QLatin1Char('0'));
+}
+
+// pad() written straight onto the end of out: the formatting of many values allocates nothing per field.
+void appendPadded(QString& out, qint64 v, int width)
+{
+    if (v < 0) {
+        out += pad(v, width);
+        return;
+    }
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    for (int i = n; i < width; ++i)
+        out += QLatin1Char('0');
+    while (n > 0)
+        out += QLatin1Char(digits[--n]);
+}
+
+// caseLike() of an upper-case ASCII word, appended to out.
+void appendCaseLike(QString& out, const char* word, int size, const QString& maskToken)
+{
+    const bool lower = maskToken.isEmpty() || maskToken[0].isLower();
+    const bool capital = !lower && maskToken.size() > 1 && maskToken[1].isLower();
+    for (int i = 0; i < size; ++i) {
+        const char c = word[i];
+        const bool low = lower || (capital && i > 0);
+        out += QLatin1Char(low && c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+    }
 }
 
 // Oracle's case rule for words in masks: "MON" upper, "Mon" capitalised, "mon" lower.
@@ -344,13 +375,14 @@ QString oraToChar(const OraTime& t, const QString& maskIn)
     const QDate d(f.year, f.month, f.day);
     bool fill = false;
     QString out;
+    out.reserve(mask.size() + 16);
     for (const MaskToken& tok : tokenizeMask(mask)) {
         if (tok.kind == MaskToken::Literal) {
             out += tok.text;
             continue;
         }
         const QString& e = tok.text;
-        auto n = [&](qint64 v, int w) { out += fill ? QString::number(v) : pad(v, w); };
+        auto n = [&](qint64 v, int w) { appendPadded(out, v, fill ? 0 : w); };
         if (e == QLatin1String("FM"))
             fill = !fill;
         else if (e == QLatin1String("YYYY") || e == QLatin1String("RRRR"))
@@ -366,7 +398,7 @@ QString oraToChar(const OraTime& t, const QString& maskIn)
         else if (e == QLatin1String("MM"))
             n(f.month, 2);
         else if (e == QLatin1String("MON"))
-            out += caseLike(QString::fromLatin1(kMonths[f.month - 1]).left(3), tok.raw);
+            appendCaseLike(out, kMonths[f.month - 1], 3, tok.raw);
         else if (e == QLatin1String("MONTH")) {
             QString w = caseLike(QString::fromLatin1(kMonths[f.month - 1]), tok.raw);
             out += fill ? w : w.leftJustified(9);
@@ -395,10 +427,13 @@ QString oraToChar(const OraTime& t, const QString& maskIn)
             if (t.kind == TimeKind::Date)
                 throwOra(1821, QStringLiteral("date format not recognized"));
             const int digits = e.size() == 3 ? e[2].digitValue() : 6;
-            QString frac = pad(f.micro, 6) + QStringLiteral("000");
-            out += frac.left(digits);
+            QString frac;
+            frac.reserve(9);
+            appendPadded(frac, f.micro, 6);
+            frac += QLatin1String("000");
+            out += QStringView(frac).left(digits);
         } else if (e == QLatin1String("AM") || e == QLatin1String("PM"))
-            out += caseLike(f.hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"), tok.raw);
+            appendCaseLike(out, f.hour < 12 ? "AM" : "PM", 2, tok.raw);
         else if (e == QLatin1String("A.M.") || e == QLatin1String("P.M."))
             out += caseLike(f.hour < 12 ? QStringLiteral("A.M.") : QStringLiteral("P.M."), tok.raw);
         else if (e == QLatin1String("X"))
@@ -406,7 +441,11 @@ QString oraToChar(const OraTime& t, const QString& maskIn)
         else if (e == QLatin1String("TZR") || e == QLatin1String("TZD")) {
             if (t.kind != TimeKind::TimestampTz)
                 throwOra(1821, QStringLiteral("date format not recognized"));
-            out += tzText(t.tzMinutes);
+            const int a = std::abs(t.tzMinutes);
+            out += QLatin1Char(t.tzMinutes < 0 ? '-' : '+');
+            appendPadded(out, a / 60, 2);
+            out += QLatin1Char(':');
+            appendPadded(out, a % 60, 2);
         } else if (e == QLatin1String("TZH")) {
             out += tzText(t.tzMinutes).left(3);
         } else if (e == QLatin1String("TZM")) {

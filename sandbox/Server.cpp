@@ -233,7 +233,9 @@ struct TextCache
     QString get(const char* data, int size)
     {
         if (size != bytes.size() || memcmp(data, bytes.constData(), size_t(size)) != 0) {
-            bytes = QByteArray(data, size);
+            // Reuses the buffer: a column whose values all differ would otherwise allocate twice per row.
+            bytes.resize(size);
+            memcpy(bytes.data(), data, size_t(size));
             text = QString::fromUtf8(data, size);
         }
         return text;

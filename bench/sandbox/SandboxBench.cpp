@@ -7,7 +7,12 @@
 
 #include <QCoreApplication>
 
-// Targets: the jobs list over 10,000 jobs returns all rows in under 100 ms; one DBMS_SCHEDULER
+#include <sqlite3.h>
+
+#include <chrono>
+
+// Targets: the jobs list over 10,000 jobs returns all rows in under 100 ms and at most 1.5 times the
+// plain SQLite select of the same rows; one DBMS_SCHEDULER
 // call takes under 1 ms (median); catching up a minutely job that missed a year takes under 50 ms.
 namespace {
 
@@ -55,21 +60,83 @@ const char* const kJobsList =
     "JOB_CREATOR,CLIENT_ID,GLOBAL_UID,EVENT_QUEUE_OWNER,EVENT_QUEUE_NAME,EVENT_QUEUE_AGENT,EVENT_CONDITION,EVENT_RULE,"
     "COMMENTS from USER_SCHEDULER_JOBS order by JOB_NAME";
 
+// The same rows and columns read straight from the sandbox's storage, each value taken as SQLite gives it.
+const char* const kPlainList =
+    "select ' ' x, STATE,JOB_NAME,ENABLED,PROGRAM_OWNER,PROGRAM_NAME,JOB_TYPE,JOB_ACTION,NUMBER_OF_ARGUMENTS,"
+    "SCHEDULE_OWNER,SCHEDULE_NAME,SCHEDULE_TYPE,REPEAT_INTERVAL,START_DATE,END_DATE,LAST_START_DATE,LAST_RUN_DURATION,"
+    "NEXT_RUN_DATE,JOB_CLASS,JOB_STYLE,AUTO_DROP,RESTARTABLE,JOB_PRIORITY,RUN_COUNT,MAX_RUNS,FAILURE_COUNT,"
+    "MAX_FAILURES,RETRY_COUNT,SCHEDULE_LIMIT,MAX_RUN_DURATION,LOGGING_LEVEL,STOP_ON_WINDOW_CLOSE,INSTANCE_STICKINESS,"
+    "RAISE_EVENTS,SYSTEM,JOB_WEIGHT,JOB_SUBNAME,NLS_ENV,SOURCE,DESTINATION,CREDENTIAL_OWNER,CREDENTIAL_NAME,"
+    "INSTANCE_ID,DEFERRED_DROP,JOB_CREATOR,CLIENT_ID,GLOBAL_UID,EVENT_QUEUE_OWNER,EVENT_QUEUE_NAME,EVENT_QUEUE_AGENT,"
+    "EVENT_CONDITION,EVENT_RULE,COMMENTS from SB_JOBS where OWNER = 'SCOTT' order by JOB_NAME";
+
+qint64 plainSelect(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, kPlainList, -1, &st, nullptr) != SQLITE_OK)
+        return -1;
+    qint64 rows = 0;
+    std::size_t bytes = 0;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER:
+                bytes += std::size_t(sqlite3_column_int64(st, i));
+                break;
+            case SQLITE_FLOAT:
+                bytes += std::size_t(sqlite3_column_double(st, i));
+                break;
+            case SQLITE_NULL:
+                break;
+            default:
+                benchmark::DoNotOptimize(sqlite3_column_text(st, i));
+                bytes += std::size_t(sqlite3_column_bytes(st, i));
+            }
+        }
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(bytes);
+    return rows;
+}
+
+// Times the list and, in the same run, the plain select of its rows; the ratio is the list's overhead.
 void BM_JobsList(benchmark::State& state)
 {
     TSQLConnection* c = connection(int(state.range(0)));
     TSimpleDataSet ds;
     ds.SetConnection(c);
     ds.SetCommandText(QLatin1String(kJobsList));
+    using Clock = std::chrono::steady_clock;
+    double listSeconds = 0;
+    double plainSeconds = 0;
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         ds.Close();
         ds.Open();
+        const auto t1 = Clock::now();
         if (ds.RecordCount() != state.range(0))
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(ds.Rows().data());
+        const auto t2 = Clock::now();
+        if (plainSelect(g_server->db()) != state.range(0))
+            state.SkipWithError("wrong row count of the plain select");
+        const auto t3 = Clock::now();
+        const double list = std::chrono::duration<double>(t1 - t0).count();
+        listSeconds += list;
+        plainSeconds += std::chrono::duration<double>(t3 - t2).count();
+        state.SetIterationTime(list);
     }
+    state.counters["sqlite_ms"] = benchmark::Counter(plainSeconds * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = plainSeconds > 0 ? listSeconds / plainSeconds : 0;
 }
-BENCHMARK(BM_JobsList)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_JobsList)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_SchedulerCall(benchmark::State& state)
 {

@@ -45,6 +45,13 @@ TEST_F(SqlTranslationTest, ExpressionsGiveOracleValues)
         {"to_char(to_timestamp('05.03.2024 09:05:07', 'dd.mm.YYYY, HH24:MI:SS'), 'Mon DD HH:MI AM')",
          "Mar 05 09:05 AM"},
         {"cast(to_date('05.03.2024', 'dd.mm.yyyy') as varchar2(20))", "05-MAR-24"},
+        // Case follows the mask's element; FM drops the padding of the elements after it.
+        {"to_char(to_timestamp('05.03.2024 21:05:07', 'dd.mm.yyyy hh24:mi:ss'), 'mon fmdd hh:mi:ss pm')",
+         "mar 5 9:5:7 pm"},
+        {"to_char(to_timestamp('05.03.2024 21:05:07', 'dd.mm.yyyy hh24:mi:ss'), 'DD-MON-YYYY HH24.MI.SSXFF3')",
+         "05-MAR-2024 21.05.07.000"},
+        {"to_char(to_timestamp_tz('01.03.2030 07:30:00 -03:30', 'DD.MM.YYYY HH24:MI:SS TZH:TZM'))",
+         "01-MAR-30 07.30.00.000000 AM -03:30"},
         // A zone's sign survives the punctuation before it.
         {"to_char(to_timestamp_tz('01.03.2030 07:30:00 -03:00', 'DD.MM.YYYY HH24:MI:SS TZH:TZM'), 'TZH:TZM')",
          "-03:00"},
