@@ -68,10 +68,12 @@ void TTreeNode::UpdateIcon()
     TTreeView* tv = TreeView();
     if (!tv)
         return;
+    // The view is asked last: finding an item's index is linear in its siblings, and most nodes have
+    // no image of their own for the state.
     int index = m_imageIndex;
-    if (isSelected() && m_selectedIndex >= 0)
+    if (m_selectedIndex >= 0 && isSelected())
         index = m_selectedIndex;
-    else if (isExpanded() && m_expandedIndex >= 0)
+    else if (m_expandedIndex >= 0 && isExpanded())
         index = m_expandedIndex;
     setIcon(0, tv->Image(index));
 }
