@@ -318,7 +318,8 @@ QString Scheduler::scheduleTypeOf(const QString& repeatInterval, bool hasStart)
 {
     if (repeatInterval.isEmpty())
         return hasStart ? QStringLiteral("ONCE") : QStringLiteral("IMMEDIATE");
-    if (repeatInterval.trimmed().startsWith(QLatin1String("FREQ"), Qt::CaseInsensitive))
+    if (repeatInterval.trimmed().startsWith(QLatin1String("FREQ"), Qt::CaseInsensitive) ||
+        isScheduleList(repeatInterval))
         return QStringLiteral("CALENDAR");
     return QStringLiteral("PLSQL");
 }
@@ -411,7 +412,9 @@ Scheduler::Plan Scheduler::planOf(const Row& j)
     p.type = j.value("SCHEDULE_TYPE").toString();
     QVariant start = j.value("START_DATE"), end = j.value("END_DATE");
     p.interval = j.value("REPEAT_INTERVAL").toString();
+    p.owner = j.value("OWNER").toString();
     if (p.type == QLatin1String("NAMED")) {
+        p.owner = j.value("SCHEDULE_OWNER").toString();
         const Row s = schedule({j.value("SCHEDULE_OWNER").toString(), j.value("SCHEDULE_NAME").toString()});
         start = s.value("START_DATE");
         end = s.value("END_DATE");
@@ -432,13 +435,49 @@ void Scheduler::checkRepeatInterval(const QString& repeat)
 {
     if (repeat.trimmed().isEmpty())
         return;
-    if (calendar::isPlsqlDateExpression(repeat)) {
+    if (calendar::isPlsqlDateExpression(repeat) && !isScheduleList(repeat)) {
         plsqlNextUtc(repeat);
         return;
     }
     // Parses and evaluates once: an invalid or never matching calendar fails here with Oracle's error.
     const qint64 now = m_srv.nowMicros();
-    m_srv.nextRunFunction()(repeat, now, now);
+    calendarNext(repeat, m_user, now, now);
+}
+
+calendar::ScheduleLookup Scheduler::scheduleLookup()
+{
+    return [this](const QString& owner, const QString& name) -> std::optional<QString> {
+        const auto rows = m_srv.storageQuery(
+            QStringLiteral("SELECT REPEAT_INTERVAL FROM SB_SCHEDULES WHERE OWNER = ? AND SCHEDULE_NAME = ?"),
+            {owner, name});
+        if (rows.isEmpty())
+            return std::nullopt;
+        return rows[0][0].toString();
+    };
+}
+
+bool Scheduler::isScheduleList(const QString& text)
+{
+    if (!calendar::isPlsqlDateExpression(text) || !calendar::namesSchedules(text))
+        return false;
+    try {
+        calendar::Calendar::parse(text, scheduleLookup(), m_user);
+        return true;
+    } catch (const calendar::CalendarError&) {
+        return false;
+    }
+}
+
+std::optional<qint64> Scheduler::calendarNext(const QString& expression, const QString& owner, qint64 startMicros,
+                                              qint64 afterMicros)
+{
+    if (!calendar::namesSchedules(expression) || !m_srv.nextRunFunction())
+        return m_srv.nextRunFunction()(expression, startMicros, afterMicros);
+    try {
+        return calendar::Calendar::parse(expression, scheduleLookup(), owner).nextWallMicros(startMicros, afterMicros);
+    } catch (const calendar::CalendarError& e) {
+        throw OraError{e.code(), e.message()};
+    }
 }
 
 qint64 Scheduler::plsqlNextUtc(const QString& expression)
@@ -491,7 +530,7 @@ std::optional<qint64> Scheduler::nextRunUtc(const Row& j, qint64 afterUtc, bool 
         // After a change the start itself, or now, counts when the calendar matches it.
         const qint64 after = fresh ? std::max(afterUtc, p.start.utcMicros()) - 1 : afterUtc;
         const qint64 shift = qint64(p.start.tzMinutes) * 60000000;
-        if (auto r = m_srv.nextRunFunction()(p.interval, p.start.micros, after + shift))
+        if (auto r = calendarNext(p.interval, p.owner, p.start.micros, after + shift))
             next = *r - shift;
     } else if (p.type == QLatin1String("PLSQL")) {
         if (fresh && p.start.kind != TimeKind::None &&

@@ -2,6 +2,7 @@
 
 #include "PlSql.h"
 #include "Server.h"
+#include "sandbox/calendar/CalendarEvaluator.h"
 
 #include <QVariantMap>
 
@@ -63,7 +64,7 @@ public:
     void loadColumnNames(const QString& sql);
     Row jobDefaults(const ObjName& n);
     static QString nlsEnv();
-    static QString scheduleTypeOf(const QString& repeatInterval, bool hasStart);
+    QString scheduleTypeOf(const QString& repeatInterval, bool hasStart);
     QString jobType(const QString& t);
     QString programType(const QString& t);
     qint64 argumentCount(qint64 n);
@@ -77,8 +78,17 @@ public:
         QString type; // IMMEDIATE, ONCE, CALENDAR, PLSQL, EVENT
         OraTime start, end;
         QString interval;
+        QString owner; // whose schedules the interval's unqualified schedule names are
     };
     Plan planOf(const Row& j);
+    // The next run of a calendaring expression through the server's evaluator; expressions that name stored
+    // schedules are evaluated here, with owner's schedules resolved as they are stored now.
+    // True for a schedule list (names of stored schedules, the combining clauses after them) that evaluates:
+    // such a text is a calendar, though it does not begin with a clause.
+    bool isScheduleList(const QString& text);
+    calendar::ScheduleLookup scheduleLookup();
+    std::optional<qint64> calendarNext(const QString& expression, const QString& owner, qint64 startMicros,
+                                       qint64 afterMicros);
     qint64 nowUtc() const;
     // Fails as Oracle does for an interval that cannot be evaluated.
     void checkRepeatInterval(const QString& repeat);

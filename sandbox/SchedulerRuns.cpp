@@ -468,7 +468,7 @@ void Scheduler::evaluateCalendarString(CallArgs& a)
     if (start.kind == PValue::Time && start.time.kind == TimeKind::TimestampTz)
         now = nowUtc() + qint64(start.time.tzMinutes) * 60000000;
     const qint64 af = after.kind == PValue::Time ? after.time.micros : now;
-    const auto r = next(expr, s, af);
+    const auto r = calendarNext(expr, m_user, s, af);
     a.values.insert(QStringLiteral("NEXT_RUN_DATE"), r ? PValue::ofTime(makeTimestamp(*r)) : PValue());
 }
 

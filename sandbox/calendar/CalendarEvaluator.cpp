@@ -246,8 +246,67 @@ std::optional<qint64> Calendar::nextWallMicros(qint64 startMicros, qint64 afterM
     return (*found + kEpochShift) * kMicros + startFraction;
 }
 
+// A combined schedule: the run times of the expression's own clauses (or of its schedule list) and of every
+// included schedule, less those of the excluded schedules, kept only where every intersected schedule has a run
+// at the same instant. All parts share the start, so their run times carry the same fraction of a second.
 std::optional<int64_t> Calendar::nextSecond(int64_t startSeconds, int64_t startFraction, int64_t afterSeconds,
                                             int64_t afterFraction) const
+{
+    if (m_list.empty() && m_includes.empty() && m_excludes.empty() && m_intersects.empty())
+        return ruleNext(startSeconds, startFraction, afterSeconds, afterFraction);
+    // The first run of a part at or after second t.
+    auto atOrAfter = [&](const Calendar& part, int64_t t) {
+        return startFraction > 0 ? part.nextSecond(startSeconds, startFraction, t, startFraction - 1)
+                                 : part.nextSecond(startSeconds, startFraction, t - 1, 0);
+    };
+    // Excluded runs are skipped one by one; a schedule excluding nearly everything gives up like a calendar
+    // that never matches.
+    for (int attempt = 0; attempt < 100000; ++attempt) {
+        std::optional<int64_t> best;
+        auto consider = [&](const std::optional<int64_t>& t) {
+            if (t && (!best || *t < *best))
+                best = t;
+        };
+        if (m_hasRule)
+            consider(ruleNext(startSeconds, startFraction, afterSeconds, afterFraction));
+        for (const auto& part : m_list)
+            consider(part->nextSecond(startSeconds, startFraction, afterSeconds, afterFraction));
+        for (const auto& part : m_includes)
+            consider(part->nextSecond(startSeconds, startFraction, afterSeconds, afterFraction));
+        if (!best)
+            return std::nullopt;
+        const int64_t t = *best;
+        int64_t resume = t; // the next candidate is at or after this second when it lies beyond t
+        bool keep = true;
+        for (const auto& part : m_intersects) {
+            const std::optional<int64_t> u = atOrAfter(*part, t);
+            if (!u)
+                return std::nullopt;
+            if (*u != t) {
+                keep = false;
+                resume = std::max(resume, *u);
+            }
+        }
+        for (const auto& part : m_excludes) {
+            const std::optional<int64_t> u = atOrAfter(*part, t);
+            if (u && *u == t)
+                keep = false;
+        }
+        if (keep)
+            return t;
+        if (resume > t) {
+            afterSeconds = startFraction > 0 ? resume : resume - 1;
+            afterFraction = startFraction > 0 ? startFraction - 1 : 0;
+        } else {
+            afterSeconds = t;
+            afterFraction = startFraction;
+        }
+    }
+    noValidDate();
+}
+
+std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFraction, int64_t afterSeconds,
+                                          int64_t afterFraction) const
 {
     Anchor a;
     a.start = startSeconds;

@@ -2,10 +2,13 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <bitset>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +50,14 @@ enum class Frequency
 // by the engine, never by Calendar::parse, which rejects them.
 bool isPlsqlDateExpression(const QString& text);
 
+// The repeat interval of a stored schedule, by owner and name (both as stored, in upper case); none when the
+// owner has no such schedule.
+using ScheduleLookup = std::function<std::optional<QString>(const QString& owner, const QString& name)>;
+
+// True when the expression names stored schedules: a schedule list as the whole expression, or an INCLUDE,
+// EXCLUDE or INTERSECT clause. Only Calendar::parse with a lookup evaluates such expressions.
+bool namesSchedules(const QString& expression);
+
 // A calendaring expression compiled once; next() then runs without any text work.
 class Calendar
 {
@@ -54,6 +65,10 @@ public:
     // Throws CalendarError with Oracle's number and message for every invalid expression, and with
     // ORA-03001 for the parts of the syntax the sandbox does not evaluate.
     static Calendar parse(const QString& expression);
+    // The same, with the named schedules of a combined expression (a schedule list, INCLUDE, EXCLUDE,
+    // INTERSECT) resolved through lookup; unqualified names are owner's. Every named schedule is evaluated
+    // from the start date given to next(), not from its own.
+    static Calendar parse(const QString& expression, const ScheduleLookup& lookup, const QString& owner);
 
     // The first run time strictly after `after` of the calendar anchored at `start`, or none when there is no
     // further run: past the last BYDATE date when every date names its year, or beyond 9999-12-31 23:59:59. Only the
@@ -83,9 +98,18 @@ private:
     struct DayFields;
     struct TimeSet;
 
+    using Parts = std::vector<std::shared_ptr<const Calendar>>;
+    static Calendar parseCombined(const QString& expression, const ScheduleLookup& lookup, const QString& owner,
+                                  QStringList& chain);
+    static Parts resolveList(const QString& list, const ScheduleLookup& lookup, const QString& owner,
+                             QStringList& chain);
+
     // Whole seconds since 1970-01-01 (wall clock); the fractions are in microseconds.
     std::optional<int64_t> nextSecond(int64_t startSeconds, int64_t startFraction, int64_t afterSeconds,
                                       int64_t afterFraction) const;
+    // The same for the expression's own clauses, without the named schedules it combines.
+    std::optional<int64_t> ruleNext(int64_t startSeconds, int64_t startFraction, int64_t afterSeconds,
+                                    int64_t afterFraction) const;
     bool dayMatches(const DayFields& day, const Anchor& anchor) const;
     void buildTimes(TimeSet& times, const Anchor& anchor, int64_t periodStart) const;
 
@@ -110,6 +134,9 @@ private:
     bool m_hasMonthDays = false;
     bool m_hasDays = false;
     bool m_hasDates = false;
+
+    bool m_hasRule = true; // false when a schedule list is the whole expression
+    Parts m_list, m_includes, m_excludes, m_intersects;
 };
 
 } // namespace sandbox::calendar

@@ -286,4 +286,128 @@ Calendar Calendar::parse(const QString& expression)
     return c;
 }
 
+namespace {
+
+enum CombiningClause
+{
+    Include,
+    Exclude,
+    Intersect,
+    CombiningCount
+};
+const char* const kCombiningNames[CombiningCount] = {"INCLUDE", "EXCLUDE", "INTERSECT"};
+
+QStringList clausesOf(const QString& expression)
+{
+    QStringList clauses = expression.split(QLatin1Char(';'));
+    if (clauses.size() > 1 && clauses.last().trimmed().isEmpty())
+        clauses.removeLast();
+    return clauses;
+}
+
+QString keywordOf(const QString& clause)
+{
+    const qsizetype eq = clause.indexOf(QLatin1Char('='));
+    return (eq < 0 ? clause : clause.left(eq)).trimmed().toUpper();
+}
+
+} // namespace
+
+bool namesSchedules(const QString& expression)
+{
+    const QStringList clauses = clausesOf(expression);
+    if (expression.trimmed().isEmpty())
+        return false;
+    if (!clauses.first().contains(QLatin1Char('=')))
+        return true;
+    return std::any_of(clauses.begin(), clauses.end(), [](const QString& clause) {
+        return clause.contains(QLatin1Char('=')) && indexOf(kCombiningNames, CombiningCount, keywordOf(clause)) >= 0;
+    });
+}
+
+Calendar Calendar::parse(const QString& expression, const ScheduleLookup& lookup, const QString& owner)
+{
+    QStringList chain;
+    return parseCombined(expression, lookup, owner, chain);
+}
+
+Calendar Calendar::parseCombined(const QString& expression, const ScheduleLookup& lookup, const QString& owner,
+                                 QStringList& chain)
+{
+    if (!lookup || !namesSchedules(expression))
+        return parse(expression);
+    const QStringList clauses = clausesOf(expression);
+    QStringList rule;
+    QString lists[CombiningCount];
+    bool present[CombiningCount] = {};
+    std::optional<QString> scheduleList;
+    for (int i = 0; i < clauses.size(); ++i) {
+        const QString& clause = clauses[i];
+        const qsizetype eq = clause.indexOf(QLatin1Char('='));
+        if (i == 0 && eq < 0) {
+            scheduleList = clause;
+            continue;
+        }
+        const int id = eq < 0 ? -1 : indexOf(kCombiningNames, CombiningCount, keywordOf(clause));
+        if (id < 0) {
+            rule << clause;
+            continue;
+        }
+        if (present[id])
+            syntaxError();
+        present[id] = true;
+        lists[id] = clause.mid(eq + 1);
+    }
+
+    Calendar c;
+    if (scheduleList) {
+        // A schedule list takes only the combining clauses after it.
+        if (!rule.isEmpty())
+            syntaxError();
+        c.m_hasRule = false;
+        c.m_list = resolveList(*scheduleList, lookup, owner, chain);
+    } else {
+        c = parse(rule.join(QLatin1Char(';')));
+    }
+    if (present[Include])
+        c.m_includes = resolveList(lists[Include], lookup, owner, chain);
+    if (present[Exclude])
+        c.m_excludes = resolveList(lists[Exclude], lookup, owner, chain);
+    if (present[Intersect])
+        c.m_intersects = resolveList(lists[Intersect], lookup, owner, chain);
+    return c;
+}
+
+Calendar::Parts Calendar::resolveList(const QString& list, const ScheduleLookup& lookup, const QString& owner,
+                                      QStringList& chain)
+{
+    static const QRegularExpression name(QStringLiteral("^([A-Z][A-Z0-9_$#]*)(\\.([A-Z][A-Z0-9_$#]*))?$"));
+    Parts parts;
+    for (const QString& item : list.split(QLatin1Char(','))) {
+        const QString text = item.trimmed().toUpper();
+        if (text.contains(QLatin1Char('+')) || text.contains(QLatin1Char('-')))
+            unimplemented(QStringLiteral("an offset on the named schedule %1").arg(item.trimmed()));
+        const QRegularExpressionMatch match = name.match(text);
+        if (!match.hasMatch()) {
+            if (text.isEmpty())
+                syntaxError();
+            fail(27452, QStringLiteral("\"%1\" is an invalid name for a database object.").arg(item.trimmed()));
+        }
+        const QString schemaOwner = match.hasCaptured(3) && !match.captured(3).isEmpty() ? match.captured(1) : owner;
+        const QString schedule =
+            match.hasCaptured(3) && !match.captured(3).isEmpty() ? match.captured(3) : match.captured(1);
+        const QString key = schemaOwner + QLatin1Char('.') + schedule;
+        // A schedule that takes part in its own definition has no run times to give.
+        if (chain.contains(key))
+            syntaxError();
+        const std::optional<QString> repeat = lookup(schemaOwner, schedule);
+        if (!repeat)
+            fail(27412, QStringLiteral("repeat interval or calendar contains invalid identifier: %1").arg(text));
+        chain << key;
+        parts.push_back(std::make_shared<const Calendar>(parseCombined(*repeat, lookup, schemaOwner, chain)));
+        chain.removeLast();
+    }
+    return parts;
+}
+
 } // namespace sandbox::calendar

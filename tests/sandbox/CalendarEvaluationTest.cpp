@@ -194,3 +194,179 @@ TEST_F(CalendarEvaluationTest, WithoutAReturnDateAfterTheServerStartsFromNow)
     server->setClock(QDateTime(QDate(2024, 3, 6), QTime(8, 59, 0), QTimeZone(3600)));
     EXPECT_EQ(next(QStringLiteral("null")), QStringLiteral("06.03.2024 09:00 +01:00"));
 }
+
+// Combined schedules: a schedule list as the whole expression, INCLUDE, EXCLUDE and INTERSECT of stored
+// schedules, resolved when the expression is evaluated. Every part runs from the evaluation's start date.
+class CombinedScheduleTest : public CalendarEvaluationTest
+{
+protected:
+    QString createSchedule(TSQLConnection* c, const QString& name, const QString& repeatInterval)
+    {
+        return execRaw(c, QStringLiteral("BEGIN\n  sys.dbms_scheduler.create_schedule(schedule_name => '%1', "
+                                         "repeat_interval => '%2');\nEND;")
+                              .arg(name, repeatInterval));
+    }
+    void SetUp() override
+    {
+        CalendarEvaluationTest::SetUp();
+        const std::pair<const char*, const char*> schedules[] = {
+            {"HOLIDAYS", "FREQ=YEARLY;BYDATE=0101,0704,1225"},
+            {"JAN_HOLIDAYS", "FREQ=YEARLY;BYDATE=0101,0115"},
+            {"FEB_HOLIDAYS", "FREQ=YEARLY;BYDATE=0219"},
+            {"FRIDAYS", "FREQ=WEEKLY;BYDAY=FRI"},
+            {"MID_MONTH", "FREQ=MONTHLY;BYMONTHDAY=15"},
+            // A schedule combining others is itself usable in a combination.
+            {"ALL_HOLIDAYS", "JAN_HOLIDAYS,FEB_HOLIDAYS;INCLUDE=HOLIDAYS"},
+        };
+        for (const auto& [name, repeat] : schedules)
+            ASSERT_EQ(createSchedule(scott, QString::fromLatin1(name), QString::fromLatin1(repeat)), QString()) << name;
+    }
+};
+
+TEST_F(CombinedScheduleTest, CombinationsGiveTheRunTimesOfTheirParts)
+{
+    struct Case
+    {
+        QString expression;
+        TDateTime start;
+        int max;
+        QStringList expected;
+    };
+    const TDateTime dec15 = kalyx::encodeDateTime(2024, 12, 15, 9, 0, 0);
+    const std::vector<Case> cases = {
+        // The first of every month except holidays: New Year's Day is left out.
+        {QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=1;EXCLUDE=HOLIDAYS"),
+         dec15,
+         3,
+         {QStringLiteral("01.02.2025 09:00:00"), QStringLiteral("01.03.2025 09:00:00"),
+          QStringLiteral("01.04.2025 09:00:00")}},
+        // A schedule list is the union of its schedules, in time order.
+        {QStringLiteral("JAN_HOLIDAYS,FEB_HOLIDAYS"),
+         dec15,
+         4,
+         {QStringLiteral("01.01.2025 09:00:00"), QStringLiteral("15.01.2025 09:00:00"),
+          QStringLiteral("19.02.2025 09:00:00"), QStringLiteral("01.01.2026 09:00:00")}},
+        // Blanks, lower case and an owner's name are all fine in a list.
+        {QStringLiteral(" feb_holidays , scott.jan_holidays "),
+         dec15,
+         2,
+         {QStringLiteral("01.01.2025 09:00:00"), QStringLiteral("15.01.2025 09:00:00")}},
+        // A run both in the expression and in an included schedule is one run.
+        {QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=1;INCLUDE=JAN_HOLIDAYS"),
+         dec15,
+         4,
+         {QStringLiteral("01.01.2025 09:00:00"), QStringLiteral("15.01.2025 09:00:00"),
+          QStringLiteral("01.02.2025 09:00:00"), QStringLiteral("01.03.2025 09:00:00")}},
+        // Friday the 13th: the 13th of a month only where the Fridays schedule also runs.
+        {QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=13;INTERSECT=FRIDAYS"),
+         kalyx::encodeDateTime(2024, 3, 5, 14, 30, 0),
+         3,
+         {QStringLiteral("13.09.2024 14:30:00"), QStringLiteral("13.12.2024 14:30:00"),
+          QStringLiteral("13.06.2025 14:30:00")}},
+        // All three clauses at once, and a list of several schedules in one clause.
+        {QStringLiteral(
+             "FREQ=WEEKLY;BYDAY=WED;INCLUDE=MID_MONTH,FEB_HOLIDAYS;EXCLUDE=JAN_HOLIDAYS;INTERSECT=MID_MONTH"),
+         dec15,
+         3,
+         {QStringLiteral("15.02.2025 09:00:00"), QStringLiteral("15.03.2025 09:00:00"),
+          QStringLiteral("15.04.2025 09:00:00")}},
+        // A combined schedule inside a combination, and a list followed by a clause.
+        {QStringLiteral("FREQ=DAILY;INTERSECT=ALL_HOLIDAYS"),
+         dec15,
+         5,
+         {QStringLiteral("25.12.2024 09:00:00"), QStringLiteral("01.01.2025 09:00:00"),
+          QStringLiteral("15.01.2025 09:00:00"), QStringLiteral("19.02.2025 09:00:00"),
+          QStringLiteral("04.07.2025 09:00:00")}},
+        {QStringLiteral("HOLIDAYS,FEB_HOLIDAYS;EXCLUDE=JAN_HOLIDAYS"),
+         dec15,
+         3,
+         {QStringLiteral("25.12.2024 09:00:00"), QStringLiteral("19.02.2025 09:00:00"),
+          QStringLiteral("04.07.2025 09:00:00")}},
+        // Only the excluded schedule's run times are left out, not its whole days.
+        {QStringLiteral("FREQ=HOURLY;BYHOUR=8,9,10;EXCLUDE=HOLIDAYS"),
+         kalyx::encodeDateTime(2024, 12, 24, 9, 0, 0),
+         3,
+         {QStringLiteral("24.12.2024 10:00:00"), QStringLiteral("25.12.2024 08:00:00"),
+          QStringLiteral("25.12.2024 10:00:00")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression.toStdString());
+        const Evaluation e = evaluate(teotExpression, c.expression, c.start, c.max);
+        EXPECT_TRUE(e.ok);
+        EXPECT_EQ(e.error, QString());
+        EXPECT_EQ(e.stamps, c.expected);
+    }
+}
+
+TEST_F(CombinedScheduleTest, MisusedNamesFailWithOraclesErrors)
+{
+    // Two schedules that end up including each other, written behind the scheduler's back as a stored
+    // definition from an older release could be.
+    ASSERT_EQ(createSchedule(scott, QStringLiteral("LOOP_A"), QStringLiteral("FREQ=DAILY")), QString());
+    ASSERT_EQ(createSchedule(scott, QStringLiteral("LOOP_B"), QStringLiteral("FREQ=WEEKLY;INCLUDE=LOOP_A")), QString());
+    server->execStorage(QStringLiteral("UPDATE SB_SCHEDULES SET REPEAT_INTERVAL = 'FREQ=DAILY;INCLUDE=LOOP_B' "
+                                       "WHERE SCHEDULE_NAME = 'LOOP_A'"));
+    struct Case
+    {
+        QString expression;
+        QString firstLine;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("FREQ=DAILY;EXCLUDE=NO_SUCH_DAYS"),
+         QStringLiteral("ORA-27412: repeat interval or calendar contains invalid identifier: NO_SUCH_DAYS")},
+        {QStringLiteral("JAN_HOLIDAYS,NO_SUCH_DAYS"),
+         QStringLiteral("ORA-27412: repeat interval or calendar contains invalid identifier: NO_SUCH_DAYS")},
+        // Another owner's schedule is found only under that owner's name.
+        {QStringLiteral("FREQ=DAILY;INCLUDE=SYSTEM.HOLIDAYS"),
+         QStringLiteral("ORA-27412: repeat interval or calendar contains invalid identifier: SYSTEM.HOLIDAYS")},
+        {QStringLiteral("FREQ=DAILY;INTERSECT=LOOP_B"),
+         QStringLiteral("ORA-27418: syntax error in repeat interval or calendar")},
+        {QStringLiteral("FREQ=DAILY;INCLUDE=HOLIDAYS;INCLUDE=FRIDAYS"),
+         QStringLiteral("ORA-27418: syntax error in repeat interval or calendar")},
+        // A schedule list takes no clauses of a regular schedule.
+        {QStringLiteral("HOLIDAYS;BYHOUR=8"), QStringLiteral("ORA-27418: syntax error in repeat interval or calendar")},
+        {QStringLiteral("FREQ=DAILY;EXCLUDE=HOLIDAYS,"),
+         QStringLiteral("ORA-27418: syntax error in repeat interval or calendar")},
+        {QStringLiteral("FREQ=DAILY;EXCLUDE=1HOLIDAYS"),
+         QStringLiteral("ORA-27452: \"1HOLIDAYS\" is an invalid name for a database object.")},
+        // The clauses of the expression itself are checked as before.
+        {QStringLiteral("FREQ=DAILY;BYHOUR=25;EXCLUDE=HOLIDAYS"),
+         QStringLiteral("ORA-27414: invalid BYHOUR clause value")},
+        // What the sandbox does not evaluate still says so.
+        {QStringLiteral("FREQ=DAILY;EXCLUDE=HOLIDAYS+OFFSET:2D"), QStringLiteral("ORA-03001: unimplemented feature")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression.toStdString());
+        const Evaluation e = evaluate(teotExpression, c.expression, kalyx::encodeDateTime(2024, 3, 5, 14, 30, 0), 10);
+        EXPECT_FALSE(e.ok);
+        EXPECT_TRUE(e.stamps.isEmpty());
+        EXPECT_TRUE(e.error.startsWith(c.firstLine)) << e.error.toStdString();
+    }
+}
+
+TEST_F(CombinedScheduleTest, JobsAndSchedulesWithCombinedIntervals)
+{
+    // A schedule naming a missing schedule is refused when created; one naming itself cannot exist yet.
+    EXPECT_TRUE(createSchedule(scott, QStringLiteral("BAD"), QStringLiteral("FREQ=DAILY;EXCLUDE=NO_SUCH_DAYS"))
+                    .startsWith(QLatin1String("ORA-27412")));
+    EXPECT_TRUE(createSchedule(scott, QStringLiteral("SELF"), QStringLiteral("FREQ=DAILY;EXCLUDE=SELF"))
+                    .startsWith(QLatin1String("ORA-27412")));
+    // A job's next run follows the combination.
+    ASSERT_TRUE(DBMSScheduler->Sched_Create_Job(TJobOwnActionOwnSchedule{}, QStringLiteral("J_FIRSTS"),
+                                                QStringLiteral("PLSQL_BLOCK"), QStringLiteral("begin null; end;"), 0,
+                                                kalyx::encodeDateTime(2024, 12, 15, 9, 0, 0),
+                                                QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=1;EXCLUDE=HOLIDAYS"), 0,
+                                                QStringLiteral("DEFAULT_JOB_CLASS"), true, false, QString()));
+    EXPECT_EQ(scalar(scott, QStringLiteral("select to_char(NEXT_RUN_DATE, 'dd.mm.yyyy hh24:mi') from "
+                                           "USER_SCHEDULER_JOBS where JOB_NAME = 'J_FIRSTS'")),
+              QStringLiteral("01.02.2025 09:00"));
+    // A stored combined schedule evaluates by its name too.
+    ASSERT_EQ(
+        createSchedule(scott, QStringLiteral("FIRSTS"), QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=1;EXCLUDE=HOLIDAYS")),
+        QString());
+    const Evaluation named =
+        evaluate(teotExpression, QStringLiteral("FIRSTS"), kalyx::encodeDateTime(2024, 12, 15, 9, 0, 0), 2);
+    EXPECT_TRUE(named.ok) << named.error.toStdString();
+    EXPECT_EQ(named.stamps,
+              (QStringList{QStringLiteral("01.02.2025 09:00:00"), QStringLiteral("01.03.2025 09:00:00")}));
+}
