@@ -169,6 +169,9 @@ public:
     void EditJob(const QString& Name);
     void NewJobByWizard();
     // The refresh and status text after the job dialog or the wizard saved.
+    // After an editor's OK: the grid, the detail and the tree node follow, then the status.
+    void programSaved(const QString& statusName, const char* done);
+    void scheduleSaved(const char* done);
     void jobSaved(TQVXJobForm* dialog, const char* done);
     // The interval check for a job or schedule; an empty name means the shown object.
     void CheckJobIntervals(const QString& Name);

@@ -929,12 +929,7 @@ void TQVXFormMain::NewProgram()
     QvxProgramForm->Frameprogram1->SetTextSQLBlockToNew();
     if (QvxProgramForm->Execute() != mrOk)
         return;
-    const QString name = QvxProgramForm->EDProgramName->text();
-    RefreshProgramsGrid(name);
-    RefreshProgramDetail();
-    RefreshListNode<TQVXPrograms>(name, QvxProgramForm->SQLConnection());
-    UpdateStatusbar(QStringLiteral("Program ") + quoted(name) + QStringLiteral(" successfully created on ") +
-                    GetDescOfConnectionInfo(QvxProgramForm->SQLConnection()));
+    programSaved(QvxProgramForm->EDProgramName->text(), " successfully created on ");
 }
 
 void TQVXFormMain::EditProgram(const QString& Name)
@@ -948,13 +943,8 @@ void TQVXFormMain::EditProgram(const QString& Name)
     QvxProgramForm->ReadNamedProgramData(Name);
     if (QvxProgramForm->Execute() != mrOk)
         return;
-    const QString name = QvxProgramForm->EDProgramName->text();
-    RefreshProgramsGrid(name);
-    RefreshProgramDetail();
-    RefreshListNode<TQVXPrograms>(name, QvxProgramForm->SQLConnection());
     // The status names the program the command was given for.
-    UpdateStatusbar(QStringLiteral("Program ") + quoted(Name) + QStringLiteral(" successfully changed on ") +
-                    GetDescOfConnectionInfo(QvxProgramForm->SQLConnection()));
+    programSaved(Name, " successfully changed on ");
 }
 
 void TQVXFormMain::NewSchedule()
@@ -968,12 +958,7 @@ void TQVXFormMain::NewSchedule()
     QvxScheduleForm->SetControls();
     if (QvxScheduleForm->Execute() != mrOk)
         return;
-    const QString name = QvxScheduleForm->EDScheduleName->text();
-    RefreshSchedulesGrid(name);
-    RefreshScheduleDetail();
-    RefreshListNode<TQVXSchedules>(name, QvxScheduleForm->SQLConnection());
-    UpdateStatusbar(QStringLiteral("Schedule ") + quoted(name) + QStringLiteral(" successfully created on ") +
-                    GetDescOfConnectionInfo(QvxScheduleForm->SQLConnection()));
+    scheduleSaved(" successfully created on ");
 }
 
 void TQVXFormMain::EditSchedule(const QString& Name)
@@ -988,11 +973,26 @@ void TQVXFormMain::EditSchedule(const QString& Name)
     QvxScheduleForm->ReadScheduleData(Name);
     if (QvxScheduleForm->Execute() != mrOk)
         return;
+    scheduleSaved(" successfully changed on ");
+}
+
+void TQVXFormMain::programSaved(const QString& statusName, const char* done)
+{
+    const QString name = QvxProgramForm->EDProgramName->text();
+    RefreshProgramsGrid(name);
+    RefreshProgramDetail();
+    RefreshListNode<TQVXPrograms>(name, QvxProgramForm->SQLConnection());
+    UpdateStatusbar(QStringLiteral("Program ") + quoted(statusName) + QLatin1String(done) +
+                    GetDescOfConnectionInfo(QvxProgramForm->SQLConnection()));
+}
+
+void TQVXFormMain::scheduleSaved(const char* done)
+{
     const QString name = QvxScheduleForm->EDScheduleName->text();
     RefreshSchedulesGrid(name);
     RefreshScheduleDetail();
     RefreshListNode<TQVXSchedules>(name, QvxScheduleForm->SQLConnection());
-    UpdateStatusbar(QStringLiteral("Schedule ") + quoted(name) + QStringLiteral(" successfully changed on ") +
+    UpdateStatusbar(QStringLiteral("Schedule ") + quoted(name) + QLatin1String(done) +
                     GetDescOfConnectionInfo(QvxScheduleForm->SQLConnection()));
 }
 
