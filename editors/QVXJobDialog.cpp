@@ -750,20 +750,27 @@ void TQVXJobForm::CreateJob()
         noted(DBMSScheduler->Sched_Set_Attribute(
             name, QStringLiteral("restartable"),
             CHBrestartable->isChecked() ? QStringLiteral("True") : QStringLiteral("False"), false, false));
-        for (int n = 1; n <= argCount; ++n) {
-            QString oldValue;
-            QString newValue;
-            const bool changed = Frameprogram1->GetIfArgumentValueChanged(n, oldValue, newValue);
-            if (jobType == jtiNamedProgram && !changed)
-                continue;
-            noted(DBMSScheduler->Sched_Set_Argument_Value(
-                name, n, TFrameprogram::IsNullPlaceholder(newValue) ? QString() : newValue));
-        }
+        setArgumentValues(name, jobType, argCount);
         if (CHBJobEnabled->isChecked())
             noted(DBMSScheduler->Sched_Enable(name, true, false));
     } catch (const std::exception& e) {
         AllowCloseWindow = false;
         ShowOraError(QStringLiteral("Job creating error!"), e);
+    }
+}
+
+void TQVXJobForm::setArgumentValues(const QString& name, int jobType, int argCount)
+{
+    // A named program's arguments keep their defaults unless the user changed them; the
+    // placeholder "null" is no value.
+    for (int n = 1; n <= argCount; ++n) {
+        QString oldValue;
+        QString newValue;
+        const bool changed = Frameprogram1->GetIfArgumentValueChanged(n, oldValue, newValue);
+        if (jobType == jtiNamedProgram && !changed)
+            continue;
+        noted(DBMSScheduler->Sched_Set_Argument_Value(
+            name, n, TFrameprogram::IsNullPlaceholder(newValue) ? QString() : newValue));
     }
 }
 
@@ -876,15 +883,7 @@ void TQVXJobForm::AlterJob()
         }
 
         if (jobType != jtiPLSQLBlock && !FKeepWhatToRun) {
-            for (int n = 1; n <= argCount; ++n) {
-                QString oldValue;
-                QString newValue;
-                const bool changed = Frameprogram1->GetIfArgumentValueChanged(n, oldValue, newValue);
-                if (jobType == jtiNamedProgram && !changed)
-                    continue;
-                noted(DBMSScheduler->Sched_Set_Argument_Value(
-                    name, n, TFrameprogram::IsNullPlaceholder(newValue) ? QString() : newValue));
-            }
+            setArgumentValues(name, jobType, argCount);
         }
         if (CHBJobEnabled->isChecked())
             noted(DBMSScheduler->Sched_Enable(name, true, false));

@@ -112,6 +112,8 @@ private:
     QString actionToSend() const;
     QString repeatToSend();
     // A reported call: its failure is noted for the launcher.
+    // The job argument values of the active page, in position order.
+    void setArgumentValues(const QString& name, int jobType, int argCount);
     bool noted(bool ok)
     {
         if (!ok)
