@@ -30,6 +30,29 @@ void BM_LastWorkdaySuccessiveRuns(benchmark::State& state)
 }
 BENCHMARK(BM_LastWorkdaySuccessiveRuns)->Unit(benchmark::kMillisecond);
 
+// A year of minutely run times, 525,600 successive calls, as the scheduler's catch-up and a long evaluation
+// block step through them.
+void BM_MinutelyYear(benchmark::State& state)
+{
+    const Calendar calendar = Calendar::parse(QStringLiteral("FREQ=MINUTELY"));
+    const QDateTime start(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+    for (auto _ : state) {
+        QDateTime after = start;
+        for (int i = 0; i < 525600; ++i) {
+            const std::optional<QDateTime> next = calendar.next(start, after);
+            if (!next) {
+                state.SkipWithError("the calendar ended early");
+                break;
+            }
+            after = *next;
+        }
+        if (after != QDateTime(QDate(2027, 1, 1), QTime(0, 0), Qt::UTC))
+            state.SkipWithError("the year did not end at its last minute");
+        benchmark::DoNotOptimize(after);
+    }
+}
+BENCHMARK(BM_MinutelyYear)->Unit(benchmark::kMillisecond);
+
 // Parsing is paid once per evaluation block.
 void BM_ParseBuilderExpression(benchmark::State& state)
 {
