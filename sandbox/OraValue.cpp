@@ -29,6 +29,19 @@ bool digitsAt(const QString& s, int pos, int n)
 
 int num(const QString& s, int pos, int n)
 {
+    // Stored times are read field by field for every value a query touches: plain digits are added up
+    // directly, anything else is left to the general conversion.
+    if (pos >= 0 && pos + n <= s.size()) {
+        int v = 0;
+        bool digits = n > 0;
+        for (int i = 0; i < n && digits; ++i) {
+            const char16_t c = s[pos + i].unicode();
+            digits = c >= u'0' && c <= u'9';
+            v = v * 10 + int(c - u'0');
+        }
+        if (digits)
+            return v;
+    }
     return QStringView(s).mid(pos, n).toInt();
 }
 
@@ -285,6 +298,59 @@ QString storeTime(const OraTime& t)
 
 namespace {
 
+const char* const kElements[] = {"YYYY", "RRRR", "MONTH", "SSSSS", "HH24", "HH12", "A.M.", "P.M.", "YYY", "MON", "DAY",
+                                 "DDD",  "TZR",  "TZH",   "TZM",   "TZD",  "FF1",  "FF2",  "FF3",  "FF4", "FF5", "FF6",
+                                 "FF7",  "FF8",  "FF9",   "YY",    "RR",   "MM",   "DD",   "DY",   "HH",  "MI",  "SS",
+                                 "FF",   "AM",   "PM",    "FM",    "Y",    "D",    "X",    "Q"};
+
+// The elements in the order of kElements: a parsed mask names each by number, so that formatting a value
+// compares no strings.
+enum class Element
+{
+    YYYY,
+    RRRR,
+    MONTH,
+    SSSSS,
+    HH24,
+    HH12,
+    AM_DOTS,
+    PM_DOTS,
+    YYY,
+    MON,
+    DAY,
+    DDD,
+    TZR,
+    TZH,
+    TZM,
+    TZD,
+    FF1,
+    FF2,
+    FF3,
+    FF4,
+    FF5,
+    FF6,
+    FF7,
+    FF8,
+    FF9,
+    YY,
+    RR,
+    MM,
+    DD,
+    DY,
+    HH,
+    MI,
+    SS,
+    FF,
+    AM,
+    PM,
+    FM,
+    Y,
+    D,
+    X,
+    Q
+};
+static_assert(int(Element::Q) + 1 == int(sizeof(kElements) / sizeof(kElements[0])));
+
 struct MaskToken
 {
     enum Kind
@@ -292,14 +358,10 @@ struct MaskToken
         Element,
         Literal
     } kind;
-    QString text; // element name in upper case, or literal text
-    QString raw;  // the element as written (for case rules)
+    QString text;                                      // element name in upper case, or literal text
+    QString raw;                                       // the element as written (for case rules)
+    sandbox::Element element = sandbox::Element::YYYY; // for an Element
 };
-
-const char* const kElements[] = {"YYYY", "RRRR", "MONTH", "SSSSS", "HH24", "HH12", "A.M.", "P.M.", "YYY", "MON", "DAY",
-                                 "DDD",  "TZR",  "TZH",   "TZM",   "TZD",  "FF1",  "FF2",  "FF3",  "FF4", "FF5", "FF6",
-                                 "FF7",  "FF8",  "FF9",   "YY",    "RR",   "MM",   "DD",   "DY",   "HH",  "MI",  "SS",
-                                 "FF",   "AM",   "PM",    "FM",    "Y",    "D",    "X",    "Q"};
 
 QVector<MaskToken> parseMask(const QString& mask);
 
@@ -336,10 +398,11 @@ QVector<MaskToken> parseMask(const QString& mask)
             continue;
         }
         bool found = false;
-        for (const char* e : kElements) {
+        for (int k = 0; k < int(sizeof(kElements) / sizeof(kElements[0])); ++k) {
+            const char* e = kElements[k];
             const int len = int(strlen(e));
             if (mask.mid(i, len).toUpper() == QLatin1String(e)) {
-                out.push_back({MaskToken::Element, QLatin1String(e), mask.mid(i, len)});
+                out.push_back({MaskToken::Element, QLatin1String(e), mask.mid(i, len), Element(k)});
                 i += len;
                 found = true;
                 break;
@@ -357,20 +420,13 @@ QString oraToChar(const OraTime& t, const QString& maskIn)
 {
     if (t.kind == TimeKind::Interval)
         return storeTime(t);
-    QString mask = maskIn;
-    if (mask.isEmpty()) {
-        switch (t.kind) {
-        case TimeKind::Date:
-            mask = QStringLiteral("DD-MON-RR");
-            break;
-        case TimeKind::Timestamp:
-            mask = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM");
-            break;
-        default:
-            mask = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM TZR");
-            break;
-        }
-    }
+    static const QString dateMask = QStringLiteral("DD-MON-RR");
+    static const QString timestampMask = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM");
+    static const QString timestampTzMask = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM TZR");
+    const QString& mask = !maskIn.isEmpty()               ? maskIn
+                          : t.kind == TimeKind::Date      ? dateMask
+                          : t.kind == TimeKind::Timestamp ? timestampMask
+                                                          : timestampTzMask;
     const TimeFields f = fieldsOf(t.micros);
     const QDate d(f.year, f.month, f.day);
     bool fill = false;
@@ -381,64 +437,109 @@ QString oraToChar(const OraTime& t, const QString& maskIn)
             out += tok.text;
             continue;
         }
-        const QString& e = tok.text;
         auto n = [&](qint64 v, int w) { appendPadded(out, v, fill ? 0 : w); };
-        if (e == QLatin1String("FM"))
+        switch (tok.element) {
+        case Element::FM:
             fill = !fill;
-        else if (e == QLatin1String("YYYY") || e == QLatin1String("RRRR"))
+            break;
+        case Element::YYYY:
+        case Element::RRRR:
             n(f.year, 4);
-        else if (e == QLatin1String("YYY"))
+            break;
+        case Element::YYY:
             n(f.year % 1000, 3);
-        else if (e == QLatin1String("YY") || e == QLatin1String("RR"))
+            break;
+        case Element::YY:
+        case Element::RR:
             n(f.year % 100, 2);
-        else if (e == QLatin1String("Y"))
+            break;
+        case Element::Y:
             n(f.year % 10, 1);
-        else if (e == QLatin1String("Q"))
+            break;
+        case Element::Q:
             n((f.month - 1) / 3 + 1, 1);
-        else if (e == QLatin1String("MM"))
+            break;
+        case Element::MM:
             n(f.month, 2);
-        else if (e == QLatin1String("MON"))
+            break;
+        case Element::MON:
             appendCaseLike(out, kMonths[f.month - 1], 3, tok.raw);
-        else if (e == QLatin1String("MONTH")) {
+            break;
+        case Element::MONTH: {
             QString w = caseLike(QString::fromLatin1(kMonths[f.month - 1]), tok.raw);
             out += fill ? w : w.leftJustified(9);
-        } else if (e == QLatin1String("DD"))
+            break;
+        }
+        case Element::DD:
             n(f.day, 2);
-        else if (e == QLatin1String("DDD"))
+            break;
+        case Element::DDD:
             n(d.dayOfYear(), 3);
-        else if (e == QLatin1String("D"))
+            break;
+        case Element::D:
             n(d.dayOfWeek() % 7 + 1, 1);
-        else if (e == QLatin1String("DY"))
+            break;
+        case Element::DY:
             out += caseLike(QString::fromLatin1(kDays[d.dayOfWeek() - 1]).left(3), tok.raw);
-        else if (e == QLatin1String("DAY")) {
+            break;
+        case Element::DAY: {
             QString w = caseLike(QString::fromLatin1(kDays[d.dayOfWeek() - 1]), tok.raw);
             out += fill ? w : w.leftJustified(9);
-        } else if (e == QLatin1String("HH24"))
+            break;
+        }
+        case Element::HH24:
             n(f.hour, 2);
-        else if (e == QLatin1String("HH") || e == QLatin1String("HH12"))
+            break;
+        case Element::HH:
+        case Element::HH12:
             n(f.hour % 12 == 0 ? 12 : f.hour % 12, 2);
-        else if (e == QLatin1String("MI"))
+            break;
+        case Element::MI:
             n(f.minute, 2);
-        else if (e == QLatin1String("SS"))
+            break;
+        case Element::SS:
             n(f.second, 2);
-        else if (e == QLatin1String("SSSSS"))
+            break;
+        case Element::SSSSS:
             n(f.hour * 3600 + f.minute * 60 + f.second, 5);
-        else if (e.startsWith(QLatin1String("FF"))) {
+            break;
+        case Element::FF:
+        case Element::FF1:
+        case Element::FF2:
+        case Element::FF3:
+        case Element::FF4:
+        case Element::FF5:
+        case Element::FF6:
+        case Element::FF7:
+        case Element::FF8:
+        case Element::FF9: {
             if (t.kind == TimeKind::Date)
                 throwOra(1821, QStringLiteral("date format not recognized"));
-            const int digits = e.size() == 3 ? e[2].digitValue() : 6;
-            QString frac;
-            frac.reserve(9);
-            appendPadded(frac, f.micro, 6);
-            frac += QLatin1String("000");
-            out += QStringView(frac).left(digits);
-        } else if (e == QLatin1String("AM") || e == QLatin1String("PM"))
+            const int digits = tok.element == Element::FF ? 6 : int(tok.element) - int(Element::FF1) + 1;
+            // Six digits of microseconds, then zeros for the finer digits.
+            char frac[9];
+            qint64 v = f.micro;
+            for (int k = 5; k >= 0; --k) {
+                frac[k] = char('0' + v % 10);
+                v /= 10;
+            }
+            frac[6] = frac[7] = frac[8] = '0';
+            out += QLatin1String(frac, digits);
+            break;
+        }
+        case Element::AM:
+        case Element::PM:
             appendCaseLike(out, f.hour < 12 ? "AM" : "PM", 2, tok.raw);
-        else if (e == QLatin1String("A.M.") || e == QLatin1String("P.M."))
+            break;
+        case Element::AM_DOTS:
+        case Element::PM_DOTS:
             out += caseLike(f.hour < 12 ? QStringLiteral("A.M.") : QStringLiteral("P.M."), tok.raw);
-        else if (e == QLatin1String("X"))
+            break;
+        case Element::X:
             out += QLatin1Char('.');
-        else if (e == QLatin1String("TZR") || e == QLatin1String("TZD")) {
+            break;
+        case Element::TZR:
+        case Element::TZD: {
             if (t.kind != TimeKind::TimestampTz)
                 throwOra(1821, QStringLiteral("date format not recognized"));
             const int a = std::abs(t.tzMinutes);
@@ -446,10 +547,14 @@ QString oraToChar(const OraTime& t, const QString& maskIn)
             appendPadded(out, a / 60, 2);
             out += QLatin1Char(':');
             appendPadded(out, a % 60, 2);
-        } else if (e == QLatin1String("TZH")) {
+            break;
+        }
+        case Element::TZH:
             out += tzText(t.tzMinutes).left(3);
-        } else if (e == QLatin1String("TZM")) {
+            break;
+        case Element::TZM:
             out += tzText(t.tzMinutes).mid(4, 2);
+            break;
         }
     }
     return out;

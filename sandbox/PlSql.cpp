@@ -506,11 +506,7 @@ private:
 DbResult runPlSqlBlock(Session& session, const QString& text)
 {
     try {
-        {
-            StorageTransaction tx(session.server());
-            settleRuns(session);
-            tx.commit();
-        }
+        settleRuns(session);
         Interpreter in(session, text);
         in.run();
     } catch (const CompileError& e) {

@@ -77,7 +77,8 @@ const QHash<QString, QStringList>& schedulerSignatures();
 // back into args.values. Throws OraError.
 void callScheduler(Session& session, const QString& procedure, CallArgs& args);
 
-// Finishes background runs whose time has come on the sandbox clock.
+// Finishes background runs whose time has come on the sandbox clock and runs the jobs that are due, in a
+// transaction of their own (or the one open). Cheap when nothing can be due.
 void settleRuns(Session& session);
 
 } // namespace sandbox

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 #include <cmath>
 
 // DBMS_SCHEDULER as the sandbox emulates it: names resolved the Oracle way, Oracle's checks and
@@ -649,8 +651,17 @@ void callScheduler(Session& session, const QString& procedure, CallArgs& args)
 
 void settleRuns(Session& session)
 {
+    Server& server = session.server();
+    if (!server.catchUpMayBeDue())
+        return;
+    StorageTransaction tx(server);
     sched::Scheduler s(session);
     s.settle();
+    tx.commit();
+    // Only a committed state is remembered: a rollback of an enclosing transaction would bring back what
+    // was due.
+    if (sqlite3_get_autocommit(server.db()))
+        s.noteCaughtUp();
 }
 
 } // namespace sandbox

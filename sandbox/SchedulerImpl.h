@@ -162,6 +162,8 @@ public:
     // Brings the jobs up to the sandbox clock: background runs that have ended, then the scheduled runs that
     // are due, at most kMaxCatchUpRuns per job and request.
     void settle();
+    // Tells the server when anything can next fall due, after a catch-up has committed.
+    void noteCaughtUp();
     void settleRunning();
     void runDueJobs();
     void runDue(const ObjName& n);

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace sandbox::sched {
 
@@ -187,7 +188,7 @@ void Scheduler::settle()
 {
     // Runs write through the same calls that may evaluate SQL; one pass at a time.
     static thread_local bool busy = false;
-    if (busy)
+    if (busy || !m_srv.catchUpMayBeDue())
         return;
     busy = true;
     try {
@@ -199,6 +200,26 @@ void Scheduler::settle()
         throw;
     }
     busy = false;
+}
+
+void Scheduler::noteCaughtUp()
+{
+    // The version first: a commit by another process while the times are read makes them count for an older
+    // state, which the next request sees as changed.
+    const Server::StorageVersion version = m_srv.storageVersion();
+    constexpr qint64 none = std::numeric_limits<qint64>::max();
+    const auto running = m_srv.storageQuery(QStringLiteral("SELECT min(UNTIL_MICROS) FROM SB_RUNNING"));
+    const qint64 runningEnd = running[0][0].isNull() ? none : running[0][0].toLongLong();
+    // The same jobs runDueJobs looks at; julianday() reads the stored texts with their zones as UTC. A second
+    // earlier covers the rounding of its days.
+    const auto next = m_srv.storageQuery(
+        QStringLiteral("SELECT min(julianday(NEXT_RUN_DATE)) FROM SB_JOBS WHERE ENABLED = 'TRUE' AND STATE IN "
+                       "('SCHEDULED', 'RETRY SCHEDULED')"));
+    constexpr double kJulianOfEpoch = 2415018.5; // 1899-12-30 00:00
+    const qint64 nextDue =
+        next[0][0].isNull() ? none
+                            : clampedInt64((next[0][0].toDouble() - kJulianOfEpoch) * double(kMicrosPerDay)) - 1000000;
+    m_srv.noteCaughtUp(version, runningEnd, nextDue);
 }
 
 void Scheduler::settleRunning()

@@ -222,7 +222,6 @@ DbValue timeValue(const OraTime& ot, const QString& s, IntervalPrecision precisi
     return DbValue::fromDateTime(ot.days());
 }
 
-// One value of a column whose type is known; ftUnknown keeps the storage's own kind.
 // The last text read from a column: columns repeat their values (flags, states, classes), and a
 // repeated value shares the string instead of allocating it again.
 struct TextCache
@@ -230,7 +229,7 @@ struct TextCache
     QByteArray bytes;
     QString text;
 
-    QString get(const char* data, int size)
+    const QString& get(const char* data, int size)
     {
         if (size != bytes.size() || memcmp(data, bytes.constData(), size_t(size)) != 0) {
             // Reuses the buffer: a column whose values all differ would otherwise allocate twice per row.
@@ -242,50 +241,76 @@ struct TextCache
     }
 };
 
-DbValue convertValue(sqlite3_stmt* st, int i, TFieldType type, IntervalPrecision precision, TextCache* cache)
+// One value of a column whose type is known, written into out (null on entry) where it will stay; ftUnknown
+// keeps the storage's own kind. The value is the statement's own column value, read on this thread only.
+void convertValue(sqlite3_value* sv, TFieldType type, IntervalPrecision precision, TextCache* cache, DbValue& out)
 {
-    const int t = sqlite3_column_type(st, i);
+    const int t = sqlite3_value_type(sv);
     if (t == SQLITE_NULL)
-        return DbValue::null();
+        return;
     if (t == SQLITE_INTEGER) {
-        const qint64 v = sqlite3_column_int64(st, i);
-        if (type == ftFloat)
-            return DbValue::fromFloat(double(v));
-        if (type == ftString || type == ftMemo)
-            return DbValue::fromText(QString::number(v));
-        return DbValue::fromInteger(v);
+        const qint64 v = sqlite3_value_int64(sv);
+        if (type == ftFloat) {
+            out.kind = DbValue::Float;
+            out.number = double(v);
+        } else if (type == ftString || type == ftMemo) {
+            out.kind = DbValue::Text;
+            out.text = QString::number(v);
+        } else {
+            out.kind = DbValue::Integer;
+            out.integer = v;
+        }
+        return;
     }
     if (t == SQLITE_FLOAT) {
-        const double d = sqlite3_column_double(st, i);
+        const double d = sqlite3_value_double(sv);
         const auto whole = roundedInt64(d);
-        if (type == ftInteger && whole && d == double(*whole))
-            return DbValue::fromInteger(*whole);
-        if (type == ftString || type == ftMemo)
-            return DbValue::fromText(oraNumberText(d));
-        return DbValue::fromFloat(d);
+        if (type == ftInteger && whole && d == double(*whole)) {
+            out.kind = DbValue::Integer;
+            out.integer = *whole;
+        } else if (type == ftString || type == ftMemo) {
+            out.kind = DbValue::Text;
+            out.text = oraNumberText(d);
+        } else {
+            out.kind = DbValue::Float;
+            out.number = d;
+        }
+        return;
     }
-    const char* data = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-    const int size = sqlite3_column_bytes(st, i);
+    const char* data = reinterpret_cast<const char*>(sqlite3_value_text(sv));
+    const int size = sqlite3_value_bytes(sv);
     if (size == 0)
-        return DbValue::null();
-    const QString s = cache->get(data, size);
+        return;
+    const QString& s = cache->get(data, size);
     switch (type) {
     case ftDateTime:
     case ftTimeStamp:
     case ftTimeStampTZ:
     case ftInterval:
-        return timeValue(classifyTime(s), s, precision);
+        out = timeValue(classifyTime(s), s, precision);
+        return;
     case ftInteger:
     case ftFloat: {
         bool ok = false;
         const double d = s.toDouble(&ok);
-        if (!ok)
-            return DbValue::fromText(s);
+        if (!ok) {
+            out.kind = DbValue::Text;
+            out.text = s;
+            return;
+        }
         const auto whole = roundedInt64(d);
-        return type == ftInteger && whole && d == double(*whole) ? DbValue::fromInteger(*whole) : DbValue::fromFloat(d);
+        if (type == ftInteger && whole && d == double(*whole)) {
+            out.kind = DbValue::Integer;
+            out.integer = *whole;
+        } else {
+            out.kind = DbValue::Float;
+            out.number = d;
+        }
+        return;
     }
     default:
-        return DbValue::fromText(s);
+        out.kind = DbValue::Text;
+        out.text = s;
     }
 }
 
@@ -764,6 +789,33 @@ sqlite3_stmt* Server::prepare(const QString& sql)
     return st;
 }
 
+Server::StorageVersion Server::storageVersion()
+{
+    sqlite3_stmt* st = prepare(QStringLiteral("PRAGMA data_version"));
+    StorageVersion v;
+    v.changes = sqlite3_total_changes64(m_db);
+    if (sqlite3_step(st) == SQLITE_ROW)
+        v.dataVersion = sqlite3_column_int64(st, 0);
+    sqlite3_reset(st);
+    return v;
+}
+
+bool Server::catchUpMayBeDue()
+{
+    if (!m_caughtUp.valid)
+        return true;
+    const qint64 now = nowMicros();
+    if (now / kMicrosPerDay != lastLogPurgeDay || now >= m_caughtUp.runningEnd ||
+        now - qint64(m_tzMinutes) * 60000000 >= m_caughtUp.nextDue)
+        return true;
+    return !(storageVersion() == m_caughtUp.version);
+}
+
+void Server::noteCaughtUp(const StorageVersion& version, qint64 runningEndWall, qint64 nextDueUtc)
+{
+    m_caughtUp = {true, version, runningEndWall, nextDueUtc};
+}
+
 void Server::storageExec(const QString& sql, const QVariantList& values)
 {
     sqlite3_stmt* st = prepare(sql);
@@ -986,10 +1038,11 @@ DbResult Server::fetch(sqlite3_stmt* st, const Translation& tr, bool wantRows)
     int rc;
     QVector<TextCache> caches(n);
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        QVector<DbValue> values;
-        values.reserve(n);
+        // The row is made once with null values and filled in place.
+        QVector<DbValue> values(n);
+        DbValue* out = values.data();
         for (int i = 0; i < n; ++i)
-            values.push_back(convertValue(st, i, types[i], precisions[i], &caches[i]));
+            convertValue(sqlite3_column_value(st, i), types[i], precisions[i], &caches[i], out[i]);
         result.rows.push_back(std::move(values));
     }
     if (rc != SQLITE_DONE)
@@ -1095,9 +1148,7 @@ DbResult Server::runSql(Session& session, const DbRequest& request)
         throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"), 900);
     // Background runs whose time has passed are over before anybody looks.
     try {
-        StorageTransaction tx(*this);
         settleRuns(session);
-        tx.commit();
     } catch (const OraError& e) {
         throw EDatabaseError(e.text, e.code);
     }

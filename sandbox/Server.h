@@ -184,6 +184,20 @@ public:
     void sessionClosed(int id);
     void sessionOpened(int id);
     QString storeWall(qint64 micros, bool withZone) const;
+    // What the storage has been through: this connection's writes and the commits of other processes.
+    struct StorageVersion
+    {
+        qint64 changes = -1;
+        qint64 dataVersion = -1;
+        bool operator==(const StorageVersion&) const = default;
+    };
+    StorageVersion storageVersion();
+    // Catch-up bookkeeping. After a catch-up has committed, the storage's version is kept with the earliest
+    // times anything can fall due in it (a background run's end, wall time; a job's next run, UTC). While the
+    // storage is unchanged, the clock is before both and the day's log purge is done, there is nothing to
+    // catch up.
+    bool catchUpMayBeDue();
+    void noteCaughtUp(const StorageVersion& version, qint64 runningEndWall, qint64 nextDueUtc);
     // Test hook: called at each step of creating a new database file (the step's name), so that a test
     // can end the process half-way.
     static inline std::function<void(const char* step)> creationStepHook;
@@ -228,6 +242,14 @@ private:
     QHash<QString, bool> m_privCache;
     QSet<QString> m_publicObjects; // the names a session may select from
     NextRunFunction m_nextRun;
+    struct CatchUpMark
+    {
+        bool valid = false;
+        StorageVersion version;
+        qint64 runningEnd = 0;
+        qint64 nextDue = 0;
+    };
+    CatchUpMark m_caughtUp;
 };
 
 // One write transaction on the storage, begun IMMEDIATE so that a writer in another process is waited for
