@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <cmath>
 #include <cstdlib>
@@ -50,8 +51,34 @@ QString pad(qint64 v, int width)
     return QString::number(v).rightJustified(width, QLatin1Char('0'));
 }
 
+// The text of one formatted value, built in place and made a string once.
+class TextBuilder
+{
+public:
+    TextBuilder& operator+=(QLatin1Char c)
+    {
+        m_chars.append(QChar(c));
+        return *this;
+    }
+    TextBuilder& operator+=(QStringView s)
+    {
+        m_chars.append(s.data(), s.size());
+        return *this;
+    }
+    TextBuilder& operator+=(QLatin1String s)
+    {
+        for (const char c : s)
+            m_chars.append(QChar(QLatin1Char(c)));
+        return *this;
+    }
+    QString toString() const { return QString(m_chars.constData(), m_chars.size()); }
+
+private:
+    QVarLengthArray<QChar, 96> m_chars;
+};
+
 // pad() written straight onto the end of out: the formatting of many values allocates nothing per field.
-void appendPadded(QString& out, qint64 v, int width)
+void appendPadded(TextBuilder& out, qint64 v, int width)
 {
     if (v < 0) {
         out += pad(v, width);
@@ -70,7 +97,7 @@ void appendPadded(QString& out, qint64 v, int width)
 }
 
 // caseLike() of an upper-case ASCII word, appended to out.
-void appendCaseLike(QString& out, const char* word, int size, const QString& maskToken)
+void appendCaseLike(TextBuilder& out, const char* word, int size, const QString& maskToken)
 {
     const bool lower = maskToken.isEmpty() || maskToken[0].isLower();
     const bool capital = !lower && maskToken.size() > 1 && maskToken[1].isLower();
@@ -80,6 +107,43 @@ void appendCaseLike(QString& out, const char* word, int size, const QString& mas
         out += QLatin1Char(low && c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
     }
 }
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and back: QDate's arithmetic without
+// its general calendar machinery, for the years 1 to 9999 every stored time has.
+constexpr int kFirstFastYear = 1, kLastFastYear = 9999;
+
+qint64 daysFromCivil(qint64 y, int m, int d)
+{
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yoe = y - era * 400;
+    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void civilFromDays(qint64 z, int* year, int* month, int* day)
+{
+    z += 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    *day = int(doy - (153 * mp + 2) / 5 + 1);
+    *month = int(mp < 10 ? mp + 3 : mp - 9);
+    *year = int(yoe + era * 400 + (*month <= 2));
+}
+
+int daysInMonth(int year, int month)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// 1899-12-30, the day the sandbox counts from, as days since 1970-01-01.
+constexpr qint64 kEpochFrom1970 = -25569;
 
 // Oracle's case rule for words in masks: "MON" upper, "Mon" capitalised, "mon" lower.
 QString caseLike(const QString& word, const QString& maskToken)
@@ -152,11 +216,15 @@ TimeFields fieldsOf(qint64 micros)
 {
     qint64 day = micros >= 0 ? micros / kMicrosPerDay : -((-micros + kMicrosPerDay - 1) / kMicrosPerDay);
     qint64 rest = micros - day * kMicrosPerDay;
-    const QDate d = QDate::fromJulianDay(kEpochJulian + day);
     TimeFields f;
-    f.year = d.year();
-    f.month = d.month();
-    f.day = d.day();
+    civilFromDays(day + kEpochFrom1970, &f.year, &f.month, &f.day);
+    if (f.year < kFirstFastYear || f.year > kLastFastYear) {
+        // Before the year 1 QDate's calendar has no year 0.
+        const QDate d = QDate::fromJulianDay(kEpochJulian + day);
+        f.year = d.year();
+        f.month = d.month();
+        f.day = d.day();
+    }
     f.hour = int(rest / 3600000000LL);
     rest %= 3600000000LL;
     f.minute = int(rest / 60000000LL);
@@ -168,11 +236,21 @@ TimeFields fieldsOf(qint64 micros)
 
 std::optional<qint64> microsOf(const TimeFields& f)
 {
-    const QDate d(f.year, f.month, f.day);
-    if (!d.isValid() || f.hour < 0 || f.hour > 23 || f.minute < 0 || f.minute > 59 || f.second < 0 || f.second > 59)
+    if (f.hour < 0 || f.hour > 23 || f.minute < 0 || f.minute > 59 || f.second < 0 || f.second > 59)
         return std::nullopt;
-    return (d.toJulianDay() - kEpochJulian) * kMicrosPerDay + qint64(f.hour) * 3600000000LL +
-           qint64(f.minute) * 60000000LL + qint64(f.second) * 1000000LL + f.micro;
+    qint64 day = 0;
+    if (f.year >= kFirstFastYear && f.year <= kLastFastYear) {
+        if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > daysInMonth(f.year, f.month))
+            return std::nullopt;
+        day = daysFromCivil(f.year, f.month, f.day) - kEpochFrom1970;
+    } else {
+        const QDate d(f.year, f.month, f.day);
+        if (!d.isValid())
+            return std::nullopt;
+        day = d.toJulianDay() - kEpochJulian;
+    }
+    return day * kMicrosPerDay + qint64(f.hour) * 3600000000LL + qint64(f.minute) * 60000000LL +
+           qint64(f.second) * 1000000LL + f.micro;
 }
 
 QString tzText(int tzMinutes)
@@ -428,10 +506,10 @@ QString oraToChar(const OraTime& t, const QString& maskIn)
                           : t.kind == TimeKind::Timestamp ? timestampMask
                                                           : timestampTzMask;
     const TimeFields f = fieldsOf(t.micros);
-    const QDate d(f.year, f.month, f.day);
+    // Only the week-day and day-of-year elements need the calendar.
+    auto date = [&f] { return QDate(f.year, f.month, f.day); };
     bool fill = false;
-    QString out;
-    out.reserve(mask.size() + 16);
+    TextBuilder out;
     for (const MaskToken& tok : tokenizeMask(mask)) {
         if (tok.kind == MaskToken::Literal) {
             out += tok.text;
@@ -474,16 +552,16 @@ QString oraToChar(const OraTime& t, const QString& maskIn)
             n(f.day, 2);
             break;
         case Element::DDD:
-            n(d.dayOfYear(), 3);
+            n(date().dayOfYear(), 3);
             break;
         case Element::D:
-            n(d.dayOfWeek() % 7 + 1, 1);
+            n(date().dayOfWeek() % 7 + 1, 1);
             break;
         case Element::DY:
-            out += caseLike(QString::fromLatin1(kDays[d.dayOfWeek() - 1]).left(3), tok.raw);
+            out += caseLike(QString::fromLatin1(kDays[date().dayOfWeek() - 1]).left(3), tok.raw);
             break;
         case Element::DAY: {
-            QString w = caseLike(QString::fromLatin1(kDays[d.dayOfWeek() - 1]), tok.raw);
+            QString w = caseLike(QString::fromLatin1(kDays[date().dayOfWeek() - 1]), tok.raw);
             out += fill ? w : w.leftJustified(9);
             break;
         }
@@ -557,7 +635,7 @@ QString oraToChar(const OraTime& t, const QString& maskIn)
             break;
         }
     }
-    return out;
+    return out.toString();
 }
 
 OraTime oraToDate(const QString& text, const QString& mask, TimeKind kind, int sessionTzMinutes, qint64 nowMicros)

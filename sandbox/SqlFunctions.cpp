@@ -83,6 +83,21 @@ void resultText(sqlite3_context* ctx, const QString& s)
         sqlite3_result_null(ctx);
         return;
     }
+    // ASCII (formatted dates and numbers, most names) is written straight into a buffer SQLite then owns.
+    const qsizetype n = s.size();
+    const QChar* chars = s.constData();
+    if (std::all_of(chars, chars + n, [](QChar c) { return c.unicode() < 0x80; })) {
+        char* buffer = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(n) + 1));
+        if (!buffer) {
+            sqlite3_result_error_nomem(ctx);
+            return;
+        }
+        for (qsizetype i = 0; i < n; ++i)
+            buffer[i] = char(chars[i].unicode());
+        buffer[n] = '\0';
+        sqlite3_result_text64(ctx, buffer, sqlite3_uint64(n), sqlite3_free, SQLITE_UTF8);
+        return;
+    }
     const QByteArray b = s.toUtf8();
     sqlite3_result_text(ctx, b.constData(), b.size(), SQLITE_TRANSIENT);
 }
