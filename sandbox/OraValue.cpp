@@ -18,7 +18,7 @@ const char* const kMonths[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "M
                                "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
 const char* const kDays[] = {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"};
 
-bool digitsAt(const QString& s, int pos, int n)
+bool digitsAt(QStringView s, int pos, int n)
 {
     if (pos + n > s.size())
         return false;
@@ -28,7 +28,7 @@ bool digitsAt(const QString& s, int pos, int n)
     return true;
 }
 
-int num(const QString& s, int pos, int n)
+int num(QStringView s, int pos, int n)
 {
     // Stored times are read field by field for every value a query touches: plain digits are added up
     // directly, anything else is left to the general conversion.
@@ -43,7 +43,7 @@ int num(const QString& s, int pos, int n)
         if (digits)
             return v;
     }
-    return QStringView(s).mid(pos, n).toInt();
+    return s.mid(pos, n).toInt();
 }
 
 QString pad(qint64 v, int width)
@@ -294,9 +294,9 @@ OraTime toKind(const OraTime& t, TimeKind kind, int sessionTzMinutes)
     }
 }
 
-OraTime classifyTime(const QString& s)
+OraTime classifyTime(QStringView s)
 {
-    const int n = s.size();
+    const int n = int(s.size());
     if (n == 26 && (s[0] == QLatin1Char('+') || s[0] == QLatin1Char('-')) && digitsAt(s, 1, 9) &&
         s[10] == QLatin1Char(' ') && s[13] == QLatin1Char(':') && s[16] == QLatin1Char(':') &&
         s[19] == QLatin1Char('.')) {
@@ -501,16 +501,20 @@ QString oraToChar(const OraTime& t, const QString& maskIn)
     static const QString dateMask = QStringLiteral("DD-MON-RR");
     static const QString timestampMask = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM");
     static const QString timestampTzMask = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM TZR");
-    const QString& mask = !maskIn.isEmpty()               ? maskIn
-                          : t.kind == TimeKind::Date      ? dateMask
-                          : t.kind == TimeKind::Timestamp ? timestampMask
-                                                          : timestampTzMask;
+    // The session's formats, parsed once.
+    static const QVector<MaskToken> dateTokens = parseMask(dateMask);
+    static const QVector<MaskToken> timestampTokens = parseMask(timestampMask);
+    static const QVector<MaskToken> timestampTzTokens = parseMask(timestampTzMask);
+    const QVector<MaskToken>& tokens = !maskIn.isEmpty()               ? tokenizeMask(maskIn)
+                                       : t.kind == TimeKind::Date      ? dateTokens
+                                       : t.kind == TimeKind::Timestamp ? timestampTokens
+                                                                       : timestampTzTokens;
     const TimeFields f = fieldsOf(t.micros);
     // Only the week-day and day-of-year elements need the calendar.
     auto date = [&f] { return QDate(f.year, f.month, f.day); };
     bool fill = false;
     TextBuilder out;
-    for (const MaskToken& tok : tokenizeMask(mask)) {
+    for (const MaskToken& tok : tokens) {
         if (tok.kind == MaskToken::Literal) {
             out += tok.text;
             continue;

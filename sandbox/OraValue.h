@@ -53,7 +53,7 @@ qint64 checkedDateMicros(long double micros);
 qint64 checkedIntervalMicros(long double micros);
 
 // Recognises a stored date-time text; None for anything else.
-OraTime classifyTime(const QString& text);
+OraTime classifyTime(QStringView text);
 QString storeTime(const OraTime& t);
 // Oracle's text of an INTERVAL DAY(dayDigits) TO SECOND(fractionDigits) value, seconds rounded.
 QString intervalText(qint64 micros, int dayDigits, int fractionDigits);

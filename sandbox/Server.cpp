@@ -314,6 +314,64 @@ void convertValue(sqlite3_value* sv, TFieldType type, IntervalPrecision precisio
     }
 }
 
+// The type of a column SQLite cannot type, from its values: one kind throughout is that kind, integers with
+// floats are floats, any other mix is text.
+class ValueTyping
+{
+public:
+    void add(const DbValue& v)
+    {
+        TFieldType vt;
+        switch (v.kind) {
+        case DbValue::Null:
+            return;
+        case DbValue::Integer:
+            vt = ftInteger;
+            m_integers = true;
+            break;
+        case DbValue::Float:
+            vt = ftFloat;
+            m_floats = true;
+            break;
+        default:
+            m_texts = true;
+            switch (classifyTime(v.text).kind) {
+            case TimeKind::Date:
+                vt = ftDateTime;
+                break;
+            case TimeKind::Timestamp:
+                vt = ftTimeStamp;
+                break;
+            case TimeKind::TimestampTz:
+                vt = ftTimeStampTZ;
+                break;
+            case TimeKind::Interval:
+                vt = ftInterval;
+                break;
+            default:
+                vt = ftString;
+            }
+        }
+        if (m_type == ftUnknown)
+            m_type = vt;
+        else if (m_type != vt)
+            m_type =
+                (m_type == ftInteger && vt == ftFloat) || (m_type == ftFloat && vt == ftInteger) ? ftFloat : ftString;
+    }
+    TFieldType type() const { return m_type == ftUnknown ? ftString : m_type; }
+    // Whether any value read must change to the column's type.
+    bool needsConversion() const
+    {
+        const TFieldType t = type();
+        return (t == ftFloat && m_integers) || (t == ftString && (m_integers || m_floats)) ||
+               (t != ftString && m_texts);
+    }
+
+private:
+    TFieldType m_type = ftUnknown;
+    bool m_integers = false, m_floats = false, m_texts = false;
+};
+
 // Maps SQLite's complaints about names to Oracle's.
 EDatabaseError mapSqliteError(const QString& msg)
 {
@@ -1037,12 +1095,23 @@ DbResult Server::fetch(sqlite3_stmt* st, const Translation& tr, bool wantRows)
     // Columns of unknown type are read as they come and typed by their values afterwards.
     int rc;
     QVector<TextCache> caches(n);
+    const TFieldType* columnTypes = types.constData();
+    const IntervalPrecision* columnPrecisions = precisions.constData();
+    TextCache* columnCaches = caches.data();
+    QVector<int> untyped;
+    for (int i = 0; i < n; ++i)
+        if (types[i] == ftUnknown)
+            untyped << i;
+    QVector<ValueTyping> typings(n);
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         // The row is made once with null values and filled in place.
         QVector<DbValue> values(n);
         DbValue* out = values.data();
         for (int i = 0; i < n; ++i)
-            convertValue(sqlite3_column_value(st, i), types[i], precisions[i], &caches[i], out[i]);
+            convertValue(sqlite3_column_value(st, i), columnTypes[i], columnPrecisions[i], &columnCaches[i], out[i]);
+        // Typed while the row is at hand, rather than in another pass over all rows.
+        for (const int i : std::as_const(untyped))
+            typings[i].add(out[i]);
         result.rows.push_back(std::move(values));
     }
     if (rc != SQLITE_DONE)
@@ -1052,44 +1121,11 @@ DbResult Server::fetch(sqlite3_stmt* st, const Translation& tr, bool wantRows)
             result.columns[i].type = types[i];
             continue;
         }
-        TFieldType t = ftUnknown;
-        for (const auto& row : result.rows) {
-            const DbValue& v = row[i];
-            TFieldType vt;
-            switch (v.kind) {
-            case DbValue::Null:
-                continue;
-            case DbValue::Integer:
-                vt = ftInteger;
-                break;
-            case DbValue::Float:
-                vt = ftFloat;
-                break;
-            default:
-                switch (classifyTime(v.text).kind) {
-                case TimeKind::Date:
-                    vt = ftDateTime;
-                    break;
-                case TimeKind::Timestamp:
-                    vt = ftTimeStamp;
-                    break;
-                case TimeKind::TimestampTz:
-                    vt = ftTimeStampTZ;
-                    break;
-                case TimeKind::Interval:
-                    vt = ftInterval;
-                    break;
-                default:
-                    vt = ftString;
-                }
-            }
-            if (t == ftUnknown)
-                t = vt;
-            else if (t != vt)
-                t = (t == ftInteger && vt == ftFloat) || (t == ftFloat && vt == ftInteger) ? ftFloat : ftString;
-        }
-        t = t == ftUnknown ? ftString : t;
+        const ValueTyping& typing = typings[i];
+        const TFieldType t = typing.type();
         result.columns[i].type = t;
+        if (!typing.needsConversion())
+            continue;
         for (auto& row : result.rows) {
             DbValue& v = row[i];
             if (v.kind == DbValue::Null)

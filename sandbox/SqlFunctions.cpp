@@ -610,7 +610,23 @@ QString numberWithMask(double value, const QString& maskIn)
 
 SB_FN(fnToChar)
 {
+    // A listed date column holds nulls and stored date-times: both are answered without a string of the value.
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
     guarded(ctx, [&] {
+        if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+            const unsigned char* bytes = sqlite3_value_text(argv[0]);
+            const int size = sqlite3_value_bytes(argv[0]);
+            constexpr int kLongestTime = 33;
+            if (size > 0 && size <= kLongestTime &&
+                std::all_of(bytes, bytes + size, [](unsigned char c) { return c < 0x80; })) {
+                char16_t chars[kLongestTime];
+                std::copy(bytes, bytes + size, chars);
+                const OraTime time = classifyTime(QStringView(chars, size));
+                if (time.kind != TimeKind::None)
+                    return resultText(ctx, oraToChar(time, argc > 1 ? arg(argv[1]).s : QString()));
+            }
+        }
         const Val a = arg(argv[0]);
         if (a.isNull())
             return sqlite3_result_null(ctx);
