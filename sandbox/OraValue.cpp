@@ -77,8 +77,46 @@ private:
     QVarLengthArray<QChar, 96> m_chars;
 };
 
+// The same for a text that must be ASCII, written into a buffer of the caller's; anything else fails it.
+class AsciiBuilder
+{
+public:
+    AsciiBuilder(char* buffer, int capacity) : m_buffer(buffer), m_capacity(capacity) {}
+    AsciiBuilder& operator+=(QLatin1Char c)
+    {
+        put(char16_t(c.unicode()));
+        return *this;
+    }
+    AsciiBuilder& operator+=(QStringView s)
+    {
+        for (const QChar c : s)
+            put(c.unicode());
+        return *this;
+    }
+    AsciiBuilder& operator+=(QLatin1String s)
+    {
+        for (const char c : s)
+            put(char16_t(uchar(c)));
+        return *this;
+    }
+    int length() const { return m_ok ? m_size : -1; }
+
+private:
+    void put(char16_t c)
+    {
+        if (c >= 0x80 || m_size >= m_capacity)
+            m_ok = false;
+        else
+            m_buffer[m_size++] = char(c);
+    }
+    char* m_buffer;
+    int m_capacity;
+    int m_size = 0;
+    bool m_ok = true;
+};
+
 // pad() written straight onto the end of out: the formatting of many values allocates nothing per field.
-void appendPadded(TextBuilder& out, qint64 v, int width)
+template <typename Out> void appendPadded(Out& out, qint64 v, int width)
 {
     if (v < 0) {
         out += pad(v, width);
@@ -97,7 +135,7 @@ void appendPadded(TextBuilder& out, qint64 v, int width)
 }
 
 // caseLike() of an upper-case ASCII word, appended to out.
-void appendCaseLike(TextBuilder& out, const char* word, int size, const QString& maskToken)
+template <typename Out> void appendCaseLike(Out& out, const char* word, int size, const QString& maskToken)
 {
     const bool lower = maskToken.isEmpty() || maskToken[0].isLower();
     const bool capital = !lower && maskToken.size() > 1 && maskToken[1].isLower();
@@ -494,26 +532,28 @@ QVector<MaskToken> parseMask(const QString& mask)
 
 } // namespace
 
-QString oraToChar(const OraTime& t, const QString& maskIn)
+namespace {
+
+// The parsed mask, or the session's default format of the value's kind.
+const QVector<MaskToken>& maskTokens(const OraTime& t, const QString& mask)
 {
-    if (t.kind == TimeKind::Interval)
-        return storeTime(t);
-    static const QString dateMask = QStringLiteral("DD-MON-RR");
-    static const QString timestampMask = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM");
-    static const QString timestampTzMask = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM TZR");
     // The session's formats, parsed once.
-    static const QVector<MaskToken> dateTokens = parseMask(dateMask);
-    static const QVector<MaskToken> timestampTokens = parseMask(timestampMask);
-    static const QVector<MaskToken> timestampTzTokens = parseMask(timestampTzMask);
-    const QVector<MaskToken>& tokens = !maskIn.isEmpty()               ? tokenizeMask(maskIn)
-                                       : t.kind == TimeKind::Date      ? dateTokens
-                                       : t.kind == TimeKind::Timestamp ? timestampTokens
-                                                                       : timestampTzTokens;
+    static const QVector<MaskToken> dateTokens = parseMask(QStringLiteral("DD-MON-RR"));
+    static const QVector<MaskToken> timestampTokens = parseMask(QStringLiteral("DD-MON-RR HH.MI.SSXFF AM"));
+    static const QVector<MaskToken> timestampTzTokens = parseMask(QStringLiteral("DD-MON-RR HH.MI.SSXFF AM TZR"));
+    return !mask.isEmpty()                 ? tokenizeMask(mask)
+           : t.kind == TimeKind::Date      ? dateTokens
+           : t.kind == TimeKind::Timestamp ? timestampTokens
+                                           : timestampTzTokens;
+}
+
+// TO_CHAR of a date-time (no interval) into out.
+template <typename Out> void formatTime(Out& out, const OraTime& t, const QVector<MaskToken>& tokens)
+{
     const TimeFields f = fieldsOf(t.micros);
     // Only the week-day and day-of-year elements need the calendar.
     auto date = [&f] { return QDate(f.year, f.month, f.day); };
     bool fill = false;
-    TextBuilder out;
     for (const MaskToken& tok : tokens) {
         if (tok.kind == MaskToken::Literal) {
             out += tok.text;
@@ -639,7 +679,26 @@ QString oraToChar(const OraTime& t, const QString& maskIn)
             break;
         }
     }
+}
+
+} // namespace
+
+QString oraToChar(const OraTime& t, const QString& mask)
+{
+    if (t.kind == TimeKind::Interval)
+        return storeTime(t);
+    TextBuilder out;
+    formatTime(out, t, maskTokens(t, mask));
     return out.toString();
+}
+
+int oraToCharAscii(const OraTime& t, const QString& mask, char* buffer, int capacity)
+{
+    if (t.kind == TimeKind::Interval)
+        return -1;
+    AsciiBuilder out(buffer, capacity);
+    formatTime(out, t, maskTokens(t, mask));
+    return out.length();
 }
 
 OraTime oraToDate(const QString& text, const QString& mask, TimeKind kind, int sessionTzMinutes, qint64 nowMicros)

@@ -75,6 +75,9 @@ QString tzText(int tzMinutes);
 // TO_CHAR with an Oracle format mask; an empty mask uses the session's default formats
 // (DD-MON-RR, DD-MON-RR HH.MI.SSXFF AM, DD-MON-RR HH.MI.SSXFF AM TZR). Throws OraError on a bad mask.
 QString oraToChar(const OraTime& t, const QString& mask);
+// The same written as ASCII into buffer: its length, or -1 when the text is not ASCII (a literal of the mask)
+// or longer than capacity, or the value is an interval.
+int oraToCharAscii(const OraTime& t, const QString& mask, char* buffer, int capacity);
 // TO_DATE / TO_TIMESTAMP parsing with Oracle's lenient matching of punctuation.
 OraTime oraToDate(const QString& text, const QString& mask, TimeKind kind, int sessionTzMinutes, qint64 nowMicros);
 

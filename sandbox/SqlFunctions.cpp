@@ -623,8 +623,14 @@ SB_FN(fnToChar)
                 char16_t chars[kLongestTime];
                 std::copy(bytes, bytes + size, chars);
                 const OraTime time = classifyTime(QStringView(chars, size));
-                if (time.kind != TimeKind::None)
-                    return resultText(ctx, oraToChar(time, argc > 1 ? arg(argv[1]).s : QString()));
+                if (time.kind != TimeKind::None) {
+                    const QString mask = argc > 1 ? arg(argv[1]).s : QString();
+                    char text[128];
+                    const int length = oraToCharAscii(time, mask, text, int(sizeof text));
+                    if (length > 0)
+                        return sqlite3_result_text(ctx, text, length, SQLITE_TRANSIENT);
+                    return resultText(ctx, oraToChar(time, mask));
+                }
             }
         }
         const Val a = arg(argv[0]);

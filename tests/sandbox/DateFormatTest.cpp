@@ -35,10 +35,16 @@ TEST_F(DateFormatTest, EveryElementFormatsItsField)
         // Case follows the element as written; FM drops the padding of the elements after it.
         {"Day dy Month mon", "Tuesday   tue March     mar"},
         {"fmDay Month DDD", "Tuesday March 65"},
+        // Quoted literals, also beyond ASCII, and texts longer than most.
+        {"DD \"März\" YYYY \"um\" HH24", "05 März 2024 um 21"},
+        {"MONTH MONTH MONTH MONTH MONTH MONTH MONTH MONTH MONTH MONTH MONTH MONTH MONTH MONTH DAY",
+         "MARCH     MARCH     MARCH     MARCH     MARCH     MARCH     MARCH     MARCH     MARCH     MARCH     MARCH    "
+         " "
+         "MARCH     MARCH     MARCH     TUESDAY  "},
     };
     for (const Case& c : cases) {
         const QString text =
-            QStringLiteral("select to_char(%1, '%2') from dual").arg(QLatin1String(value), QLatin1String(c.mask));
+            QStringLiteral("select to_char(%1, '%2') from dual").arg(QLatin1String(value), QString::fromUtf8(c.mask));
         try {
             EXPECT_EQ(scalar(scott, text).toStdString(), c.expected) << c.mask;
         } catch (const EDatabaseError& e) {
