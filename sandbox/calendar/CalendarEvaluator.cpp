@@ -90,11 +90,20 @@ void isoWeek(int64_t dayNo, int& week, int& weeksInYear)
 }
 
 const int64_t kMaxInstant = daysFromCivil(9999, 12, 31) * kSecondsPerDay + kSecondsPerDay - 1;
+// From 0001-01-01 on, Qt numbers the years as this file does; before it Qt has no year 0.
+const int64_t kFirstYearMillis = daysFromCivil(1, 1, 1) * kSecondsPerDay * 1000;
 
-int64_t wallSeconds(const QDateTime& dt)
+// Wall-clock milliseconds since 1970-01-01. A UTC value holds them as they are, which spares the conversion
+// of its date to year, month and day.
+int64_t wallMillis(const QDateTime& dt)
 {
+    if (dt.timeSpec() == Qt::UTC) {
+        const int64_t ms = dt.toMSecsSinceEpoch();
+        if (ms >= kFirstYearMillis)
+            return ms;
+    }
     const QDate d = dt.date();
-    return daysFromCivil(d.year(), d.month(), d.day()) * kSecondsPerDay + dt.time().msecsSinceStartOfDay() / 1000;
+    return daysFromCivil(d.year(), d.month(), d.day()) * kSecondsPerDay * 1000 + dt.time().msecsSinceStartOfDay();
 }
 
 [[noreturn]] void noValidDate()
@@ -123,6 +132,24 @@ struct Calendar::DayFields
         yearDay = static_cast<int>(n - daysFromCivil(year, 1, 1)) + 1;
         daysInMonth = sandbox::calendar::daysInMonth(year, month);
         daysInYear = isLeapYear(year) ? 366 : 365;
+    }
+
+    // The fields of the following day, worked out from these without a conversion.
+    void advance()
+    {
+        ++dayNo;
+        weekday = weekday == 6 ? 0 : weekday + 1;
+        ++yearDay;
+        if (++day > daysInMonth) {
+            day = 1;
+            if (++month > 12) {
+                month = 1;
+                ++year;
+                yearDay = 1;
+                daysInYear = isLeapYear(year) ? 366 : 365;
+            }
+            daysInMonth = sandbox::calendar::daysInMonth(year, month);
+        }
     }
 };
 
@@ -221,11 +248,15 @@ std::optional<QDateTime> Calendar::next(const QDateTime& start, const QDateTime&
 {
     if (!start.isValid() || !after.isValid())
         return std::nullopt;
-    const int startMs = start.time().msec();
+    const int64_t startMillis = wallMillis(start), afterMillis = wallMillis(after);
+    const int64_t startSeconds = floorDiv(startMillis, 1000), afterSeconds = floorDiv(afterMillis, 1000);
+    const int startMs = static_cast<int>(startMillis - startSeconds * 1000);
     const std::optional<int64_t> found =
-        nextSecond(wallSeconds(start), startMs * 1000, wallSeconds(after), after.time().msec() * 1000);
+        nextSecond(startSeconds, startMs * 1000, afterSeconds, (afterMillis - afterSeconds * 1000) * 1000);
     if (!found)
         return std::nullopt;
+    if (*found * 1000 >= kFirstYearMillis)
+        return QDateTime::fromMSecsSinceEpoch(*found * 1000 + startMs, Qt::UTC);
     const int64_t dayNo = floorDiv(*found, kSecondsPerDay);
     const int tod = static_cast<int>(*found - dayNo * kSecondsPerDay);
     int y, m, d;
@@ -308,6 +339,19 @@ std::optional<int64_t> Calendar::nextSecond(int64_t startSeconds, int64_t startF
 std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFraction, int64_t afterSeconds,
                                           int64_t afterFraction) const
 {
+    if (m_uniformSteps) {
+        // No clause picks or moves a run: the runs are the start plus whole intervals of a fixed length.
+        static constexpr int64_t kUnitSeconds[] = {0, 0, 7 * kSecondsPerDay, kSecondsPerDay, 3600, 60, 1};
+        const int64_t lo = std::max(startFraction > afterFraction ? afterSeconds : afterSeconds + 1, startSeconds);
+        if (lo > kMaxInstant)
+            return std::nullopt;
+        const int64_t length = kUnitSeconds[static_cast<int>(m_frequency)] * m_interval;
+        const int64_t t = startSeconds + ceilDiv(lo - startSeconds, length) * length;
+        if (t > kMaxInstant)
+            return std::nullopt;
+        return t;
+    }
+
     Anchor a;
     a.start = startSeconds;
     a.startDay = floorDiv(a.start, kSecondsPerDay);
@@ -381,7 +425,6 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
     const int64_t lastDay = m_lastDate ? daysFromCivil(m_lastDate->year, m_lastDate->month, m_lastDate->day)
                                        : std::numeric_limits<int64_t>::max();
     std::array<int64_t, 371> days;
-    std::vector<int64_t> picked;
     for (;; k += step) {
         int64_t first = 0, last = 0; // day numbers of the period
         int64_t periodStart = 0;
@@ -424,6 +467,7 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
         if (periodStart > limit)
             noValidDate();
 
+        TimeSet times;
         int nDays = 0;
         if (unit > 0) {
             // Sub-daily: skip whole days, hours or minutes that the larger clauses exclude.
@@ -446,16 +490,19 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
                 continue;
             }
             days[nDays++] = first;
+            buildTimes(times, a, periodStart);
         } else {
-            for (int64_t n = first; n <= last; ++n)
-                if (dayMatches(DayFields(n), a))
-                    days[nDays++] = n;
+            buildTimes(times, a, periodStart);
+            // Every run of a period that ends before lo is before lo: none of its days need a look.
+            if (times.size() > 0 && last * kSecondsPerDay + times.at(times.size() - 1) < lo)
+                continue;
+            for (DayFields day(first); day.dayNo <= last; day.advance())
+                if (dayMatches(day, a))
+                    days[nDays++] = day.dayNo;
         }
         if (nDays == 0)
             continue;
 
-        TimeSet times;
-        buildTimes(times, a, periodStart);
         const int64_t nTimes = times.size();
         const int64_t count = nDays * nTimes;
         if (count == 0)
@@ -474,23 +521,21 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
                 }
             }
         } else {
-            picked.clear();
+            // The run times grow with their position, so the earliest picked one not before lo is the first
+            // in the period's order.
+            bool anyPicked = false;
             for (int p : m_setPositions) {
                 const int64_t i = p > 0 ? p - 1 : count + p;
-                if (i >= 0 && i < count)
-                    picked.push_back(i);
+                if (i < 0 || i >= count)
+                    continue;
+                anyPicked = true;
+                const int64_t t = days[i / nTimes] * kSecondsPerDay + times.at(i % nTimes);
+                if (t >= lo && (!found || t < *found))
+                    found = t;
             }
             // A sub-daily period always holds the same number of times: if none is picked now, none ever is.
-            if (picked.empty() && unit > 0)
+            if (!anyPicked && unit > 0)
                 noValidDate();
-            std::sort(picked.begin(), picked.end());
-            for (int64_t i : picked) {
-                const int64_t t = days[i / nTimes] * kSecondsPerDay + times.at(i % nTimes);
-                if (t >= lo) {
-                    found = t;
-                    break;
-                }
-            }
         }
         if (!found)
             continue;

@@ -134,6 +134,8 @@ private:
     bool m_hasMonthDays = false;
     bool m_hasDays = false;
     bool m_hasDates = false;
+    // FREQ and INTERVAL alone, of a frequency whose unit has a fixed length: the runs are evenly spaced.
+    bool m_uniformSteps = false;
 
     bool m_hasRule = true; // false when a schedule list is the whole expression
     Parts m_list, m_includes, m_excludes, m_intersects;

@@ -190,6 +190,8 @@ Calendar Calendar::parse(const QString& expression)
         unimplemented(QStringLiteral("the named schedule %1 as frequency").arg(values[Freq]));
     }
     c.m_frequency = static_cast<Frequency>(f);
+    c.m_uniformSteps = c.m_frequency >= Frequency::Weekly &&
+                       std::count(std::begin(present), std::end(present), true) == 1 + int(present[Interval]);
 
     if (present[Interval]) {
         int n = 0;
