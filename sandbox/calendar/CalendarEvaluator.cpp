@@ -151,6 +151,24 @@ struct Calendar::DayFields
             daysInMonth = sandbox::calendar::daysInMonth(year, month);
         }
     }
+
+    // The same for the day before.
+    void retreat()
+    {
+        --dayNo;
+        weekday = weekday == 0 ? 6 : weekday - 1;
+        --yearDay;
+        if (--day == 0) {
+            if (--month == 0) {
+                month = 12;
+                --year;
+                daysInYear = isLeapYear(year) ? 366 : 365;
+                yearDay = daysInYear;
+            }
+            daysInMonth = sandbox::calendar::daysInMonth(year, month);
+            day = daysInMonth;
+        }
+    }
 };
 
 // The times of day of one period: the product of sorted hours, minutes and seconds, itself sorted.
@@ -496,9 +514,22 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
             // Every run of a period that ends before lo is before lo: none of its days need a look.
             if (times.size() > 0 && last * kSecondsPerDay + times.at(times.size() - 1) < lo)
                 continue;
-            for (DayFields day(first); day.dayNo <= last; day.advance())
-                if (dayMatches(day, a))
-                    days[nDays++] = day.dayNo;
+            // BYSETPOS positions all counted from the same end pick among as many days from that end as the
+            // farthest position reaches; those days stand for the whole period.
+            const int64_t reach = m_setPositions.empty()       ? 0
+                                  : m_setPositions.front() > 0 ? ceilDiv(m_setPositions.back(), times.size())
+                                  : m_setPositions.back() < 0  ? ceilDiv(-int64_t(m_setPositions.front()), times.size())
+                                                               : 0;
+            if (reach > 0 && m_setPositions.back() < 0) {
+                for (DayFields day(last); day.dayNo >= first && nDays < reach; day.retreat())
+                    if (dayMatches(day, a))
+                        days[nDays++] = day.dayNo;
+                std::reverse(days.begin(), days.begin() + nDays);
+            } else {
+                for (DayFields day(first); day.dayNo <= last && (reach == 0 || nDays < reach); day.advance())
+                    if (dayMatches(day, a))
+                        days[nDays++] = day.dayNo;
+            }
         }
         if (nDays == 0)
             continue;

@@ -539,6 +539,59 @@ TEST(CalendarRuns, EvenlySpacedRunsAgreeWithTheClauseByClauseEvaluation)
     }
 }
 
+// BYSETPOS positions all counted from one end are picked from as few days of that end as they reach. A position
+// of the other end that no period here reaches (fewer than 9999 runs in each) changes no run but makes the whole
+// period count, so both must agree step for step.
+TEST(CalendarRuns, PositionsFromOneEndAgreeWithTheWholePeriod)
+{
+    struct PositionCase
+    {
+        const char* expression;
+        const char* unreachable; // the position that makes the whole period count
+    };
+    const PositionCase cases[] = {
+        {"FREQ=MONTHLY;BYDAY=MON,TUE,WED,THU,FRI;BYSETPOS=-1;BYHOUR=18;BYMINUTE=0;BYSECOND=0", "9999"},
+        {"FREQ=MONTHLY;BYDAY=MON,TUE,WED,THU,FRI;BYSETPOS=-3,-2;BYHOUR=9,18", "9999"},
+        {"FREQ=MONTHLY;BYDAY=MON,TUE,WED,THU,FRI;BYSETPOS=1;BYHOUR=9", "-9999"},
+        {"FREQ=MONTHLY;BYDAY=MON,FRI;BYSETPOS=2,5;BYHOUR=9,12,17", "-9999"},
+        {"FREQ=MONTHLY;BYMONTHDAY=29,30,31;BYSETPOS=-3", "9999"},
+        {"FREQ=WEEKLY;BYMONTHDAY=-1;BYSETPOS=-1", "9999"},
+        {"FREQ=WEEKLY;BYYEARDAY=-1;BYSETPOS=-1", "9999"},
+        {"FREQ=WEEKLY;BYYEARDAY=1,2,-2,-1;BYSETPOS=-2", "9999"},
+        {"FREQ=WEEKLY;BYYEARDAY=366;BYSETPOS=-1", "9999"},
+        {"FREQ=WEEKLY;BYMONTHDAY=1,2;BYSETPOS=2", "-9999"},
+        {"FREQ=WEEKLY;BYDAY=MON,FRI;BYHOUR=8,12,17;BYSETPOS=-4", "9999"},
+        {"FREQ=YEARLY;BYDAY=FRI;BYSETPOS=-53,-1", "9999"},
+        {"FREQ=YEARLY;BYDAY=-1FRI,1MON;BYMONTH=2,3;BYSETPOS=-2", "9999"},
+        {"FREQ=YEARLY;BYMONTHDAY=29;BYMONTH=2;BYSETPOS=-1", "9999"},
+        {"FREQ=YEARLY;BYDAY=SAT,SUN;BYSETPOS=1,100", "-9999"},
+        {"FREQ=DAILY;BYHOUR=6,12,18;BYSETPOS=-2", "9999"},
+        {"FREQ=DAILY;INTERVAL=3;BYHOUR=6,12,18;BYSETPOS=2", "-9999"},
+    };
+    // The leap year 2032 ends on a Friday: its last week runs into 2033.
+    const char* const starts[] = {"2026-12-15 10:00:00.500", "2027-12-27 00:00:00", "2028-02-28 18:00:00",
+                                  "2032-12-20 00:00:00"};
+    for (const PositionCase& c : cases) {
+        const Calendar fromOneEnd = Calendar::parse(QString::fromLatin1(c.expression));
+        const Calendar whole =
+            Calendar::parse(QString::fromLatin1(c.expression)
+                                .replace(QStringLiteral("BYSETPOS="),
+                                         QStringLiteral("BYSETPOS=%1,").arg(QLatin1String(c.unreachable))));
+        for (const char* startText : starts) {
+            SCOPED_TRACE(std::string(c.expression) + " from " + startText);
+            const QDateTime start = at(startText);
+            QDateTime after = start;
+            for (int i = 0; i < 200; ++i) {
+                const std::optional<QDateTime> expected = whole.next(start, after);
+                ASSERT_EQ(fromOneEnd.next(start, after), expected) << "step " << i;
+                if (!expected)
+                    break;
+                after = *expected;
+            }
+        }
+    }
+}
+
 struct ErrorCase
 {
     const char* expression;
