@@ -55,6 +55,7 @@ void BM_LastWorkdaySuccessiveRuns(benchmark::State& state)
     const Calendar calendar = Calendar::parse(
         QStringLiteral("FREQ=MONTHLY;BYDAY=MON,TUE,WED,THU,FRI;BYSETPOS=-1;BYHOUR=18;BYMINUTE=0;BYSECOND=0"));
     const QDateTime start(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC);
+    const int64_t allocationsBefore = t_allocations;
     for (auto _ : state) {
         QDateTime after = start;
         for (int i = 0; i < 1000; ++i) {
@@ -67,6 +68,7 @@ void BM_LastWorkdaySuccessiveRuns(benchmark::State& state)
         }
         benchmark::DoNotOptimize(after);
     }
+    state.counters["allocations_per_run"] = double(t_allocations - allocationsBefore) / (state.iterations() * 1000.0);
 }
 BENCHMARK(BM_LastWorkdaySuccessiveRuns)->Unit(benchmark::kMillisecond);
 
