@@ -199,8 +199,12 @@ TEST(CalendarForms, DocumentedFormsGiveTheirRunTimes)
     for (const RunCase& rc : kRunCases) {
         SCOPED_TRACE(rc.source);
         SCOPED_TRACE(rc.expression);
-        const Calendar c = Calendar::parse(QString::fromLatin1(rc.expression), lookup, QStringLiteral("SCOTT"));
-        EXPECT_EQ(runs(c, at(rc.start), at(rc.after), rc.expected.size()), rc.expected);
+        try {
+            const Calendar c = Calendar::parse(QString::fromLatin1(rc.expression), lookup, QStringLiteral("SCOTT"));
+            EXPECT_EQ(runs(c, at(rc.start), at(rc.after), rc.expected.size()), rc.expected);
+        } catch (const CalendarError& e) {
+            ADD_FAILURE() << e.what();
+        }
     }
 }
 
