@@ -52,7 +52,7 @@ std::vector<std::string> runs(const Calendar& c, const QDateTime& start, QDateTi
 
 // Named schedules the cases use, as they would be created in SCOTT's schema.
 const Schedules kSchedules = {
-    // The fiscal quarters of the PERIODS example: four periods beginning 1 March, 1 June, 1 September and
+    // Reference, PERIODS: the fiscal quarters of its example, four periods beginning 1 March, 1 June, 1 September and
     // 1 December form one fiscal year.
     {"SCOTT.FISCAL_QUARTERS", "FREQ=YEARLY;BYDATE=0301,0601,0901,1201;PERIODS=4"},
     // A fiscal year from 1 March, without PERIODS.
@@ -67,47 +67,49 @@ const Schedules kSchedules = {
 
 struct RunCase
 {
-    const char* source; // the documented example the row follows
+    const char* source; // what the row shows
     const char* expression;
     const char* start;
     const char* after;
     std::vector<std::string> expected;
 };
 
+// Rows marked "Reference" follow an example or rule of Oracle's PL/SQL Packages and Types Reference, DBMS_SCHEDULER,
+// Calendaring Syntax (its grammar and the table of repeat_interval values); the others are worked from those rules.
 const std::vector<RunCase> kRunCases = {
-    // DBMS_SCHEDULER, Values for repeat_interval, BYDATE: "0110+SPAN:5D" is the five days 0110..0114.
+    // Reference, BYDATE: "0110+SPAN:5D" is the five days 0110..0114.
     {"BYDATE +SPAN",
      "FREQ=YEARLY;BYDATE=0110+SPAN:5D",
      "2025-01-01 09:00:00",
      "2025-01-01 09:00:00",
      {"2025-01-10 09:00:00", "2025-01-11 09:00:00", "2025-01-12 09:00:00", "2025-01-13 09:00:00", "2025-01-14 09:00:00",
       "2026-01-10 09:00:00"}},
-    // BYDATE: a minus sign ends the span at the date.
+    // Reference, BYDATE: a minus sign ends the span at the date.
     {"BYDATE -SPAN",
      "FREQ=YEARLY;BYDATE=0110-SPAN:3D",
      "2025-01-01 09:00:00",
      "2025-01-01 09:00:00",
      {"2025-01-08 09:00:00", "2025-01-09 09:00:00", "2025-01-10 09:00:00", "2026-01-08 09:00:00"}},
-    // BYDATE: "^" centres the span on the date; an even number of days grows to the next odd one.
+    // Reference, BYDATE: "^" centres the span on the date; an even number of days grows to the next odd one.
     {"BYDATE ^SPAN",
      "FREQ=YEARLY;BYDATE=0110^SPAN:4D",
      "2025-01-01 09:00:00",
      "2025-01-01 09:00:00",
      {"2025-01-08 09:00:00", "2025-01-09 09:00:00", "2025-01-10 09:00:00", "2025-01-11 09:00:00", "2025-01-12 09:00:00",
       "2026-01-08 09:00:00"}},
-    // BYDATE: "0205-OFFSET:2W" is 0122, two weeks before 5 February.
+    // Reference, BYDATE: "0205-OFFSET:2W" is 0122, two weeks before 5 February.
     {"BYDATE -OFFSET in weeks",
      "FREQ=YEARLY;BYDATE=0205-OFFSET:2W",
      "2025-01-01 09:00:00",
      "2025-01-01 09:00:00",
      {"2025-01-22 09:00:00", "2026-01-22 09:00:00"}},
-    // BYDATE: an offset from 1 March reaches the last day of February, leap years included.
+    // An offset from 1 March reaches the last day of February, leap years included.
     {"BYDATE -OFFSET across February",
      "FREQ=YEARLY;BYDATE=0301-OFFSET:1D",
      "2027-01-01 09:00:00",
      "2027-01-01 09:00:00",
      {"2027-02-28 09:00:00", "2028-02-29 09:00:00", "2029-02-28 09:00:00"}},
-    // The grammar's offset takes "OFFSET:" as optional; the day after 31 December is in the next year.
+    // Reference, grammar: the offset's "OFFSET:" is optional. The day after 31 December is in the next year.
     {"BYDATE offset without its keyword",
      "FREQ=YEARLY;BYDATE=1231+1D",
      "2025-06-01 09:00:00",
@@ -119,15 +121,14 @@ const std::vector<RunCase> kRunCases = {
      "2025-06-01 09:00:00",
      "2025-06-01 09:00:00",
      {"2025-12-30 09:00:00", "2025-12-31 09:00:00", "2026-01-01 09:00:00", "2026-01-02 09:00:00", "none"}},
-    // FREQ with a user-defined frequency (user_defined_frequency = named_schedule): one run per period, on its
-    // first day.
+    // Reference, grammar: user_defined_frequency = named_schedule. One run per period, on its first day.
     {"named schedule as FREQ",
      "FREQ=FISCAL_QUARTERS",
      "2025-03-01 09:00:00",
      "2025-03-01 08:59:59",
      {"2025-03-01 09:00:00", "2025-06-01 09:00:00", "2025-09-01 09:00:00", "2025-12-01 09:00:00",
       "2026-03-01 09:00:00"}},
-    // BYPERIOD: "BYPERIOD=2,4" with the fiscal quarters selects the 2nd and 4th fiscal quarters.
+    // Reference, BYPERIOD: "BYPERIOD=2,4" with the fiscal quarters selects the 2nd and 4th fiscal quarters.
     {"BYPERIOD",
      "FREQ=FISCAL_QUARTERS;BYPERIOD=2,4",
      "2025-03-01 09:00:00",
@@ -169,7 +170,7 @@ const std::vector<RunCase> kRunCases = {
      "2025-03-01 09:00:00",
      "2025-03-01 09:00:00",
      {"2025-08-30 09:00:00", "2026-03-01 09:00:00", "2026-08-30 09:00:00"}},
-    // schedule_clause = named_schedule [offset]: the day after every holiday.
+    // Reference, grammar: schedule_clause = named_schedule [offset]. The day after every holiday.
     {"INCLUDE with an offset",
      "FREQ=YEARLY;BYDATE=0301;INCLUDE=HOLIDAYS+OFFSET:1D",
      "2025-01-01 09:00:00",
