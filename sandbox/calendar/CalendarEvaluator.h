@@ -75,7 +75,8 @@ public:
     // further run: past the last BYDATE date when every date names its year, or beyond 9999-12-31 23:59:59. Only the
     // wall-clock fields (date and time) of the arguments are read, whatever their time spec; the result carries the
     // same fields in Qt::UTC, so no daylight-saving shift touches it, and keeps the start's fraction of a second.
-    // Throws CalendarError ORA-27419 when no run follows within one 400-year cycle.
+    // Throws CalendarError ORA-27419 when no run follows within one 400-year cycle. A named schedule used as the
+    // frequency gives no run past its last whole period either.
     std::optional<QDateTime> next(const QDateTime& start, const QDateTime& after) const;
     // The same on the sandbox's own time values: wall-clock microseconds since 1899-12-30 00:00.
     std::optional<qint64> nextWallMicros(qint64 startMicros, qint64 afterMicros) const;
