@@ -18,6 +18,18 @@
 // - BYSETPOS picks from the sorted run times of each period, before the start filter is applied.
 // - A numbered BYDAY counts within the month for MONTHLY and for YEARLY with BYMONTH, else within the year.
 // - Run times at or after the start count; the start itself is a run only when it matches the calendar.
+// - BYDATE: an OFFSET moves a date by its days or weeks (0301-OFFSET:1D is the last day of February in every
+//   year); a SPAN of n days begins at the date (+), ends at it (-) or is centred on it (^, an even n grows to the
+//   next odd one). A date without a year is shifted within each year before the offset or span applies.
+// - A named schedule with an offset (INCLUDE=HOLIDAYS+OFFSET:1D) runs at its schedule's run times moved by the
+//   offset: the schedule is evaluated from the start less the offset, so its moved runs begin at the start.
+// - A named schedule as FREQ (a user-defined frequency) divides time into periods of whole days: each begins on
+//   the day of one of its run times and lasts until the day before its next run on a later day. It is evaluated
+//   from the start like every named schedule; its first run begins period 1, and with PERIODS=n in its own
+//   expression every n periods form one cycle that BYPERIOD picks from. There is no period before its first run
+//   nor after its last one. Within a period: without day clauses the run is on its first day; the day clauses
+//   keep their calendar meaning, except that a numbered BYDAY (-1FRI) counts within the period; INTERVAL takes
+//   every n-th period and BYSETPOS picks from each period's run times; times of day follow the daily rules.
 
 namespace sandbox::calendar {
 
@@ -211,9 +223,7 @@ bool Calendar::dayMatches(const DayFields& day, const Anchor& anchor) const
     }
     if (m_hasYearDays && !m_yearDaysPos[day.yearDay] && !m_yearDaysNeg[day.daysInYear - day.yearDay + 1])
         return false;
-    if (m_hasDates && std::none_of(m_dates.begin(), m_dates.end(), [&](const Date& d) {
-            return d.month == day.month && d.day == day.day && (d.year == 0 || d.year == day.year);
-        }))
+    if (m_hasDates && !dateMatches(day))
         return false;
     if (m_hasMonthDays && !(m_monthDaysPos >> day.day & 1) && !(m_monthDaysNeg >> (day.daysInMonth - day.day + 1) & 1))
         return false;
@@ -241,6 +251,53 @@ bool Calendar::dayMatches(const DayFields& day, const Anchor& anchor) const
             break;
         }
     }
+    return true;
+}
+
+bool Calendar::dateMatches(const DayFields& day) const
+{
+    if (!m_shiftedDates)
+        return std::any_of(m_dates.begin(), m_dates.end(), [&](const Date& d) {
+            return d.month == day.month && d.day == day.day && (d.year == 0 || d.year == day.year);
+        });
+    return std::any_of(m_dates.begin(), m_dates.end(), [&](const Date& d) {
+        // The years whose own date lies within the reach of the offset or span.
+        int fromYear, toYear, m, dd;
+        civilFromDays(day.dayNo - d.last, fromYear, m, dd);
+        civilFromDays(day.dayNo - d.first, toYear, m, dd);
+        for (int y = d.year > 0 ? d.year : fromYear; y <= (d.year > 0 ? d.year : toYear); ++y) {
+            if (d.day > daysInMonth(y, d.month)) // the 29th of February outside leap years
+                continue;
+            const int64_t delta = day.dayNo - daysFromCivil(y, d.month, d.day);
+            if (delta >= d.first && delta <= d.last)
+                return true;
+        }
+        return false;
+    });
+}
+
+bool Calendar::periodDayMatches(const DayFields& day, int64_t first, int64_t last) const
+{
+    if (m_hasMonths && !(m_months >> day.month & 1))
+        return false;
+    if (m_hasYearDays && !m_yearDaysPos[day.yearDay] && !m_yearDaysNeg[day.daysInYear - day.yearDay + 1])
+        return false;
+    if (m_hasDates && !dateMatches(day))
+        return false;
+    if (m_hasMonthDays && !(m_monthDaysPos >> day.day & 1) && !(m_monthDaysNeg >> (day.daysInMonth - day.day + 1) & 1))
+        return false;
+    if (m_hasDays && !(m_weekdays >> day.weekday & 1)) {
+        const int64_t position = day.dayNo - first + 1, length = last - first + 1;
+        const bool matched = std::any_of(m_ordinalDays.begin(), m_ordinalDays.end(), [&](const OrdinalDay& o) {
+            if (o.weekday != day.weekday)
+                return false;
+            return o.ordinal > 0 ? (position - 1) / 7 + 1 == o.ordinal : (length - position) / 7 + 1 == -o.ordinal;
+        });
+        if (!matched)
+            return false;
+    }
+    if (!m_hasYearDays && !m_hasDates && !m_hasMonthDays && !m_hasDays)
+        return day.dayNo == first;
     return true;
 }
 
@@ -301,6 +358,13 @@ std::optional<qint64> Calendar::nextWallMicros(qint64 startMicros, qint64 afterM
 std::optional<int64_t> Calendar::nextSecond(int64_t startSeconds, int64_t startFraction, int64_t afterSeconds,
                                             int64_t afterFraction) const
 {
+    if (m_shiftSeconds != 0) {
+        const std::optional<int64_t> moved = m_list.front()->nextSecond(startSeconds - m_shiftSeconds, startFraction,
+                                                                        afterSeconds - m_shiftSeconds, afterFraction);
+        if (!moved || *moved + m_shiftSeconds > kMaxInstant)
+            return std::nullopt;
+        return *moved + m_shiftSeconds;
+    }
     if (m_list.empty() && m_includes.empty() && m_excludes.empty() && m_intersects.empty())
         return ruleNext(startSeconds, startFraction, afterSeconds, afterFraction);
     // The first run of a part at or after second t.
@@ -357,6 +421,8 @@ std::optional<int64_t> Calendar::nextSecond(int64_t startSeconds, int64_t startF
 std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFraction, int64_t afterSeconds,
                                           int64_t afterFraction) const
 {
+    if (m_periodSchedule)
+        return periodNext(startSeconds, startFraction, afterSeconds, afterFraction);
     if (m_uniformSteps) {
         // No clause picks or moves a run: the runs are the start plus whole intervals of a fixed length.
         static constexpr int64_t kUnitSeconds[] = {0, 0, 7 * kSecondsPerDay, kSecondsPerDay, 3600, 60, 1};
@@ -575,6 +641,90 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
 
         return found;
     }
+}
+
+std::optional<int64_t> Calendar::periodNext(int64_t startSeconds, int64_t startFraction, int64_t afterSeconds,
+                                            int64_t afterFraction) const
+{
+    Anchor a;
+    a.start = startSeconds;
+    a.startDay = floorDiv(a.start, kSecondsPerDay);
+    civilFromDays(a.startDay, a.year, a.month, a.day);
+    a.weekday = weekdayOf(a.startDay);
+    const int startTod = static_cast<int>(a.start - a.startDay * kSecondsPerDay);
+    a.hour = startTod / 3600;
+    a.minute = startTod / 60 % 60;
+    a.second = startTod % 60;
+
+    int64_t lo = startFraction > afterFraction ? afterSeconds : afterSeconds + 1;
+    lo = std::max(lo, a.start);
+    if (lo > kMaxInstant)
+        return std::nullopt;
+    const int64_t loDay = floorDiv(lo, kSecondsPerDay);
+    const int64_t limitDay = loDay + kCycleDays;
+    const int64_t lastDay = m_lastDate ? daysFromCivil(m_lastDate->year, m_lastDate->month, m_lastDate->day)
+                                       : std::numeric_limits<int64_t>::max();
+    const Calendar& frequency = *m_periodSchedule;
+    const int cycle = frequency.m_periods;
+
+    std::optional<int64_t> boundary = frequency.nextSecond(a.start, startFraction, a.start - 1, startFraction);
+    std::vector<int64_t> days, picked;
+    for (int64_t k = 0; boundary; ++k) {
+        const int64_t first = floorDiv(*boundary, kSecondsPerDay);
+        if (first > lastDay)
+            return std::nullopt;
+        if (first > limitDay)
+            noValidDate();
+        // The next run on a later day ends the period; without one there is no whole period left.
+        boundary = frequency.nextSecond(a.start, startFraction, first * kSecondsPerDay + kSecondsPerDay - 1, 999999);
+        if (!boundary)
+            return std::nullopt;
+        const int64_t last = floorDiv(*boundary, kSecondsPerDay) - 1;
+        if (last < loDay || k % m_interval != 0)
+            continue;
+        if (!m_byPeriods.empty() && !std::binary_search(m_byPeriods.begin(), m_byPeriods.end(), int(k % cycle) + 1))
+            continue;
+
+        days.clear();
+        for (int64_t n = first; n <= last; ++n)
+            if (periodDayMatches(DayFields(n), first, last))
+                days.push_back(n);
+        TimeSet times;
+        buildTimes(times, a, first * kSecondsPerDay);
+        const int64_t nTimes = times.size();
+        const int64_t count = int64_t(days.size()) * nTimes;
+        std::optional<int64_t> found;
+        if (m_setPositions.empty()) {
+            const int loTod = static_cast<int>(lo - loDay * kSecondsPerDay);
+            for (size_t j = 0; j < days.size() && !found; ++j) {
+                if (days[j] > loDay) {
+                    found = days[j] * kSecondsPerDay + times.at(0);
+                } else if (days[j] == loDay) {
+                    const int64_t i = times.lowerBound(loTod);
+                    if (i < nTimes)
+                        found = days[j] * kSecondsPerDay + times.at(i);
+                }
+            }
+        } else {
+            picked.clear();
+            for (int p : m_setPositions) {
+                const int64_t i = p > 0 ? p - 1 : count + p;
+                if (i >= 0 && i < count)
+                    picked.push_back(i);
+            }
+            std::sort(picked.begin(), picked.end());
+            for (int64_t i : picked) {
+                const int64_t t = days[i / nTimes] * kSecondsPerDay + times.at(i % nTimes);
+                if (t >= lo) {
+                    found = t;
+                    break;
+                }
+            }
+        }
+        if (found)
+            return *found > kMaxInstant ? std::nullopt : found;
+    }
+    return std::nullopt;
 }
 
 } // namespace sandbox::calendar

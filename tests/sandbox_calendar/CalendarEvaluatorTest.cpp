@@ -667,11 +667,8 @@ TEST(CalendarParse, UnsupportedSyntaxSaysSo)
         "FREQ=DAILY;OFFSET=2",
         "FREQ=DAILY;SPAN=2D",
         "FREQ=DAILY;BYTIME=0800",
-        "FREQ=YEARLY;PERIODS=4",
-        "FREQ=YEARLY;BYPERIOD=1",
+        // Named schedules need a lookup to be resolved.
         "FREQ=FISCAL_QUARTERS;BYDAY=MON",
-        "FREQ=YEARLY;BYDATE=0310+OFFSET:2",
-        "FREQ=YEARLY;BYDATE=0310+SPAN:2D",
     };
     for (const char* text : unsupported) {
         SCOPED_TRACE(text);
