@@ -11,6 +11,9 @@
 
 using sandbox::calendar::Calendar;
 
+// Targets: a year of minutely run times (525,600 successive calls) in 35 ms or less; 1,000 successive runs of the
+// last workday of the month in 0.2 ms or less; no allocation and no memory growth while run times are produced.
+
 // Every allocation of the benchmark's own thread is counted, so a benchmark can show that producing run times
 // allocates nothing. Per thread, so counting costs no more than an increment.
 namespace {
