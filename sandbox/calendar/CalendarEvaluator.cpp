@@ -130,6 +130,16 @@ struct Calendar::Anchor
     int64_t start; // whole seconds
     int64_t startDay;
     int year, month, day, weekday, hour, minute, second;
+
+    explicit Anchor(int64_t startSeconds) : start(startSeconds), startDay(floorDiv(startSeconds, kSecondsPerDay))
+    {
+        civilFromDays(startDay, year, month, day);
+        weekday = weekdayOf(startDay);
+        const int tod = static_cast<int>(start - startDay * kSecondsPerDay);
+        hour = tod / 3600;
+        minute = tod / 60 % 60;
+        second = tod % 60;
+    }
 };
 
 struct Calendar::DayFields
@@ -211,9 +221,35 @@ struct Calendar::TimeSet
     }
 };
 
-bool Calendar::dayMatches(const DayFields& day, const Anchor& anchor) const
+// The day clauses that mean the same in every kind of period: BYMONTH, BYYEARDAY, BYDATE and BYMONTHDAY.
+bool Calendar::calendarDayMatches(const DayFields& day) const
 {
     if (m_hasMonths && !(m_months >> day.month & 1))
+        return false;
+    if (m_hasYearDays && !m_yearDaysPos[day.yearDay] && !m_yearDaysNeg[day.daysInYear - day.yearDay + 1])
+        return false;
+    if (m_hasDates && !dateMatches(day))
+        return false;
+    if (m_hasMonthDays && !(m_monthDaysPos >> day.day & 1) && !(m_monthDaysNeg >> (day.daysInMonth - day.day + 1) & 1))
+        return false;
+    return true;
+}
+
+// BYDAY for a day at `position` (1-based) of a stretch of `length` days that its numbered weekdays count in.
+bool Calendar::weekdayMatches(int weekday, int64_t position, int64_t length) const
+{
+    if (m_weekdays >> weekday & 1)
+        return true;
+    return std::any_of(m_ordinalDays.begin(), m_ordinalDays.end(), [&](const OrdinalDay& o) {
+        if (o.weekday != weekday)
+            return false;
+        return o.ordinal > 0 ? (position - 1) / 7 + 1 == o.ordinal : (length - position) / 7 + 1 == -o.ordinal;
+    });
+}
+
+bool Calendar::dayMatches(const DayFields& day, const Anchor& anchor) const
+{
+    if (!calendarDayMatches(day))
         return false;
     if (m_hasWeekNos) {
         int week, weeks;
@@ -221,22 +257,9 @@ bool Calendar::dayMatches(const DayFields& day, const Anchor& anchor) const
         if (!(m_weekNosPos >> week & 1) && !(m_weekNosNeg >> (weeks - week + 1) & 1))
             return false;
     }
-    if (m_hasYearDays && !m_yearDaysPos[day.yearDay] && !m_yearDaysNeg[day.daysInYear - day.yearDay + 1])
-        return false;
-    if (m_hasDates && !dateMatches(day))
-        return false;
-    if (m_hasMonthDays && !(m_monthDaysPos >> day.day & 1) && !(m_monthDaysNeg >> (day.daysInMonth - day.day + 1) & 1))
-        return false;
-    if (m_hasDays && !(m_weekdays >> day.weekday & 1)) {
+    if (m_hasDays) {
         const bool inMonth = m_frequency == Frequency::Monthly || (m_frequency == Frequency::Yearly && m_hasMonths);
-        const int position = inMonth ? day.day : day.yearDay;
-        const int length = inMonth ? day.daysInMonth : day.daysInYear;
-        const bool matched = std::any_of(m_ordinalDays.begin(), m_ordinalDays.end(), [&](const OrdinalDay& o) {
-            if (o.weekday != day.weekday)
-                return false;
-            return o.ordinal > 0 ? (position - 1) / 7 + 1 == o.ordinal : (length - position) / 7 + 1 == -o.ordinal;
-        });
-        if (!matched)
+        if (!weekdayMatches(day.weekday, inMonth ? day.day : day.yearDay, inMonth ? day.daysInMonth : day.daysInYear))
             return false;
     }
     if (!m_hasWeekNos && !m_hasYearDays && !m_hasDates && !m_hasMonthDays && !m_hasDays) {
@@ -278,24 +301,10 @@ bool Calendar::dateMatches(const DayFields& day) const
 
 bool Calendar::periodDayMatches(const DayFields& day, int64_t first, int64_t last) const
 {
-    if (m_hasMonths && !(m_months >> day.month & 1))
+    if (!calendarDayMatches(day))
         return false;
-    if (m_hasYearDays && !m_yearDaysPos[day.yearDay] && !m_yearDaysNeg[day.daysInYear - day.yearDay + 1])
+    if (m_hasDays && !weekdayMatches(day.weekday, day.dayNo - first + 1, last - first + 1))
         return false;
-    if (m_hasDates && !dateMatches(day))
-        return false;
-    if (m_hasMonthDays && !(m_monthDaysPos >> day.day & 1) && !(m_monthDaysNeg >> (day.daysInMonth - day.day + 1) & 1))
-        return false;
-    if (m_hasDays && !(m_weekdays >> day.weekday & 1)) {
-        const int64_t position = day.dayNo - first + 1, length = last - first + 1;
-        const bool matched = std::any_of(m_ordinalDays.begin(), m_ordinalDays.end(), [&](const OrdinalDay& o) {
-            if (o.weekday != day.weekday)
-                return false;
-            return o.ordinal > 0 ? (position - 1) / 7 + 1 == o.ordinal : (length - position) / 7 + 1 == -o.ordinal;
-        });
-        if (!matched)
-            return false;
-    }
     if (!m_hasYearDays && !m_hasDates && !m_hasMonthDays && !m_hasDays)
         return day.dayNo == first;
     return true;
@@ -418,6 +427,44 @@ std::optional<int64_t> Calendar::nextSecond(int64_t startSeconds, int64_t startF
     noValidDate();
 }
 
+// The first run of a period (its matching days, in order, and its times of day) at or after second lo, with
+// BYSETPOS applied; anyPicked tells whether BYSETPOS picked any run of the period at all.
+std::optional<int64_t> Calendar::firstRunInPeriod(const int64_t* days, int nDays, const TimeSet& times, int64_t lo,
+                                                  bool& anyPicked) const
+{
+    const int64_t nTimes = times.size();
+    const int64_t count = nDays * nTimes;
+    std::optional<int64_t> found;
+    if (m_setPositions.empty()) {
+        const int64_t loDay = floorDiv(lo, kSecondsPerDay);
+        const int loTod = static_cast<int>(lo - loDay * kSecondsPerDay);
+        for (int j = 0; j < nDays && !found; ++j) {
+            if (days[j] > loDay) {
+                found = days[j] * kSecondsPerDay + times.at(0);
+            } else if (days[j] == loDay) {
+                const int64_t i = times.lowerBound(loTod);
+                if (i < nTimes)
+                    found = days[j] * kSecondsPerDay + times.at(i);
+            }
+        }
+        anyPicked = count > 0;
+        return found;
+    }
+    // The run times grow with their position, so the earliest picked one not before lo is the first in the
+    // period's order.
+    anyPicked = false;
+    for (int p : m_setPositions) {
+        const int64_t i = p > 0 ? p - 1 : count + p;
+        if (i < 0 || i >= count)
+            continue;
+        anyPicked = true;
+        const int64_t t = days[i / nTimes] * kSecondsPerDay + times.at(i % nTimes);
+        if (t >= lo && (!found || t < *found))
+            found = t;
+    }
+    return found;
+}
+
 std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFraction, int64_t afterSeconds,
                                           int64_t afterFraction) const
 {
@@ -436,15 +483,7 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
         return t;
     }
 
-    Anchor a;
-    a.start = startSeconds;
-    a.startDay = floorDiv(a.start, kSecondsPerDay);
-    civilFromDays(a.startDay, a.year, a.month, a.day);
-    a.weekday = weekdayOf(a.startDay);
-    const int startTod = static_cast<int>(a.start - a.startDay * kSecondsPerDay);
-    a.hour = startTod / 3600;
-    a.minute = startTod / 60 % 60;
-    a.second = startTod % 60;
+    const Anchor a(startSeconds);
 
     // Run times derived from the start keep its fraction of a second, as Oracle's next run dates do; lo is the
     // first whole second whose run time, with that fraction, lies after `after`.
@@ -605,35 +644,11 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
         if (count == 0)
             continue;
 
-        std::optional<int64_t> found;
-        if (m_setPositions.empty()) {
-            const int loTod = static_cast<int>(lo - loDay * kSecondsPerDay);
-            for (int j = 0; j < nDays && !found; ++j) {
-                if (days[j] > loDay) {
-                    found = days[j] * kSecondsPerDay + times.at(0);
-                } else if (days[j] == loDay) {
-                    const int64_t i = times.lowerBound(loTod);
-                    if (i < nTimes)
-                        found = days[j] * kSecondsPerDay + times.at(i);
-                }
-            }
-        } else {
-            // The run times grow with their position, so the earliest picked one not before lo is the first
-            // in the period's order.
-            bool anyPicked = false;
-            for (int p : m_setPositions) {
-                const int64_t i = p > 0 ? p - 1 : count + p;
-                if (i < 0 || i >= count)
-                    continue;
-                anyPicked = true;
-                const int64_t t = days[i / nTimes] * kSecondsPerDay + times.at(i % nTimes);
-                if (t >= lo && (!found || t < *found))
-                    found = t;
-            }
-            // A sub-daily period always holds the same number of times: if none is picked now, none ever is.
-            if (!anyPicked && unit > 0)
-                noValidDate();
-        }
+        bool anyPicked = false;
+        const std::optional<int64_t> found = firstRunInPeriod(days.data(), nDays, times, lo, anyPicked);
+        // A sub-daily period always holds the same number of times: if none is picked now, none ever is.
+        if (!m_setPositions.empty() && !anyPicked && unit > 0)
+            noValidDate();
         if (!found)
             continue;
         if (*found > kMaxInstant)
@@ -646,15 +661,7 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
 std::optional<int64_t> Calendar::periodNext(int64_t startSeconds, int64_t startFraction, int64_t afterSeconds,
                                             int64_t afterFraction) const
 {
-    Anchor a;
-    a.start = startSeconds;
-    a.startDay = floorDiv(a.start, kSecondsPerDay);
-    civilFromDays(a.startDay, a.year, a.month, a.day);
-    a.weekday = weekdayOf(a.startDay);
-    const int startTod = static_cast<int>(a.start - a.startDay * kSecondsPerDay);
-    a.hour = startTod / 3600;
-    a.minute = startTod / 60 % 60;
-    a.second = startTod % 60;
+    const Anchor a(startSeconds);
 
     int64_t lo = startFraction > afterFraction ? afterSeconds : afterSeconds + 1;
     lo = std::max(lo, a.start);
@@ -668,7 +675,7 @@ std::optional<int64_t> Calendar::periodNext(int64_t startSeconds, int64_t startF
     const int cycle = frequency.m_periods;
 
     std::optional<int64_t> boundary = frequency.nextSecond(a.start, startFraction, a.start - 1, startFraction);
-    std::vector<int64_t> days, picked;
+    std::vector<int64_t> days;
     for (int64_t k = 0; boundary; ++k) {
         const int64_t first = floorDiv(*boundary, kSecondsPerDay);
         if (first > lastDay)
@@ -691,36 +698,9 @@ std::optional<int64_t> Calendar::periodNext(int64_t startSeconds, int64_t startF
                 days.push_back(n);
         TimeSet times;
         buildTimes(times, a, first * kSecondsPerDay);
-        const int64_t nTimes = times.size();
-        const int64_t count = int64_t(days.size()) * nTimes;
-        std::optional<int64_t> found;
-        if (m_setPositions.empty()) {
-            const int loTod = static_cast<int>(lo - loDay * kSecondsPerDay);
-            for (size_t j = 0; j < days.size() && !found; ++j) {
-                if (days[j] > loDay) {
-                    found = days[j] * kSecondsPerDay + times.at(0);
-                } else if (days[j] == loDay) {
-                    const int64_t i = times.lowerBound(loTod);
-                    if (i < nTimes)
-                        found = days[j] * kSecondsPerDay + times.at(i);
-                }
-            }
-        } else {
-            picked.clear();
-            for (int p : m_setPositions) {
-                const int64_t i = p > 0 ? p - 1 : count + p;
-                if (i >= 0 && i < count)
-                    picked.push_back(i);
-            }
-            std::sort(picked.begin(), picked.end());
-            for (int64_t i : picked) {
-                const int64_t t = days[i / nTimes] * kSecondsPerDay + times.at(i % nTimes);
-                if (t >= lo) {
-                    found = t;
-                    break;
-                }
-            }
-        }
+        bool anyPicked = false;
+        const std::optional<int64_t> found =
+            firstRunInPeriod(days.data(), static_cast<int>(days.size()), times, lo, anyPicked);
         if (found)
             return *found > kMaxInstant ? std::nullopt : found;
     }

@@ -123,6 +123,10 @@ private:
     // The same for a named schedule used as the frequency: its run days begin the periods.
     std::optional<int64_t> periodNext(int64_t startSeconds, int64_t startFraction, int64_t afterSeconds,
                                       int64_t afterFraction) const;
+    std::optional<int64_t> firstRunInPeriod(const int64_t* days, int nDays, const TimeSet& times, int64_t lo,
+                                            bool& anyPicked) const;
+    bool calendarDayMatches(const DayFields& day) const;
+    bool weekdayMatches(int weekday, int64_t position, int64_t length) const;
     bool dayMatches(const DayFields& day, const Anchor& anchor) const;
     bool dateMatches(const DayFields& day) const;
     bool periodDayMatches(const DayFields& day, int64_t first, int64_t last) const;
