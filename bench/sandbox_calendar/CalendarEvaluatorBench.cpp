@@ -4,9 +4,52 @@
 
 #include <QDateTime>
 
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <string>
+
 using sandbox::calendar::Calendar;
 
+// Targets: a year of minutely run times (525,600 successive calls) in 35 ms or less; 1,000 successive runs of the
+// last workday of the month in 0.2 ms or less; no allocation and no memory growth while run times are produced.
+
+// Every allocation of the benchmark's own thread is counted, so a benchmark can show that producing run times
+// allocates nothing. Per thread, so counting costs no more than an increment.
 namespace {
+thread_local int64_t t_allocations = 0;
+}
+
+void* operator new(std::size_t size)
+{
+    ++t_allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+// A field of /proc/self/status in kB (VmRSS: resident now, VmHWM: the peak so far); 0 where there is none.
+double statusKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(field) + ":";
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(prefix, 0) == 0)
+            return std::strtod(line.c_str() + prefix.size(), nullptr);
+    return 0;
+}
 
 // 1,000 successive run times of the last workday of the month, each found time being the next `after`,
 // as the evaluation protocol and the job scheduler step through a calendar.
@@ -15,6 +58,7 @@ void BM_LastWorkdaySuccessiveRuns(benchmark::State& state)
     const Calendar calendar = Calendar::parse(
         QStringLiteral("FREQ=MONTHLY;BYDAY=MON,TUE,WED,THU,FRI;BYSETPOS=-1;BYHOUR=18;BYMINUTE=0;BYSECOND=0"));
     const QDateTime start(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC);
+    const int64_t allocationsBefore = t_allocations;
     for (auto _ : state) {
         QDateTime after = start;
         for (int i = 0; i < 1000; ++i) {
@@ -27,6 +71,7 @@ void BM_LastWorkdaySuccessiveRuns(benchmark::State& state)
         }
         benchmark::DoNotOptimize(after);
     }
+    state.counters["allocations_per_run"] = double(t_allocations - allocationsBefore) / (state.iterations() * 1000.0);
 }
 BENCHMARK(BM_LastWorkdaySuccessiveRuns)->Unit(benchmark::kMillisecond);
 
@@ -52,6 +97,47 @@ void BM_MinutelyYear(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MinutelyYear)->Unit(benchmark::kMillisecond);
+
+// Ten million successive run times must not take memory as they go: the allocations made while producing them
+// and the growth of the resident and peak memory over the run are shown as counters (all three stay 0).
+void successiveRunsMemory(benchmark::State& state, const QString& expression)
+{
+    const Calendar calendar = Calendar::parse(expression);
+    const QDateTime start(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+    constexpr int kRuns = 10000000;
+    for (auto _ : state) {
+        QDateTime after = start;
+        const double rssBefore = statusKb("VmRSS"), peakBefore = statusKb("VmHWM");
+        const int64_t allocationsBefore = t_allocations;
+        for (int i = 0; i < kRuns; ++i) {
+            const std::optional<QDateTime> next = calendar.next(start, after);
+            if (!next) {
+                state.SkipWithError("the calendar ended early");
+                break;
+            }
+            after = *next;
+        }
+        state.counters["allocations"] = double(t_allocations - allocationsBefore);
+        state.counters["rss_growth_kB"] = statusKb("VmRSS") - rssBefore;
+        state.counters["peak_rss_growth_kB"] = statusKb("VmHWM") - peakBefore;
+        state.counters["rss_kB"] = statusKb("VmRSS");
+        benchmark::DoNotOptimize(after);
+    }
+}
+
+void BM_TenMillionMinutelyRunsMemory(benchmark::State& state)
+{
+    successiveRunsMemory(state, QStringLiteral("FREQ=MINUTELY"));
+}
+BENCHMARK(BM_TenMillionMinutelyRunsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same through the clause-by-clause evaluation: office hours, every minute.
+void BM_TenMillionOfficeMinutesMemory(benchmark::State& state)
+{
+    successiveRunsMemory(state,
+                         QStringLiteral("FREQ=MINUTELY;BYDAY=MON,TUE,WED,THU,FRI;BYHOUR=8,9,10,11,12,13,14,15,16"));
+}
+BENCHMARK(BM_TenMillionOfficeMinutesMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Parsing is paid once per evaluation block.
 void BM_ParseBuilderExpression(benchmark::State& state)

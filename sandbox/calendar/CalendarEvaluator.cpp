@@ -18,6 +18,18 @@
 // - BYSETPOS picks from the sorted run times of each period, before the start filter is applied.
 // - A numbered BYDAY counts within the month for MONTHLY and for YEARLY with BYMONTH, else within the year.
 // - Run times at or after the start count; the start itself is a run only when it matches the calendar.
+// - BYDATE: an OFFSET moves a date by its days or weeks (0301-OFFSET:1D is the last day of February in every
+//   year); a SPAN of n days begins at the date (+), ends at it (-) or is centred on it (^, an even n grows to the
+//   next odd one). A date without a year is shifted within each year before the offset or span applies.
+// - A named schedule with an offset (INCLUDE=HOLIDAYS+OFFSET:1D) runs at its schedule's run times moved by the
+//   offset: the schedule is evaluated from the start less the offset, so its moved runs begin at the start.
+// - A named schedule as FREQ (a user-defined frequency) divides time into periods of whole days: each begins on
+//   the day of one of its run times and lasts until the day before its next run on a later day. It is evaluated
+//   from the start like every named schedule; its first run begins period 1, and with PERIODS=n in its own
+//   expression every n periods form one cycle that BYPERIOD picks from. There is no period before its first run
+//   nor after its last one. Within a period: without day clauses the run is on its first day; the day clauses
+//   keep their calendar meaning, except that a numbered BYDAY (-1FRI) counts within the period; INTERVAL takes
+//   every n-th period and BYSETPOS picks from each period's run times; times of day follow the daily rules.
 
 namespace sandbox::calendar {
 
@@ -90,11 +102,20 @@ void isoWeek(int64_t dayNo, int& week, int& weeksInYear)
 }
 
 const int64_t kMaxInstant = daysFromCivil(9999, 12, 31) * kSecondsPerDay + kSecondsPerDay - 1;
+// From 0001-01-01 on, Qt numbers the years as this file does; before it Qt has no year 0.
+const int64_t kFirstYearMillis = daysFromCivil(1, 1, 1) * kSecondsPerDay * 1000;
 
-int64_t wallSeconds(const QDateTime& dt)
+// Wall-clock milliseconds since 1970-01-01. A UTC value holds them as they are, which spares the conversion
+// of its date to year, month and day.
+int64_t wallMillis(const QDateTime& dt)
 {
+    if (dt.timeSpec() == Qt::UTC) {
+        const int64_t ms = dt.toMSecsSinceEpoch();
+        if (ms >= kFirstYearMillis)
+            return ms;
+    }
     const QDate d = dt.date();
-    return daysFromCivil(d.year(), d.month(), d.day()) * kSecondsPerDay + dt.time().msecsSinceStartOfDay() / 1000;
+    return daysFromCivil(d.year(), d.month(), d.day()) * kSecondsPerDay * 1000 + dt.time().msecsSinceStartOfDay();
 }
 
 [[noreturn]] void noValidDate()
@@ -109,6 +130,16 @@ struct Calendar::Anchor
     int64_t start; // whole seconds
     int64_t startDay;
     int year, month, day, weekday, hour, minute, second;
+
+    explicit Anchor(int64_t startSeconds) : start(startSeconds), startDay(floorDiv(startSeconds, kSecondsPerDay))
+    {
+        civilFromDays(startDay, year, month, day);
+        weekday = weekdayOf(startDay);
+        const int tod = static_cast<int>(start - startDay * kSecondsPerDay);
+        hour = tod / 3600;
+        minute = tod / 60 % 60;
+        second = tod % 60;
+    }
 };
 
 struct Calendar::DayFields
@@ -123,6 +154,42 @@ struct Calendar::DayFields
         yearDay = static_cast<int>(n - daysFromCivil(year, 1, 1)) + 1;
         daysInMonth = sandbox::calendar::daysInMonth(year, month);
         daysInYear = isLeapYear(year) ? 366 : 365;
+    }
+
+    // The fields of the following day, worked out from these without a conversion.
+    void advance()
+    {
+        ++dayNo;
+        weekday = weekday == 6 ? 0 : weekday + 1;
+        ++yearDay;
+        if (++day > daysInMonth) {
+            day = 1;
+            if (++month > 12) {
+                month = 1;
+                ++year;
+                yearDay = 1;
+                daysInYear = isLeapYear(year) ? 366 : 365;
+            }
+            daysInMonth = sandbox::calendar::daysInMonth(year, month);
+        }
+    }
+
+    // The same for the day before.
+    void retreat()
+    {
+        --dayNo;
+        weekday = weekday == 0 ? 6 : weekday - 1;
+        --yearDay;
+        if (--day == 0) {
+            if (--month == 0) {
+                month = 12;
+                --year;
+                daysInYear = isLeapYear(year) ? 366 : 365;
+                yearDay = daysInYear;
+            }
+            daysInMonth = sandbox::calendar::daysInMonth(year, month);
+            day = daysInMonth;
+        }
     }
 };
 
@@ -154,9 +221,35 @@ struct Calendar::TimeSet
     }
 };
 
-bool Calendar::dayMatches(const DayFields& day, const Anchor& anchor) const
+// The day clauses that mean the same in every kind of period: BYMONTH, BYYEARDAY, BYDATE and BYMONTHDAY.
+bool Calendar::calendarDayMatches(const DayFields& day) const
 {
     if (m_hasMonths && !(m_months >> day.month & 1))
+        return false;
+    if (m_hasYearDays && !m_yearDaysPos[day.yearDay] && !m_yearDaysNeg[day.daysInYear - day.yearDay + 1])
+        return false;
+    if (m_hasDates && !dateMatches(day))
+        return false;
+    if (m_hasMonthDays && !(m_monthDaysPos >> day.day & 1) && !(m_monthDaysNeg >> (day.daysInMonth - day.day + 1) & 1))
+        return false;
+    return true;
+}
+
+// BYDAY for a day at `position` (1-based) of a stretch of `length` days that its numbered weekdays count in.
+bool Calendar::weekdayMatches(int weekday, int64_t position, int64_t length) const
+{
+    if (m_weekdays >> weekday & 1)
+        return true;
+    return std::any_of(m_ordinalDays.begin(), m_ordinalDays.end(), [&](const OrdinalDay& o) {
+        if (o.weekday != weekday)
+            return false;
+        return o.ordinal > 0 ? (position - 1) / 7 + 1 == o.ordinal : (length - position) / 7 + 1 == -o.ordinal;
+    });
+}
+
+bool Calendar::dayMatches(const DayFields& day, const Anchor& anchor) const
+{
+    if (!calendarDayMatches(day))
         return false;
     if (m_hasWeekNos) {
         int week, weeks;
@@ -164,24 +257,9 @@ bool Calendar::dayMatches(const DayFields& day, const Anchor& anchor) const
         if (!(m_weekNosPos >> week & 1) && !(m_weekNosNeg >> (weeks - week + 1) & 1))
             return false;
     }
-    if (m_hasYearDays && !m_yearDaysPos[day.yearDay] && !m_yearDaysNeg[day.daysInYear - day.yearDay + 1])
-        return false;
-    if (m_hasDates && std::none_of(m_dates.begin(), m_dates.end(), [&](const Date& d) {
-            return d.month == day.month && d.day == day.day && (d.year == 0 || d.year == day.year);
-        }))
-        return false;
-    if (m_hasMonthDays && !(m_monthDaysPos >> day.day & 1) && !(m_monthDaysNeg >> (day.daysInMonth - day.day + 1) & 1))
-        return false;
-    if (m_hasDays && !(m_weekdays >> day.weekday & 1)) {
+    if (m_hasDays) {
         const bool inMonth = m_frequency == Frequency::Monthly || (m_frequency == Frequency::Yearly && m_hasMonths);
-        const int position = inMonth ? day.day : day.yearDay;
-        const int length = inMonth ? day.daysInMonth : day.daysInYear;
-        const bool matched = std::any_of(m_ordinalDays.begin(), m_ordinalDays.end(), [&](const OrdinalDay& o) {
-            if (o.weekday != day.weekday)
-                return false;
-            return o.ordinal > 0 ? (position - 1) / 7 + 1 == o.ordinal : (length - position) / 7 + 1 == -o.ordinal;
-        });
-        if (!matched)
+        if (!weekdayMatches(day.weekday, inMonth ? day.day : day.yearDay, inMonth ? day.daysInMonth : day.daysInYear))
             return false;
     }
     if (!m_hasWeekNos && !m_hasYearDays && !m_hasDates && !m_hasMonthDays && !m_hasDays) {
@@ -196,6 +274,39 @@ bool Calendar::dayMatches(const DayFields& day, const Anchor& anchor) const
             break;
         }
     }
+    return true;
+}
+
+bool Calendar::dateMatches(const DayFields& day) const
+{
+    if (!m_shiftedDates)
+        return std::any_of(m_dates.begin(), m_dates.end(), [&](const Date& d) {
+            return d.month == day.month && d.day == day.day && (d.year == 0 || d.year == day.year);
+        });
+    return std::any_of(m_dates.begin(), m_dates.end(), [&](const Date& d) {
+        // The years whose own date lies within the reach of the offset or span.
+        int fromYear, toYear, m, dd;
+        civilFromDays(day.dayNo - d.last, fromYear, m, dd);
+        civilFromDays(day.dayNo - d.first, toYear, m, dd);
+        for (int y = d.year > 0 ? d.year : fromYear; y <= (d.year > 0 ? d.year : toYear); ++y) {
+            if (d.day > daysInMonth(y, d.month)) // the 29th of February outside leap years
+                continue;
+            const int64_t delta = day.dayNo - daysFromCivil(y, d.month, d.day);
+            if (delta >= d.first && delta <= d.last)
+                return true;
+        }
+        return false;
+    });
+}
+
+bool Calendar::periodDayMatches(const DayFields& day, int64_t first, int64_t last) const
+{
+    if (!calendarDayMatches(day))
+        return false;
+    if (m_hasDays && !weekdayMatches(day.weekday, day.dayNo - first + 1, last - first + 1))
+        return false;
+    if (!m_hasYearDays && !m_hasDates && !m_hasMonthDays && !m_hasDays)
+        return day.dayNo == first;
     return true;
 }
 
@@ -221,11 +332,15 @@ std::optional<QDateTime> Calendar::next(const QDateTime& start, const QDateTime&
 {
     if (!start.isValid() || !after.isValid())
         return std::nullopt;
-    const int startMs = start.time().msec();
+    const int64_t startMillis = wallMillis(start), afterMillis = wallMillis(after);
+    const int64_t startSeconds = floorDiv(startMillis, 1000), afterSeconds = floorDiv(afterMillis, 1000);
+    const int startMs = static_cast<int>(startMillis - startSeconds * 1000);
     const std::optional<int64_t> found =
-        nextSecond(wallSeconds(start), startMs * 1000, wallSeconds(after), after.time().msec() * 1000);
+        nextSecond(startSeconds, startMs * 1000, afterSeconds, (afterMillis - afterSeconds * 1000) * 1000);
     if (!found)
         return std::nullopt;
+    if (*found * 1000 >= kFirstYearMillis)
+        return QDateTime::fromMSecsSinceEpoch(*found * 1000 + startMs, Qt::UTC);
     const int64_t dayNo = floorDiv(*found, kSecondsPerDay);
     const int tod = static_cast<int>(*found - dayNo * kSecondsPerDay);
     int y, m, d;
@@ -252,6 +367,13 @@ std::optional<qint64> Calendar::nextWallMicros(qint64 startMicros, qint64 afterM
 std::optional<int64_t> Calendar::nextSecond(int64_t startSeconds, int64_t startFraction, int64_t afterSeconds,
                                             int64_t afterFraction) const
 {
+    if (m_shiftSeconds != 0) {
+        const std::optional<int64_t> moved = m_list.front()->nextSecond(startSeconds - m_shiftSeconds, startFraction,
+                                                                        afterSeconds - m_shiftSeconds, afterFraction);
+        if (!moved || *moved + m_shiftSeconds > kMaxInstant)
+            return std::nullopt;
+        return *moved + m_shiftSeconds;
+    }
     if (m_list.empty() && m_includes.empty() && m_excludes.empty() && m_intersects.empty())
         return ruleNext(startSeconds, startFraction, afterSeconds, afterFraction);
     // The first run of a part at or after second t.
@@ -305,18 +427,63 @@ std::optional<int64_t> Calendar::nextSecond(int64_t startSeconds, int64_t startF
     noValidDate();
 }
 
+// The first run of a period (its matching days, in order, and its times of day) at or after second lo, with
+// BYSETPOS applied; anyPicked tells whether BYSETPOS picked any run of the period at all.
+std::optional<int64_t> Calendar::firstRunInPeriod(const int64_t* days, int nDays, const TimeSet& times, int64_t lo,
+                                                  bool& anyPicked) const
+{
+    const int64_t nTimes = times.size();
+    const int64_t count = nDays * nTimes;
+    std::optional<int64_t> found;
+    if (m_setPositions.empty()) {
+        const int64_t loDay = floorDiv(lo, kSecondsPerDay);
+        const int loTod = static_cast<int>(lo - loDay * kSecondsPerDay);
+        for (int j = 0; j < nDays && !found; ++j) {
+            if (days[j] > loDay) {
+                found = days[j] * kSecondsPerDay + times.at(0);
+            } else if (days[j] == loDay) {
+                const int64_t i = times.lowerBound(loTod);
+                if (i < nTimes)
+                    found = days[j] * kSecondsPerDay + times.at(i);
+            }
+        }
+        anyPicked = count > 0;
+        return found;
+    }
+    // The run times grow with their position, so the earliest picked one not before lo is the first in the
+    // period's order.
+    anyPicked = false;
+    for (int p : m_setPositions) {
+        const int64_t i = p > 0 ? p - 1 : count + p;
+        if (i < 0 || i >= count)
+            continue;
+        anyPicked = true;
+        const int64_t t = days[i / nTimes] * kSecondsPerDay + times.at(i % nTimes);
+        if (t >= lo && (!found || t < *found))
+            found = t;
+    }
+    return found;
+}
+
 std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFraction, int64_t afterSeconds,
                                           int64_t afterFraction) const
 {
-    Anchor a;
-    a.start = startSeconds;
-    a.startDay = floorDiv(a.start, kSecondsPerDay);
-    civilFromDays(a.startDay, a.year, a.month, a.day);
-    a.weekday = weekdayOf(a.startDay);
-    const int startTod = static_cast<int>(a.start - a.startDay * kSecondsPerDay);
-    a.hour = startTod / 3600;
-    a.minute = startTod / 60 % 60;
-    a.second = startTod % 60;
+    if (m_periodSchedule)
+        return periodNext(startSeconds, startFraction, afterSeconds, afterFraction);
+    if (m_uniformSteps) {
+        // No clause picks or moves a run: the runs are the start plus whole intervals of a fixed length.
+        static constexpr int64_t kUnitSeconds[] = {0, 0, 7 * kSecondsPerDay, kSecondsPerDay, 3600, 60, 1};
+        const int64_t lo = std::max(startFraction > afterFraction ? afterSeconds : afterSeconds + 1, startSeconds);
+        if (lo > kMaxInstant)
+            return std::nullopt;
+        const int64_t length = kUnitSeconds[static_cast<int>(m_frequency)] * m_interval;
+        const int64_t t = startSeconds + ceilDiv(lo - startSeconds, length) * length;
+        if (t > kMaxInstant)
+            return std::nullopt;
+        return t;
+    }
+
+    const Anchor a(startSeconds);
 
     // Run times derived from the start keep its fraction of a second, as Oracle's next run dates do; lo is the
     // first whole second whose run time, with that fraction, lies after `after`.
@@ -381,7 +548,6 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
     const int64_t lastDay = m_lastDate ? daysFromCivil(m_lastDate->year, m_lastDate->month, m_lastDate->day)
                                        : std::numeric_limits<int64_t>::max();
     std::array<int64_t, 371> days;
-    std::vector<int64_t> picked;
     for (;; k += step) {
         int64_t first = 0, last = 0; // day numbers of the period
         int64_t periodStart = 0;
@@ -424,6 +590,7 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
         if (periodStart > limit)
             noValidDate();
 
+        TimeSet times;
         int nDays = 0;
         if (unit > 0) {
             // Sub-daily: skip whole days, hours or minutes that the larger clauses exclude.
@@ -446,52 +613,42 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
                 continue;
             }
             days[nDays++] = first;
+            buildTimes(times, a, periodStart);
         } else {
-            for (int64_t n = first; n <= last; ++n)
-                if (dayMatches(DayFields(n), a))
-                    days[nDays++] = n;
+            buildTimes(times, a, periodStart);
+            // Every run of a period that ends before lo is before lo: none of its days need a look.
+            if (times.size() > 0 && last * kSecondsPerDay + times.at(times.size() - 1) < lo)
+                continue;
+            // BYSETPOS positions all counted from the same end pick among as many days from that end as the
+            // farthest position reaches; those days stand for the whole period.
+            const int64_t reach = m_setPositions.empty()       ? 0
+                                  : m_setPositions.front() > 0 ? ceilDiv(m_setPositions.back(), times.size())
+                                  : m_setPositions.back() < 0  ? ceilDiv(-int64_t(m_setPositions.front()), times.size())
+                                                               : 0;
+            if (reach > 0 && m_setPositions.back() < 0) {
+                for (DayFields day(last); day.dayNo >= first && nDays < reach; day.retreat())
+                    if (dayMatches(day, a))
+                        days[nDays++] = day.dayNo;
+                std::reverse(days.begin(), days.begin() + nDays);
+            } else {
+                for (DayFields day(first); day.dayNo <= last && (reach == 0 || nDays < reach); day.advance())
+                    if (dayMatches(day, a))
+                        days[nDays++] = day.dayNo;
+            }
         }
         if (nDays == 0)
             continue;
 
-        TimeSet times;
-        buildTimes(times, a, periodStart);
         const int64_t nTimes = times.size();
         const int64_t count = nDays * nTimes;
         if (count == 0)
             continue;
 
-        std::optional<int64_t> found;
-        if (m_setPositions.empty()) {
-            const int loTod = static_cast<int>(lo - loDay * kSecondsPerDay);
-            for (int j = 0; j < nDays && !found; ++j) {
-                if (days[j] > loDay) {
-                    found = days[j] * kSecondsPerDay + times.at(0);
-                } else if (days[j] == loDay) {
-                    const int64_t i = times.lowerBound(loTod);
-                    if (i < nTimes)
-                        found = days[j] * kSecondsPerDay + times.at(i);
-                }
-            }
-        } else {
-            picked.clear();
-            for (int p : m_setPositions) {
-                const int64_t i = p > 0 ? p - 1 : count + p;
-                if (i >= 0 && i < count)
-                    picked.push_back(i);
-            }
-            // A sub-daily period always holds the same number of times: if none is picked now, none ever is.
-            if (picked.empty() && unit > 0)
-                noValidDate();
-            std::sort(picked.begin(), picked.end());
-            for (int64_t i : picked) {
-                const int64_t t = days[i / nTimes] * kSecondsPerDay + times.at(i % nTimes);
-                if (t >= lo) {
-                    found = t;
-                    break;
-                }
-            }
-        }
+        bool anyPicked = false;
+        const std::optional<int64_t> found = firstRunInPeriod(days.data(), nDays, times, lo, anyPicked);
+        // A sub-daily period always holds the same number of times: if none is picked now, none ever is.
+        if (!m_setPositions.empty() && !anyPicked && unit > 0)
+            noValidDate();
         if (!found)
             continue;
         if (*found > kMaxInstant)
@@ -499,6 +656,55 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
 
         return found;
     }
+}
+
+std::optional<int64_t> Calendar::periodNext(int64_t startSeconds, int64_t startFraction, int64_t afterSeconds,
+                                            int64_t afterFraction) const
+{
+    const Anchor a(startSeconds);
+
+    int64_t lo = startFraction > afterFraction ? afterSeconds : afterSeconds + 1;
+    lo = std::max(lo, a.start);
+    if (lo > kMaxInstant)
+        return std::nullopt;
+    const int64_t loDay = floorDiv(lo, kSecondsPerDay);
+    const int64_t limitDay = loDay + kCycleDays;
+    const int64_t lastDay = m_lastDate ? daysFromCivil(m_lastDate->year, m_lastDate->month, m_lastDate->day)
+                                       : std::numeric_limits<int64_t>::max();
+    const Calendar& frequency = *m_periodSchedule;
+    const int cycle = frequency.m_periods;
+
+    std::optional<int64_t> boundary = frequency.nextSecond(a.start, startFraction, a.start - 1, startFraction);
+    std::vector<int64_t> days;
+    for (int64_t k = 0; boundary; ++k) {
+        const int64_t first = floorDiv(*boundary, kSecondsPerDay);
+        if (first > lastDay)
+            return std::nullopt;
+        if (first > limitDay)
+            noValidDate();
+        // The next run on a later day ends the period; without one there is no whole period left.
+        boundary = frequency.nextSecond(a.start, startFraction, first * kSecondsPerDay + kSecondsPerDay - 1, 999999);
+        if (!boundary)
+            return std::nullopt;
+        const int64_t last = floorDiv(*boundary, kSecondsPerDay) - 1;
+        if (last < loDay || k % m_interval != 0)
+            continue;
+        if (!m_byPeriods.empty() && !std::binary_search(m_byPeriods.begin(), m_byPeriods.end(), int(k % cycle) + 1))
+            continue;
+
+        days.clear();
+        for (int64_t n = first; n <= last; ++n)
+            if (periodDayMatches(DayFields(n), first, last))
+                days.push_back(n);
+        TimeSet times;
+        buildTimes(times, a, first * kSecondsPerDay);
+        bool anyPicked = false;
+        const std::optional<int64_t> found =
+            firstRunInPeriod(days.data(), static_cast<int>(days.size()), times, lo, anyPicked);
+        if (found)
+            return *found > kMaxInstant ? std::nullopt : found;
+    }
+    return std::nullopt;
 }
 
 } // namespace sandbox::calendar

@@ -1,5 +1,6 @@
 #include "sandbox/calendar/CalendarEvaluator.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -93,8 +94,7 @@ std::vector<int> parseRange(const QString& value, const QString& clause, int low
 const char* const kMonthNames[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 const char* const kDayNames[] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
 const char* const kFrequencies[] = {"YEARLY", "MONTHLY", "WEEKLY", "DAILY", "HOURLY", "MINUTELY", "SECONDLY"};
-const char* const kUnsupportedClauses[] = {"INCLUDE", "EXCLUDE", "INTERSECT", "OFFSET",
-                                           "SPAN",    "BYTIME",  "PERIODS",   "BYPERIOD"};
+const char* const kUnsupportedClauses[] = {"INCLUDE", "EXCLUDE", "INTERSECT", "OFFSET", "SPAN", "BYTIME"};
 
 enum Clause
 {
@@ -110,11 +110,13 @@ enum Clause
     ByMinute,
     BySecond,
     BySetPos,
+    Periods,
+    ByPeriod,
     ClauseCount
 };
-const char* const kClauseNames[ClauseCount] = {"FREQ",      "INTERVAL", "BYMONTH",    "BYWEEKNO",
-                                               "BYYEARDAY", "BYDATE",   "BYMONTHDAY", "BYDAY",
-                                               "BYHOUR",    "BYMINUTE", "BYSECOND",   "BYSETPOS"};
+const char* const kClauseNames[ClauseCount] = {"FREQ",     "INTERVAL",   "BYMONTH", "BYWEEKNO", "BYYEARDAY",
+                                               "BYDATE",   "BYMONTHDAY", "BYDAY",   "BYHOUR",   "BYMINUTE",
+                                               "BYSECOND", "BYSETPOS",   "PERIODS", "BYPERIOD"};
 
 int indexOf(const char* const* names, int count, const QString& word)
 {
@@ -135,6 +137,23 @@ int daysInMonth(int year, int month)
     return month == 2 && (year == 0 || isLeapYear(year)) ? 29 : days[month - 1];
 }
 
+// The length of an OFFSET or a SPAN, "<n>D" or "<n>W", in days: at least one day, at most a year.
+bool parseDuration(const QString& text, int& days)
+{
+    if (text.size() < 2 || (!text.endsWith(QLatin1Char('D')) && !text.endsWith(QLatin1Char('W'))))
+        return false;
+    int n = 0;
+    if (!text[0].isDigit() || !parseNumber(text.chopped(1), false, n) || n > 366)
+        return false;
+    days = text.endsWith(QLatin1Char('W')) ? n * 7 : n;
+    return days >= 1 && days <= 366;
+}
+
+bool isPredefinedFrequency(const QString& word)
+{
+    return indexOf(kFrequencies, std::size(kFrequencies), word.trimmed().toUpper()) >= 0;
+}
+
 } // namespace
 
 bool isPlsqlDateExpression(const QString& text)
@@ -145,6 +164,12 @@ bool isPlsqlDateExpression(const QString& text)
 }
 
 Calendar Calendar::parse(const QString& expression)
+{
+    return parseRule(expression, nullptr, QString(), nullptr);
+}
+
+Calendar Calendar::parseRule(const QString& expression, const ScheduleLookup* lookup, const QString& owner,
+                             QStringList* chain)
 {
     if (expression.trimmed().isEmpty())
         fail(27411, QStringLiteral("empty string is not a valid repeat interval."));
@@ -187,9 +212,17 @@ Calendar Calendar::parse(const QString& expression)
             QStringLiteral("^([A-Z][A-Z0-9_$#]*|\"[^\"]+\")(\\.([A-Z][A-Z0-9_$#]*|\"[^\"]+\"))?$"));
         if (!name.match(freq).hasMatch())
             fail(27452, QStringLiteral("\"%1\" is an invalid name for a database object.").arg(values[Freq]));
-        unimplemented(QStringLiteral("the named schedule %1 as frequency").arg(values[Freq]));
+        if (!lookup || !*lookup)
+            unimplemented(QStringLiteral("the named schedule %1 as frequency").arg(values[Freq]));
+        // A user-defined frequency: the named schedule's run days begin the periods, which are days long at
+        // least, so the times of day follow the rules of a daily frequency.
+        c.m_periodSchedule = resolveSchedule(values[Freq], *lookup, owner, *chain);
+        c.m_frequency = Frequency::Daily;
+    } else {
+        c.m_frequency = static_cast<Frequency>(f);
+        c.m_uniformSteps = c.m_frequency >= Frequency::Weekly &&
+                           std::count(std::begin(present), std::end(present), true) == 1 + int(present[Interval]);
     }
-    c.m_frequency = static_cast<Frequency>(f);
 
     if (present[Interval]) {
         int n = 0;
@@ -223,25 +256,47 @@ Calendar Calendar::parse(const QString& expression)
     }
 
     if (present[ByDate]) {
+        // [YYYY]MMDD, then an offset ("+"|"-") ["OFFSET:"] <n>D|W, or a span ("+"|"-"|"^") "SPAN:" <n>D|W.
+        static const QRegularExpression dateItem(
+            QStringLiteral("^([0-9]{4}|[0-9]{8})(?:([-+^])(OFFSET:|SPAN:)?([0-9A-Z]*))?$"));
         for (const QString& item : splitList(values[ByDate], QStringLiteral("BYDATE"))) {
-            if (item.contains(QLatin1String("OFFSET")))
-                unimplemented(QStringLiteral("OFFSET in BYDATE"));
-            if (item.contains(QLatin1String("SPAN")))
-                unimplemented(QStringLiteral("SPAN in BYDATE"));
-            int n = 0;
-            if ((item.size() != 4 && item.size() != 8) || !parseNumber(item, false, n) || !item[0].isDigit())
+            const QRegularExpressionMatch match = dateItem.match(item);
+            if (!match.hasMatch())
                 invalidValue(QStringLiteral("BYDATE"));
-            Date d{item.size() == 8 ? n / 10000 : 0, n / 100 % 100, n % 100};
+            const QString digits = match.captured(1);
+            const int n = digits.toInt();
+            Date d{digits.size() == 8 ? n / 10000 : 0, n / 100 % 100, n % 100};
             if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > daysInMonth(d.year, d.month) ||
-                (item.size() == 8 && d.year < 1))
+                (digits.size() == 8 && d.year < 1))
                 invalidValue(QStringLiteral("BYDATE"));
+            if (!match.captured(2).isEmpty()) {
+                const QChar sign = match.captured(2)[0];
+                const bool span = match.captured(3) == QLatin1String("SPAN:");
+                int days = 0;
+                if (!parseDuration(match.captured(4), days) || (sign == QLatin1Char('^') && !span))
+                    invalidValue(QStringLiteral("BYDATE"));
+                if (!span) {
+                    d.first = d.last = sign == QLatin1Char('-') ? -days : days;
+                } else if (sign == QLatin1Char('+')) {
+                    d.last = days - 1;
+                } else if (sign == QLatin1Char('-')) {
+                    d.first = -(days - 1);
+                } else {
+                    // Centred on the date: an even number of days grows to the next odd one.
+                    d.first = -(days / 2);
+                    d.last = days / 2;
+                }
+                c.m_shiftedDates = true;
+            }
             c.m_dates.push_back(d);
         }
         c.m_hasDates = true;
-        if (std::all_of(c.m_dates.begin(), c.m_dates.end(), [](const Date& d) { return d.year > 0; }))
-            c.m_lastDate = *std::max_element(c.m_dates.begin(), c.m_dates.end(), [](const Date& x, const Date& y) {
-                return std::tie(x.year, x.month, x.day) < std::tie(y.year, y.month, y.day);
-            });
+        if (std::all_of(c.m_dates.begin(), c.m_dates.end(), [](const Date& d) { return d.year > 0; })) {
+            QDate latest;
+            for (const Date& d : c.m_dates)
+                latest = std::max(latest, QDate(d.year, d.month, d.day).addDays(d.last));
+            c.m_lastDate = Date{latest.year(), latest.month(), latest.day()};
+        }
     }
 
     if (present[ByMonthDay]) {
@@ -263,10 +318,12 @@ Calendar Calendar::parse(const QString& expression)
                 c.m_weekdays |= uint8_t(1u << weekday);
                 continue;
             }
-            // Numbered days count within a month or a year, so only those frequencies take them.
-            const int limit = c.m_frequency == Frequency::Yearly ? 53 : 5;
+            // Numbered days count within a month, a year or a user-defined period, so only those frequencies
+            // take them.
+            const bool periods = c.m_periodSchedule != nullptr;
+            const int limit = c.m_frequency == Frequency::Yearly || periods ? 53 : 5;
             int n = 0;
-            if ((c.m_frequency != Frequency::Yearly && c.m_frequency != Frequency::Monthly) ||
+            if ((c.m_frequency != Frequency::Yearly && c.m_frequency != Frequency::Monthly && !periods) ||
                 !parseNumber(match.captured(1), true, n) || n == 0 || n > limit || n < -limit)
                 invalidValue(QStringLiteral("BYDAY"));
             c.m_ordinalDays.push_back({n, weekday});
@@ -282,6 +339,18 @@ Calendar Calendar::parse(const QString& expression)
         c.m_seconds = sortedUnique(parseRange(values[BySecond], QStringLiteral("BYSECOND"), 0, 59));
     if (present[BySetPos])
         c.m_setPositions = sortedUnique(parseRange(values[BySetPos], QStringLiteral("BYSETPOS"), -9999, 9999));
+
+    if (present[Periods])
+        c.m_periods = parseRange(values[Periods], QStringLiteral("PERIODS"), 1, 100).front();
+    if (present[Periods] && values[Periods].contains(QLatin1Char(',')))
+        invalidValue(QStringLiteral("PERIODS"));
+    if (present[ByPeriod]) {
+        // Periods are those of a user-defined frequency whose schedule says how many make up its cycle.
+        if (!c.m_periodSchedule || c.m_periodSchedule->m_periods == 0)
+            syntaxError();
+        c.m_byPeriods =
+            sortedUnique(parseRange(values[ByPeriod], QStringLiteral("BYPERIOD"), 1, c.m_periodSchedule->m_periods));
+    }
 
     return c;
 }
@@ -320,6 +389,12 @@ bool namesSchedules(const QString& expression)
         return false;
     if (!clauses.first().contains(QLatin1Char('=')))
         return true;
+    const QString first = clauses.first();
+    if (keywordOf(first) == QLatin1String("FREQ")) {
+        const QString freq = first.mid(first.indexOf(QLatin1Char('=')) + 1).trimmed();
+        if (!freq.isEmpty() && !isPredefinedFrequency(freq))
+            return true;
+    }
     return std::any_of(clauses.begin(), clauses.end(), [](const QString& clause) {
         return clause.contains(QLatin1Char('=')) && indexOf(kCombiningNames, CombiningCount, keywordOf(clause)) >= 0;
     });
@@ -367,7 +442,7 @@ Calendar Calendar::parseCombined(const QString& expression, const ScheduleLookup
         c.m_hasRule = false;
         c.m_list = resolveList(*scheduleList, lookup, owner, chain);
     } else {
-        c = parse(rule.join(QLatin1Char(';')));
+        c = parseRule(rule.join(QLatin1Char(';')), &lookup, owner, &chain);
     }
     if (present[Include])
         c.m_includes = resolveList(lists[Include], lookup, owner, chain);
@@ -381,33 +456,57 @@ Calendar Calendar::parseCombined(const QString& expression, const ScheduleLookup
 Calendar::Parts Calendar::resolveList(const QString& list, const ScheduleLookup& lookup, const QString& owner,
                                       QStringList& chain)
 {
-    static const QRegularExpression name(QStringLiteral("^([A-Z][A-Z0-9_$#]*)(\\.([A-Z][A-Z0-9_$#]*))?$"));
     Parts parts;
-    for (const QString& item : list.split(QLatin1Char(','))) {
-        const QString text = item.trimmed().toUpper();
-        if (text.contains(QLatin1Char('+')) || text.contains(QLatin1Char('-')))
-            unimplemented(QStringLiteral("an offset on the named schedule %1").arg(item.trimmed()));
-        const QRegularExpressionMatch match = name.match(text);
-        if (!match.hasMatch()) {
-            if (text.isEmpty())
-                syntaxError();
-            fail(27452, QStringLiteral("\"%1\" is an invalid name for a database object.").arg(item.trimmed()));
-        }
-        const QString schemaOwner = match.hasCaptured(3) && !match.captured(3).isEmpty() ? match.captured(1) : owner;
-        const QString schedule =
-            match.hasCaptured(3) && !match.captured(3).isEmpty() ? match.captured(3) : match.captured(1);
-        const QString key = schemaOwner + QLatin1Char('.') + schedule;
-        // A schedule that takes part in its own definition has no run times to give.
-        if (chain.contains(key))
-            syntaxError();
-        const std::optional<QString> repeat = lookup(schemaOwner, schedule);
-        if (!repeat)
-            fail(27412, QStringLiteral("repeat interval or calendar contains invalid identifier: %1").arg(text));
-        chain << key;
-        parts.push_back(std::make_shared<const Calendar>(parseCombined(*repeat, lookup, schemaOwner, chain)));
-        chain.removeLast();
-    }
+    for (const QString& item : list.split(QLatin1Char(',')))
+        parts.push_back(resolveSchedule(item, lookup, owner, chain));
     return parts;
+}
+
+std::shared_ptr<const Calendar> Calendar::resolveSchedule(const QString& item, const ScheduleLookup& lookup,
+                                                          const QString& owner, QStringList& chain)
+{
+    static const QRegularExpression name(QStringLiteral("^([A-Z][A-Z0-9_$#]*)(\\.([A-Z][A-Z0-9_$#]*))?$"));
+    static const QRegularExpression signs(QStringLiteral("[-+]"));
+    QString text = item.trimmed().toUpper();
+    // A named schedule may carry an offset: ("+"|"-") ["OFFSET:"] <n>D|W moves its run times.
+    int shiftDays = 0;
+    const qsizetype sign = text.indexOf(signs);
+    if (sign >= 0) {
+        QString offset = text.mid(sign + 1).trimmed();
+        if (offset.startsWith(QLatin1String("OFFSET:")))
+            offset = offset.mid(7);
+        if (!parseDuration(offset, shiftDays))
+            syntaxError();
+        if (text[sign] == QLatin1Char('-'))
+            shiftDays = -shiftDays;
+        text = text.left(sign).trimmed();
+    }
+    const QRegularExpressionMatch match = name.match(text);
+    if (!match.hasMatch()) {
+        if (text.isEmpty())
+            syntaxError();
+        fail(27452, QStringLiteral("\"%1\" is an invalid name for a database object.").arg(item.trimmed()));
+    }
+    const QString schemaOwner = match.hasCaptured(3) && !match.captured(3).isEmpty() ? match.captured(1) : owner;
+    const QString schedule =
+        match.hasCaptured(3) && !match.captured(3).isEmpty() ? match.captured(3) : match.captured(1);
+    const QString key = schemaOwner + QLatin1Char('.') + schedule;
+    // A schedule that takes part in its own definition has no run times to give.
+    if (chain.contains(key))
+        syntaxError();
+    const std::optional<QString> repeat = lookup(schemaOwner, schedule);
+    if (!repeat)
+        fail(27412, QStringLiteral("repeat interval or calendar contains invalid identifier: %1").arg(text));
+    chain << key;
+    auto part = std::make_shared<const Calendar>(parseCombined(*repeat, lookup, schemaOwner, chain));
+    chain.removeLast();
+    if (shiftDays == 0)
+        return part;
+    Calendar shifted;
+    shifted.m_hasRule = false;
+    shifted.m_list = {part};
+    shifted.m_shiftSeconds = int64_t(shiftDays) * 86400;
+    return std::make_shared<const Calendar>(std::move(shifted));
 }
 
 } // namespace sandbox::calendar

@@ -117,8 +117,9 @@ TEST_F(CalendarEvaluationTest, InvalidExpressionFailsOnTheFirstBlockWithTheServe
         {QStringLiteral("FREQ=DAILY;BYHOUR=8;BYHOUR=9"), QStringLiteral("ORA-27")},
         {QStringLiteral("FREQ=DAILY;BYMINUTE='5'"), QStringLiteral("ORA-27")},
         {QStringLiteral("FREQ=YEARLY;BYMONTH=FEB;BYMONTHDAY=30"), QStringLiteral("ORA-27")},
-        // A named schedule as frequency is Oracle syntax the sandbox does not evaluate: it says so.
-        {QStringLiteral("FREQ=FORTNIGHTLY"), QStringLiteral("ORA-03001: unimplemented feature")},
+        // A named schedule as frequency must exist, as every calendar an expression refers to.
+        {QStringLiteral("FREQ=FORTNIGHTLY"),
+         QStringLiteral("ORA-27412: repeat interval or calendar contains invalid identifier: FORTNIGHTLY")},
     };
     for (const Case& c : invalid) {
         SCOPED_TRACE(c.expression.toStdString());
@@ -332,8 +333,9 @@ TEST_F(CombinedScheduleTest, MisusedNamesFailWithOraclesErrors)
         // The clauses of the expression itself are checked as before.
         {QStringLiteral("FREQ=DAILY;BYHOUR=25;EXCLUDE=HOLIDAYS"),
          QStringLiteral("ORA-27414: invalid BYHOUR clause value")},
-        // What the sandbox does not evaluate still says so.
-        {QStringLiteral("FREQ=DAILY;EXCLUDE=HOLIDAYS+OFFSET:2D"), QStringLiteral("ORA-03001: unimplemented feature")},
+        // An offset on a named schedule is a number of days or weeks.
+        {QStringLiteral("FREQ=DAILY;EXCLUDE=HOLIDAYS+OFFSET:2"),
+         QStringLiteral("ORA-27418: syntax error in repeat interval or calendar")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expression.toStdString());
@@ -369,4 +371,38 @@ TEST_F(CombinedScheduleTest, JobsAndSchedulesWithCombinedIntervals)
     EXPECT_TRUE(named.ok) << named.error.toStdString();
     EXPECT_EQ(named.stamps,
               (QStringList{QStringLiteral("01.02.2025 09:00:00"), QStringLiteral("01.03.2025 09:00:00")}));
+}
+
+// A fiscal year created as a schedule serves as the frequency of the expressions evaluated on the server, and
+// jobs take their next run from it.
+TEST_F(CombinedScheduleTest, FiscalYearScheduleServesAsFrequency)
+{
+    ASSERT_EQ(createSchedule(scott, QStringLiteral("FISCAL_QUARTERS"),
+                             QStringLiteral("FREQ=YEARLY;BYDATE=0301,0601,0901,1201;PERIODS=4")),
+              QString());
+    const Evaluation quarters =
+        evaluate(teotExpression, QStringLiteral("FREQ=FISCAL_QUARTERS;BYDAY=-1FRI;BYPERIOD=2,4"),
+                 kalyx::encodeDateTime(2025, 3, 1, 9, 0, 0), 3);
+    EXPECT_TRUE(quarters.ok) << quarters.error.toStdString();
+    EXPECT_EQ(quarters.stamps,
+              (QStringList{QStringLiteral("29.08.2025 09:00:00"), QStringLiteral("27.02.2026 09:00:00"),
+                           QStringLiteral("28.08.2026 09:00:00")}));
+    // Dates moved within the year need no schedule, named schedules with an offset do.
+    const Evaluation eves =
+        evaluate(teotExpression, QStringLiteral("FREQ=YEARLY;BYDATE=0301-OFFSET:1D;INCLUDE=HOLIDAYS-1D"),
+                 kalyx::encodeDateTime(2027, 1, 1, 9, 0, 0), 3);
+    EXPECT_TRUE(eves.ok) << eves.error.toStdString();
+    EXPECT_EQ(eves.stamps, (QStringList{QStringLiteral("28.02.2027 09:00:00"), QStringLiteral("03.07.2027 09:00:00"),
+                                        QStringLiteral("24.12.2027 09:00:00")}));
+
+    EXPECT_TRUE(createSchedule(scott, QStringLiteral("BAD_PERIODS"), QStringLiteral("FREQ=FISCAL_QUARTERS;BYPERIOD=5"))
+                    .startsWith(QLatin1String("ORA-27414: invalid BYPERIOD clause value")));
+    ASSERT_TRUE(DBMSScheduler->Sched_Create_Job(TJobOwnActionOwnSchedule{}, QStringLiteral("J_QUARTERS"),
+                                                QStringLiteral("PLSQL_BLOCK"), QStringLiteral("begin null; end;"), 0,
+                                                kalyx::encodeDateTime(2025, 3, 1, 9, 0, 0),
+                                                QStringLiteral("FREQ=FISCAL_QUARTERS;BYPERIOD=2,4"), 0,
+                                                QStringLiteral("DEFAULT_JOB_CLASS"), true, false, QString()));
+    EXPECT_EQ(scalar(scott, QStringLiteral("select to_char(NEXT_RUN_DATE, 'dd.mm.yyyy hh24:mi') from "
+                                           "USER_SCHEDULER_JOBS where JOB_NAME = 'J_QUARTERS'")),
+              QStringLiteral("01.06.2025 09:00"));
 }

@@ -457,6 +457,141 @@ TEST(CalendarRuns, LongIntervalsStillReachTheirNextPeriod)
     EXPECT_EQ(show(c.next(at("2000-01-01 00:00:00"), at("2000-01-01 00:00:00"))), "2500-01-01 00:00:00");
 }
 
+// A week can run into the next month and year: each of its days must still know its own day of the month and
+// of the year, and the length of its year.
+TEST(CalendarRuns, WeeksAcrossTheTurnOfMonthsAndYears)
+{
+    const std::vector<RunCase> cases = {
+        {"first and last day of the year",
+         "FREQ=WEEKLY;BYYEARDAY=1,-1",
+         "2026-12-15 10:00:00",
+         "2026-12-15 10:00:00",
+         {"2026-12-31 10:00:00", "2027-01-01 10:00:00", "2027-12-31 10:00:00", "2028-01-01 10:00:00"}},
+        {"first and last day of the month",
+         "FREQ=WEEKLY;BYMONTHDAY=1,-1",
+         "2026-12-15 10:00:00",
+         "2026-12-15 10:00:00",
+         {"2026-12-31 10:00:00", "2027-01-01 10:00:00", "2027-01-31 10:00:00", "2027-02-01 10:00:00",
+          "2027-02-28 10:00:00", "2027-03-01 10:00:00"}},
+        {"the 366th day from the end is New Year's Day of a leap year",
+         "FREQ=WEEKLY;BYYEARDAY=-366",
+         "2027-12-15 10:00:00",
+         "2027-12-15 10:00:00",
+         {"2028-01-01 10:00:00", "2032-01-01 10:00:00", "2036-01-01 10:00:00"}},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(runs(Calendar::parse(QString::fromLatin1(c.expression)), at(c.start), at(c.after), c.expected.size()),
+                  c.expected);
+    }
+}
+
+// Calendars of FREQ and INTERVAL alone are stepped by arithmetic; listing all twelve months changes none of their
+// runs but takes them clause by clause, so both must agree step for step, fractions and the end of time included.
+TEST(CalendarRuns, EvenlySpacedRunsAgreeWithTheClauseByClauseEvaluation)
+{
+    const char* const expressions[] = {
+        "FREQ=WEEKLY",   "FREQ=WEEKLY;INTERVAL=3",    "FREQ=DAILY",    "FREQ=DAILY;INTERVAL=999",
+        "FREQ=HOURLY",   "FREQ=hourly; INTERVAL=5",   "FREQ=MINUTELY", "FREQ=MINUTELY;INTERVAL=7",
+        "FREQ=SECONDLY", "FREQ=SECONDLY;INTERVAL=13",
+    };
+    struct Window
+    {
+        const char* start;
+        qint64 afterOffsetMs; // `after` of the first step, relative to the start
+    };
+    const Window windows[] = {
+        {"2026-12-15 10:17:43.250", -86400000},
+        {"2026-12-15 10:17:43.250", 0},
+        {"2026-12-15 10:17:43.250", 100},
+        {"2026-12-15 10:17:43.250", 12345678},
+        {"2024-02-29 23:59:59", 1},
+        {"1899-12-29 23:30:00.999", 0},
+        {"9999-12-31 22:59:58", 0},
+    };
+    for (const char* text : expressions) {
+        const Calendar fast = Calendar::parse(QString::fromLatin1(text));
+        const Calendar general =
+            Calendar::parse(QString::fromLatin1(text) + QStringLiteral(";BYMONTH=1,2,3,4,5,6,7,8,9,10,11,12"));
+        for (const Window& w : windows) {
+            SCOPED_TRACE(std::string(text) + " from " + w.start + " after " + std::to_string(w.afterOffsetMs));
+            const QDateTime start = at(w.start);
+            QDateTime after = start.addMSecs(w.afterOffsetMs);
+            for (int i = 0; i < 300; ++i) {
+                const std::optional<QDateTime> expected = general.next(start, after);
+                ASSERT_EQ(fast.next(start, after), expected) << "step " << i;
+                if (!expected)
+                    break;
+                after = *expected;
+            }
+            // The same on the sandbox's wall-clock microseconds, with a fraction finer than a millisecond.
+            const qint64 startMicros = QDate(1899, 12, 30).daysTo(start.date()) * 86400000000LL +
+                                       start.time().msecsSinceStartOfDay() * 1000LL + 7;
+            qint64 afterMicros = startMicros + w.afterOffsetMs * 1000;
+            for (int i = 0; i < 300; ++i) {
+                const std::optional<qint64> expected = general.nextWallMicros(startMicros, afterMicros);
+                ASSERT_EQ(fast.nextWallMicros(startMicros, afterMicros), expected) << "step " << i;
+                if (!expected)
+                    break;
+                afterMicros = *expected;
+            }
+        }
+    }
+}
+
+// BYSETPOS positions all counted from one end are picked from as few days of that end as they reach. A position
+// of the other end that no period here reaches (fewer than 9999 runs in each) changes no run but makes the whole
+// period count, so both must agree step for step.
+TEST(CalendarRuns, PositionsFromOneEndAgreeWithTheWholePeriod)
+{
+    struct PositionCase
+    {
+        const char* expression;
+        const char* unreachable; // the position that makes the whole period count
+    };
+    const PositionCase cases[] = {
+        {"FREQ=MONTHLY;BYDAY=MON,TUE,WED,THU,FRI;BYSETPOS=-1;BYHOUR=18;BYMINUTE=0;BYSECOND=0", "9999"},
+        {"FREQ=MONTHLY;BYDAY=MON,TUE,WED,THU,FRI;BYSETPOS=-3,-2;BYHOUR=9,18", "9999"},
+        {"FREQ=MONTHLY;BYDAY=MON,TUE,WED,THU,FRI;BYSETPOS=1;BYHOUR=9", "-9999"},
+        {"FREQ=MONTHLY;BYDAY=MON,FRI;BYSETPOS=2,5;BYHOUR=9,12,17", "-9999"},
+        {"FREQ=MONTHLY;BYMONTHDAY=29,30,31;BYSETPOS=-3", "9999"},
+        {"FREQ=WEEKLY;BYMONTHDAY=-1;BYSETPOS=-1", "9999"},
+        {"FREQ=WEEKLY;BYYEARDAY=-1;BYSETPOS=-1", "9999"},
+        {"FREQ=WEEKLY;BYYEARDAY=1,2,-2,-1;BYSETPOS=-2", "9999"},
+        {"FREQ=WEEKLY;BYYEARDAY=366;BYSETPOS=-1", "9999"},
+        {"FREQ=WEEKLY;BYMONTHDAY=1,2;BYSETPOS=2", "-9999"},
+        {"FREQ=WEEKLY;BYDAY=MON,FRI;BYHOUR=8,12,17;BYSETPOS=-4", "9999"},
+        {"FREQ=YEARLY;BYDAY=FRI;BYSETPOS=-53,-1", "9999"},
+        {"FREQ=YEARLY;BYDAY=-1FRI,1MON;BYMONTH=2,3;BYSETPOS=-2", "9999"},
+        {"FREQ=YEARLY;BYMONTHDAY=29;BYMONTH=2;BYSETPOS=-1", "9999"},
+        {"FREQ=YEARLY;BYDAY=SAT,SUN;BYSETPOS=1,100", "-9999"},
+        {"FREQ=DAILY;BYHOUR=6,12,18;BYSETPOS=-2", "9999"},
+        {"FREQ=DAILY;INTERVAL=3;BYHOUR=6,12,18;BYSETPOS=2", "-9999"},
+    };
+    // The leap year 2032 ends on a Friday: its last week runs into 2033.
+    const char* const starts[] = {"2026-12-15 10:00:00.500", "2027-12-27 00:00:00", "2028-02-28 18:00:00",
+                                  "2032-12-20 00:00:00"};
+    for (const PositionCase& c : cases) {
+        const Calendar fromOneEnd = Calendar::parse(QString::fromLatin1(c.expression));
+        const Calendar whole =
+            Calendar::parse(QString::fromLatin1(c.expression)
+                                .replace(QStringLiteral("BYSETPOS="),
+                                         QStringLiteral("BYSETPOS=%1,").arg(QLatin1String(c.unreachable))));
+        for (const char* startText : starts) {
+            SCOPED_TRACE(std::string(c.expression) + " from " + startText);
+            const QDateTime start = at(startText);
+            QDateTime after = start;
+            for (int i = 0; i < 200; ++i) {
+                const std::optional<QDateTime> expected = whole.next(start, after);
+                ASSERT_EQ(fromOneEnd.next(start, after), expected) << "step " << i;
+                if (!expected)
+                    break;
+                after = *expected;
+            }
+        }
+    }
+}
+
 struct ErrorCase
 {
     const char* expression;
@@ -532,11 +667,8 @@ TEST(CalendarParse, UnsupportedSyntaxSaysSo)
         "FREQ=DAILY;OFFSET=2",
         "FREQ=DAILY;SPAN=2D",
         "FREQ=DAILY;BYTIME=0800",
-        "FREQ=YEARLY;PERIODS=4",
-        "FREQ=YEARLY;BYPERIOD=1",
+        // Named schedules need a lookup to be resolved.
         "FREQ=FISCAL_QUARTERS;BYDAY=MON",
-        "FREQ=YEARLY;BYDATE=0310+OFFSET:2",
-        "FREQ=YEARLY;BYDATE=0310+SPAN:2D",
     };
     for (const char* text : unsupported) {
         SCOPED_TRACE(text);
