@@ -162,7 +162,7 @@ public:
     // Brings the jobs up to the sandbox clock: background runs that have ended, then the scheduled runs that
     // are due, at most kMaxCatchUpRuns per job and request.
     void settle();
-    // Tells the server when anything can next fall due, after a catch-up has committed.
+    // Tells the server when anything can next fall due, once a settle that found nothing to run has committed.
     void noteCaughtUp();
     void settleRunning();
     void runDueJobs();
@@ -186,6 +186,16 @@ private:
     Server& m_srv;
     QString m_user;
     QStringList m_columns;
+    // Set when runDueJobs found nothing due: the earliest next run of any job (UTC).
+    std::optional<qint64> m_nextDue;
+    // What settle leaves for noteCaughtUp.
+    struct Settled
+    {
+        Server::StorageVersion version;
+        qint64 runningEnd; // wall time
+        qint64 nextDue;    // UTC
+    };
+    std::optional<Settled> m_settled;
 };
 
 } // namespace sandbox::sched

@@ -195,6 +195,13 @@ void Scheduler::settle()
         settleRunning();
         runDueJobs();
         purgeByClassHistory();
+        if (m_nextDue) {
+            // Inside the write transaction no other process commits: the version is the one these times hold for.
+            const auto running = m_srv.storageQuery(QStringLiteral("SELECT min(UNTIL_MICROS) FROM SB_RUNNING"));
+            const qint64 runningEnd =
+                running[0][0].isNull() ? std::numeric_limits<qint64>::max() : running[0][0].toLongLong();
+            m_settled = Settled{m_srv.storageVersion(), runningEnd, *m_nextDue};
+        }
     } catch (...) {
         busy = false;
         throw;
@@ -204,22 +211,8 @@ void Scheduler::settle()
 
 void Scheduler::noteCaughtUp()
 {
-    // The version first: a commit by another process while the times are read makes them count for an older
-    // state, which the next request sees as changed.
-    const Server::StorageVersion version = m_srv.storageVersion();
-    constexpr qint64 none = std::numeric_limits<qint64>::max();
-    const auto running = m_srv.storageQuery(QStringLiteral("SELECT min(UNTIL_MICROS) FROM SB_RUNNING"));
-    const qint64 runningEnd = running[0][0].isNull() ? none : running[0][0].toLongLong();
-    // The same jobs runDueJobs looks at; julianday() reads the stored texts with their zones as UTC. A second
-    // earlier covers the rounding of its days.
-    const auto next = m_srv.storageQuery(
-        QStringLiteral("SELECT min(julianday(NEXT_RUN_DATE)) FROM SB_JOBS WHERE ENABLED = 'TRUE' AND STATE IN "
-                       "('SCHEDULED', 'RETRY SCHEDULED')"));
-    constexpr double kJulianOfEpoch = 2415018.5; // 1899-12-30 00:00
-    const qint64 nextDue =
-        next[0][0].isNull() ? none
-                            : clampedInt64((next[0][0].toDouble() - kJulianOfEpoch) * double(kMicrosPerDay)) - 1000000;
-    m_srv.noteCaughtUp(version, runningEnd, nextDue);
+    if (m_settled)
+        m_srv.noteCaughtUp(m_settled->version, m_settled->runningEnd, m_settled->nextDue);
 }
 
 void Scheduler::settleRunning()
@@ -243,11 +236,19 @@ void Scheduler::runDueJobs()
                        "NEXT_RUN_DATE < ? AND STATE IN ('SCHEDULED', 'RETRY SCHEDULED')"),
         {latest});
     QVector<ObjName> due;
-    for (const auto& r : candidates)
-        if (classifyTime(r[2].toString()).utcMicros() < now)
+    // The jobs not read here run an hour from now at the earliest.
+    qint64 nextDue = now + 3600000000LL;
+    for (const auto& r : candidates) {
+        const OraTime next = classifyTime(r[2].toString());
+        if (next.utcMicros() < now)
             due.push_back({r[0].toString(), r[1].toString()});
-    if (due.isEmpty())
+        else if (next.kind != TimeKind::None)
+            nextDue = std::min(nextDue, next.utcMicros());
+    }
+    if (due.isEmpty()) {
+        m_nextDue = nextDue;
         return;
+    }
     // All catch-up runs of one request commit together.
     m_srv.execStorage(QStringLiteral("SAVEPOINT sb_runs"));
     try {

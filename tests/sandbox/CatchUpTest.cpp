@@ -8,15 +8,16 @@
 #include <functional>
 
 // The catch-up before each request is skipped while nothing can be due; whatever makes a job due in
-// between must still be seen by the next request. The clock starts at 05.03.2024 14:30:00 +01:00.
+// between must still be seen by the next request. The clock starts at 05.03.2024 14:30:00 +01:00 unless a
+// case sets it.
 class CatchUpTest : public SandboxFixture
 {
 protected:
-    // A daily job whose next run is at 15:00, half an hour from now.
+    // A daily job whose next run is at 15:00 (or the given time) today, by default half an hour from now.
     static void seedJob(sandbox::Server& s, const QString& enabled = QStringLiteral("TRUE"),
-                        const QString& state = QStringLiteral("SCHEDULED"))
+                        const QString& state = QStringLiteral("SCHEDULED"), QTime at = QTime(15, 0))
     {
-        const QDateTime next(QDate(2024, 3, 5), QTime(15, 0), QTimeZone(3600));
+        const QDateTime next(QDate(2024, 3, 5), at, QTimeZone(3600));
         s.addJob(QStringLiteral("SCOTT"), QStringLiteral("J"),
                  {{QStringLiteral("SCHEDULE_TYPE"), QStringLiteral("CALENDAR")},
                   {QStringLiteral("REPEAT_INTERVAL"), QStringLiteral("FREQ=DAILY")},
@@ -40,9 +41,13 @@ TEST_F(CatchUpTest, JobMadeDueAfterAQuietRequestRunsOnTheNext)
         std::function<void(sandbox::Server&)> makeDue;
         // When set, a request finds nothing due yet, and the clock then moves this far without any write.
         double thenSeconds = 0;
+        QTime clock = QTime(14, 30);
+        QTime nextRun = QTime(15, 0);
     };
     const Case cases[] = {
         {"the clock passes the next run", true, [](sandbox::Server& s) { s.advanceClock(3600); }},
+        {"the clock passes a next run many hours away", true, [](sandbox::Server& s) { s.advanceClock(16 * 3600); }, 0,
+         QTime(0, 30), QTime(16, 0)},
         {"the next run is moved into the past in storage", true,
          [](sandbox::Server& s) {
              s.execStorage(QStringLiteral("UPDATE SB_JOBS SET NEXT_RUN_DATE = '2024-03-05 14:00:00.000000 +01:00'"));
@@ -66,8 +71,9 @@ TEST_F(CatchUpTest, JobMadeDueAfterAQuietRequestRunsOnTheNext)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         auto server = makeServer();
+        server->setClock(QDateTime(QDate(2024, 3, 5), c.clock, QTimeZone(3600)));
         seedJob(*server, c.enabled ? QStringLiteral("TRUE") : QStringLiteral("FALSE"),
-                c.enabled ? QStringLiteral("SCHEDULED") : QStringLiteral("DISABLED"));
+                c.enabled ? QStringLiteral("SCHEDULED") : QStringLiteral("DISABLED"), c.nextRun);
         TSQLConnection* scott = connect(server, QStringLiteral("scott"), QStringLiteral("tiger"));
         // Two quiet requests: the second finds the catch-up already done.
         EXPECT_EQ(runCount(scott), QStringLiteral("0"));
