@@ -1092,7 +1092,7 @@ DbResult Server::fetch(sqlite3_stmt* st, const Translation& tr, bool wantRows)
             types[i] = typeOfHint(tr.hints.value(c.name, TypeHint::None));
         result.columns << c;
     }
-    // Columns of unknown type are read as they come and typed by their values afterwards.
+    // Columns of unknown type are read as they come and typed by their values.
     int rc;
     QVector<TextCache> caches(n);
     const TFieldType* columnTypes = types.constData();
