@@ -9,6 +9,8 @@
 #include "sandbox/SandboxDriver.h"
 #include "sandbox/Server.h"
 
+#include "bench/support/BenchJobs.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -29,18 +31,7 @@ void makeServer(int jobs)
 {
     sandbox::registerSandboxDriver();
     g_server = sandbox::Server::create();
-    g_server->addUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
-    g_server->grantSystemPrivilege(QStringLiteral("SCOTT"), QStringLiteral("CREATE JOB"));
-    g_server->execStorage(QStringLiteral("BEGIN"));
-    for (int i = 0; i < jobs; ++i)
-        g_server->addJob(QStringLiteral("SCOTT"), QStringLiteral("JOB_%1").arg(i, 5, 10, QLatin1Char('0')),
-                         {{QStringLiteral("SCHEDULE_TYPE"), QStringLiteral("CALENDAR")},
-                          {QStringLiteral("REPEAT_INTERVAL"), QStringLiteral("FREQ=DAILY;BYHOUR=%1").arg(i % 24)},
-                          {QStringLiteral("START_DATE"), QDateTime(QDate(2024, 3, 5), QTime(i % 24, 0))},
-                          {QStringLiteral("ENABLED"), QStringLiteral("TRUE")},
-                          {QStringLiteral("STATE"), QStringLiteral("SCHEDULED")},
-                          {QStringLiteral("COMMENTS"), QStringLiteral("benchmark job %1").arg(i)}});
-    g_server->execStorage(QStringLiteral("COMMIT"));
+    seedBenchmarkJobs(*g_server, jobs);
     g_server->registerAs(QStringLiteral("connect%1").arg(jobs));
 }
 

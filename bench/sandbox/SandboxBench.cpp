@@ -3,6 +3,8 @@
 #include "sandbox/SandboxDriver.h"
 #include "sandbox/Server.h"
 
+#include "bench/support/BenchJobs.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -26,18 +28,7 @@ TSQLConnection* connection(int jobs)
         return c.get();
     sandbox::registerSandboxDriver();
     auto server = sandbox::Server::create();
-    server->addUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
-    server->grantSystemPrivilege(QStringLiteral("SCOTT"), QStringLiteral("CREATE JOB"));
-    server->execStorage(QStringLiteral("BEGIN"));
-    for (int i = 0; i < jobs; ++i)
-        server->addJob(QStringLiteral("SCOTT"), QStringLiteral("JOB_%1").arg(i, 5, 10, QLatin1Char('0')),
-                       {{QStringLiteral("SCHEDULE_TYPE"), QStringLiteral("CALENDAR")},
-                        {QStringLiteral("REPEAT_INTERVAL"), QStringLiteral("FREQ=DAILY;BYHOUR=%1").arg(i % 24)},
-                        {QStringLiteral("START_DATE"), QDateTime(QDate(2024, 3, 5), QTime(i % 24, 0))},
-                        {QStringLiteral("ENABLED"), QStringLiteral("TRUE")},
-                        {QStringLiteral("STATE"), QStringLiteral("SCHEDULED")},
-                        {QStringLiteral("COMMENTS"), QStringLiteral("benchmark job %1").arg(i)}});
-    server->execStorage(QStringLiteral("COMMIT"));
+    seedBenchmarkJobs(*server, jobs);
     const QString name = QStringLiteral("bench%1").arg(jobs);
     server->registerAs(name);
     c = std::make_unique<TSQLConnection>();
