@@ -693,9 +693,9 @@ std::optional<int64_t> Calendar::periodNext(int64_t startSeconds, int64_t startF
             continue;
 
         days.clear();
-        for (int64_t n = first; n <= last; ++n)
-            if (periodDayMatches(DayFields(n), first, last))
-                days.push_back(n);
+        for (DayFields day(first); day.dayNo <= last; day.advance())
+            if (periodDayMatches(day, first, last))
+                days.push_back(day.dayNo);
         TimeSet times;
         buildTimes(times, a, first * kSecondsPerDay);
         bool anyPicked = false;
