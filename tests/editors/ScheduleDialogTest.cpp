@@ -578,8 +578,9 @@ TEST_F(ScheduleDialog, ADialogWhoseLoadFailedSavesNothing)
     frame->SetControls();
     EXPECT_FALSE(form->BOk->isEnabled());
 
-    // An event-based schedule is none the dialog edits: nothing to save.
-    EXPECT_FALSE(prepareEdit(QStringLiteral("S_ON_FILE")));
+    // An event-based schedule is none the dialog edits: no row is no failure, but nothing to save.
+    EXPECT_TRUE(prepareEdit(QStringLiteral("S_ON_FILE")));
+    EXPECT_EQ(ModalService::asked().size(), 1);
     EXPECT_TRUE(form->EDScheduleName->text().isEmpty());
     EXPECT_EQ(frame->RGRepeating->ItemIndex(), 0);
     EXPECT_FALSE(frame->FrameStartEndDate1->CHBStart()->isChecked());
