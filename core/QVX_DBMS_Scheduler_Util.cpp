@@ -166,7 +166,7 @@ void TDBMSScheduler::ReportError(const QString& headline, const std::exception& 
     if (FErrorNote.isEmpty())
         ShowOraError(headline, e);
     else
-        ShowErrorText(headline, ExceptionMessage(&e) + QLatin1String("\r\n\r\n") + FErrorNote);
+        ShowErrorText(headline, ExceptionMessage(&e) + QLatin1String("\n\n") + FErrorNote);
 }
 
 bool TDBMSScheduler::Sched_Set_AttributeNull(const QString& SchedulerObjectName, const QString& AttributeName,

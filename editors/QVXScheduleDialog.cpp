@@ -376,13 +376,12 @@ void TQvxScheduleForm::AlterSchedule()
     const auto clearNote = qScopeGuard([] { DBMSScheduler->SetErrorNote(QString()); });
     auto note = [&] {
         DBMSScheduler->SetErrorNote(applied.isEmpty() ? QStringLiteral("No call was applied before this one.")
-                                                      : QStringLiteral("Already applied (not undone):\r\n") +
-                                                            applied.join(QLatin1String("\r\n")));
+                                                      : QStringLiteral("Already applied (not undone):\n") +
+                                                            applied.join(QLatin1Char('\n')));
     };
     auto set = [&](const char* attribute, const QString& value, bool quoted) {
         note();
-        const bool ok =
-            DBMSScheduler->Sched_Set_Attribute(name, QString::fromLatin1(attribute), value, quoted, false);
+        const bool ok = DBMSScheduler->Sched_Set_Attribute(name, QString::fromLatin1(attribute), value, quoted, false);
         if (ok)
             applied.append(QStringLiteral("  set_attribute %1").arg(QString::fromLatin1(attribute)));
         return ok;
