@@ -488,9 +488,19 @@ void Scheduler::evaluateCalendarString(CallArgs& a)
     // time in the zone of the start date).
     qint64 now = m_srv.nowMicros();
     if (start.kind == PValue::Time && start.time.kind == TimeKind::TimestampTz)
-        now = nowUtc() + qint64(start.time.tzMinutes) * 60000000;
-    const qint64 af = after.kind == PValue::Time ? after.time.micros : now;
+        now = inZoneOf(nowUtc(), start.time).micros;
+    qint64 af = after.kind == PValue::Time ? after.time.micros : now;
+    const int region = start.kind == PValue::Time && start.time.kind == TimeKind::TimestampTz ? start.time.region : 0;
+    if (region && after.kind == PValue::Time && after.time.kind == TimeKind::TimestampTz)
+        af = makeRegionTime(after.time.utcMicros(), region).micros;
     const auto r = calendarNext(expr, m_user, s, af);
+    if (r && region) {
+        // A region's run is a moment in that region, its local hour kept across a change of the clocks.
+        const qint64 afterUtc = regionUtcOfWallLenient(af, region, std::numeric_limits<qint64>::min());
+        a.values.insert(QStringLiteral("NEXT_RUN_DATE"),
+                        PValue::ofTime(makeRegionTime(regionUtcOfWallLenient(*r, region, afterUtc), region)));
+        return;
+    }
     a.values.insert(QStringLiteral("NEXT_RUN_DATE"), r ? PValue::ofTime(makeTimestamp(*r)) : PValue());
 }
 
