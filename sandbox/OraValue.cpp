@@ -936,9 +936,23 @@ OraTime oraToDate(const QString& text, const QString& mask, TimeKind kind, int s
     const QVector<MaskToken> tokens = tokenizeMask(mask);
     // A sign before a time-zone hour belongs to it: the punctuation before the zone is skipped up
     // to the sign.
+    // ... and so does a signed offset ("+01:00") where the mask has a zone: the elements before it (a fraction
+    // of a second the text leaves out) find no digits there instead of taking the offset's.
+    bool zoneInMask = false;
+    for (const MaskToken& t : tokens)
+        zoneInMask |=
+            t.kind == MaskToken::Element && (t.text == QLatin1String("TZH") || t.text == QLatin1String("TZR"));
+    auto isSign = [&](int p) {
+        return p < text.size() && (text[p] == QLatin1Char('+') || text[p] == QLatin1Char('-'));
+    };
+    auto offsetAt = [&](int p) {
+        auto digit = [&](int q) { return q < text.size() && text[q].isDigit(); };
+        auto colon = [&](int q) { return q < text.size() && text[q] == QLatin1Char(':'); };
+        return isSign(p) && digit(p + 1) && (colon(p + 2) || (digit(p + 2) && colon(p + 3)));
+    };
     auto skipPunct = [&](bool keepSign = false) {
-        while (pos < text.size() && !text[pos].isLetterOrNumber() &&
-               !(keepSign && (text[pos] == QLatin1Char('+') || text[pos] == QLatin1Char('-'))))
+        while (pos < text.size() && !text[pos].isLetterOrNumber() && !(keepSign && isSign(pos)) &&
+               !(zoneInMask && offsetAt(pos)))
             ++pos;
     };
     auto zoneFollows = [&](int ti) {

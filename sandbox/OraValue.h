@@ -80,7 +80,7 @@ qint64 regionUtcOfWall(qint64 wallMicros, int region, const QString& abbreviatio
 // The same for the scheduler, which must always find a moment after afterUtc: a skipped wall time runs as late
 // as the clocks went forward, a repeated one at its first pass after afterUtc.
 qint64 regionUtcOfWallLenient(qint64 wallMicros, int region, qint64 afterUtc);
-// A time zone as Oracle writes one in AT TIME ZONE or TZR: an offset "[+|-]hh:mi" or a region name; 
+// A time zone as Oracle writes one in AT TIME ZONE or TZR: an offset "[+|-]hh:mi" or a region name;
 // ORA-01882 for an unknown region, ORA-01857 for a bad offset.
 struct ZoneSpec
 {

@@ -777,9 +777,8 @@ private:
             Expr e = expression();
             expectOp(")");
             return {QStringLiteral("sb_extract('") + f.value + QStringLiteral("', ") + e.sql + QLatin1Char(')'),
-                    f.value == QLatin1String("SECOND")            ? TypeHint::Number
-                    : f.value.startsWith(QLatin1String("TIMEZONE_R")) ||
-                            f.value.startsWith(QLatin1String("TIMEZONE_A"))
+                    f.value == QLatin1String("SECOND") ? TypeHint::Number
+                    : f.value.startsWith(QLatin1String("TIMEZONE_R")) || f.value.startsWith(QLatin1String("TIMEZONE_A"))
                         ? TypeHint::String
                         : TypeHint::Integer,
                     {}};
