@@ -2,6 +2,7 @@
 #include "Server.h"
 
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 // The seeding API and the demo schema of a new sandbox file.
@@ -506,6 +507,37 @@ void Server::seedDemo()
                 {"REPEAT_INTERVAL", QStringLiteral("FREQ=WEEKLY;BYDAY=SAT")},
                 {"STATE", QStringLiteral("DISABLED")},
                 {"COMMENTS", QStringLiteral("Runs the personnel clean-up")}});
+        // A schedule and a job in time-zone regions: they keep eight in the morning local time all year.
+        const auto morningIn = [&](const char* name) {
+            const int region = regionId(QString::fromLatin1(name));
+            const qint64 nowUtc = now - qint64(m_tzMinutes) * 60000000;
+            const qint64 localDay = makeRegionTime(nowUtc, region).micros / kMicrosPerDay;
+            const qint64 wall = localDay * kMicrosPerDay + 8 * 3600000000LL;
+            return makeRegionTime(regionUtcOfWallLenient(wall, region, std::numeric_limits<qint64>::min()), region);
+        };
+        const QString morning = QStringLiteral("FREQ=DAILY;BYHOUR=8;BYMINUTE=0;BYSECOND=0");
+        addSchedule(scott, QStringLiteral("S_PRAGUE_MORNING"),
+                    {{"START_DATE", storeTime(morningIn("Europe/Prague"))},
+                     {"REPEAT_INTERVAL", morning},
+                     {"COMMENTS", QStringLiteral("Every morning at eight in Prague")}});
+        const OraTime newYork = morningIn("America/New_York");
+        QVariant newYorkNext;
+        if (m_nextRun) {
+            const qint64 nowUtc = now - qint64(m_tzMinutes) * 60000000;
+            const qint64 afterWall = makeRegionTime(nowUtc, newYork.region).micros;
+            if (const auto next = m_nextRun(morning, newYork.micros, afterWall))
+                newYorkNext =
+                    storeTime(makeRegionTime(regionUtcOfWallLenient(*next, newYork.region, nowUtc), newYork.region));
+        }
+        addJob(scott, QStringLiteral("J_NY_MORNING"),
+               {{"JOB_ACTION", QStringLiteral("begin null; end;")},
+                {"SCHEDULE_TYPE", QStringLiteral("CALENDAR")},
+                {"START_DATE", storeTime(newYork)},
+                {"REPEAT_INTERVAL", morning},
+                {"ENABLED", QStringLiteral("TRUE")},
+                {"STATE", QStringLiteral("SCHEDULED")},
+                {"NEXT_RUN_DATE", newYorkNext},
+                {"COMMENTS", QStringLiteral("Opening report for New York")}});
         storageExec(QStringLiteral("INSERT INTO SB_JOB_ARGS VALUES ('HR', 'J_PAYROLL', 'P_MONTH', 1, 'NUMBER', '12', "
                                    "'FALSE')"));
         grantObject(hr, QStringLiteral("J_PAYROLL"), scott, QStringLiteral("ALTER"));

@@ -300,3 +300,19 @@ TEST_F(TimeZoneRegionTest, OneOffSchedulesAndOneOffJobsKeepTheirDates)
                      "nvl(to_char(START_DATE), 'no start') || ' ' || to_char(END_DATE, 'DD.MM.YYYY HH24:MI TZR')"),
               QStringLiteral("no start 09.03.2024 10:00 EUROPE/PRAGUE"));
 }
+
+TEST_F(TimeZoneRegionTest, TheDemoHoldsAScheduleAndAJobInRegions)
+{
+    // The clock stands at 05.03.2024 14:30 +01:00: 08:30 in New York.
+    const auto demo = makeServer(12, false, true);
+    TSQLConnection* c = connect(demo, QStringLiteral("scott"), QStringLiteral("tiger"));
+    EXPECT_EQ(scalar(c, QStringLiteral("select SCHEDULE_TYPE || ' ' || REPEAT_INTERVAL || ' ' || to_char(START_DATE, "
+                                       "'DD.MM.YYYY HH24:MI:SS.FF TZR') from USER_SCHEDULER_SCHEDULES where "
+                                       "SCHEDULE_NAME = 'S_PRAGUE_MORNING'")),
+              QStringLiteral("CALENDAR FREQ=DAILY;BYHOUR=8;BYMINUTE=0;BYSECOND=0 05.03.2024 08:00:00.000000 "
+                             "EUROPE/PRAGUE"));
+    EXPECT_EQ(scalar(c, QStringLiteral("select STATE || ' ' || to_char(START_DATE, 'DD.MM.YYYY HH24:MI TZR') || ' ' || "
+                                       "to_char(NEXT_RUN_DATE, 'DD.MM.YYYY HH24:MI TZR TZD') from USER_SCHEDULER_JOBS "
+                                       "where JOB_NAME = 'J_NY_MORNING'")),
+              QStringLiteral("SCHEDULED 05.03.2024 08:00 AMERICA/NEW_YORK 06.03.2024 08:00 AMERICA/NEW_YORK EST"));
+}
