@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QTimeZone>
 #include <QVarLengthArray>
 
@@ -332,6 +333,7 @@ struct RegionTable
     QVector<QTimeZone> zones{QTimeZone()};
     QHash<QString, int> byUpper;
     QHash<QString, QByteArray> known; // upper-cased name -> the database's own spelling
+    QSet<QString> unknown;            // names already looked for in vain
     bool loaded = false;
 };
 
@@ -380,6 +382,10 @@ int regionId(QStringView name)
     QByteArray id = t.known.value(upper);
     if (upper.startsWith(QLatin1String("UTC")) && upper != QLatin1String("UTC"))
         return 0;
+    // Only names of the database's form are looked up as files of it; a text of any user's never names a path.
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z][A-Za-z0-9_+-]*(/[A-Za-z][A-Za-z0-9_+-]*)*$"));
+    if (id.isEmpty() && (upper.size() > 64 || t.unknown.contains(upper) || !form.match(upper).hasMatch()))
+        return 0;
     if (id.isEmpty()) {
         for (const QString& candidate : {name.toString(), upper}) {
             if (QTimeZone::isTimeZoneIdAvailable(candidate.toLatin1()) || QTimeZone(candidate.toLatin1()).isValid()) {
@@ -388,11 +394,13 @@ int regionId(QStringView name)
             }
         }
     }
-    if (id.isEmpty())
-        return 0;
     const QTimeZone zone(id);
-    if (!zone.isValid())
+    if (id.isEmpty() || !zone.isValid()) {
+        if (t.unknown.size() > 1000)
+            t.unknown.clear();
+        t.unknown.insert(upper);
         return 0;
+    }
     t.names << QString::fromLatin1(id);
     t.zones << zone;
     const int region = int(t.names.size()) - 1;

@@ -564,6 +564,14 @@ QVariant Scheduler::storeUtc(const std::optional<qint64>& utc, const Row& j)
     return storeTime(makeTimestampTz(*utc + qint64(tz) * 60000000, tz));
 }
 
+QVariant Scheduler::runStartText(qint64 wall, const Row& j)
+{
+    const Plan p = planOf(j);
+    if (!p.start.region)
+        return m_srv.storeWall(wall, true);
+    return storeTime(makeRegionTime(wall - qint64(m_srv.timeZoneOffset()) * 60000000, p.start.region));
+}
+
 void Scheduler::refreshNextRun(const ObjName& n)
 {
     const Row j = job(n);

@@ -117,7 +117,7 @@ void Scheduler::recordRun(const ObjName& n, qint64 start, qint64 end, const QStr
         writeJobLog(n, operation, status, info, id + 1, end);
     }
     Row r{{"RUN_COUNT", j.value("RUN_COUNT").toLongLong() + 1},
-          {"LAST_START_DATE", m_srv.storeWall(start, true)},
+          {"LAST_START_DATE", runStartText(start, j)},
           {"LAST_RUN_DURATION", storeTime(makeInterval(dur))}};
     if (status == QLatin1String("FAILED"))
         r["FAILURE_COUNT"] = j.value("FAILURE_COUNT").toLongLong() + 1;
@@ -155,7 +155,7 @@ void Scheduler::runJob(CallArgs& a)
                                   {"MESSAGE", o.message},
                                   {"SESSION_ID", m_s.id()}});
             update("SB_JOBS", "JOB_NAME", n,
-                   {{"STATE", QStringLiteral("RUNNING")}, {"LAST_START_DATE", m_srv.storeWall(start, true)}});
+                   {{"STATE", QStringLiteral("RUNNING")}, {"LAST_START_DATE", runStartText(start, j)}});
         }
     }
 }
@@ -300,7 +300,7 @@ void Scheduler::runDue(const ObjName& n)
                                   {"MESSAGE", o.message},
                                   {"SESSION_ID", kScheduledSession}});
             update("SB_JOBS", "JOB_NAME", n,
-                   {{"STATE", QStringLiteral("RUNNING")}, {"LAST_START_DATE", m_srv.storeWall(start, true)}});
+                   {{"STATE", QStringLiteral("RUNNING")}, {"LAST_START_DATE", runStartText(start, j)}});
             return;
         }
         const QString status = o.error ? QStringLiteral("FAILED") : QStringLiteral("SUCCEEDED");

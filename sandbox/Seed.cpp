@@ -1,6 +1,8 @@
 #include "OraValue.h"
 #include "Server.h"
 
+#include <QTimeZone>
+
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -16,6 +18,13 @@ QVariant stored(const Server& s, const QVariant& v)
         const QDateTime d = v.toDateTime();
         const TimeFields f{d.date().year(),   d.date().month(),  d.date().day(),        d.time().hour(),
                            d.time().minute(), d.time().second(), d.time().msec() * 1000};
+        // A date-time in a region of the time-zone database ("Europe/Prague") is stored in that region, at its
+        // own moment; UTC and fixed offsets keep meaning a wall time in the server's zone.
+        if (d.timeSpec() == Qt::TimeZone && d.timeZone().id().contains('/'))
+            if (const int region = regionId(QString::fromLatin1(d.timeZone().id()))) {
+                const qint64 utc = microsOf(f).value_or(0) - qint64(d.offsetFromUtc()) * 1000000;
+                return storeTime(makeRegionTime(utc, region));
+            }
         return s.storeWall(microsOf(f).value_or(0), true);
     }
     if (v.typeId() == QMetaType::Bool)

@@ -216,8 +216,9 @@ TEST_F(TimeZoneRegionTest, RunsAcrossTheChangeStayAtTheLocalHour)
     EXPECT_EQ(column(QStringLiteral("USER_SCHEDULER_JOBS"), QStringLiteral("JOB_NAME"), "J_MORNING", "RUN_COUNT"),
               QStringLiteral("2"));
     EXPECT_EQ(column(QStringLiteral("USER_SCHEDULER_JOBS"), QStringLiteral("JOB_NAME"), "J_MORNING",
-                     "to_char(LAST_START_DATE at time zone 'Europe/Prague', 'DD.MM.YYYY HH24:MI TZD')"),
-              QStringLiteral("01.04.2024 08:00 CEST"));
+                     "to_char(LAST_START_DATE, 'DD.MM.YYYY HH24:MI TZR TZD') || ' = ' || to_char(LAST_START_DATE at "
+                     "time zone 'UTC', 'HH24:MI TZR')"),
+              QStringLiteral("01.04.2024 08:00 EUROPE/PRAGUE CEST = 06:00 UTC"));
     EXPECT_EQ(column(QStringLiteral("USER_SCHEDULER_JOBS"), QStringLiteral("JOB_NAME"), "J_MORNING",
                      "to_char(NEXT_RUN_DATE, 'DD.MM.YYYY HH24:MI TZR TZD')"),
               QStringLiteral("02.04.2024 08:00 EUROPE/PRAGUE CEST"));
@@ -315,4 +316,16 @@ TEST_F(TimeZoneRegionTest, TheDemoHoldsAScheduleAndAJobInRegions)
                                        "to_char(NEXT_RUN_DATE, 'DD.MM.YYYY HH24:MI TZR TZD') from USER_SCHEDULER_JOBS "
                                        "where JOB_NAME = 'J_NY_MORNING'")),
               QStringLiteral("SCHEDULED 05.03.2024 08:00 AMERICA/NEW_YORK 06.03.2024 08:00 AMERICA/NEW_YORK EST"));
+}
+
+TEST_F(TimeZoneRegionTest, SeededDatesInARegionKeepIt)
+{
+    server->addSchedule(QStringLiteral("SCOTT"), QStringLiteral("S_SEEDED"),
+                        {{QStringLiteral("START_DATE"),
+                          QDateTime(QDate(2024, 7, 1), QTime(8, 0), QTimeZone(QByteArrayLiteral("America/New_York")))},
+                         {QStringLiteral("END_DATE"), QDateTime(QDate(2024, 12, 1), QTime(8, 0), QTimeZone(3600))}});
+    EXPECT_EQ(column(QStringLiteral("USER_SCHEDULER_SCHEDULES"), QStringLiteral("SCHEDULE_NAME"), "S_SEEDED",
+                     "to_char(START_DATE, 'DD.MM.YYYY HH24:MI TZR TZD') || ' / ' || to_char(END_DATE, 'DD.MM.YYYY "
+                     "HH24:MI TZR')"),
+              QStringLiteral("01.07.2024 08:00 AMERICA/NEW_YORK EDT / 01.12.2024 08:00 +01:00"));
 }
