@@ -139,7 +139,7 @@ TEST_F(TimeZoneRegionTest, MomentsArithmeticAndConversions)
         {QStringLiteral("to_char(%1 at time zone 'UTC', 'HH24:MI TZR')").arg(pragueWinter), "07:00 UTC"},
         {QStringLiteral("to_char(%1 at time zone 'Mars/Olympus', 'HH24:MI')").arg(pragueWinter),
          "ORA-01882: timezone region not found"},
-        // Equal moments in different zones; texts of one region compare as their moments.
+        // The same moment in two regions.
         {QStringLiteral("case when %1 - %2 = numtodsinterval(0, 'SECOND') then 'same' end")
              .arg(pragueWinter, tstz("15.01.2024 02:00:00 America/New_York")),
          "same"},
