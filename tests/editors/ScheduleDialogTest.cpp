@@ -699,9 +699,9 @@ QString sqlText(const QString& text)
 // -09:30 to +14:00 with and without fractions, far in the past and near the end of time, only a
 // start, only an end or none, and comments of every kind. The dimensions step at different rates
 // so that their values meet in many combinations.
-QVector<GeneratedSchedule> generateSchedules(bool regionZones, bool oneOffs)
+QVector<GeneratedSchedule> generateSchedules()
 {
-    QStringList intervals = {
+    const QStringList intervals = {
         QString(), // a one-off schedule
         QStringLiteral("FREQ=YEARLY; BYMONTH=MAR; BYMONTHDAY=10; BYHOUR=6"),
         QStringLiteral("freq=monthly;bymonthday=-1;byhour=23"),
@@ -718,8 +718,6 @@ QVector<GeneratedSchedule> generateSchedules(bool regionZones, bool oneOffs)
         QStringLiteral("FREQ=YEARLY;BYDATE=0310,0615;BYHOUR=12"),
         QStringLiteral("FREQ=MONTHLY; BYMONTH=JAN,JUL; BYDAY=FRI; BYSETPOS=-1"),
     };
-    if (!oneOffs)
-        intervals.removeAll(QString());
     // Start and end, the end later in every pair of zones.
     const QVector<QPair<QString, QString>> periods = {
         {QStringLiteral("06.03.2024 09:00:00.5"), QStringLiteral("23.12.2026 18:00:00")},
@@ -734,15 +732,13 @@ QVector<GeneratedSchedule> generateSchedules(bool regionZones, bool oneOffs)
     // An end alone counts from now: it lies ahead.
     const QStringList endsAhead = {QStringLiteral("23.12.2026 18:00:00"), QStringLiteral("05.05.2034 05:05:05.654321"),
                                    QStringLiteral("31.12.9999 12:00:00"), QStringLiteral("15.01.2025 23:59:59.999999")};
-    QStringList zones = {QStringLiteral("-09:30"), QStringLiteral("-05:00"),
-                         QStringLiteral("-03:30"), QStringLiteral("+00:00"),
-                         QStringLiteral("+01:00"), QStringLiteral("+05:45"),
-                         QStringLiteral("+08:45"), QStringLiteral("+12:45"),
-                         QStringLiteral("+14:00"), QString(),
-                         QStringLiteral("+05:30"), QStringLiteral("SYSTIMESTAMP")};
-    if (regionZones)
-        zones << QStringLiteral("Europe/Prague") << QStringLiteral("America/New_York")
-              << QStringLiteral("Europe/Prague CEST") << QStringLiteral("Europe/Prague CET");
+    const QStringList zones = {QStringLiteral("-09:30"),        QStringLiteral("-05:00"),
+                               QStringLiteral("-03:30"),        QStringLiteral("+00:00"),
+                               QStringLiteral("+01:00"),        QStringLiteral("+05:45"),
+                               QStringLiteral("+08:45"),        QStringLiteral("+12:45"),
+                               QStringLiteral("+14:00"),        QString(),
+                               QStringLiteral("+05:30"),        QStringLiteral("SYSTIMESTAMP"),
+                               QStringLiteral("Europe/Prague"), QStringLiteral("America/New_York")};
     const QStringList comments = {
         QString(),
         QStringLiteral("null"),
@@ -789,6 +785,16 @@ QVector<GeneratedSchedule> generateSchedules(bool regionZones, bool oneOffs)
                            sqlText(comments[(i * 5 + i / 2) % comments.size()]));
         result.append(s);
     }
+    // The hour that repeats when summer time ends, told apart by the zone's abbreviation.
+    for (const char* abbreviation : {"CEST", "CET"}) {
+        GeneratedSchedule s;
+        s.name = QStringLiteral("G_OVERLAP_") + QString::fromLatin1(abbreviation);
+        s.block = QStringLiteral("BEGIN\n  DBMS_SCHEDULER.CREATE_SCHEDULE(schedule_name => '%1', start_date => %2, "
+                                 "repeat_interval => 'FREQ=DAILY');\nEND;")
+                      .arg(s.name, dateLiteral(QStringLiteral("27.10.2024 02:30:00"),
+                                               QStringLiteral("Europe/Prague ") + QString::fromLatin1(abbreviation)));
+        result.append(s);
+    }
     return result;
 }
 
@@ -809,28 +815,6 @@ protected:
             return ExceptionMessage(&e);
         }
         return QString();
-    }
-    // Until the server takes them, the generated variety goes without them.
-    bool oneOffSchedules()
-    {
-        const QString error = execRaw(QStringLiteral(
-            "BEGIN\n  DBMS_SCHEDULER.CREATE_SCHEDULE(schedule_name => 'PROBE_ONCE', start_date => SYSTIMESTAMP, "
-            "repeat_interval => NULL);\nEND;"));
-        return error.isEmpty() &&
-               execRaw(QStringLiteral("BEGIN\n  DBMS_SCHEDULER.DROP_SCHEDULE('PROBE_ONCE');\nEND;")).isEmpty();
-    }
-    bool regionZones()
-    {
-        TSQLQuery q;
-        q.SetSQLConnection(&conn);
-        q.SQL << QStringLiteral("select to_char(to_timestamp_tz('01.07.2024 08:00:00 Europe/Prague', "
-                                "'DD.MM.YYYY HH24:MI:SS TZR'), 'TZR') Z from dual");
-        try {
-            q.Open();
-            return q.FieldByName(QStringLiteral("Z")).AsString() != QLatin1String("+02:00");
-        } catch (const std::exception&) {
-            return false;
-        }
     }
     // Every column of every row, dates also with their fractions and zone, keyed by the object.
     QMap<QString, QString> snapshot(const QString& view, const QString& nameColumn, const QStringList& dates,
@@ -890,7 +874,7 @@ protected:
     // the parameter.
     QVector<GeneratedSchedule> createAll()
     {
-        const QVector<GeneratedSchedule> all = generateSchedules(regionZones(), oneOffSchedules());
+        const QVector<GeneratedSchedule> all = generateSchedules();
         QVector<GeneratedSchedule> created;
         for (const GeneratedSchedule& s : all) {
             const QString error = execRaw(s.block);
@@ -924,7 +908,7 @@ protected:
 TEST_P(ScheduleSavedUnchanged, ComesBackAsStoredAndMovesNoJob)
 {
     QVector<GeneratedSchedule> schedules = createAll();
-    for (const char* demo : {"S_NIGHTLY", "S_WORKDAYS", "S_ONCE"})
+    for (const char* demo : {"S_NIGHTLY", "S_WORKDAYS", "S_ONCE", "S_PRAGUE_MORNING"})
         schedules.append({QString::fromLatin1(demo), QStringLiteral("the demo's ") + QString::fromLatin1(demo)});
     const QMap<QString, QString> everything = state();
     for (const GeneratedSchedule& s : schedules) {
@@ -992,6 +976,15 @@ TEST_F(ScheduleSavedUnchanged, AnEditedFieldIsTheOnlyOneThatChanges)
          [](TQvxScheduleForm*, TFrameSchedule* fr) { fr->FrameStartEndDate1->TPStart()->setTime(QTime(10, 0)); },
          {QStringLiteral("START_DATE=06-MAR-24 10.00.00.000000 AM -05:00"),
           QStringLiteral("START_DATE_TZR=06.03.2024 10:00:00.000000 -05:00")}},
+        // A region stays the region, also for a changed date.
+        {"S_PRAGUE_MORNING",
+         [](TQvxScheduleForm*, TFrameSchedule* fr) {
+             fr->FrameStartEndDate1->SetStartDate(encodeDateTime(2024, 7, 1, 8, 0, 0));
+             fr->FrameStartEndDate1->TPStart()->setTime(QTime(8, 0, 1));
+         },
+         {QStringLiteral("START_DATE=01-JUL-24 08.00.01.000000 AM EUROPE/PRAGUE"),
+          QStringLiteral("START_DATE_TZR=01.07.2024 08:00:01.000000 EUROPE/PRAGUE"),
+          QStringLiteral("START_DATE_TZH=+02:00")}},
         // A new end has no stored zone: it takes the session's.
         {"S_ZONED",
          [](TQvxScheduleForm*, TFrameSchedule* fr) {
