@@ -19,9 +19,11 @@
 
 namespace {
 
-const char* const kStart =
+// When the jobs run: their own schedule, or a named one.
+const char* const kOwnSchedule =
     "start_date => TO_TIMESTAMP_TZ('01.03.2030 07:30:00 +00:00', 'DD.MM.YYYY HH24:MI:SS TZH:TZM'), "
-    "repeat_interval => 'FREQ=DAILY', auto_drop => FALSE, enabled => FALSE";
+    "repeat_interval => 'FREQ=DAILY'";
+const char* const kNamedSchedule = "schedule_name => 'S_NIGHTLY'";
 
 // A job with arguments as a user creates it with DBMS_SCHEDULER: the create call, its argument
 // values (a null optional for argument_value => NULL) and the enable.
@@ -31,11 +33,13 @@ struct JobCase
     QString what; // the create_job arguments that say what the job runs
     QMap<int, std::optional<QString>> values;
     bool enabled = false;
+    const char* when = kOwnSchedule;
 
     QString block() const
     {
-        QString b = QStringLiteral("begin sys.dbms_scheduler.create_job(job_name => '%1', %2, %3);\n")
-                        .arg(name, what, QString::fromLatin1(kStart));
+        QString b = QStringLiteral("begin sys.dbms_scheduler.create_job(job_name => '%1', %2, %3, auto_drop => FALSE, "
+                                   "enabled => FALSE);\n")
+                        .arg(name, what, QString::fromLatin1(when));
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
             const QString value = it->has_value() ? QLatin1Char('\'') +
                                                         QString(**it).replace(QLatin1Char('\''), QLatin1String("''")) +
@@ -60,6 +64,7 @@ struct Runnable
     int arguments;          // the procedure's or the program's own arguments
     QList<int> maxDeclared; // declared counts tried (own actions only)
     QSet<int> defaults;     // positions a named program gives a default
+    bool canRun = true;     // false: the program is disabled
 };
 
 // Values of every kind a stored value can hold; "null" in any case is a text like any other.
@@ -93,7 +98,10 @@ QList<JobCase> generatedJobs()
         {"job_type => 'STORED_PROCEDURE', job_action => 'SCOTT.JA_THREE'", 3, {0, 1, 2, 3}, {}},
         {"job_type => 'STORED_PROCEDURE', job_action => 'JA_FOUR'", 4, {1, 2, 4}, {}},
         {"job_type => 'STORED_PROCEDURE', job_action => 'SCOTT.JA_PKG.RUN_IT'", 3, {1, 3}, {}},
-        {"job_type => 'STORED_PROCEDURE', job_action => 'SCOTT.ARCHIVE_ORDERS'", 2, {1, 2}, {}},
+        {"job_type => 'STORED_PROCEDURE', job_action => 'SCOTT.ARCHIVE_ORDERS'", 2, {1, 2, 3}, {}},
+        {"job_type => 'STORED_PROCEDURE', job_action => 'scott.ja_three'", 3, {2}, {}},
+        // Another owner's procedure, granted.
+        {"job_type => 'STORED_PROCEDURE', job_action => 'HR.PAYROLL_RUN'", 1, {1, 2}, {}},
         // An OUT argument of the procedure.
         {"job_type => 'STORED_PROCEDURE', job_action => 'SCOTT.JA_OUT'", 2, {1, 2}, {}},
         {"job_type => 'EXECUTABLE', job_action => '/usr/local/bin/tool'", 0, {0, 1, 3, 4}, {}},
@@ -101,6 +109,9 @@ QList<JobCase> generatedJobs()
         {"program_name => 'PJ_PROC'", 3, {}, {1, 3}},
         {"program_name => 'PJ_OUT'", 2, {}, {1}},
         {"program_name => 'P_ARCHIVE'", 2, {}, {1}},
+        {"program_name => 'HR.P_PAYROLL'", 1, {}, {}},
+        // A program whose second argument is not defined: it stays disabled.
+        {"program_name => 'PJ_GAP'", 3, {}, {1}, false},
     };
     QList<JobCase> jobs;
     int v = 0;
@@ -121,9 +132,11 @@ QList<JobCase> generatedJobs()
                     bool complete = true;
                     for (int p = 1; p <= declared; ++p)
                         complete = complete && (c.values.contains(p) || r.defaults.contains(p));
-                    if (wantEnabled && !complete)
+                    if (wantEnabled && !(complete && r.canRun))
                         continue;
                     c.enabled = wantEnabled;
+                    if (jobs.size() % 3 == 2)
+                        c.when = kNamedSchedule;
                     jobs << c;
                 }
             }
@@ -185,6 +198,12 @@ protected:
             "sys.dbms_scheduler.define_program_argument(program_name => 'PJ_PROC', argument_position => 3, "
             "argument_name => 'C', argument_type => 'VARCHAR2', default_value => 'NULL');\n"
             "sys.dbms_scheduler.enable('PJ_PROC');\n"
+            "sys.dbms_scheduler.create_program(program_name => 'PJ_GAP', program_type => 'EXECUTABLE', "
+            "program_action => '/usr/local/bin/gap', number_of_arguments => 3, enabled => FALSE);\n"
+            "sys.dbms_scheduler.define_program_argument(program_name => 'PJ_GAP', argument_position => 1, "
+            "argument_name => 'FIRST', argument_type => 'VARCHAR2', default_value => 'one');\n"
+            "sys.dbms_scheduler.define_program_argument(program_name => 'PJ_GAP', argument_position => 3, "
+            "argument_name => 'THIRD', argument_type => 'VARCHAR2');\n"
             "end;"));
         // An OUT argument cannot be defined through the package here; the dictionary holds one.
         demo->addProgram(scott, QStringLiteral("PJ_OUT"),
