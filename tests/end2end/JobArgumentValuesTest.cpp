@@ -3,7 +3,9 @@
 #include "editors/QVXJobDialog.h"
 #include "editors/QVXProgramFrame.h"
 #include "editors/QVXRepeatingDialog.h"
+#include "mainwindow/QVXSQLScript.h"
 
+#include "core/CoreHost.h"
 #include "core/QVXConnections.h"
 #include "platform/Modal.h"
 #include "platform/db/ClientDataSet.h"
@@ -14,6 +16,7 @@
 
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +219,8 @@ protected:
                                  {{"ARGUMENT_NAME", QStringLiteral("P_RESULT")},
                                   {"ARGUMENT_TYPE", QStringLiteral("NUMBER")},
                                   {"OUT_ARGUMENT", QStringLiteral("TRUE")}});
+        // As the program's start-up does: "SQL.." records into the main window's script.
+        CoreHost::SetScriptRecorder(&TSQLScript::instance());
         QVXScheduleRepeatinDialog = new TQVXScheduleRepeatinDialog();
         QVXJobForm = new TQVXJobForm();
         listener = StatementMonitor::addListener([this](const StatementEvent& e) {
@@ -228,6 +233,7 @@ protected:
         StatementMonitor::removeListener(listener);
         delete QVXJobForm;
         delete QVXScheduleRepeatinDialog;
+        CoreHost::SetScriptRecorder(nullptr);
         MainWindowFixture::TearDown();
     }
 
@@ -267,14 +273,23 @@ protected:
             r << rows(QStringLiteral("select * from ") + QString::fromLatin1(view));
         return r;
     }
-    // The job opened by the main window's launcher, changed, and saved with OK.
+    // The job opened by the main window's launcher, changed, previewed with "SQL.." and saved with
+    // OK; the preview is kept in recorded.
     void saveThroughTheLauncher(const QString& job, const std::function<void()>& change = {})
     {
         ModalAnswer a;
         a.useDialogResult = true;
-        a.action = [change](QDialog*) {
+        a.action = [this, change](QDialog*) {
             if (change)
                 change();
+            ModalAnswer shown;
+            shown.result = mrOk;
+            ModalService::pushAnswer(shown);
+            QVXJobForm->BShowSQL->click();
+            recorded.clear();
+            for (const QString& block : TSQLScript::instance().SQLLog())
+                recorded << block.simplified();
+            sent.clear();
             QVXJobForm->BOk->click();
         };
         ModalService::pushAnswer(a);
@@ -306,6 +321,7 @@ protected:
     TORAConnection* conn = nullptr;
     int listener = -1;
     QStringList sent;
+    QStringList recorded;
 };
 
 // Jobs of every kind with arguments, saved with OK untouched: nothing of any object changes, and no
@@ -320,6 +336,7 @@ TEST_F(JobArgumentValues, SavedUnchangedTheyComeBackAsStored)
         const QStringList before = everything();
         saveThroughTheLauncher(c.name);
         EXPECT_FALSE(QVXJobForm->LastSaveFailed());
+        EXPECT_EQ(sent, recorded);
         EXPECT_EQ(argumentCalls(), QStringList()) << sent.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(everything(), before) << sent.join(QLatin1Char('\n')).toStdString();
     }
@@ -426,6 +443,7 @@ TEST_F(JobArgumentValues, AnEditedValueIsSentAlone)
 
         saveThroughTheLauncher(job, [&c] { typeValue(c.position, QString::fromLatin1(c.typed)); });
         EXPECT_FALSE(QVXJobForm->LastSaveFailed());
+        EXPECT_EQ(sent, recorded);
         const QStringList calls = argumentCalls();
         ASSERT_EQ(calls.size(), 1) << sent.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(calls.first().contains(QStringLiteral("argument_position => %1,").arg(c.position)))
