@@ -331,15 +331,22 @@ TEST_F(JobArgumentValues, SavedUnchangedTheyComeBackAsStored)
     const QList<JobCase> jobs = generatedJobs();
     for (const JobCase& c : jobs)
         ASSERT_NO_THROW(exec(c.block())) << c.block().toStdString();
+    const QStringList all = everything();
     for (const JobCase& c : jobs) {
         SCOPED_TRACE(c.block().toStdString());
-        const QStringList before = everything();
+        const QString job = QStringLiteral("select * from ALL_SCHEDULER_JOBS where JOB_NAME = '%1'").arg(c.name);
+        const QString args =
+            QStringLiteral("select * from ALL_SCHEDULER_JOB_ARGS where JOB_NAME = '%1' order by ARGUMENT_POSITION")
+                .arg(c.name);
+        const QStringList before = rows(job) + rows(args);
         saveThroughTheLauncher(c.name);
         EXPECT_FALSE(QVXJobForm->LastSaveFailed());
         EXPECT_EQ(sent, recorded);
         EXPECT_EQ(argumentCalls(), QStringList()) << sent.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(everything(), before) << sent.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(rows(job) + rows(args), before) << sent.join(QLatin1Char('\n')).toStdString();
     }
+    // No save changed another object either.
+    EXPECT_EQ(everything(), all);
 }
 
 // One value edited: only it is sent, and only it changes; the rest of the list stays as stored, and
@@ -460,6 +467,39 @@ TEST_F(JobArgumentValues, AnEditedValueIsSentAlone)
         EXPECT_EQ(rows(jobRow), expectedJob);
         EXPECT_EQ(others(), othersBefore);
     }
+}
+
+// A row the user deletes takes its value with it: the rows after it move up a position, and the
+// job declares one argument less.
+TEST_F(JobArgumentValues, ADeletedRowGoesWithItsValue)
+{
+    const JobCase c{QStringLiteral("JE_DELETE"),
+                    QStringLiteral("job_type => 'EXECUTABLE', job_action => '/bin/tool', number_of_arguments => 3"),
+                    {{1, QStringLiteral("a")}, {2, QStringLiteral("b")}, {3, QStringLiteral("c")}},
+                    true};
+    ASSERT_NO_THROW(exec(c.block()));
+    saveThroughTheLauncher(c.name, [] {
+        TFrameprogram* f = QVXJobForm->Frameprogram1;
+        ASSERT_TRUE(f->SDExecArgList()->Locate(QStringLiteral("ARGUMENT_POSITION"), QStringLiteral("2")));
+        f->SBDeleteExecArgument->click();
+    });
+    EXPECT_FALSE(QVXJobForm->LastSaveFailed()) << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(sent, recorded);
+    EXPECT_EQ(rows(QStringLiteral("select ENABLED, NUMBER_OF_ARGUMENTS from ALL_SCHEDULER_JOBS where JOB_NAME = "
+                                  "'JE_DELETE'")),
+              QStringList{QStringLiteral("ENABLED=TRUE|NUMBER_OF_ARGUMENTS=2")});
+    EXPECT_EQ(
+        rows(QStringLiteral("select ARGUMENT_POSITION, VALUE from ALL_SCHEDULER_JOB_ARGS where JOB_NAME = "
+                            "'JE_DELETE' order by ARGUMENT_POSITION")),
+        (QStringList{QStringLiteral("ARGUMENT_POSITION=1|VALUE=a"), QStringLiteral("ARGUMENT_POSITION=2|VALUE=c")}));
+    // The freed position is reset and the moved value set; the first value is not sent.
+    const QStringList calls = argumentCalls();
+    ASSERT_EQ(calls.size(), 2) << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(calls[0].contains(QLatin1String("reset_job_argument_value")) &&
+                calls[0].contains(QLatin1String("argument_position => 3 ")))
+        << calls[0].toStdString();
+    EXPECT_TRUE(calls[1].contains(QLatin1String("argument_position => 2, argument_value => 'c'")))
+        << calls[1].toStdString();
 }
 
 // A failed read of the job's values is one failure and shows one box.
