@@ -64,10 +64,10 @@ struct JobCase
 struct Runnable
 {
     const char* what;
-    int arguments;          // the procedure's or the program's own arguments
-    QList<int> maxDeclared; // declared counts tried (own actions only)
-    QSet<int> defaults;     // positions a named program gives a default
-    bool canRun = true;     // false: the program is disabled
+    int arguments;             // the procedure's or the program's own arguments
+    QList<int> declaredCounts; // the counts an own action's jobs declare; none: a named program's
+    QSet<int> defaults;        // positions a named program gives a default
+    bool canRun = true;        // false: the program is disabled
 };
 
 // Values of every kind a stored value can hold; "null" in any case is a text like any other.
@@ -119,8 +119,8 @@ QList<JobCase> generatedJobs()
     QList<JobCase> jobs;
     int v = 0;
     for (const Runnable& r : runnables) {
-        const bool named = r.maxDeclared.isEmpty();
-        const QList<int> declaredCounts = named ? QList<int>{r.arguments} : r.maxDeclared;
+        const bool named = r.declaredCounts.isEmpty();
+        const QList<int> declaredCounts = named ? QList<int>{r.arguments} : r.declaredCounts;
         for (const int declared : declaredCounts) {
             for (const QList<int>& pattern : patterns(declared)) {
                 for (const bool wantEnabled : {false, true}) {
