@@ -103,6 +103,9 @@ QList<JobCase> generatedJobs()
         {"job_type => 'STORED_PROCEDURE', job_action => 'SCOTT.JA_PKG.RUN_IT'", 3, {1, 3}, {}},
         {"job_type => 'STORED_PROCEDURE', job_action => 'SCOTT.ARCHIVE_ORDERS'", 2, {1, 2, 3}, {}},
         {"job_type => 'STORED_PROCEDURE', job_action => 'scott.ja_three'", 3, {2}, {}},
+        // A procedure without arguments, and packaged procedures named with and without the owner.
+        {"job_type => 'STORED_PROCEDURE', job_action => 'SCOTT.REFRESH_STATS'", 0, {0, 1}, {}},
+        {"job_type => 'STORED_PROCEDURE', job_action => 'PKG_REPORTS.SEND_MAIL'", 2, {2}, {}},
         // Another owner's procedure, granted.
         {"job_type => 'STORED_PROCEDURE', job_action => 'HR.PAYROLL_RUN'", 1, {1, 2}, {}},
         // An OUT argument of the procedure.
