@@ -73,7 +73,7 @@ public:
     void CommitArgumentEdits();
     // Position and value of every row of the active argument list (none on the PL/SQL page).
     QMap<int, QString> ArgumentValues() const;
-    // Changes whenever an argument list is read again, emptied or closed: the values shown are then
+    // Changes whenever an argument list is read again or closed: the rows shown are then
     // no longer the ones that were read.
     quint64 ArgumentListGeneration() const { return m_listGeneration; }
 
