@@ -600,6 +600,8 @@ const QHash<QString, QStringList>& schedulerSignatures()
          {"PROGRAM_NAME", "ARGUMENT_POSITION", "ARGUMENT_NAME", "ARGUMENT_TYPE", "DEFAULT_VALUE", "OUT_ARGUMENT"}},
         {QStringLiteral("DROP_PROGRAM_ARGUMENT"), {"PROGRAM_NAME", "ARGUMENT_POSITION", "ARGUMENT_NAME"}},
         {QStringLiteral("CREATE_SCHEDULE"), {"SCHEDULE_NAME", "START_DATE", "REPEAT_INTERVAL", "END_DATE", "COMMENTS"}},
+        {QStringLiteral("CREATE_EVENT_SCHEDULE"),
+         {"SCHEDULE_NAME", "START_DATE", "EVENT_CONDITION", "QUEUE_SPEC", "END_DATE", "COMMENTS"}},
         {QStringLiteral("SET_ATTRIBUTE"), {"NAME", "ATTRIBUTE", "VALUE", "VALUE2"}},
         {QStringLiteral("SET_ATTRIBUTE_NULL"), {"NAME", "ATTRIBUTE"}},
         {QStringLiteral("ENABLE"), {"NAME", "COMMIT_SEMANTICS"}},
@@ -634,6 +636,8 @@ void callScheduler(Session& session, const QString& procedure, CallArgs& args)
         s.dropProgramArgument(args);
     else if (p == QLatin1String("CREATE_SCHEDULE"))
         s.createSchedule(args);
+    else if (p == QLatin1String("CREATE_EVENT_SCHEDULE"))
+        s.createEventSchedule(args);
     else if (p == QLatin1String("SET_ATTRIBUTE"))
         s.setAttribute(args, false);
     else if (p == QLatin1String("SET_ATTRIBUTE_NULL"))

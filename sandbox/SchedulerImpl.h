@@ -107,6 +107,7 @@ public:
     void createJob(CallArgs& a);
     void createProgram(CallArgs& a);
     void createSchedule(CallArgs& a);
+    void createEventSchedule(CallArgs& a);
     void defineProgramArgument(CallArgs& a);
     void dropProgramArgument(CallArgs& a);
     void enforceProgramArguments(const ObjName& p);

@@ -121,6 +121,33 @@ void Scheduler::createSchedule(CallArgs& a)
                             {"COMMENTS", comments.isEmpty() ? QVariant() : QVariant(comments)}});
 }
 
+void Scheduler::createEventSchedule(CallArgs& a)
+{
+    const ObjName n = resolve(text(a, "SCHEDULE_NAME"));
+    checkCreate(n);
+    const QString condition = text(a, "EVENT_CONDITION");
+    const QStringList q = text(a, "QUEUE_SPEC").split(QLatin1Char(','));
+    if (q.value(0).trimmed().isEmpty())
+        throwOra(27465, QStringLiteral("invalid value NULL for attribute QUEUE_SPEC"));
+    QVariant start = timestamp(a, "START_DATE");
+    if (start.isNull())
+        start = m_srv.storeWall(m_srv.nowMicros(), true);
+    const QVariant end = timestamp(a, "END_DATE");
+    checkEndDate(n, start, end);
+    const ObjName queue = resolve(q.value(0));
+    const QString comments = text(a, "COMMENTS");
+    insert("SB_SCHEDULES", {{"OWNER", n.owner},
+                            {"SCHEDULE_NAME", n.name},
+                            {"SCHEDULE_TYPE", QStringLiteral("EVENT")},
+                            {"START_DATE", start},
+                            {"END_DATE", end},
+                            {"EVENT_QUEUE_OWNER", queue.owner},
+                            {"EVENT_QUEUE_NAME", queue.name},
+                            {"EVENT_QUEUE_AGENT", q.size() > 1 ? QVariant(q[1].trimmed().toUpper()) : QVariant()},
+                            {"EVENT_CONDITION", condition.isEmpty() ? QVariant() : QVariant(condition)},
+                            {"COMMENTS", comments.isEmpty() ? QVariant() : QVariant(comments)}});
+}
+
 void Scheduler::defineProgramArgument(CallArgs& a)
 {
     const ObjName p = resolve(text(a, "PROGRAM_NAME"));

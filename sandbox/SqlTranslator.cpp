@@ -3,6 +3,7 @@
 #include "OraValue.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace sandbox {
@@ -907,6 +908,17 @@ private:
                 peek().kind == Token::String) {
                 const Token lit = next();
                 const bool date = t.value == QLatin1String("DATE");
+                // A time stamp literal that names a zone (an offset or a region, with or without its
+                // abbreviation) is a TIMESTAMP WITH TIME ZONE.
+                static const QRegularExpression zoned(
+                    QStringLiteral("^\\s*\\S+\\s+[0-9]+:[0-9]+:[0-9]+(?:\\.[0-9]*)?\\s+\\S+(\\s+\\S+)?\\s*$"));
+                const QRegularExpressionMatch z = zoned.match(lit.value);
+                if (!date && z.hasMatch())
+                    return {QStringLiteral("sb_to_timestamp_tz(") + quoteString(lit.value.trimmed()) +
+                                (z.capturedLength(1) ? QStringLiteral(", 'YYYY-MM-DD HH24:MI:SS.FF TZR TZD')")
+                                                     : QStringLiteral(", 'YYYY-MM-DD HH24:MI:SS.FF TZR')")),
+                            TypeHint::TimestampTz,
+                            {}};
                 return {
                     (date ? QStringLiteral("sb_to_date(") : QStringLiteral("sb_to_timestamp(")) +
                         quoteString(lit.value) +
@@ -914,6 +926,8 @@ private:
                     date ? TypeHint::Date : TypeHint::Timestamp,
                     {}};
             }
+            if (t.value == QLatin1String("INTERVAL") && peek().kind == Token::String)
+                return intervalLiteral(next());
             if (reserved().contains(t.value) && t.value != QLatin1String("START"))
                 unexpected(t);
             if (peek().isOp("(") && !isOuterMark()) {
@@ -955,6 +969,76 @@ private:
         if (m_inSelectList && m_aggregateDepth == 0)
             m_bareColumns << column;
         return {sql, TypeHint::None, column};
+    }
+
+    // INTERVAL 'n' DAY|HOUR|MINUTE|SECOND [(p)] and INTERVAL 'd hh:mi:ss[.ff]' DAY [(p)] TO SECOND [(p)]: a
+    // day-to-second interval, its leading field at most p digits (2 when not given), as Oracle checks it.
+    Expr intervalLiteral(const Token& lit)
+    {
+        static const QStringList units = {QStringLiteral("DAY"), QStringLiteral("HOUR"), QStringLiteral("MINUTE"),
+                                          QStringLiteral("SECOND")};
+        const Token unit = next();
+        if (unit.kind != Token::Ident || !units.contains(unit.value))
+            throwOra(907, QStringLiteral("missing right parenthesis (the sandbox takes day-to-second interval "
+                                         "literals only)"));
+        int precision = 2;
+        auto acceptPrecision = [&](int* into) {
+            if (!peek().isOp("("))
+                return;
+            next();
+            const Token n = next();
+            if (n.kind != Token::Number)
+                unexpected(n);
+            if (into)
+                *into = n.value.toInt();
+            if (peek().isOp(",")) {
+                next();
+                next();
+            }
+            expectOp(")");
+        };
+        acceptPrecision(&precision);
+        const QString text = lit.value.trimmed();
+        bool negative = text.startsWith(QLatin1Char('-'));
+        const QString body = negative || text.startsWith(QLatin1Char('+')) ? text.mid(1) : text;
+        long double seconds = 0;
+        QString leading;
+        if (acceptWord("TO")) {
+            const Token last = next();
+            if (unit.value != QLatin1String("DAY") || !last.is("SECOND"))
+                throwOra(1867, QStringLiteral("the interval is invalid"));
+            acceptPrecision(nullptr);
+            static const QRegularExpression full(
+                QStringLiteral("^([0-9]+)\\s+([0-9]+):([0-9]+):([0-9]+(?:\\.[0-9]*)?)$"));
+            const QRegularExpressionMatch m = full.match(body);
+            if (!m.hasMatch() || m.captured(2).toInt() > 23 || m.captured(3).toInt() > 59 ||
+                m.captured(4).toDouble() >= 60)
+                throwOra(1867, QStringLiteral("the interval is invalid"));
+            leading = m.captured(1);
+            seconds = leading.toLongLong() * 86400.0L + m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60 +
+                      m.captured(4).toDouble();
+        } else {
+            static const QRegularExpression single(QStringLiteral("^([0-9]+)(\\.[0-9]*)?$"));
+            const QRegularExpressionMatch m = single.match(body);
+            if (!m.hasMatch() || (!m.captured(2).isEmpty() && unit.value != QLatin1String("SECOND")))
+                throwOra(1867, QStringLiteral("the interval is invalid"));
+            leading = m.captured(1);
+            const long double factor = unit.value == QLatin1String("DAY")      ? 86400
+                                       : unit.value == QLatin1String("HOUR")   ? 3600
+                                       : unit.value == QLatin1String("MINUTE") ? 60
+                                                                               : 1;
+            seconds = body.toDouble() * factor;
+        }
+        QString digits = leading;
+        while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
+            digits.remove(0, 1);
+        if (digits.size() > precision)
+            throwOra(1873, QStringLiteral("the leading precision of the interval is too small"));
+        if (negative)
+            seconds = -seconds;
+        return {QStringLiteral("sb_numtodsinterval(%1, 'SECOND')").arg(QString::number(double(seconds), 'f', 6)),
+                TypeHint::Interval,
+                {}};
     }
 
     Expr caseExpr()
