@@ -746,7 +746,8 @@ TEST_F(JobEditor, DefinitionPageNeedsNameAndContent)
     userPick(form->CBProgramName, QStringLiteral("\"SCOTT\".\"P_BACKUP\""));
     EXPECT_TRUE(form->PageJobDefinitionIsOK);
     EXPECT_EQ(form->Frameprogram1->GetProgramAction(), QStringLiteral("/usr/local/bin/backup.sh"));
-    // A job whose program the user cannot see shows an empty entry and is incomplete.
+    // A job whose program the user cannot see shows an empty entry; the program is kept as stored, and
+    // the dialog says so, until the user picks another.
     server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J_HIDDEN"),
                    {{"PROGRAM_OWNER", QStringLiteral("NOBODY")},
                     {"PROGRAM_NAME", QStringLiteral("P_SECRET")},
@@ -755,7 +756,17 @@ TEST_F(JobEditor, DefinitionPageNeedsNameAndContent)
     ASSERT_TRUE(prepareEdit(QStringLiteral("J_HIDDEN")));
     EXPECT_EQ(form->CBProgramName->currentIndex(), 0);
     EXPECT_TRUE(form->CBProgramName->currentText().isEmpty());
-    EXPECT_FALSE(form->BOk->isEnabled());
+    auto* kept = form->findChild<QLabel*>(QStringLiteral("LBKeptWhatToRun"));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_FALSE(kept->isHidden());
+    EXPECT_TRUE(kept->text().contains(QStringLiteral("\"NOBODY\".\"P_SECRET\""))) << kept->text().toStdString();
+    EXPECT_TRUE(form->BOk->isEnabled());
+    EXPECT_EQ(indexOf(preview(), QStringLiteral("sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J_HIDDEN\"' , "
+                                                "attribute => 'program_name'")),
+              -1);
+    userPick(form->CBProgramName, QStringLiteral("\"SCOTT\".\"P_BACKUP\""));
+    EXPECT_TRUE(kept->isHidden());
+    EXPECT_TRUE(preview().contains(setAttr("J_HIDDEN", "program_name", "'\"SCOTT\".\"P_BACKUP\"'")));
 }
 
 // A create the server refuses keeps the dialog open with the input; nothing else is sent.
@@ -792,8 +803,8 @@ TEST_F(JobEditor, DatesKeepTheirZoneUnlessChanged)
     ASSERT_TRUE(prepareEdit(QStringLiteral("J_ZONED")));
     QStringList recorded = preview();
     EXPECT_TRUE(recorded.contains(setAttr("J_ZONED", "start_date",
-                                          "TO_TIMESTAMP_TZ('01.03.2030 07:30:00 +05:00', 'DD.MM.YYYY HH24:MI:SS "
-                                          "TZH:TZM')")))
+                                          "TO_TIMESTAMP_TZ('01.03.2030 07:30:00.000000 +05:00', 'DD.MM.YYYY "
+                                          "HH24:MI:SS.FF TZR')")))
         << recorded.join(QLatin1Char('\n')).toStdString();
     form->FrameSchedule1->FrameStartEndDate1->SetStartDate(kalyx::encodeDateTime(2030, 3, 1, 8, 0, 0));
     recorded = preview();
