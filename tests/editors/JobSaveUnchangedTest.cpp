@@ -1,0 +1,383 @@
+#include "editors/QVXJobDialog.h"
+#include "editors/QVXProgramFrame.h"
+#include "editors/QVXRepeatingFrame.h"
+#include "editors/QVXSchduleFrame.h"
+#include "editors/QVXStartEndFrame.h"
+
+#include "core/CoreHost.h"
+#include "core/QVXConnections.h"
+#include "core/QVX_DBMS_Scheduler_Util.h"
+#include "mainwindow/QVXSQLScript.h"
+#include "platform/Modal.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SQLConnection.h"
+#include "platform/db/StatementMonitor.h"
+#include "platform/widgets/SpinEdit.h"
+#include "sandbox/SandboxDriver.h"
+#include "sandbox/Server.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimeZone>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every column of a job as the dictionary shows it; the dates with their fractions and zone.
+const char* const kJobRows =
+    "select j.*, to_char(j.START_DATE, 'YYYY-MM-DD HH24:MI:SS.FF TZR') START_TZR, to_char(j.START_DATE, "
+    "'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM') START_TZH, to_char(j.END_DATE, 'YYYY-MM-DD HH24:MI:SS.FF TZR') END_TZR, "
+    "to_char(j.END_DATE, 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM') END_TZH, to_char(j.NEXT_RUN_DATE, 'YYYY-MM-DD "
+    "HH24:MI:SS.FF TZH:TZM') NEXT_TZH, to_char(j.LAST_START_DATE, 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM') LAST_TZH "
+    "from ALL_SCHEDULER_JOBS j order by j.OWNER, j.JOB_NAME";
+
+QString literal(const QString& text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+QString at(const QString& when)
+{
+    return QStringLiteral("TO_TIMESTAMP_TZ(%1, 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM')").arg(literal(when));
+}
+
+// One job made with DBMS_SCHEDULER calls as a DBA would make it outside the program.
+struct GeneratedJob
+{
+    QString name;
+    QStringList blocks; // run in order; the first creates the job
+    bool enable = false;
+};
+
+// What a job runs: the create_job arguments for it.
+const char* const kWhat[] = {
+    "job_type => 'PLSQL_BLOCK', job_action => 'begin null; end;'",
+    "job_type => 'PLSQL_BLOCK', job_action => 'null'",
+    "job_type => 'PLSQL_BLOCK', job_action => 'NULL'",
+    "job_type => 'PLSQL_BLOCK', job_action => 'begin dbms_output.put_line(''it''''s \"so\"''); end;'",
+    "job_type => 'PLSQL_BLOCK', job_action => 'begin\n  null;\r\nend;\n'",
+    "job_type => 'PLSQL_BLOCK', job_action => 'begin null; /* Příliš žluťoučký kůň 日本 */ end;'",
+    "job_type => 'STORED_PROCEDURE', job_action => 'SCOTT.REFRESH_STATS'",
+    "job_type => 'STORED_PROCEDURE', job_action => 'refresh_stats'",
+    "job_type => 'STORED_PROCEDURE', job_action => 'DBMS_STATS.GATHER_SCHEMA_STATS'",
+    "job_type => 'STORED_PROCEDURE', job_action => 'SCOTT.NOT_IN_THE_LIST'",
+    "job_type => 'EXECUTABLE', job_action => '/usr/bin/true'",
+    "program_name => 'P_CLEANUP'",
+    "program_name => '\"SCOTT\".\"P_BACKUP\"'",
+    "job_type => 'CHAIN', job_action => 'MY_CHAIN'",
+};
+
+const char* const kZones[] = {"-09:30", "+05:45", "-05:00", "+14:00", "+00:00", "+03:30",
+                              "-03:30", "+12:45", "+01:00", "-00:30", "+09:30"};
+const char* const kFractions[] = {"", ".5", ".123456", ".999999", ".000001"};
+const char* const kComments[] = {nullptr,      "null",           "NULL",       "It's \"quoted\"",
+                                 "two\nlines", "Žluťoučký 日本", "  blanks  ", "Plain words"};
+const char* const kLevels[] = {nullptr, "LOGGING_OFF", "LOGGING_RUNS", "LOGGING_FAILED_RUNS", "LOGGING_FULL"};
+
+// When it runs: the create_job arguments for schedule kind k, and whether enabling it cannot make it
+// run at once (the clock stands in 2026).
+QString when(int k, int i, bool* safeToEnable)
+{
+    const QString zone = QString::fromLatin1(kZones[i % std::size(kZones)]);
+    const QString zone2 = QString::fromLatin1(kZones[(i + 3) % std::size(kZones)]);
+    const QString fraction = QString::fromLatin1(kFractions[i % std::size(kFractions)]);
+    const QString start = QStringLiteral("2030-%1-07 05:05:05").arg(1 + i % 12, 2, 10, QLatin1Char('0')) + fraction;
+    const QString end = QStringLiteral("2031-02-%1 23:59:59").arg(1 + i % 28, 2, 10, QLatin1Char('0')) +
+                        QString::fromLatin1(kFractions[(i + 2) % std::size(kFractions)]);
+    *safeToEnable = true;
+    switch (k) {
+    case 0: // immediate
+        *safeToEnable = false;
+        return QString();
+    case 1: // one-off
+        return QStringLiteral("start_date => %1").arg(at(start + QLatin1Char(' ') + zone));
+    case 2: // one-off that has an end date too
+        return QStringLiteral("start_date => %1, end_date => %2")
+            .arg(at(start + QLatin1Char(' ') + zone), at(end + QLatin1Char(' ') + zone2));
+    case 3: // only an end date
+        *safeToEnable = false;
+        return QStringLiteral("end_date => %1").arg(at(end + QLatin1Char(' ') + zone));
+    case 4: // calendar
+        return QStringLiteral("start_date => %1, repeat_interval => 'FREQ=DAILY;BYHOUR=6;BYMINUTE=30'")
+            .arg(at(start + QLatin1Char(' ') + zone));
+    case 5: // calendar the parser would spell otherwise, with an end
+        return QStringLiteral("start_date => %1, repeat_interval => 'freq=weekly; byday=mon,fri; interval=2', "
+                              "end_date => %2")
+            .arg(at(start + QLatin1Char(' ') + zone), at(end + QLatin1Char(' ') + zone2));
+    case 6: // PL/SQL expression
+        return QStringLiteral("start_date => %1, repeat_interval => 'SYSTIMESTAMP + 1'")
+            .arg(at(start + QLatin1Char(' ') + zone));
+    case 7: // started now, with the session's zone and fractions
+        *safeToEnable = false;
+        return QStringLiteral("start_date => SYSTIMESTAMP, repeat_interval => 'FREQ=HOURLY;INTERVAL=4'");
+    case 8: // before 1900 and up to the end of the calendar
+        *safeToEnable = false;
+        return QStringLiteral("start_date => %1, repeat_interval => 'FREQ=YEARLY', end_date => %2")
+            .arg(at(QStringLiteral("1850-03-05 07:00:00") + fraction + QLatin1Char(' ') + zone),
+                 at(QStringLiteral("9999-12-31 23:59:59.999999 ") + zone2));
+    case 9: // once, late in 9999, no end
+        return QStringLiteral("start_date => %1").arg(at(QStringLiteral("9999-12-25 10:00:00 ") + zone));
+    case 10: // once on the first day of the calendar's days
+        *safeToEnable = false;
+        return QStringLiteral("start_date => %1").arg(at(QStringLiteral("1899-12-30 00:00:00 +00:00")));
+    case 11:
+        return QStringLiteral("schedule_name => 'S_NIGHTLY'");
+    case 12:
+        return QStringLiteral("schedule_name => 'S_ONCE'");
+    case 13: // a named schedule started by an event
+        return QStringLiteral("schedule_name => 'S_ON_FILE'");
+    case 14: // its own event
+        return QStringLiteral("event_condition => 'tab.user_data.event_name = ''X%1''', queue_spec => "
+                              "'SCOTT.FILE_EVENTS_Q'")
+            .arg(i);
+    default: // its own event and a start
+        return QStringLiteral("start_date => %1, event_condition => 'tab.user_data.n > %2', queue_spec => "
+                              "'SCOTT.FILE_EVENTS_Q'")
+            .arg(at(start + QLatin1Char(' ') + zone))
+            .arg(i);
+    }
+}
+constexpr int kScheduleKinds = 16;
+
+QVector<GeneratedJob> generateJobs()
+{
+    QVector<GeneratedJob> jobs;
+    int i = 0;
+    for (int w = 0; w < int(std::size(kWhat)); ++w)
+        for (int k = 0; k < kScheduleKinds; ++k, ++i) {
+            GeneratedJob g;
+            g.name = QStringLiteral("J_GEN_%1").arg(i, 3, 10, QLatin1Char('0'));
+            bool safe = false;
+            const QString schedule = when(k, i, &safe);
+            QStringList args{QStringLiteral("job_name => '%1'").arg(g.name), QString::fromUtf8(kWhat[w])};
+            if (!schedule.isEmpty())
+                args << schedule;
+            if (const char* c = kComments[i % std::size(kComments)])
+                args << QStringLiteral("comments => %1").arg(literal(QString::fromUtf8(c)));
+            args << QStringLiteral("auto_drop => %1").arg(i % 3 == 0 ? "TRUE" : "FALSE");
+            g.blocks << QStringLiteral("begin sys.dbms_scheduler.create_job(%1); end;").arg(args.join(", "));
+            auto set = [&](const char* attribute, const QString& value) {
+                g.blocks << QStringLiteral("begin sys.dbms_scheduler.set_attribute(name => '%1', attribute => "
+                                           "'%2', value => %3); end;")
+                                .arg(g.name, QString::fromLatin1(attribute), value);
+            };
+            if (i % 4 == 1)
+                set("max_runs", QString::number(1 + i % 7 * 1000));
+            if (i % 5 == 2)
+                set("max_failures", QString::number(1 + i % 3));
+            if (i % 6 != 0)
+                set("job_priority", QString::number(1 + i % 5));
+            if (const char* level = kLevels[i % std::size(kLevels)])
+                set("logging_level", QStringLiteral("DBMS_SCHEDULER.") + QLatin1String(level));
+            if (i % 2 == 1)
+                set("restartable", QStringLiteral("TRUE"));
+            g.enable = safe && i % 3 != 2;
+            jobs << g;
+        }
+    return jobs;
+}
+
+ModalAnswer clicking(std::function<void(QDialog*)> action)
+{
+    ModalAnswer a;
+    a.action = std::move(action);
+    a.useDialogResult = true;
+    return a;
+}
+
+ModalAnswer ok()
+{
+    ModalAnswer a;
+    a.result = mrOk;
+    return a;
+}
+
+// The job dialog on the demo schema, with the clock standing still and the session in the zone of the
+// parameter (minutes east of UTC).
+class JobSaveUnchanged : public ::testing::TestWithParam<int>
+{
+public:
+    void SetUp() override
+    {
+        sandbox::registerSandboxDriver();
+        server = sandbox::Server::create(sandbox::ServerOptions{});
+        server->setTimeZoneOffset(GetParam());
+        server->setClock(QDateTime(QDate(2026, 6, 15), QTime(12, 34, 56), QTimeZone(GetParam() * 60)));
+        server->seedDemo();
+        server->registerAs(kName);
+        ora = std::make_unique<TORAConnection>();
+        ora->DBAliasName = QStringLiteral("sandbox:") + kName;
+        ora->DBUserName = QStringLiteral("SCOTT");
+        ora->DBPass = QStringLiteral("tiger");
+        ora->ConnectDB();
+        conn = ora->DBEXPConnection();
+        CoreHost::SetScriptRecorder(&TSQLScript::instance());
+        QVXJobForm = new TQVXJobForm();
+        form = QVXJobForm;
+        listener = StatementMonitor::addListener([this](const StatementEvent& e) {
+            if (e.text.contains(QLatin1String("sys.dbms_scheduler.")))
+                sent.append(e.ok ? e.text.simplified() : QStringLiteral("failed: ") + e.text.simplified());
+        });
+    }
+    void TearDown() override
+    {
+        StatementMonitor::removeListener(listener);
+        delete QVXJobForm;
+        CoreHost::SetScriptRecorder(nullptr);
+        DBMSScheduler->SetSQLConnection(nullptr);
+        ora.reset();
+        sandbox::Server::unregister(kName);
+        server.reset();
+    }
+
+    void exec(const QString& sql)
+    {
+        TSQLQuery q;
+        q.SetSQLConnection(conn);
+        q.SQL = QStringList{sql};
+        q.ExecSQL();
+    }
+    // Each job's row, by name; with the other scheduler objects under their own keys.
+    QMap<QString, QString> snapshot()
+    {
+        QMap<QString, QString> r;
+        auto read = [&](const QString& sql, int keyColumns) {
+            TSQLQuery q;
+            q.SetSQLConnection(conn);
+            q.SQL = QStringList{sql};
+            q.Open();
+            for (q.First(); !q.Eof(); q.Next()) {
+                QStringList key;
+                QStringList row;
+                for (int c = 0; c < q.FieldCount(); ++c) {
+                    const TField f = q.Fields(c);
+                    const QString v = f.IsNull() ? QStringLiteral("<null>") : f.AsString();
+                    if (c < keyColumns)
+                        key << v;
+                    row << f.FieldName() + QLatin1Char('=') + v;
+                }
+                r[key.join(QLatin1Char('.'))] = row.join(QLatin1Char('\n'));
+            }
+        };
+        read(QString::fromLatin1(kJobRows), 2);
+        read(QStringLiteral("select 'args' K, a.* from ALL_SCHEDULER_JOB_ARGS a order by OWNER, JOB_NAME, "
+                            "ARGUMENT_POSITION"),
+             4);
+        read(QStringLiteral("select 'schedule' K, s.*, to_char(s.START_DATE, 'YYYY-MM-DD HH24:MI:SS.FF TZR') S from "
+                            "ALL_SCHEDULER_SCHEDULES s order by OWNER, SCHEDULE_NAME"),
+             3);
+        read(QStringLiteral("select 'program' K, p.* from ALL_SCHEDULER_PROGRAMS p order by OWNER, PROGRAM_NAME"), 3);
+        return r;
+    }
+    // Opened as the main window's launcher opens it.
+    bool open(const QString& job)
+    {
+        form->SetSQLConnection(conn);
+        form->SetDialogMode(gdmEdit);
+        const bool read = form->ReadJobData(job);
+        form->FrameRepeat1->SqlConn = form->SQLConnection();
+        return read;
+    }
+    QStringList preview()
+    {
+        ModalService::pushAnswer(ok());
+        form->BShowSQL->click();
+        QStringList r;
+        for (const QString& t : TSQLScript::instance().SQLLog())
+            r << t.simplified();
+        return r;
+    }
+    int saveWithOk(std::function<void()> change = {})
+    {
+        sent.clear();
+        ModalService::pushAnswer(clicking([this, change](QDialog*) {
+            if (change)
+                change();
+            form->BOk->click();
+        }));
+        return form->Execute();
+    }
+    QString blocked() const
+    {
+        auto* l = form->findChild<QLabel*>(QStringLiteral("LBSaveBlocked"));
+        return l ? l->text() : QString();
+    }
+
+    inline static const QString kName = QStringLiteral("saveunchanged");
+    std::shared_ptr<sandbox::Server> server;
+    std::unique_ptr<TORAConnection> ora;
+    TSQLConnection* conn = nullptr;
+    TQVXJobForm* form = nullptr;
+    int listener = -1;
+    QStringList sent;
+};
+
+} // namespace
+
+// Every job of the generated variety and of the demo, opened and saved with OK untouched: its row, and
+// every other scheduler object, is what it was; "SQL.." showed what OK sent.
+TEST_P(JobSaveUnchanged, EveryJobComesBackAsItWas)
+{
+    QStringList names;
+    for (const GeneratedJob& g : generateJobs()) {
+        for (const QString& block : g.blocks)
+            ASSERT_NO_THROW(exec(block)) << block.toStdString();
+        // Some cannot be enabled (a disabled program, a chain that does not exist): they stay disabled.
+        if (g.enable) {
+            try {
+                exec(QStringLiteral("begin sys.dbms_scheduler.enable('%1'); end;").arg(g.name));
+            } catch (const std::exception&) {
+            }
+        }
+        names << g.name;
+    }
+    // What the scheduler calls cannot make: stored values the dialog's controls cannot show.
+    server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J_ODD_VALUES"),
+                   {{"JOB_TYPE", QStringLiteral("PLSQL_BLOCK")},
+                    {"JOB_ACTION", QStringLiteral("begin null; end;")},
+                    {"SCHEDULE_TYPE", QStringLiteral("ONCE")},
+                    {"START_DATE", QStringLiteral("2030-03-01 07:30:00.250000 +05:45")},
+                    {"MAX_RUNS", 0},
+                    {"MAX_FAILURES", 2000000},
+                    {"JOB_PRIORITY", QVariant()},
+                    {"LOGGING_LEVEL", QStringLiteral("SOMETHING NEW")},
+                    {"RESTARTABLE", QVariant()},
+                    {"COMMENTS", QStringLiteral("null")}});
+    names << QStringLiteral("J_ODD_VALUES");
+    for (const char* demo : {"J_CLEANUP", "J_STATS", "J_ARCHIVE", "J_ONCE", "J_FAILING", "J_ON_FILE", "J_BACKUP",
+                             "J_ADHOC", "J_ON_ORDER", "J_PURGE_TEMP", "J_HR_CLEANUP"})
+        names << QString::fromLatin1(demo);
+
+    QMap<QString, QString> before = snapshot();
+    for (const QString& job : names) {
+        SCOPED_TRACE(job.toStdString());
+        const QString key = QStringLiteral("SCOTT.") + job;
+        ASSERT_TRUE(before.contains(key));
+        ASSERT_TRUE(open(job));
+        ASSERT_TRUE(form->BOk->isEnabled()) << blocked().toStdString();
+        const QStringList recorded = preview();
+        ASSERT_EQ(saveWithOk(), mrOk);
+        EXPECT_EQ(sent, recorded);
+        EXPECT_FALSE(form->LastSaveFailed()) << sent.join(QLatin1Char('\n')).toStdString();
+        const QMap<QString, QString> after = snapshot();
+        QMap<QString, QString> expected = before;
+        // A broken job is disabled before it is altered: that is the one change a save may make.
+        if (before.value(key).contains(QLatin1String("\nSTATE=BROKEN\n")))
+            expected[key].replace(QLatin1String("\nSTATE=BROKEN\n"), QLatin1String("\nSTATE=DISABLED\n"));
+        EXPECT_EQ(after.value(key), expected.value(key)) << sent.join(QLatin1Char('\n')).toStdString();
+        QMap<QString, QString> others = after;
+        others.remove(key);
+        expected.remove(key);
+        EXPECT_TRUE(others == expected) << "another object changed";
+        before = after;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SessionZones, JobSaveUnchanged, ::testing::Values(0, 60),
+                         [](const auto& info) { return info.param == 0 ? "Utc" : "PlusOneHour"; });
