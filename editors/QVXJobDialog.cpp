@@ -802,20 +802,27 @@ QString TQVXJobForm::actionToSend() const
 
 QString TQVXJobForm::repeatToSend()
 {
-    const QString repeat = FrameRepeat1->GetRepeatInternalAsText();
-    return FRead.loaded && CBScheduleType->currentIndex() == FRead.scheduleType && repeat == FRead.repeat
-               ? FRead.storedRepeat
-               : repeat;
+    return repeatUntouched() ? FRead.storedRepeat : FrameRepeat1->GetRepeatInternalAsText();
+}
+
+bool TQVXJobForm::repeatUntouched()
+{
+    return FRead.loaded && CBScheduleType->currentIndex() == FRead.scheduleType &&
+           FrameRepeat1->GetRepeatInternalAsText() == FRead.repeat;
 }
 
 bool TQVXJobForm::repeatIsEmpty()
 {
     if (CBScheduleType->currentIndex() != stiRepeating || whenToRunKept())
         return false;
-    if (!FrameRepeat1->GetRepeatInternalAsText().trimmed().isEmpty())
+    const QString repeat = FrameRepeat1->GetRepeatInternalAsText().trimmed();
+    // A typed "null" would reach the scheduler as no interval at all; a stored one goes back as it is.
+    const bool typedNull = repeat.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 && !repeatUntouched();
+    if (!repeat.isEmpty() && !typedNull)
         return false;
     AllowCloseWindow = false;
-    ShowErrorText(QStringLiteral("The repeat interval is empty."),
+    ShowErrorText(typedNull ? QStringLiteral("The repeat interval reads null.")
+                            : QStringLiteral("The repeat interval is empty."),
                   QStringLiteral("Please specify how often the job will be executed."));
     return true;
 }

@@ -156,6 +156,7 @@ private:
     bool repeatIsEmpty();
     QString actionToSend() const;
     QString repeatToSend();
+    bool repeatUntouched();
     // The job argument values of the active page, in position order.
     void setArgumentValues(const QString& name, int jobType, int argCount);
     // A reported call: its failure is noted for the launcher.

@@ -12,6 +12,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/SQLConnection.h"
 #include "platform/db/StatementMonitor.h"
+#include "platform/widgets/PageControl.h"
 #include "platform/widgets/SpinEdit.h"
 #include "sandbox/SandboxDriver.h"
 #include "sandbox/Server.h"
@@ -303,6 +304,17 @@ public:
         }));
         return form->Execute();
     }
+    void userPick(QComboBox* box, const QString& text)
+    {
+        const int i = box->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+    }
+    QString row(const QString& job) { return snapshot().value(QStringLiteral("SCOTT.") + job); }
+    QLabel* label(const char* name) const { return form->findChild<QLabel*>(QString::fromLatin1(name)); }
+    // The session's zone as the dictionary writes it.
+    QString zone() const { return GetParam() == 0 ? QStringLiteral("+00:00") : QStringLiteral("+01:00"); }
     QString blocked() const
     {
         auto* l = form->findChild<QLabel*>(QStringLiteral("LBSaveBlocked"));
@@ -376,6 +388,225 @@ TEST_P(JobSaveUnchanged, EveryJobComesBackAsItWas)
         expected.remove(key);
         EXPECT_TRUE(others == expected) << "another object changed";
         before = after;
+    }
+}
+
+namespace {
+
+// The row with the given columns set to new values; the others as they were.
+QString withColumns(const QString& row, const QMap<QString, QString>& columns)
+{
+    QStringList lines = row.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        const QString column = line.section(QLatin1Char('='), 0, 0);
+        if (columns.contains(column))
+            line = column + QLatin1Char('=') + columns.value(column);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+const char* const kEditJobs[] = {
+    "begin sys.dbms_scheduler.create_job(job_name => 'J_EDIT', job_type => 'PLSQL_BLOCK', job_action => 'begin "
+    "null; end;', start_date => TO_TIMESTAMP_TZ('2030-03-07 05:05:05.123456 +05:45', 'YYYY-MM-DD HH24:MI:SS.FF "
+    "TZH:TZM'), end_date => TO_TIMESTAMP_TZ('2031-02-03 23:59:59.5 -03:30', 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM'), "
+    "comments => 'Plain', auto_drop => TRUE); sys.dbms_scheduler.set_attribute('J_EDIT', 'job_priority', 2); "
+    "sys.dbms_scheduler.set_attribute('J_EDIT', 'max_failures', 3); sys.dbms_scheduler.set_attribute('J_EDIT', "
+    "'logging_level', DBMS_SCHEDULER.LOGGING_FULL); end;",
+    "begin sys.dbms_scheduler.create_job(job_name => 'J_EDIT_REPEAT', job_type => 'PLSQL_BLOCK', job_action => "
+    "'null', start_date => TO_TIMESTAMP_TZ('2030-01-02 03:04:05.75 -09:30', 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM'), "
+    "repeat_interval => 'freq=weekly; byday=mon', end_date => TO_TIMESTAMP_TZ('2031-01-02 03:04:05 +14:00', "
+    "'YYYY-MM-DD HH24:MI:SS TZH:TZM')); end;",
+    "begin sys.dbms_scheduler.create_job(job_name => 'J_EDIT_END_ONLY', job_type => 'PLSQL_BLOCK', job_action => "
+    "'begin null; end;', end_date => TO_TIMESTAMP_TZ('2031-01-02 03:04:05.5 +05:45', 'YYYY-MM-DD HH24:MI:SS.FF "
+    "TZH:TZM')); end;",
+    "begin sys.dbms_scheduler.create_job(job_name => 'J_EDIT_ON', job_type => 'PLSQL_BLOCK', job_action => 'begin "
+    "null; end;', start_date => TO_TIMESTAMP_TZ('2030-01-02 03:04:05 +05:45', 'YYYY-MM-DD HH24:MI:SS TZH:TZM'), "
+    "repeat_interval => 'FREQ=DAILY', enabled => TRUE); end;",
+};
+
+} // namespace
+
+// An edit of one control changes that attribute and nothing else of the job.
+TEST_P(JobSaveUnchanged, AnEditChangesOnlyItsField)
+{
+    for (const char* block : kEditJobs)
+        exec(QString::fromUtf8(block));
+    const QString z = zone();
+    const struct
+    {
+        const char* title;
+        const char* job;
+        std::function<void(TQVXJobForm*)> change;
+        QMap<QString, QString> columns;
+    } cases[] = {
+        {"description",
+         "J_EDIT",
+         [](TQVXJobForm* f) { f->EDJobDesc->setText(QStringLiteral("Edited")); },
+         {{"COMMENTS", "Edited"}}},
+        // Typed, null is no description.
+        {"description typed as NULL",
+         "J_EDIT",
+         [](TQVXJobForm* f) { f->EDJobDesc->setText(QStringLiteral("NULL")); },
+         {{"COMMENTS", "<null>"}}},
+        {"max runs", "J_EDIT", [](TQVXJobForm* f) { f->SPMaxRuns->SetValue(7); }, {{"MAX_RUNS", "7"}}},
+        {"max failures cleared",
+         "J_EDIT",
+         [](TQVXJobForm* f) { f->SPMaxFailures->SetValue(0); },
+         {{"MAX_FAILURES", "<null>"}}},
+        {"priority", "J_EDIT", [](TQVXJobForm* f) { f->SPJobPriority->SetValue(5); }, {{"JOB_PRIORITY", "5"}}},
+        {"logging level",
+         "J_EDIT",
+         [](TQVXJobForm* f) { f->CBLogLevel->setCurrentIndex(0); },
+         {{"LOGGING_LEVEL", "OFF"}}},
+        {"restartable",
+         "J_EDIT",
+         [](TQVXJobForm* f) { f->CHBrestartable->setChecked(true); },
+         {{"RESTARTABLE", "TRUE"}}},
+        {"auto drop", "J_EDIT", [](TQVXJobForm* f) { f->CHBautodrop->setChecked(false); }, {{"AUTO_DROP", "FALSE"}}},
+        {"action",
+         "J_EDIT",
+         [](TQVXJobForm* f) { f->Frameprogram1->EDSQLBlock->setPlainText(QStringLiteral("begin commit; end;")); },
+         {{"JOB_ACTION", "begin commit; end;"}}},
+        // The end date the one-time job has stays although the page shows none.
+        {"start of a one-time job",
+         "J_EDIT",
+         [](TQVXJobForm* f) {
+             f->FrameSchedule1->FrameStartEndDate1->SetStartDate(kalyx::encodeDateTime(2030, 4, 1, 10, 20, 30));
+         },
+         {{"START_DATE", "01-APR-30 10.20.30.000000 AM " + z},
+          {"START_TZR", "2030-04-01 10:20:30.000000 " + z},
+          {"START_TZH", "2030-04-01 10:20:30.000000 " + z}}},
+        {"end of a repeating job",
+         "J_EDIT_REPEAT",
+         [](TQVXJobForm* f) {
+             f->FrameSchedule1->FrameStartEndDate1->SetEnddate(kalyx::encodeDateTime(2032, 1, 1, 0, 0, 0));
+         },
+         {{"END_DATE", "01-JAN-32 12.00.00.000000 AM " + z},
+          {"END_TZR", "2032-01-01 00:00:00.000000 " + z},
+          {"END_TZH", "2032-01-01 00:00:00.000000 " + z}}},
+        {"repeat interval",
+         "J_EDIT_REPEAT",
+         [](TQVXJobForm* f) {
+             f->FrameRepeat1->PGCPeriod->setCurrentWidget(f->FrameRepeat1->TBComplex);
+             f->FrameRepeat1->MComplex->setPlainText(QStringLiteral("FREQ=DAILY;BYHOUR=5"));
+         },
+         {{"REPEAT_INTERVAL", "FREQ=DAILY;BYHOUR=5"}}},
+        // A job with only an end date is given a start.
+        {"start given to a job with an end only",
+         "J_EDIT_END_ONLY",
+         [](TQVXJobForm* f) {
+             TFrameStartEndDate* d = f->FrameSchedule1->FrameStartEndDate1;
+             ASSERT_TRUE(d->CHBStart()->isEnabled());
+             ASSERT_FALSE(d->CHBStart()->isChecked());
+             d->CHBStart()->setChecked(true);
+             d->SetStartDate(kalyx::encodeDateTime(2030, 5, 5, 5, 5, 5));
+         },
+         {{"SCHEDULE_TYPE", "ONCE"},
+          {"START_DATE", "05-MAY-30 05.05.05.000000 AM " + z},
+          {"START_TZR", "2030-05-05 05:05:05.000000 " + z},
+          {"START_TZH", "2030-05-05 05:05:05.000000 " + z}}},
+        {"disabled",
+         "J_EDIT_ON",
+         [](TQVXJobForm* f) { f->CHBJobEnabled->setChecked(false); },
+         {{"ENABLED", "FALSE"}, {"STATE", "DISABLED"}, {"NEXT_RUN_DATE", "<null>"}, {"NEXT_TZH", "<null>"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString job = QString::fromLatin1(c.job);
+        const QString before = row(job);
+        ASSERT_TRUE(open(job));
+        ASSERT_EQ(saveWithOk([this, &c] { c.change(form); }), mrOk);
+        EXPECT_FALSE(form->LastSaveFailed()) << sent.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(row(job), withColumns(before, c.columns)) << sent.join(QLatin1Char('\n')).toStdString();
+        // Back as it was for the next case.
+        exec(QStringLiteral("begin sys.dbms_scheduler.drop_job('%1'); end;").arg(job));
+        for (const char* block : kEditJobs)
+            if (QString::fromLatin1(block).contains(QLatin1Char('\'') + job + QLatin1Char('\'')))
+                exec(QString::fromUtf8(block));
+        ASSERT_EQ(row(job), before);
+    }
+}
+
+// What the dialog cannot show is kept as stored and said in a line: read-only where the dialog has no
+// page for it; replaced, and sent, once the user chooses something else.
+TEST_P(JobSaveUnchanged, AKeptPartIsSentWhenReplacedAndNeverEditedUnsent)
+{
+    exec(QStringLiteral("begin sys.dbms_scheduler.create_job(job_name => 'J_K_CHAIN', job_type => 'CHAIN', job_action "
+                        "=> 'MY_CHAIN', start_date => SYSTIMESTAMP, repeat_interval => 'FREQ=DAILY'); end;"));
+    exec(QStringLiteral("begin sys.dbms_scheduler.create_job(job_name => 'J_K_EVENT', job_type => 'PLSQL_BLOCK', "
+                        "job_action => 'begin null; end;', start_date => TO_TIMESTAMP_TZ('2030-01-02 03:04:05 +05:45', "
+                        "'YYYY-MM-DD HH24:MI:SS TZH:TZM'), event_condition => 'tab.user_data.n > 1', queue_spec => "
+                        "'SCOTT.FILE_EVENTS_Q'); end;"));
+    exec(QStringLiteral("begin sys.dbms_scheduler.create_job(job_name => 'J_K_STATS', job_type => 'STORED_PROCEDURE', "
+                        "job_action => 'DBMS_STATS.GATHER_SCHEMA_STATS', repeat_interval => 'FREQ=DAILY'); end;"));
+    exec(QStringLiteral("begin sys.dbms_scheduler.create_job(job_name => 'J_K_FILE', job_type => 'PLSQL_BLOCK', "
+                        "job_action => 'begin null; end;', schedule_name => 'S_ON_FILE'); end;"));
+    const struct
+    {
+        const char* job;
+        const char* line;                            // the label that says what is kept
+        const char* unsent;                          // an attribute the untouched save does not send
+        std::function<void(JobSaveUnchanged*)> kept; // what cannot be edited while it is kept
+        std::function<void(JobSaveUnchanged*)> replace;
+        const char* stored; // a column line the replacement stores
+    } cases[] = {
+        {"J_K_CHAIN", "LBKeptWhatToRun", "job_action",
+         [](JobSaveUnchanged* t) { EXPECT_TRUE(t->form->Frameprogram1->EDSQLBlock->isReadOnly()); },
+         [](JobSaveUnchanged* t) {
+             t->userPick(t->form->CBJobType, QStringLiteral("PL/SQL Block"));
+             EXPECT_FALSE(t->form->Frameprogram1->EDSQLBlock->isReadOnly());
+             t->form->Frameprogram1->EDSQLBlock->setPlainText(QStringLiteral("begin null; end;"));
+         },
+         "JOB_TYPE=PLSQL_BLOCK"},
+        {"J_K_EVENT", "LBKeptWhenToRun", "start_date",
+         [](JobSaveUnchanged* t) { EXPECT_FALSE(t->form->FrameSchedule1->isEnabled()); },
+         [](JobSaveUnchanged* t) {
+             t->userPick(t->form->CBScheduleType, QStringLiteral("Repeating"));
+             EXPECT_TRUE(t->form->FrameSchedule1->isEnabled());
+             t->form->FrameRepeat1->PGCPeriod->setCurrentWidget(t->form->FrameRepeat1->TBComplex);
+             t->form->FrameRepeat1->MComplex->setPlainText(QStringLiteral("FREQ=DAILY"));
+         },
+         "REPEAT_INTERVAL=FREQ=DAILY"},
+        {"J_K_STATS",
+         "LBKeptWhatToRun",
+         "job_action",
+         {},
+         [](JobSaveUnchanged* t) {
+             t->userPick(t->form->Frameprogram1->CBSchema, QStringLiteral("SCOTT"));
+             t->userPick(t->form->Frameprogram1->CBProcedure, QStringLiteral("REFRESH_STATS"));
+         },
+         "JOB_ACTION=\"SCOTT\".REFRESH_STATS"},
+        {"J_K_FILE",
+         "LBKeptWhenToRun",
+         "schedule_name",
+         {},
+         [](JobSaveUnchanged* t) { t->userPick(t->form->CBNamedSchedules, QStringLiteral("\"SCOTT\".\"S_NIGHTLY\"")); },
+         "SCHEDULE_NAME=S_NIGHTLY"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        const QString job = QString::fromLatin1(c.job);
+        const QString before = row(job);
+        ASSERT_TRUE(open(job));
+        form->show();
+        QLabel* line = label(c.line);
+        ASSERT_NE(line, nullptr);
+        EXPECT_FALSE(line->isHidden());
+        EXPECT_FALSE(line->text().isEmpty());
+        EXPECT_TRUE(form->BOk->isEnabled()) << blocked().toStdString();
+        if (c.kept)
+            c.kept(this);
+        const QString attribute = QStringLiteral("attribute => '%1'").arg(QString::fromLatin1(c.unsent));
+        EXPECT_FALSE(preview().join(QLatin1Char('\n')).contains(attribute));
+        c.replace(this);
+        EXPECT_TRUE(line->isHidden());
+        EXPECT_TRUE(preview().join(QLatin1Char('\n')).contains(attribute));
+        ASSERT_EQ(saveWithOk(), mrOk);
+        form->hide();
+        EXPECT_FALSE(form->LastSaveFailed()) << sent.join(QLatin1Char('\n')).toStdString();
+        EXPECT_NE(row(job), before);
+        EXPECT_TRUE(row(job).split(QLatin1Char('\n')).contains(QString::fromLatin1(c.stored)))
+            << row(job).toStdString();
     }
 }
 
