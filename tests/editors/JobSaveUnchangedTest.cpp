@@ -362,6 +362,10 @@ TEST_P(JobSaveUnchanged, EveryJobComesBackAsItWas)
                     {"RESTARTABLE", QVariant()},
                     {"COMMENTS", QStringLiteral("null")}});
     names << QStringLiteral("J_ODD_VALUES");
+    // A quoted name the dialog would not take for a new job: an existing one keeps its name.
+    server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J trailing "),
+                   {{"JOB_TYPE", QStringLiteral("PLSQL_BLOCK")}, {"JOB_ACTION", QStringLiteral("begin null; end;")}});
+    names << QStringLiteral("J trailing ");
     for (const char* demo : {"J_CLEANUP", "J_STATS", "J_ARCHIVE", "J_ONCE", "J_FAILING", "J_ON_FILE", "J_BACKUP",
                              "J_ADHOC", "J_ON_ORDER", "J_PURGE_TEMP", "J_HR_CLEANUP"})
         names << QString::fromLatin1(demo);
