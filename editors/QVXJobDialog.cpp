@@ -581,7 +581,6 @@ void TQVXJobForm::recordAsRead(const QString& storedStart, const QString& stored
     FRead.maxRuns = SPMaxRuns->Value();
     FRead.maxFailures = SPMaxFailures->Value();
     FRead.priority = SPJobPriority->Value();
-    FRead.logLevel = CBLogLevel->currentIndex();
     FRead.storedStart = storedStart;
     FRead.storedEnd = storedEnd;
     FRead.loaded = true;

@@ -130,7 +130,6 @@ private:
         int maxRuns = 0;
         int maxFailures = 0;
         int priority = 0;
-        int logLevel = -1;
         // As stored; a null QVariant or an empty spelling is a null column.
         QVariant storedComments;
         QString storedAction;
