@@ -103,9 +103,8 @@ void Scheduler::createSchedule(CallArgs& a)
 {
     const ObjName n = resolve(text(a, "SCHEDULE_NAME"));
     checkCreate(n);
+    // Without a repeat interval the schedule names one run, at its start date.
     const QString repeat = text(a, "REPEAT_INTERVAL");
-    if (repeat.isEmpty())
-        throwOra(27481, QStringLiteral("%1 has an invalid schedule").arg(n.quoted()));
     checkRepeatInterval(repeat);
     QVariant start = timestamp(a, "START_DATE");
     if (start.isNull())
@@ -117,7 +116,7 @@ void Scheduler::createSchedule(CallArgs& a)
                             {"SCHEDULE_NAME", n.name},
                             {"SCHEDULE_TYPE", scheduleTypeOf(repeat, true)},
                             {"START_DATE", start},
-                            {"REPEAT_INTERVAL", repeat},
+                            {"REPEAT_INTERVAL", repeat.isEmpty() ? QVariant() : QVariant(repeat)},
                             {"END_DATE", end},
                             {"COMMENTS", comments.isEmpty() ? QVariant() : QVariant(comments)}});
 }
