@@ -45,7 +45,7 @@ QString literal(const QString& text)
 
 QString at(const QString& when)
 {
-    return QStringLiteral("TO_TIMESTAMP_TZ(%1, 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM')").arg(literal(when));
+    return QStringLiteral("TO_TIMESTAMP_TZ(%1, 'YYYY-MM-DD HH24:MI:SS.FF TZR')").arg(literal(when));
 }
 
 // One job made with DBMS_SCHEDULER calls as a DBA would make it outside the program.
@@ -74,8 +74,10 @@ const char* const kWhat[] = {
     "job_type => 'CHAIN', job_action => 'MY_CHAIN'",
 };
 
-const char* const kZones[] = {"-09:30", "+05:45", "-05:00", "+14:00", "+00:00", "+03:30",
-                              "-03:30", "+12:45", "+01:00", "-00:30", "+09:30"};
+// Fixed offsets and regions with their daylight-saving changes (a half-hour one on Lord Howe).
+const char* const kZones[] = {"-09:30", "+05:45",           "-05:00", "Europe/Prague",  "+14:00",
+                              "+00:00", "America/New_York", "+03:30", "-03:30",         "Australia/Lord_Howe",
+                              "+12:45", "+01:00",           "-00:30", "Asia/Kathmandu", "+09:30"};
 const char* const kFractions[] = {"", ".5", ".123456", ".999999", ".000001"};
 const char* const kComments[] = {nullptr,      "null",           "NULL",       "It's \"quoted\"",
                                  "two\nlines", "Žluťoučký 日本", "  blanks  ", "Plain words"};
@@ -367,7 +369,7 @@ TEST_P(JobSaveUnchanged, EveryJobComesBackAsItWas)
                    {{"JOB_TYPE", QStringLiteral("PLSQL_BLOCK")}, {"JOB_ACTION", QStringLiteral("begin null; end;")}});
     names << QStringLiteral("J trailing ");
     for (const char* demo : {"J_CLEANUP", "J_STATS", "J_ARCHIVE", "J_ONCE", "J_FAILING", "J_ON_FILE", "J_BACKUP",
-                             "J_ADHOC", "J_ON_ORDER", "J_PURGE_TEMP", "J_HR_CLEANUP"})
+                             "J_ADHOC", "J_ON_ORDER", "J_PURGE_TEMP", "J_HR_CLEANUP", "J_NY_MORNING"})
         names << QString::fromLatin1(demo);
 
     QMap<QString, QString> before = snapshot();
