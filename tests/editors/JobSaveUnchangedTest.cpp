@@ -69,6 +69,7 @@ const char* const kWhat[] = {
     "job_type => 'STORED_PROCEDURE', job_action => 'DBMS_STATS.GATHER_SCHEMA_STATS'",
     "job_type => 'STORED_PROCEDURE', job_action => 'SCOTT.NOT_IN_THE_LIST'",
     "job_type => 'EXECUTABLE', job_action => '/usr/bin/true'",
+    "job_type => 'STORED_PROCEDURE', job_action => 'HR.PKG_HR.SYNC_EMPLOYEES'",
     "program_name => 'P_CLEANUP'",
     "program_name => '\"SCOTT\".\"P_BACKUP\"'",
     "job_type => 'CHAIN', job_action => 'MY_CHAIN'",
@@ -82,6 +83,19 @@ const char* const kFractions[] = {"", ".5", ".123456", ".999999", ".000001"};
 const char* const kComments[] = {nullptr,      "null",           "NULL",       "It's \"quoted\"",
                                  "two\nlines", "Žluťoučký 日本", "  blanks  ", "Plain words"};
 const char* const kLevels[] = {nullptr, "LOGGING_OFF", "LOGGING_RUNS", "LOGGING_FAILED_RUNS", "LOGGING_FULL"};
+
+// Calendars as a user types them, some beyond what the dialog's pages show, and PL/SQL expressions.
+const char* const kCalendars[] = {"FREQ=DAILY;BYHOUR=6;BYMINUTE=30",
+                                  "freq=weekly; byday=mon,fri; interval=2",
+                                  "FREQ=MONTHLY;BYDAY=-1FRI;BYHOUR=22",
+                                  "FREQ=YEARLY;BYDATE=0315,1115",
+                                  "FREQ=HOURLY;BYMINUTE=0,30",
+                                  "FREQ=MINUTELY;INTERVAL=15",
+                                  "FREQ=MONTHLY;BYMONTHDAY=-1",
+                                  "FREQ=DAILY;BYDAY=MON,TUE,WED,THU,FRI;BYHOUR=7;BYSETPOS=1",
+                                  "S_NIGHTLY",
+                                  "FREQ=YEARLY;BYMONTH=JAN,JUL;BYMONTHDAY=1;BYHOUR=0;BYMINUTE=0;BYSECOND=0;"};
+const char* const kExpressions[] = {"SYSTIMESTAMP + 1", "sysdate + 1/24", "TRUNC(SYSDATE) + 1", "SYSDATE + 30/1440"};
 
 // When it runs: the create_job arguments for schedule kind k, and whether enabling it cannot make it
 // run at once (the clock stands in 2026).
@@ -107,18 +121,22 @@ QString when(int k, int i, bool* safeToEnable)
         *safeToEnable = false;
         return QStringLiteral("end_date => %1").arg(at(end + QLatin1Char(' ') + zone));
     case 4: // calendar
-        return QStringLiteral("start_date => %1, repeat_interval => 'FREQ=DAILY;BYHOUR=6;BYMINUTE=30'")
-            .arg(at(start + QLatin1Char(' ') + zone));
+        return QStringLiteral("start_date => %1, repeat_interval => %2")
+            .arg(at(start + QLatin1Char(' ') + zone),
+                 literal(QString::fromLatin1(kCalendars[i / 3 % std::size(kCalendars)])));
     case 5: // calendar the parser would spell otherwise, with an end
         return QStringLiteral("start_date => %1, repeat_interval => 'freq=weekly; byday=mon,fri; interval=2', "
                               "end_date => %2")
             .arg(at(start + QLatin1Char(' ') + zone), at(end + QLatin1Char(' ') + zone2));
     case 6: // PL/SQL expression
-        return QStringLiteral("start_date => %1, repeat_interval => 'SYSTIMESTAMP + 1'")
-            .arg(at(start + QLatin1Char(' ') + zone));
+        return QStringLiteral("start_date => %1, repeat_interval => %2")
+            .arg(at(start + QLatin1Char(' ') + zone),
+                 literal(QString::fromLatin1(kExpressions[i / 2 % std::size(kExpressions)])));
     case 7: // started now, with the session's zone and fractions
         *safeToEnable = false;
-        return QStringLiteral("start_date => SYSTIMESTAMP, repeat_interval => 'FREQ=HOURLY;INTERVAL=4'");
+        return i % 2 ? QStringLiteral("start_date => SYSTIMESTAMP, repeat_interval => 'FREQ=HOURLY;INTERVAL=4'")
+                     : QStringLiteral("start_date => SYSTIMESTAMP, end_date => %1")
+                           .arg(at(end + QLatin1Char(' ') + zone));
     case 8: // before 1900 and up to the end of the calendar
         *safeToEnable = false;
         return QStringLiteral("start_date => %1, repeat_interval => 'FREQ=YEARLY', end_date => %2")
@@ -155,10 +173,13 @@ QVector<GeneratedJob> generateJobs()
     for (int w = 0; w < int(std::size(kWhat)); ++w)
         for (int k = 0; k < kScheduleKinds; ++k, ++i) {
             GeneratedJob g;
-            g.name = QStringLiteral("J_GEN_%1").arg(i, 3, 10, QLatin1Char('0'));
+            // Some have quoted names that keep their case and blanks.
+            g.name = i % 10 == 7 ? QStringLiteral("j gen %1").arg(i, 3, 10, QLatin1Char('0'))
+                                 : QStringLiteral("J_GEN_%1").arg(i, 3, 10, QLatin1Char('0'));
+            const QString quoted = i % 10 == 7 ? QLatin1Char('"') + g.name + QLatin1Char('"') : g.name;
             bool safe = false;
             const QString schedule = when(k, i, &safe);
-            QStringList args{QStringLiteral("job_name => '%1'").arg(g.name), QString::fromUtf8(kWhat[w])};
+            QStringList args{QStringLiteral("job_name => '%1'").arg(quoted), QString::fromUtf8(kWhat[w])};
             if (!schedule.isEmpty())
                 args << schedule;
             if (const char* c = kComments[i % std::size(kComments)])
@@ -168,7 +189,7 @@ QVector<GeneratedJob> generateJobs()
             auto set = [&](const char* attribute, const QString& value) {
                 g.blocks << QStringLiteral("begin sys.dbms_scheduler.set_attribute(name => '%1', attribute => "
                                            "'%2', value => %3); end;")
-                                .arg(g.name, QString::fromLatin1(attribute), value);
+                                .arg(quoted, QString::fromLatin1(attribute), value);
             };
             if (i % 4 == 1)
                 set("max_runs", QString::number(1 + i % 7 * 1000));
@@ -338,18 +359,16 @@ public:
 // every other scheduler object, is what it was; "SQL.." showed what OK sent.
 TEST_P(JobSaveUnchanged, EveryJobComesBackAsItWas)
 {
-    QStringList names;
     for (const GeneratedJob& g : generateJobs()) {
         for (const QString& block : g.blocks)
             ASSERT_NO_THROW(exec(block)) << block.toStdString();
         // Some cannot be enabled (a disabled program, a chain that does not exist): they stay disabled.
         if (g.enable) {
             try {
-                exec(QStringLiteral("begin sys.dbms_scheduler.enable('%1'); end;").arg(g.name));
+                exec(QStringLiteral("begin sys.dbms_scheduler.enable('\"%1\"'); end;").arg(g.name));
             } catch (const std::exception&) {
             }
         }
-        names << g.name;
     }
     // What the scheduler calls cannot make: stored values the dialog's controls cannot show.
     server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J_ODD_VALUES"),
@@ -363,14 +382,20 @@ TEST_P(JobSaveUnchanged, EveryJobComesBackAsItWas)
                     {"LOGGING_LEVEL", QStringLiteral("SOMETHING NEW")},
                     {"RESTARTABLE", QVariant()},
                     {"COMMENTS", QStringLiteral("null")}});
-    names << QStringLiteral("J_ODD_VALUES");
     // A quoted name the dialog would not take for a new job: an existing one keeps its name.
     server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J trailing "),
                    {{"JOB_TYPE", QStringLiteral("PLSQL_BLOCK")}, {"JOB_ACTION", QStringLiteral("begin null; end;")}});
-    names << QStringLiteral("J trailing ");
-    for (const char* demo : {"J_CLEANUP", "J_STATS", "J_ARCHIVE", "J_ONCE", "J_FAILING", "J_ON_FILE", "J_BACKUP",
-                             "J_ADHOC", "J_ON_ORDER", "J_PURGE_TEMP", "J_HR_CLEANUP", "J_NY_MORNING"})
-        names << QString::fromLatin1(demo);
+    // Every job of the user: the generated ones and the demo's.
+    QStringList names;
+    {
+        TSQLQuery q;
+        q.SetSQLConnection(conn);
+        q.SQL = QStringList{QStringLiteral("select JOB_NAME from USER_SCHEDULER_JOBS order by JOB_NAME")};
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            names << q.Fields(0).AsString();
+    }
+    ASSERT_TRUE(names.contains(QStringLiteral("J_GEN_000")) && names.contains(QStringLiteral("J_ON_FILE")));
 
     QMap<QString, QString> before = snapshot();
     for (const QString& job : names) {
