@@ -36,7 +36,7 @@ const char* const kJobRows =
     "'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM') START_TZH, to_char(j.END_DATE, 'YYYY-MM-DD HH24:MI:SS.FF TZR') END_TZR, "
     "to_char(j.END_DATE, 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM') END_TZH, to_char(j.NEXT_RUN_DATE, 'YYYY-MM-DD "
     "HH24:MI:SS.FF TZH:TZM') NEXT_TZH, to_char(j.LAST_START_DATE, 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM') LAST_TZH "
-    "from ALL_SCHEDULER_JOBS j order by j.OWNER, j.JOB_NAME";
+    "from ALL_SCHEDULER_JOBS j %1 order by j.OWNER, j.JOB_NAME";
 
 QString literal(const QString& text)
 {
@@ -267,14 +267,18 @@ public:
         q.SQL = QStringList{sql};
         q.ExecSQL();
     }
-    // Each job's row, by name; with the other scheduler objects under their own keys.
-    QMap<QString, QString> snapshot()
+    // Each job's row, by name; with the other scheduler objects under their own keys. Given a job: its
+    // row and its argument values only.
+    QMap<QString, QString> snapshot(const QString& job = QString())
     {
         QMap<QString, QString> r;
+        const QString ofJob = job.isEmpty() ? QString() : QStringLiteral("where OWNER = 'SCOTT' and JOB_NAME = :N");
         auto read = [&](const QString& sql, int keyColumns) {
             TSQLQuery q;
             q.SetSQLConnection(conn);
             q.SQL = QStringList{sql};
+            if (sql.contains(QLatin1String(":N")))
+                q.ParamByName(QStringLiteral("N")).SetAsString(job);
             q.Open();
             for (q.First(); !q.Eof(); q.Next()) {
                 QStringList key;
@@ -289,10 +293,16 @@ public:
                 r[key.join(QLatin1Char('.'))] = row.join(QLatin1Char('\n'));
             }
         };
-        read(QString::fromLatin1(kJobRows), 2);
-        read(QStringLiteral("select 'args' K, a.* from ALL_SCHEDULER_JOB_ARGS a order by OWNER, JOB_NAME, "
-                            "ARGUMENT_POSITION"),
+        read(QString::fromLatin1(kJobRows).arg(QString(ofJob)
+                                                   .replace(QLatin1String("OWNER"), QLatin1String("j.OWNER"))
+                                                   .replace(QLatin1String("JOB_NAME"), QLatin1String("j.JOB_NAME"))),
+             2);
+        read(QStringLiteral("select 'args' K, a.* from ALL_SCHEDULER_JOB_ARGS a %1 order by OWNER, JOB_NAME, "
+                            "ARGUMENT_POSITION")
+                 .arg(ofJob),
              4);
+        if (!job.isEmpty())
+            return r;
         read(QStringLiteral("select 'schedule' K, s.*, to_char(s.START_DATE, 'YYYY-MM-DD HH24:MI:SS.FF TZR') S from "
                             "ALL_SCHEDULER_SCHEDULES s order by OWNER, SCHEDULE_NAME"),
              3);
@@ -334,7 +344,7 @@ public:
         box->setCurrentIndex(i);
         emit box->activated(i);
     }
-    QString row(const QString& job) { return snapshot().value(QStringLiteral("SCOTT.") + job); }
+    QString row(const QString& job) { return snapshot(job).value(QStringLiteral("SCOTT.") + job); }
     QLabel* label(const char* name) const { return form->findChild<QLabel*>(QString::fromLatin1(name)); }
     // The session's zone as the dictionary writes it.
     QString zone() const { return GetParam() == 0 ? QStringLiteral("+00:00") : QStringLiteral("+01:00"); }
@@ -397,7 +407,10 @@ TEST_P(JobSaveUnchanged, EveryJobComesBackAsItWas)
     }
     ASSERT_TRUE(names.contains(QStringLiteral("J_GEN_000")) && names.contains(QStringLiteral("J_ON_FILE")));
 
-    QMap<QString, QString> before = snapshot();
+    // Each job is compared with what it was before any save, so that a save that changed another job
+    // shows in that job's own comparison, and everything once more at the end.
+    const QMap<QString, QString> before = snapshot();
+    QMap<QString, QString> expected = before;
     for (const QString& job : names) {
         SCOPED_TRACE(job.toStdString());
         const QString key = QStringLiteral("SCOTT.") + job;
@@ -408,18 +421,21 @@ TEST_P(JobSaveUnchanged, EveryJobComesBackAsItWas)
         ASSERT_EQ(saveWithOk(), mrOk);
         EXPECT_EQ(sent, recorded);
         EXPECT_FALSE(form->LastSaveFailed()) << sent.join(QLatin1Char('\n')).toStdString();
-        const QMap<QString, QString> after = snapshot();
-        QMap<QString, QString> expected = before;
         // A broken job is disabled before it is altered: that is the one change a save may make.
         if (before.value(key).contains(QLatin1String("\nSTATE=BROKEN\n")))
             expected[key].replace(QLatin1String("\nSTATE=BROKEN\n"), QLatin1String("\nSTATE=DISABLED\n"));
-        EXPECT_EQ(after.value(key), expected.value(key)) << sent.join(QLatin1Char('\n')).toStdString();
-        QMap<QString, QString> others = after;
-        others.remove(key);
-        expected.remove(key);
-        EXPECT_TRUE(others == expected) << "another object changed";
-        before = after;
+        const QMap<QString, QString> after = snapshot(job);
+        for (auto it = after.begin(); it != after.end(); ++it)
+            EXPECT_EQ(it.value(), expected.value(it.key())) << sent.join(QLatin1Char('\n')).toStdString();
+        for (auto it = before.begin(); it != before.end(); ++it)
+            if (it.key() == key || it.key().startsWith(QStringLiteral("args.SCOTT.") + job + QLatin1Char('.')))
+                EXPECT_TRUE(after.contains(it.key())) << it.key().toStdString();
     }
+    SCOPED_TRACE("all objects after every save");
+    const QMap<QString, QString> after = snapshot();
+    EXPECT_EQ(after.keys(), expected.keys());
+    for (auto it = after.begin(); it != after.end(); ++it)
+        EXPECT_EQ(it.value(), expected.value(it.key())) << it.key().toStdString();
 }
 
 namespace {
