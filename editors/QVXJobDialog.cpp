@@ -1074,10 +1074,15 @@ void TQVXJobForm::AlterJob()
                 if (!Prev_ScheduleName.isEmpty())
                     attrNull("schedule_name");
                 attr("start_date", start, false, false);
-                if (scheduleType == stiRepeating)
-                    attrText("repeat_interval", repeatToSend());
-                else
+                // The scheduler starts a repeating job that has no start at the time its interval is
+                // set: an interval left as it was is not set again over a start left empty.
+                const bool startLeftEmpty = startUntouched() && FRead.storedStart.isEmpty();
+                if (scheduleType == stiRepeating) {
+                    if (!repeatUntouched() || !startLeftEmpty)
+                        attrText("repeat_interval", repeatToSend());
+                } else {
                     attr("repeat_interval", QStringLiteral("NULL"), true, false);
+                }
                 attr("end_date", end, false, false);
             }
         }

@@ -392,6 +392,12 @@ TEST_P(JobSaveUnchanged, EveryJobComesBackAsItWas)
                     {"LOGGING_LEVEL", QStringLiteral("SOMETHING NEW")},
                     {"RESTARTABLE", QVariant()},
                     {"COMMENTS", QStringLiteral("null")}});
+    // A repeating job stored without a start date.
+    server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J_NO_START"),
+                   {{"JOB_TYPE", QStringLiteral("PLSQL_BLOCK")},
+                    {"JOB_ACTION", QStringLiteral("begin null; end;")},
+                    {"SCHEDULE_TYPE", QStringLiteral("CALENDAR")},
+                    {"REPEAT_INTERVAL", QStringLiteral("FREQ=DAILY")}});
     // A quoted name the dialog would not take for a new job: an existing one keeps its name.
     server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J trailing "),
                    {{"JOB_TYPE", QStringLiteral("PLSQL_BLOCK")}, {"JOB_ACTION", QStringLiteral("begin null; end;")}});
@@ -427,9 +433,11 @@ TEST_P(JobSaveUnchanged, EveryJobComesBackAsItWas)
         const QMap<QString, QString> after = snapshot(job);
         for (auto it = after.begin(); it != after.end(); ++it)
             EXPECT_EQ(it.value(), expected.value(it.key())) << sent.join(QLatin1Char('\n')).toStdString();
-        for (auto it = before.begin(); it != before.end(); ++it)
-            if (it.key() == key || it.key().startsWith(QStringLiteral("args.SCOTT.") + job + QLatin1Char('.')))
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            if (it.key() == key || it.key().startsWith(QStringLiteral("args.SCOTT.") + job + QLatin1Char('.'))) {
                 EXPECT_TRUE(after.contains(it.key())) << it.key().toStdString();
+            }
+        }
     }
     SCOPED_TRACE("all objects after every save");
     const QMap<QString, QString> after = snapshot();
