@@ -23,7 +23,7 @@
 namespace {
 
 // One argument definition as a creating block gives it: an empty name or default is none.
-struct ArgSpec
+struct ArgumentDef
 {
     int position;
     QString name; // as written into the call: ARG, "Quoted", or empty for none
@@ -32,13 +32,13 @@ struct ArgSpec
 };
 
 // A program as a user could have created it with DBMS_SCHEDULER, outside the dialog.
-struct ProgramSpec
+struct ProgramDef
 {
     QString name; // as written into the call
     QString type;
     QString action;
     int declared;
-    QVector<ArgSpec> args;
+    QVector<ArgumentDef> args;
     bool enabled;
     QString comments; // as written into the call: 'text' or NULL
     QString stored;   // the name as the dictionary keeps it
@@ -49,14 +49,14 @@ QString literal(const QString& text)
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
-QString createBlock(const ProgramSpec& p)
+QString createBlock(const ProgramDef& p)
 {
     QString b = QStringLiteral("BEGIN\n  sys.dbms_scheduler.create_program(program_name => %1, program_type => %2, "
                                "program_action => %3, number_of_arguments => %4, enabled => FALSE, comments => %5);\n")
                     .arg(literal(p.name), literal(p.type), literal(p.action))
                     .arg(p.declared)
                     .arg(p.comments);
-    for (const ArgSpec& a : p.args)
+    for (const ArgumentDef& a : p.args)
         b += QStringLiteral("  sys.dbms_scheduler.define_program_argument(program_name => %1, argument_position => %2, "
                             "argument_name => %3, argument_type => %4, default_value => %5);\n")
                  .arg(literal(p.name))
@@ -67,11 +67,11 @@ QString createBlock(const ProgramSpec& p)
     return b + QStringLiteral("END;");
 }
 
-// Hand-made programs for each fault class, then a generated variety of the rest.
-QVector<ProgramSpec> programs()
+// Hand-made programs of each kind a save once changed, then a generated variety of the rest.
+QVector<ProgramDef> programs()
 {
     const QString archive = QStringLiteral("SCOTT.ARCHIVE_ORDERS");
-    QVector<ProgramSpec> r = {
+    QVector<ProgramDef> r = {
         // Unnamed arguments, enabled.
         {"P_UNNAMED",
          "EXECUTABLE",
@@ -189,7 +189,7 @@ QVector<ProgramSpec> programs()
     const QStringList comments = {"NULL", "'null'", "'O''Brien'", "' '", "'" + QString(200, QLatin1Char('c')) + "'"};
     const QStringList names = {"", "A", "\"b\"", "\"Ca Se\"", "ARG"};
     for (int i = 0; i < 40; ++i) {
-        ProgramSpec p;
+        ProgramDef p;
         p.name = p.stored = QStringLiteral("P_GEN%1").arg(i, 2, 10, QLatin1Char('0'));
         const int kind = i % 3;
         p.comments = comments[i % comments.size()];
@@ -272,7 +272,7 @@ protected:
         q.SQL = QStringList{block};
         q.ExecSQL();
     }
-    void create(const ProgramSpec& p)
+    void create(const ProgramDef& p)
     {
         try {
             exec(createBlock(p));
@@ -402,15 +402,15 @@ protected:
 
 TEST_F(ProgramSave, EveryProgramSavedUntouchedComesBackAsItWas)
 {
-    const QVector<ProgramSpec> specs = programs();
-    for (const ProgramSpec& p : specs)
+    const QVector<ProgramDef> defs = programs();
+    for (const ProgramDef& p : defs)
         create(p);
     // Jobs on some of the programs: their argument counts must not move either.
     exec(QStringLiteral("BEGIN\n  sys.dbms_scheduler.create_job(job_name => 'J_ON_GAP', program_name => 'P_GAP');\n"
                         "  sys.dbms_scheduler.create_job(job_name => 'J_ON_CLASH', program_name => 'P_CLASH');\n"
                         "  sys.dbms_scheduler.create_job(job_name => 'J_ON_LOWER', program_name => '\"p_clash\"');\n"
                         "END;"));
-    for (const ProgramSpec& p : specs) {
+    for (const ProgramDef& p : defs) {
         SCOPED_TRACE(p.stored.toStdString());
         const QMap<QString, QStringList> before = everything();
         sent.clear();
@@ -426,20 +426,19 @@ TEST_F(ProgramSave, EveryProgramSavedUntouchedComesBackAsItWas)
 
 TEST_F(ProgramSave, ChangedArgumentsGoToTheirOwnPositions)
 {
-    const ProgramSpec three{"P_THREE",
-                            "EXECUTABLE",
-                            "/bin/three",
-                            3,
-                            {{1, "A", "VARCHAR2", "'a'"}, {2, "B", "NUMBER", "'2'"}, {3, "C", "DATE", "NULL"}},
-                            true,
-                            "NULL",
-                            "P_THREE"};
-    const ProgramSpec gap{
-        "P_GAP2", "EXECUTABLE", "/bin/gap", 3, {{1, "A", "VARCHAR2", "'a'"}, {3, "", "NUMBER", "'3'"}},
-        false,    "NULL",       "P_GAP2"};
-    const ProgramSpec unnamed{"P_UNNAMED2", "EXECUTABLE", "/bin/u",    1, {{1, "", "VARCHAR2", "'old'"}},
-                              true,         "NULL",       "P_UNNAMED2"};
-    const ProgramSpec archive{
+    const ProgramDef three{"P_THREE",
+                           "EXECUTABLE",
+                           "/bin/three",
+                           3,
+                           {{1, "A", "VARCHAR2", "'a'"}, {2, "B", "NUMBER", "'2'"}, {3, "C", "DATE", "NULL"}},
+                           true,
+                           "NULL",
+                           "P_THREE"};
+    const ProgramDef gap{"P_GAP2", "EXECUTABLE", "/bin/gap", 3, {{1, "A", "VARCHAR2", "'a'"}, {3, "", "NUMBER", "'3'"}},
+                         false,    "NULL",       "P_GAP2"};
+    const ProgramDef unnamed{"P_UNNAMED2", "EXECUTABLE", "/bin/u",    1, {{1, "", "VARCHAR2", "'old'"}},
+                             true,         "NULL",       "P_UNNAMED2"};
+    const ProgramDef archive{
         "P_ARCH2", "STORED_PROCEDURE", "scott.archive_orders", 2, {{1, "DAYS", "VARCHAR2", "'30'"}}, false,
         "NULL",    "P_ARCH2"};
     TClientDataSet* const execList = frame->SDExecArgList();
@@ -449,7 +448,7 @@ TEST_F(ProgramSave, ChangedArgumentsGoToTheirOwnPositions)
     const struct
     {
         const char* name;
-        const ProgramSpec* program;
+        const ProgramDef* program;
         std::function<void()> change;
         QStringList arguments; // position|name|type|default afterwards
         const char* count;
@@ -528,18 +527,18 @@ TEST_F(ProgramSave, ChangedArgumentsGoToTheirOwnPositions)
 // none is lost on the way.
 TEST_F(ProgramSave, ASaveCutOffLosesNoDefinition)
 {
-    const ProgramSpec five{"P_FIVE",
-                           "EXECUTABLE",
-                           "/bin/five",
-                           5,
-                           {{1, "A", "VARCHAR2", "'1'"},
-                            {2, "B", "VARCHAR2", "'2'"},
-                            {3, "C", "VARCHAR2", "'3'"},
-                            {4, "D", "VARCHAR2", "'4'"},
-                            {5, "E", "VARCHAR2", "'5'"}},
-                           true,
-                           "NULL",
-                           "P_FIVE"};
+    const ProgramDef five{"P_FIVE",
+                          "EXECUTABLE",
+                          "/bin/five",
+                          5,
+                          {{1, "A", "VARCHAR2", "'1'"},
+                           {2, "B", "VARCHAR2", "'2'"},
+                           {3, "C", "VARCHAR2", "'3'"},
+                           {4, "D", "VARCHAR2", "'4'"},
+                           {5, "E", "VARCHAR2", "'5'"}},
+                          true,
+                          "NULL",
+                          "P_FIVE"};
     create(five);
     auto byPosition = [](const QStringList& rows) {
         QMap<int, QString> r;
@@ -703,17 +702,17 @@ TEST_F(ProgramSave, TheGridsButtonsWithANewRowPending)
 
 TEST_F(ProgramSave, MovesShowAtOnceAndADeleteKeepsThem)
 {
-    const ProgramSpec gap{"P_MOVES",
-                          "EXECUTABLE",
-                          "/bin/m",
-                          5,
-                          {{1, "A", "VARCHAR2", "NULL"},
-                           {2, "B", "VARCHAR2", "NULL"},
-                           {3, "C", "VARCHAR2", "NULL"},
-                           {5, "E", "VARCHAR2", "NULL"}},
-                          false,
-                          "NULL",
-                          "P_MOVES"};
+    const ProgramDef gap{"P_MOVES",
+                         "EXECUTABLE",
+                         "/bin/m",
+                         5,
+                         {{1, "A", "VARCHAR2", "NULL"},
+                          {2, "B", "VARCHAR2", "NULL"},
+                          {3, "C", "VARCHAR2", "NULL"},
+                          {5, "E", "VARCHAR2", "NULL"}},
+                         false,
+                         "NULL",
+                         "P_MOVES"};
     create(gap);
     EXPECT_EQ(editWithOk(QStringLiteral("P_MOVES"),
                          [this] {
