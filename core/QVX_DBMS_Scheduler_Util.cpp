@@ -151,14 +151,22 @@ bool TDBMSScheduler::RunCall(const std::function<QString()>& buildCall, const QS
         return true;
     } catch (const EUnquotableName& e) {
         // Never dropped by an ignore flag: the user has to learn that nothing was done.
-        ShowOraError(headline, e);
+        ReportError(headline, e);
         return false;
     } catch (const std::exception& e) {
         if (ignore && ignore(ExceptionMessage(&e)))
             return true;
-        ShowOraError(headline, e);
+        ReportError(headline, e);
         return false;
     }
+}
+
+void TDBMSScheduler::ReportError(const QString& headline, const std::exception& e) const
+{
+    if (FErrorNote.isEmpty())
+        ShowOraError(headline, e);
+    else
+        ShowErrorText(headline, ExceptionMessage(&e) + QLatin1String("\n\n") + FErrorNote);
 }
 
 bool TDBMSScheduler::Sched_Set_AttributeNull(const QString& SchedulerObjectName, const QString& AttributeName,
@@ -327,10 +335,14 @@ bool TDBMSScheduler::Sched_Define_Program_Argument(const QString& Program_Name, 
         Default_Value.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + q(Default_Value) + QLatin1Char('\'');
     return RunCall(
         [&]() -> QString {
+            // The name is optional: an unnamed argument is defined without one.
+            const QString argumentName = Argument_Name.isEmpty()
+                                             ? QStringLiteral("NULL")
+                                             : QLatin1Char('\'') + q(QuoteArgName(Argument_Name)) + QLatin1Char('\'');
             return lines({
                 QStringLiteral(" sys.dbms_scheduler.define_program_argument(program_name => '%1', ")
                     .arg(q(QualifiedName(Program_Name))),
-                QStringLiteral("argument_name => '%1', ").arg(q(QuoteArgName(Argument_Name))),
+                QStringLiteral("argument_name => %1, ").arg(argumentName),
                 QStringLiteral("argument_position => %1, ").arg(Argument_Position),
                 QStringLiteral("argument_type => '%1', ").arg(q(Argument_Type)),
                 QStringLiteral("default_value => %1, ").arg(defaultValue),

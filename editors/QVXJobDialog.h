@@ -4,6 +4,7 @@
 #include "core/QVXConst.h"
 #include "platform/DateTime.h"
 
+#include <QMap>
 #include <QVariant>
 
 #include <memory>
@@ -157,7 +158,12 @@ private:
     QString repeatToSend();
     bool repeatUntouched();
     // The job argument values of the active page, in position order.
-    void setArgumentValues(const QString& name, int jobType, int argCount);
+    void setArgumentValues(const QString& name, int jobType);
+    // The argument list is still the one the job's values were read into: only what the user
+    // changed in it is sent.
+    bool argumentsKept() const;
+    QList<int> changedArgumentPositions() const;
+    int argumentCountToSend(int argCount) const;
     // A reported call: its failure is noted for the launcher.
     bool noted(bool ok)
     {
@@ -182,6 +188,17 @@ private:
     QLabel* LBKeptWhatToRun = nullptr;
     QLabel* LBKeptWhenToRun = nullptr;
     QLabel* LBSaveBlocked = nullptr;
+    // The job's arguments as read: the job type they were shown for, the declared count, the list
+    // they were put into and the value shown at each position.
+    struct TJobArgumentsRead
+    {
+        bool Loaded = false;
+        int JobType = -1;
+        int DeclaredCount = 0;
+        quint64 ListGeneration = 0;
+        QMap<int, QString> Shown;
+    };
+    TJobArgumentsRead FReadArgs;
 };
 
 extern TQVXJobForm* QVXJobForm;

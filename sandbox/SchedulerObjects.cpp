@@ -740,14 +740,18 @@ void Scheduler::setJobArgumentValue(CallArgs& a)
     QString argName;
     const qint64 pos = jobArgumentPosition(j, a, &argName);
     QVariant type;
+    // A program's argument lends the job's value its name, type and direction.
+    QString out = QStringLiteral("FALSE");
     if (!j.value("PROGRAM_NAME").isNull()) {
-        const auto r =
-            m_srv.storageQuery(QStringLiteral("SELECT ARGUMENT_NAME, ARGUMENT_TYPE FROM SB_PROGRAM_ARGS WHERE "
-                                              "OWNER = ? AND PROGRAM_NAME = ? AND ARGUMENT_POSITION = ?"),
-                               {j.value("PROGRAM_OWNER"), j.value("PROGRAM_NAME"), pos});
+        const auto r = m_srv.storageQuery(
+            QStringLiteral("SELECT ARGUMENT_NAME, ARGUMENT_TYPE, OUT_ARGUMENT FROM SB_PROGRAM_ARGS WHERE "
+                           "OWNER = ? AND PROGRAM_NAME = ? AND ARGUMENT_POSITION = ?"),
+            {j.value("PROGRAM_OWNER"), j.value("PROGRAM_NAME"), pos});
         if (!r.isEmpty()) {
             argName = r[0][0].toString();
             type = r[0][1];
+            if (r[0][2].toString() == QLatin1String("TRUE"))
+                out = QStringLiteral("TRUE");
         }
     }
     m_srv.storageExec(
@@ -760,7 +764,7 @@ void Scheduler::setJobArgumentValue(CallArgs& a)
                            {"ARGUMENT_POSITION", pos},
                            {"ARGUMENT_TYPE", type},
                            {"VALUE", value.isEmpty() ? QVariant() : QVariant(value)},
-                           {"OUT_ARGUMENT", QStringLiteral("FALSE")}});
+                           {"OUT_ARGUMENT", out}});
 }
 
 void Scheduler::resetJobArgumentValue(CallArgs& a)
