@@ -663,6 +663,18 @@ TEST_P(JobSaveUnchanged, AKeptPartIsSentWhenReplacedAndNeverEditedUnsent)
         EXPECT_TRUE(row(job).split(QLatin1Char('\n')).contains(QString::fromLatin1(c.stored)))
             << row(job).toStdString();
     }
+    // The dialog is reused: a new job after a kept one is all editable again.
+    exec(QStringLiteral("begin sys.dbms_scheduler.create_job(job_name => 'J_K_CHAIN2', job_type => 'CHAIN', "
+                        "job_action => 'MY_CHAIN', event_condition => 'tab.user_data.n > 1', queue_spec => "
+                        "'SCOTT.FILE_EVENTS_Q'); end;"));
+    ASSERT_TRUE(open(QStringLiteral("J_K_CHAIN2")));
+    ASSERT_FALSE(label("LBKeptWhatToRun")->isHidden());
+    ASSERT_FALSE(label("LBKeptWhenToRun")->isHidden());
+    form->SetDialogMode(gdmNew);
+    EXPECT_TRUE(label("LBKeptWhatToRun")->isHidden());
+    EXPECT_TRUE(label("LBKeptWhenToRun")->isHidden());
+    EXPECT_FALSE(form->Frameprogram1->EDSQLBlock->isReadOnly());
+    EXPECT_TRUE(form->FrameSchedule1->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(SessionZones, JobSaveUnchanged, ::testing::Values(0, 60),
