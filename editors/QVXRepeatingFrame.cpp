@@ -242,6 +242,9 @@ void TFrameRepeat::PresetAsNewInterval()
     SPSimpleInterval->SetValue(1);
     MComplex->clear();
     showPage(TBDaily);
+    // Ticking the lists and changing the page from code report nothing, and the memo reported
+    // before the page was set: the host hears the finished state once more.
+    DoControlsChanged();
 }
 
 void TFrameRepeat::showPage(QWidget* page)
@@ -326,6 +329,13 @@ void TFrameRepeat::fillPage(TOraCalendarParser& Parser)
 }
 
 void TFrameRepeat::SetControlsByClndrSyntaxParser(TOraCalendarParser& Parser)
+{
+    // The controls report while they are cleared and filled, before the lists are ticked in
+    // silence: the host hears the loaded page last, also when the load fails half-way.
+    withFinally([this, &Parser] { loadControls(Parser); }, [this] { DoControlsChanged(); });
+}
+
+void TFrameRepeat::loadControls(TOraCalendarParser& Parser)
 {
     for (TCheckListBox* l : {CHBLWeekDays, CHBByMonth, CHBLDayOfMonth, CHBLDayOfWeek})
         uncheckAll(l);

@@ -90,6 +90,7 @@ private:
     void showPage(QWidget* page);
     bool pageIsOK() const;
     void fillPage(TOraCalendarParser& Parser);
+    void loadControls(TOraCalendarParser& Parser);
 
     std::unique_ptr<Ui::TFrameRepeat> m_ui;
 };
