@@ -1,5 +1,7 @@
 #include "editors/QVXRepeatingDialog.h"
 #include "editors/QVXRepeatingFrame.h"
+#include "editors/QVXSchduleFrame.h"
+#include "editors/QVXScheduleDialog.h"
 
 #include "core/QVXCalendarSyntaxParser.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
@@ -326,4 +328,108 @@ TEST_F(RepeatFrame, DialogEnablesOkFromTheFrame)
     ModalService::pushAnswer(
         {mrOk, false, {}, [](QDialog* d) { static_cast<TQVXScheduleRepeatinDialog*>(d)->BOk->click(); }, true});
     EXPECT_EQ(dlg.Execute(), mrOk);
+}
+
+// The repeat dialog as the schedule dialog uses it, on the demo schedules: SCOTT owns S_NIGHTLY
+// (daily at two) and S_ONCE (a one-off without repeat interval).
+class RepeatDialogInScheduleDialog : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale::c());
+        Clock::setSource([] { return kNow; });
+        sandbox::registerSandboxDriver();
+        server = sandbox::Server::create();
+        server->setTimeZoneOffset(0);
+        server->setClock(kNow);
+        server->seedDemo();
+        server->registerAs(QStringLiteral("repeatdlg"));
+        conn.Params.SetValues(QStringLiteral("Database"), QStringLiteral("sandbox:repeatdlg"));
+        conn.Params.SetValues(QStringLiteral("User_Name"), QStringLiteral("scott"));
+        conn.Params.SetValues(QStringLiteral("Password"), QStringLiteral("tiger"));
+        conn.Open();
+        QVXScheduleRepeatinDialog = new TQVXScheduleRepeatinDialog();
+        QvxScheduleForm = new TQvxScheduleForm();
+        frame = QvxScheduleForm->FrameSchedule1;
+    }
+    void TearDown() override
+    {
+        delete QvxScheduleForm;
+        delete QVXScheduleRepeatinDialog;
+        DBMSScheduler->SetSQLConnection(nullptr);
+        sandbox::Server::unregister(QStringLiteral("repeatdlg"));
+        Clock::setSource({});
+    }
+    bool edit(const QString& name)
+    {
+        QvxScheduleForm->SetSQLConnection(&conn);
+        QvxScheduleForm->SetDialogMode(gdmEdit);
+        return QvxScheduleForm->ReadScheduleData(name);
+    }
+    std::shared_ptr<sandbox::Server> server;
+    TSQLConnection conn;
+    TFrameSchedule* frame = nullptr;
+};
+
+TEST_F(RepeatDialogInScheduleDialog, CheckRepeatIntervalsFollowsTheExpressionLoadedAfterAOneOff)
+{
+    ASSERT_TRUE(edit(QStringLiteral("S_ONCE")));
+    EXPECT_FALSE(frame->SBCheckInterval->isEnabled());
+    ASSERT_TRUE(edit(QStringLiteral("S_NIGHTLY")));
+    EXPECT_EQ(frame->RGRepeating->ItemIndex(), 1);
+    EXPECT_EQ(frame->MRepeatCalendarExpression->toPlainText(),
+              QStringLiteral("FREQ=DAILY;BYHOUR=2;BYMINUTE=0;BYSECOND=0"));
+    EXPECT_TRUE(frame->SBCheckInterval->isEnabled());
+    ASSERT_TRUE(edit(QStringLiteral("S_ONCE")));
+    EXPECT_FALSE(frame->SBCheckInterval->isEnabled());
+}
+
+TEST_F(RepeatDialogInScheduleDialog, AnExpressionThatFailsToParseKeepsTheDialogOpen)
+{
+    ASSERT_TRUE(edit(QStringLiteral("S_NIGHTLY")));
+    const QString stored = frame->MRepeatCalendarExpression->toPlainText();
+    const struct
+    {
+        const char* typed;
+        bool closes;
+        const char* error; // the parser's dialog, or none
+    } cases[] = {
+        {"FREQ=DAILY;BYHOUR=25", false, "Calendar Syntax Error!\nHour must be in 0..23!"},
+        {"FREQ=DAILY;INTERVAL=x", false, "Calendar Syntax Error!\nInvalid INTERVAL value. It must be in 1..999!"},
+        {"FREQ=DAILY;BYHOUR=23", true, nullptr},
+        // Not calendaring syntax: the server judges it.
+        {"SYSTIMESTAMP + 1", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ModalService::clearAsked();
+        bool openAfterOk = false;
+        ModalAnswer a;
+        a.useDialogResult = true;
+        a.action = [&](QDialog* d) {
+            auto* dlg = static_cast<TQVXScheduleRepeatinDialog*>(d);
+            dlg->FrameRepeat1->PGCPeriod->setCurrentWidget(dlg->FrameRepeat1->TBComplex);
+            dlg->FrameRepeat1->MComplex->setPlainText(QString::fromLatin1(c.typed));
+            if (c.error)
+                ModalService::pushAnswer({}); // the error dialog
+            dlg->BOk->click();
+            openAfterOk = dlg->result() == mrNone;
+            if (openAfterOk) {
+                // The text stays to be corrected.
+                EXPECT_EQ(dlg->FrameRepeat1->MComplex->toPlainText(), QString::fromLatin1(c.typed));
+                dlg->BitBtn2->click();
+            }
+        };
+        ModalService::pushAnswer(a);
+        frame->SBShowRepeatIntervaldialog->click();
+        EXPECT_EQ(openAfterOk, !c.closes);
+        QStringList errors;
+        for (const ModalRequest& r : ModalService::asked())
+            if (r.dialogName == QLatin1String("OraErrorDialog"))
+                errors << r.text;
+        EXPECT_EQ(errors, c.error ? QStringList{QString::fromLatin1(c.error)} : QStringList());
+        // Only a text that parses is taken over.
+        EXPECT_EQ(frame->MRepeatCalendarExpression->toPlainText(), c.closes ? QString::fromLatin1(c.typed) : stored);
+    }
 }
