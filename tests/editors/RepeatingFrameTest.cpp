@@ -1,3 +1,5 @@
+#include "editors/QVXJobDialog.h"
+#include "editors/QVXJobWizard.h"
 #include "editors/QVXRepeatingDialog.h"
 #include "editors/QVXRepeatingFrame.h"
 #include "editors/QVXSchduleFrame.h"
@@ -85,13 +87,32 @@ protected:
     QList<bool> notified;
 };
 
-TEST_F(RepeatFrame, ExpressionPageCaptionsFollowTheHost)
+TEST_F(RepeatFrame, ExpressionPageCaptionsFollowTheOwner)
 {
-    TFrameRepeat job(TRepeatFrameHost::JobDialog);
-    EXPECT_EQ(job.PGCPeriod->tabText(4), QStringLiteral("Calendar or PLSQL Expression"));
-    EXPECT_EQ(job.LBCapExpression->text(), QStringLiteral("Calendar Syntax Expression or PLSQL Expression:"));
+    // Only the job dialog takes PL/SQL expressions; its wizard, whose frame it owns itself, does not say so.
+    TQVXScheduleRepeatinDialog dialog;
+    TQVXJobForm job;
+    TQVXJobWizardForm wizard;
+    const struct
+    {
+        const char* owner;
+        TFrameRepeat* frame;
+        const char* tab;
+        const char* label;
+    } cases[] = {
+        {"job dialog", job.FrameRepeat1, "Calendar or PLSQL Expression",
+         "Calendar Syntax Expression or PLSQL Expression:"},
+        {"job wizard", wizard.FrameRepeat1, "Calendar Expression", "Calendar Syntax Expression:"},
+        {"repeat dialog", dialog.FrameRepeat1, "Calendar Expression", "Calendar Syntax Expression:"},
+        {"any other", frame.get(), "Calendar Expression", "Calendar Syntax Expression:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owner);
+        EXPECT_EQ(c.frame->PGCPeriod->tabText(c.frame->PGCPeriod->indexOf(c.frame->TBComplex)),
+                  QString::fromLatin1(c.tab));
+        EXPECT_EQ(c.frame->LBCapExpression->text(), QString::fromLatin1(c.label));
+    }
     EXPECT_EQ(tabs(*frame), (QStringList{"Daily", "Weekly", "Monthly", "Simple Period", "Calendar Expression"}));
-    EXPECT_EQ(frame->LBCapExpression->text(), QStringLiteral("Calendar Syntax Expression:"));
     EXPECT_EQ(frame->RFSimpleFreq->title(), QStringLiteral(" Frequency "));
 }
 
