@@ -93,11 +93,14 @@ public:
     void SetItemAsUniversalStringExpr(int Index, const QString& Value) override;
 };
 
+// A date MMDD or YYYYMMDD, alone or with an offset (0301-OFFSET:1D) or a span (0310+SPAN:3D).
 class TByDate : public TByElement
 {
 public:
     explicit TByDate(const QString& frequency);
     void SetItemAsUniversalStringExpr(int Index, const QString& Value) override;
+    // Whether a stored item carries an offset or a span.
+    static bool IsShifted(const QString& item);
 };
 
 class TByMonthDay : public TByElement

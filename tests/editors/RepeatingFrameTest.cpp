@@ -419,6 +419,8 @@ TEST_F(RepeatDialogInScheduleDialog, AnExpressionThatFailsToParseKeepsTheDialogO
         {"FREQ=DAILY;BYHOUR=25", false, "Calendar Syntax Error!\nHour must be in 0..23!"},
         {"FREQ=DAILY;INTERVAL=x", false, "Calendar Syntax Error!\nInvalid INTERVAL value. It must be in 1..999!"},
         {"FREQ=DAILY;BYHOUR=23", true, nullptr},
+        {"FREQ=YEARLY;BYDATE=0310+SPAN:3D", true, nullptr},
+        {"FREQ=YEARLY;BYDATE=0301-OFFSET:1D", true, nullptr},
         // Not calendaring syntax: the server judges it.
         {"SYSTIMESTAMP + 1", true, nullptr},
     };
