@@ -501,14 +501,21 @@ bool TDBMSScheduler::sched_PurgeLog(const QString& JobName, int DaysKeep)
 namespace {
 const QString kJobInfo = QStringLiteral(
     "select REPEAT_INTERVAL CLNDR_EXPR, NVL(CAST(NEXT_RUN_DATE AS DATE), SYSDATE) NEXT_RUN_DATE, SCHEDULE_TYPE, "
-    "SCHEDULE_NAME, SCHEDULE_OWNER from USER_SCHEDULER_JOBS where JOB_NAME = :job_name");
-const QString kScheduleInfo =
-    QStringLiteral("select REPEAT_INTERVAL CLNDR_EXPR, START_DATE from USER_SCHEDULER_SCHEDULES where SCHEDULE_NAME = "
-                   ":schedule_name");
+    "SCHEDULE_NAME, SCHEDULE_OWNER, CAST(END_DATE AS DATE) END_DATE from USER_SCHEDULER_JOBS where JOB_NAME = "
+    ":job_name");
+const QString kScheduleInfo = QStringLiteral("select REPEAT_INTERVAL CLNDR_EXPR, START_DATE, END_DATE from "
+                                             "USER_SCHEDULER_SCHEDULES where SCHEDULE_NAME = :schedule_name");
 // A schedule of another owner, named by a job of the connected user.
 const QString kOtherOwnersScheduleInfo =
-    QStringLiteral("select REPEAT_INTERVAL CLNDR_EXPR, START_DATE from ALL_SCHEDULER_SCHEDULES where OWNER = :owner "
-                   "and SCHEDULE_NAME = :schedule_name");
+    QStringLiteral("select REPEAT_INTERVAL CLNDR_EXPR, START_DATE, END_DATE from ALL_SCHEDULER_SCHEDULES where OWNER "
+                   "= :owner and SCHEDULE_NAME = :schedule_name");
+
+// An empty date reads as 0, none.
+TDateTime dateOrNone(TSQLQuery* Q, const QString& field)
+{
+    const TField f = Q->FieldByName(field);
+    return f.IsNull() ? 0 : f.AsDateTime();
+}
 const QString kReadClientInfo =
     QStringLiteral("select TO_DATE( SYS_CONTEXT('USERENV','CLIENT_INFO' ), 'dd.mm.yyyy hh24.mi.ss') CAS from dual");
 } // namespace
@@ -518,7 +525,7 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
                                                     int max_Recocrd_Return, TDateTime& StartTime,
                                                     TArrayOfDateTime& Stamps, QString& ErrText,
                                                     QString& DerivedFromSchedule, bool OnlyGetInfo,
-                                                    TDateTime FirstSearchAfter)
+                                                    TDateTime FirstSearchAfter, TDateTime* EndTime)
 {
     ErrText.clear();
     DerivedFromSchedule.clear();
@@ -531,6 +538,7 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
     try {
         QString expression;
         TDateTime start = 0;
+        TDateTime end = 0;
         TEvaluateObjectType kind = EvaluateObjectType;
         QString scheduleName = ObjectNameOrCLNDREXPR;
         QString scheduleOwner;
@@ -554,6 +562,7 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
             } else {
                 expression = Q->FieldByName(QStringLiteral("CLNDR_EXPR")).AsString();
                 start = Q->FieldByName(QStringLiteral("NEXT_RUN_DATE")).AsDateTime();
+                end = dateOrNone(Q, QStringLiteral("END_DATE"));
             }
             Q->Close();
         }
@@ -573,6 +582,7 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
             start = Q->FieldByName(QStringLiteral("START_DATE")).AsDateTime();
             if (start <= 1.0)
                 start = kalyx::Clock::nowDateTime();
+            end = dateOrNone(Q, QStringLiteral("END_DATE"));
             Q->Close();
         } else if (kind == teotExpression) {
             expression = ObjectNameOrCLNDREXPR;
@@ -582,6 +592,8 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
         if (OnlyGetInfo) {
             ObjectNameOrCLNDREXPR = expression;
             StartTime = start;
+            if (EndTime && kind != teotExpression)
+                *EndTime = end;
             return true;
         }
 

@@ -96,11 +96,13 @@ public:
     // Finds a job's or schedule's expression and start (info mode) or asks the server for the coming
     // run times, one block and one query per run time. Never shows a dialog. FirstSearchAfter, when
     // given, is the time after which the first run is sought instead of the start (the calendar still
-    // counts from the start): a second before a job's next run lists that run itself.
+    // counts from the start): a second before a job's next run lists that run itself. EndTime, when
+    // given, receives in info mode the end date of the job or schedule whose expression was found
+    // (0 when it has none).
     bool sched_Evaluate_Calendar_String(TEvaluateObjectType EvaluateObjectType, QString& ObjectNameOrCLNDREXPR,
                                         TDateTime EvalueateUpToDate, int max_Recocrd_Return, TDateTime& StartTime,
                                         TArrayOfDateTime& Stamps, QString& ErrText, QString& DerivedFromSchedule,
-                                        bool OnlyGetInfo, TDateTime FirstSearchAfter = 0);
+                                        bool OnlyGetInfo, TDateTime FirstSearchAfter = 0, TDateTime* EndTime = nullptr);
 
     // Both throw EUnquotableName for a name (or schema) that holds a double quote or a NUL.
     QString QualifiedName(const QString& name) const;

@@ -157,6 +157,9 @@ void TFrameSchedule::SBCheckIntervalClick()
             FormIntervalCheck->ui()->DTDate->setDate(FrameStartEndDate1->DPStart()->date());
             FormIntervalCheck->ui()->DTTime->setTime(FrameStartEndDate1->TPStart()->time());
         }
+        // The runs the check lists stop where the object being edited would stop.
+        if (FrameStartEndDate1->CHBStop()->isChecked())
+            FormIntervalCheck->EndDate = FrameStartEndDate1->Enddate();
         FormIntervalCheck->Execute();
     } catch (const std::exception& e) {
         IgnoreException(QStringLiteral("TFrameSchedule.SBCheckIntervalClick"), &e, QString());

@@ -1,10 +1,13 @@
+#include "editors/QVXIntervalCheck.h"
 #include "editors/QVXJobDialog.h"
 #include "editors/QVXJobWizard.h"
 #include "editors/QVXRepeatingDialog.h"
 #include "editors/QVXRepeatingFrame.h"
 #include "editors/QVXSchduleFrame.h"
 #include "editors/QVXScheduleDialog.h"
+#include "editors/QVXStartEndFrame.h"
 
+#include "core/CoreHost.h"
 #include "core/QVXCalendarSyntaxParser.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
 #include "platform/Clock.h"
@@ -17,6 +20,7 @@
 #include "sandbox/SandboxDriver.h"
 #include "sandbox/Server.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -455,4 +459,44 @@ TEST_F(RepeatDialogInScheduleDialog, AnExpressionThatFailsToParseKeepsTheDialogO
         // Only a text that parses is taken over.
         EXPECT_EQ(frame->MRepeatCalendarExpression->toPlainText(), c.closes ? QString::fromLatin1(c.typed) : stored);
     }
+}
+
+// The main window as the frame sees it: only its current connection.
+class CurrentConnection : public IMainWindowHost
+{
+public:
+    explicit CurrentConnection(TSQLConnection* c) : connection(c) {}
+    void OnDBConnected(TORAConnection*) override {}
+    void OnDBDisconnected(TORAConnection*) override {}
+    bool ConnNameExists(const QString&) override { return false; }
+    TSQLConnection* GetActualSQLConnection() override { return connection; }
+    TSQLConnection* connection;
+};
+
+TEST_F(RepeatDialogInScheduleDialog, CheckRepeatIntervalsStopsWhereTheEditedScheduleEnds)
+{
+    FormIntervalCheck = new TFormIntervalCheck();
+    CurrentConnection host(&conn);
+    CoreHost::SetMainWindow(&host);
+    ASSERT_TRUE(edit(QStringLiteral("S_NIGHTLY")));
+    const TDateTime end = encodeDateTime(2024, 3, 8, 12, 0, 0);
+    const struct
+    {
+        bool stop;
+        TDateTime expected;
+    } cases[] = {{true, end}, {false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stop);
+        frame->FrameStartEndDate1->SetEnddate(end);
+        frame->FrameStartEndDate1->CHBStop()->setChecked(c.stop);
+        TDateTime shown = -1;
+        ModalAnswer look;
+        look.result = mrCancel;
+        look.action = [&](QDialog*) { shown = FormIntervalCheck->EndDate; };
+        ModalService::pushAnswer(look);
+        frame->SBCheckInterval->click();
+        EXPECT_EQ(shown, c.expected);
+    }
+    CoreHost::SetMainWindow(nullptr);
+    delete FormIntervalCheck;
 }
