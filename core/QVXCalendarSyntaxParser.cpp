@@ -641,6 +641,20 @@ TClndrParseResult TOraCalendarParser::ParseClndrExpression(const QString& ClndrE
     return result;
 }
 
+bool TOraCalendarParser::HasFreqClause(const QString& ClndrEpression)
+{
+    // The first FREQ clause decides, as in parse().
+    for (const QString& clause : splitDelimited(normalise(ClndrEpression), u';')) {
+        const qsizetype eq = clause.indexOf(u'=');
+        if (eq < 0 || QStringView(clause).left(eq) != KeywordNames[kwFreq])
+            continue;
+        QString value = clause.mid(eq + 1);
+        value.replace(u'~', u' ');
+        return !trimTrailingWhite(value).isEmpty();
+    }
+    return false;
+}
+
 TClndrParseResult TOraCalendarParser::parse(const QString& text)
 {
     const QStringList clauses = splitDelimited(normalise(text), u';');

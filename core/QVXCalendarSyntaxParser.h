@@ -161,6 +161,10 @@ public:
 
     QString GetMainClauseAsString() const;
 
+    // Whether a text has a FREQ clause, as a parse would find it (without one it is taken as a
+    // PL/SQL date expression); checks nothing else and reports nothing.
+    static bool HasFreqClause(const QString& ClndrEpression);
+
     TClndrParseResult LastParseResult() const { return FLastParseResult; }
     const QString& Freq() const { return FFreq; }
     void SetFreq(const QString& Value) { FFreq = Value; }

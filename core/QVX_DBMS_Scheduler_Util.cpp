@@ -637,3 +637,73 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
     Q->Close();
     return result;
 }
+
+bool IsSingleSqlExpression(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return false;
+    int depth = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        const QChar next = i + 1 < n ? text.at(i + 1) : QChar();
+        if (c == u'\'' || c == u'"') {
+            // A literal ('' stands for one apostrophe) or a quoted name, to its closing quote.
+            qsizetype j = i + 1;
+            for (;; ++j) {
+                if (j >= n)
+                    return false;
+                if (text.at(j) != c)
+                    continue;
+                if (c == u'\'' && j + 1 < n && text.at(j + 1) == u'\'') {
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+            i = j;
+        } else if ((c == u'q' || c == u'Q') && next == u'\'') {
+            return false;
+        } else if (c == u';' || c.unicode() == 0 || (c == u'-' && next == u'-') || (c == u'/' && next == u'*')) {
+            return false;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            if (--depth < 0)
+                return false;
+        }
+    }
+    return depth == 0;
+}
+
+bool TDBMSScheduler::sched_Evaluate_PLSQL_Expression(const QString& Expression, TDateTime& NextRunDate,
+                                                     bool& HasNextRun, QString& ErrText)
+{
+    ErrText.clear();
+    HasNextRun = false;
+    if (!IsSingleSqlExpression(Expression)) {
+        ErrText = QStringLiteral("The text is no single PL/SQL date expression: its parentheses and quotes must "
+                                 "close, and it may hold no \";\" and no comment.");
+        return false;
+    }
+    TSQLQuery* Q = QExec.get();
+    bool result = false;
+    try {
+        Q->Close();
+        // Sent as typed: a colon in the text is no bind marker.
+        Q->ParamCheck = false;
+        Q->Params().Clear();
+        Q->SQL = QStringList{QStringLiteral("select CAST((") + Expression +
+                             QStringLiteral(") AS DATE) NEXT_RUN_DATE from dual")};
+        OpenQuery(Q);
+        if (!Q->IsEmpty() && !Q->FieldByName(QStringLiteral("NEXT_RUN_DATE")).IsNull()) {
+            NextRunDate = Q->FieldByName(QStringLiteral("NEXT_RUN_DATE")).AsDateTime();
+            HasNextRun = true;
+        }
+        result = true;
+    } catch (const std::exception& e) {
+        ErrText = ExceptionMessage(&e);
+    }
+    Q->Close();
+    return result;
+}

@@ -73,7 +73,7 @@ QString withoutMarker(QString caption)
 TFrameRepeat::TFrameRepeat(QWidget* parent) : TFrameRepeat(TRepeatFrameHost::Other, parent) {}
 
 TFrameRepeat::TFrameRepeat(TRepeatFrameHost host, QWidget* parent)
-    : QFrame(parent), m_ui(std::make_unique<Ui::TFrameRepeat>())
+    : QFrame(parent), m_ui(std::make_unique<Ui::TFrameRepeat>()), m_host(host)
 {
     m_ui->setupUi(this);
     PGCPeriod = m_ui->PGCPeriod;
@@ -425,6 +425,11 @@ void TFrameRepeat::CheckSyntax()
     try {
         DBMSScheduler->SetSQLConnection(SqlConn);
         QString expression = MComplex->toPlainText();
+        // The job dialog also takes PL/SQL date expressions, which the calendar evaluation refuses.
+        if (m_host == TRepeatFrameHost::JobDialog && !TOraCalendarParser::HasFreqClause(expression)) {
+            checkPlsqlExpression(expression);
+            return;
+        }
         TDateTime start = Clock::nowDateTime();
         TArrayOfDateTime stamps;
         QString errText;
@@ -439,4 +444,19 @@ void TFrameRepeat::CheckSyntax()
         ModalService::messageBox(this, QStringLiteral("Can't check syntax of expression"), QStringLiteral("Error"),
                                  MsgIcon::Error, mbOK);
     }
+}
+
+void TFrameRepeat::checkPlsqlExpression(const QString& expression)
+{
+    TDateTime next = 0;
+    bool hasNext = false;
+    QString errText;
+    if (!DBMSScheduler->sched_Evaluate_PLSQL_Expression(expression, next, hasNext, errText)) {
+        ShowErrorText(QStringLiteral("Invalid PLSQL Expression"), errText);
+        return;
+    }
+    const QString outcome = hasNext ? QStringLiteral("Next run date: ") + DateTimeText(next)
+                                    : QStringLiteral("The expression gives no next run date.");
+    ModalService::messageBox(this, QStringLiteral("syntax seems OK\n") + outcome, QStringLiteral("OK"),
+                             MsgIcon::Information, mbOK);
 }

@@ -92,5 +92,8 @@ private:
     void fillPage(TOraCalendarParser& Parser);
     void loadControls(TOraCalendarParser& Parser);
 
+    void checkPlsqlExpression(const QString& expression);
+
     std::unique_ptr<Ui::TFrameRepeat> m_ui;
+    TRepeatFrameHost m_host;
 };

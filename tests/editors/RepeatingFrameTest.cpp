@@ -9,10 +9,12 @@
 
 #include "core/CoreHost.h"
 #include "core/QVXCalendarSyntaxParser.h"
+#include "core/QVXMisc.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
 #include "platform/Clock.h"
 #include "platform/Modal.h"
 #include "platform/db/SQLConnection.h"
+#include "platform/db/StatementMonitor.h"
 #include "platform/widgets/CheckListBox.h"
 #include "platform/widgets/PageControl.h"
 #include "platform/widgets/RadioGroup.h"
@@ -53,6 +55,8 @@ QList<int> checked(const TCheckListBox* list)
             r << i;
     return r;
 }
+
+const char* const kNoExpression = "Invalid PLSQL Expression\nThe text is no single PL/SQL date expression";
 
 // A check the user makes: the list reports it.
 void userCheck(TCheckListBox* list, int index, bool on)
@@ -499,4 +503,65 @@ TEST_F(RepeatDialogInScheduleDialog, CheckRepeatIntervalsStopsWhereTheEditedSche
     }
     CoreHost::SetMainWindow(nullptr);
     delete FormIntervalCheck;
+}
+
+// On the job dialog's page a text without calendaring syntax is a PL/SQL date expression: the
+// server computes its next run, or says what is wrong with it.
+TEST_F(RepeatFrameServer, CheckSyntaxOfAPlsqlExpressionShowsTheServersNextRun)
+{
+    TFrameRepeat job(TRepeatFrameHost::JobDialog);
+    job.SqlConn = &conn;
+    job.PGCPeriod->setCurrentWidget(job.TBComplex);
+    QStringList statements;
+    const int listener = StatementMonitor::addListener([&](const StatementEvent& e) { statements << e.text; });
+    const struct
+    {
+        const char* expression;
+        const char* dialog; // the error dialog's text, or empty for the message box
+        const char* text;
+        bool sent;
+    } cases[] = {
+        {"SYSTIMESTAMP + 1", "", "syntax seems OK\nNext run date: 06.03.2024 14:30:00", true},
+        {"sysdate + 1/24", "", "syntax seems OK\nNext run date: 05.03.2024 15:30:00", true},
+        {"null", "", "syntax seems OK\nThe expression gives no next run date.", true},
+        // The server's own errors.
+        {"1 + 1", "Invalid PLSQL Expression\nORA-00932: inconsistent datatypes: expected DATE got NUMBER", "", true},
+        {"sysdate + :days", "Invalid PLSQL Expression\nORA-01008: not all variables bound", "", true},
+        // Texts that could end the statement early are not sent.
+        {"sysdate) AS DATE) X from dual union select CAST((sysdate", kNoExpression, "", false},
+        {"sysdate; drop table x", kNoExpression, "", false},
+        {"sysdate -- (", kNoExpression, "", false},
+        {"sysdate /* ) */", kNoExpression, "", false},
+        {"q'[)]' || sysdate", kNoExpression, "", false},
+        {"'unclosed", kNoExpression, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        ModalService::clearAsked();
+        statements.clear();
+        job.MComplex->setPlainText(QString::fromLatin1(c.expression));
+        ModalService::pushAnswer({});
+        job.SBCheckSyntax->click();
+        ASSERT_EQ(ModalService::asked().size(), 1);
+        const ModalRequest& r = ModalService::asked().first();
+        if (*c.dialog) {
+            EXPECT_EQ(r.dialogName, QStringLiteral("OraErrorDialog"));
+            EXPECT_TRUE(r.text.startsWith(QString::fromLatin1(c.dialog))) << r.text.toStdString();
+        } else {
+            EXPECT_EQ(r.text, QString::fromLatin1(c.text));
+            EXPECT_EQ(r.caption, QStringLiteral("OK"));
+            EXPECT_EQ(r.icon, MsgIcon::Information);
+        }
+        EXPECT_EQ(!statements.isEmpty(), c.sent) << statements.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(job.MComplex->toPlainText(), QString::fromLatin1(c.expression));
+    }
+    StatementMonitor::removeListener(listener);
+
+    // Calendaring syntax on the same page is still the calendar evaluation's.
+    ModalService::clearAsked();
+    job.MComplex->setPlainText(QStringLiteral("FREQ=DAILY; BYHOUR=6"));
+    ModalService::pushAnswer({});
+    job.SBCheckSyntax->click();
+    ASSERT_EQ(ModalService::asked().size(), 1);
+    EXPECT_EQ(ModalService::asked()[0].text, QStringLiteral("syntax seems OK"));
 }
