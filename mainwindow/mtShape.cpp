@@ -363,7 +363,7 @@ void drawPie(QPainter& p, const TShapeFigure& f)
         wedge << QPoint(int(std::lround(q.x())), int(std::lround(q.y())));
     }
     p.save();
-    p.setClipRegion(QRegion(wedge, Qt::WindingFill), Qt::IntersectClip);
+    p.setClipRegion(QRegion(wedge, Qt::WindingFill));
     p.drawEllipse(box);
     p.restore();
     const double rx = box.width() / 2.0, ry = box.height() / 2.0;

@@ -613,14 +613,18 @@ TEST(ShapeOutlines, BowlsAreHalvesOfTheEllipseWithTheSameBounds)
     const QSize sizes[] = {{41, 31}, {65, 65}, {40, 30}, {64, 47}, {21, 60}};
     for (const auto& b : bowls) {
         for (const QSize& size : sizes) {
-            for (int penWidth : {1, 3}) {
+            for (auto [penWidth, gradient] : {std::pair{1, false}, std::pair{3, false}, std::pair{1, true}}) {
                 SCOPED_TRACE(testing::Message() << "kind " << int(b.kind) << " on " << size.width() << "x"
-                                                << size.height() << " pen " << penWidth);
+                                                << size.height() << " pen " << penWidth << " gradient " << gradient);
                 auto draw = [&](TmtShapeType kind) {
                     MultiShape s;
                     s.resize(size);
                     s.Pen()->SetWidth(penWidth);
                     s.SetShape(kind);
+                    s.Brush()->SetColor(clBlue);
+                    s.SetGradientColor(clRed);
+                    s.SetFillDirection(jgdLeftRight);
+                    s.SetGradient(gradient);
                     return render(s);
                 };
                 const QImage bowl = draw(b.kind), ellipse = draw(jstEllipse);
