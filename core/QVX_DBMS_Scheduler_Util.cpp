@@ -151,14 +151,22 @@ bool TDBMSScheduler::RunCall(const std::function<QString()>& buildCall, const QS
         return true;
     } catch (const EUnquotableName& e) {
         // Never dropped by an ignore flag: the user has to learn that nothing was done.
-        ShowOraError(headline, e);
+        ReportError(headline, e);
         return false;
     } catch (const std::exception& e) {
         if (ignore && ignore(ExceptionMessage(&e)))
             return true;
-        ShowOraError(headline, e);
+        ReportError(headline, e);
         return false;
     }
+}
+
+void TDBMSScheduler::ReportError(const QString& headline, const std::exception& e) const
+{
+    if (FErrorNote.isEmpty())
+        ShowOraError(headline, e);
+    else
+        ShowErrorText(headline, ExceptionMessage(&e) + QLatin1String("\n\n") + FErrorNote);
 }
 
 bool TDBMSScheduler::Sched_Set_AttributeNull(const QString& SchedulerObjectName, const QString& AttributeName,

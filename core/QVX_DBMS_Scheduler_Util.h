@@ -56,6 +56,10 @@ public:
     bool LogSQLOnly() const { return FLogSQLOnly; }
     void SetLogSQLOnly(bool v) { FLogSQLOnly = v; }
     QString SQLText() const { return FSQLText; }
+    // Added below the server's message when a call fails, so a sequence that stops part-way can say
+    // what it has already done; the caller that sets it clears it after its sequence.
+    QString ErrorNote() const { return FErrorNote; }
+    void SetErrorNote(const QString& v) { FErrorNote = v; }
     TSQLQuery* Query() const { return QExec.get(); }
 
     bool Sched_Set_Attribute(const QString& SchedulerObjectName, const QString& AttributeName,
@@ -124,6 +128,7 @@ protected:
     // The same, dropping only the errors the predicate accepts.
     bool RunCall(const std::function<QString()>& buildCall, const QString& headline,
                  const std::function<bool(const QString&)>& ignore);
+    void ReportError(const QString& headline, const std::exception& e) const;
     static QString DateValue(TDateTime v);          // null, SYSTIMESTAMP or a literal
     static QString IntervalValue(const QString& v); // NULL as given, else between apostrophes
     static QString BoolWord(bool v);                // "True" / "False"
@@ -138,6 +143,7 @@ private:
     bool FUseQualifikator = true;
     bool FLogSQLOnly = false;
     QString FSQLText;
+    QString FErrorNote;
     std::unique_ptr<TSQLQuery> QExec;
 };
 

@@ -30,6 +30,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kalyx;
@@ -199,6 +200,7 @@ void TQVXJobForm::SetDialogMode(TGeneralDialogEditMode mode)
     FShownAction.clear();
     FReadRepeat.clear();
     FShownRepeat.clear();
+    FReadArgs = {};
     if (mode == gdmNew) {
         EDJobName->setEnabled(true);
         setWindowTitle(QStringLiteral("Create New Job"));
@@ -409,7 +411,13 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
             Frameprogram1->SetProgramtype(jtPLSQL_BLOCK, action);
             FKeepWhatToRun = true;
         }
-        Frameprogram1->FillArgValuesByJob(JobName);
+        const int declaredArgs = int(query.FieldByName(QStringLiteral("NUMBER_OF_ARGUMENTS")).AsInteger());
+        Frameprogram1->FillArgValuesByJob(JobName, declaredArgs);
+        FReadArgs.Loaded = true;
+        FReadArgs.JobType = CBJobType->currentIndex();
+        FReadArgs.DeclaredCount = declaredArgs;
+        FReadArgs.ListGeneration = Frameprogram1->ArgumentListGeneration();
+        FReadArgs.Shown = Frameprogram1->ArgumentValues();
         if (Prev_ProgramName.isEmpty()) {
             FReadAction = action;
             FShownAction = Frameprogram1->GetProgramAction();
@@ -469,6 +477,10 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
         SPMaxFailures->SetValue(int(query.FieldByName(QStringLiteral("MAX_FAILURES")).AsInteger()));
         SPJobPriority->SetValue(int(query.FieldByName(QStringLiteral("JOB_PRIORITY")).AsInteger()));
         CBLogLevel->setCurrentIndex(CBLogLevel->findText(text("LOG_LEVEL"), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    } catch (const EAbort&) {
+        // The step that failed has said so in its own box.
+        result = false;
+        FLoadFailed = true;
     } catch (const std::exception& e) {
         result = false;
         FLoadFailed = true;
@@ -753,7 +765,7 @@ void TQVXJobForm::CreateJob()
         noted(DBMSScheduler->Sched_Set_Attribute(
             name, QStringLiteral("restartable"),
             CHBrestartable->isChecked() ? QStringLiteral("True") : QStringLiteral("False"), false, false));
-        setArgumentValues(name, jobType, argCount);
+        setArgumentValues(name, jobType);
         if (CHBJobEnabled->isChecked())
             noted(DBMSScheduler->Sched_Enable(name, true, false));
     } catch (const std::exception& e) {
@@ -762,19 +774,59 @@ void TQVXJobForm::CreateJob()
     }
 }
 
-void TQVXJobForm::setArgumentValues(const QString& name, int jobType, int argCount)
+void TQVXJobForm::setArgumentValues(const QString& name, int jobType)
 {
-    // A named program's arguments keep their defaults unless the user changed them; the
-    // placeholder "null" is no value.
-    for (int n = 1; n <= argCount; ++n) {
+    // A value typed as the placeholder "null" is no value; a stored text the user left alone is
+    // not sent at all.
+    auto send = [&](int n, const QString& value) {
+        noted(DBMSScheduler->Sched_Set_Argument_Value(name, n,
+                                                      TFrameprogram::IsNullPlaceholder(value) ? QString() : value));
+    };
+    if (argumentsKept()) {
+        const QMap<int, QString> values = Frameprogram1->ArgumentValues();
+        for (const int n : changedArgumentPositions())
+            send(n, values.value(n));
+        return;
+    }
+    // A named program's arguments keep their defaults unless the user changed them.
+    for (const int n : Frameprogram1->ArgumentValues().keys()) {
         QString oldValue;
         QString newValue;
         const bool changed = Frameprogram1->GetIfArgumentValueChanged(n, oldValue, newValue);
         if (jobType == jtiNamedProgram && !changed)
             continue;
-        noted(DBMSScheduler->Sched_Set_Argument_Value(
-            name, n, TFrameprogram::IsNullPlaceholder(newValue) ? QString() : newValue));
+        send(n, newValue);
     }
+}
+
+bool TQVXJobForm::argumentsKept() const
+{
+    return FDialogMode == gdmEdit && FReadArgs.Loaded && CBJobType->currentIndex() == FReadArgs.JobType &&
+           Frameprogram1->ArgumentListGeneration() == FReadArgs.ListGeneration;
+}
+
+QList<int> TQVXJobForm::changedArgumentPositions() const
+{
+    QList<int> changed;
+    const QMap<int, QString> values = Frameprogram1->ArgumentValues();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const auto read = FReadArgs.Shown.constFind(it.key());
+        if (read == FReadArgs.Shown.cend() || *read != it.value())
+            changed << it.key();
+    }
+    return changed;
+}
+
+int TQVXJobForm::argumentCountToSend(int argCount) const
+{
+    if (!argumentsKept())
+        return argCount;
+    // The declared count goes back as read, which may differ from the rows shown (a procedure's
+    // own defaults fill the rest), unless rows were added or deleted or a value is given beyond it.
+    int count = Frameprogram1->ArgumentValues().size() == FReadArgs.Shown.size() ? FReadArgs.DeclaredCount : argCount;
+    for (const int n : changedArgumentPositions())
+        count = std::max(count, n);
+    return count;
 }
 
 void TQVXJobForm::AlterJob()
@@ -835,16 +887,16 @@ void TQVXJobForm::AlterJob()
                     attrNull("program_name");
                 attr("job_type", QStringLiteral("PLSQL_BLOCK"), true, false);
                 attr("job_action", action, true, false);
-                attr("number_of_arguments", QStringLiteral("0"), false, false);
+                attr("number_of_arguments", QString::number(argumentCountToSend(0)), false, false);
                 break;
             case jtiStoredProcedure:
                 if (!Prev_ProgramName.isEmpty())
                     attrNull("program_name");
-                else
+                else if (!argumentsKept())
                     attr("number_of_arguments", QStringLiteral("0"), false, true);
                 attr("job_action", action, true, false);
                 attr("job_type", QStringLiteral("STORED_PROCEDURE"), true, false);
-                attr("number_of_arguments", QString::number(argCount), false, true);
+                attr("number_of_arguments", QString::number(argumentCountToSend(argCount)), false, true);
                 break;
             case jtiNamedProgram:
                 if (Prev_ProgramName.isEmpty()) {
@@ -859,7 +911,7 @@ void TQVXJobForm::AlterJob()
                     attrNull("program_name");
                 attr("job_type", QStringLiteral("EXECUTABLE"), true, false);
                 attr("job_action", action, true, false);
-                attr("number_of_arguments", QString::number(argCount), false, false);
+                attr("number_of_arguments", QString::number(argumentCountToSend(argCount)), false, false);
                 break;
             default:
                 break;
@@ -886,7 +938,7 @@ void TQVXJobForm::AlterJob()
         }
 
         if (jobType != jtiPLSQLBlock && !FKeepWhatToRun) {
-            setArgumentValues(name, jobType, argCount);
+            setArgumentValues(name, jobType);
         }
         if (CHBJobEnabled->isChecked())
             noted(DBMSScheduler->Sched_Enable(name, true, false));
@@ -905,9 +957,16 @@ void TQVXJobForm::ResetAllJobArguments()
                                                ":JOB_NAME order by ARGUMENT_POSITION")};
         query.ParamByName(QStringLiteral("JOB_NAME")).SetAsString(EDJobName->text());
         query.Open();
-        for (query.First(); !query.Eof(); query.Next())
-            DBMSScheduler->Sched_Reset_Argument_Value(
-                EDJobName->text(), int(query.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger()), true);
+        // Of a list still as read, only a value whose row the user deleted goes; the others stay as
+        // stored, and a changed one is replaced by its own call.
+        const bool kept = argumentsKept();
+        const QMap<int, QString> values = Frameprogram1->ArgumentValues();
+        for (query.First(); !query.Eof(); query.Next()) {
+            const int position = int(query.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger());
+            if (kept && (!FReadArgs.Shown.contains(position) || values.contains(position)))
+                continue;
+            DBMSScheduler->Sched_Reset_Argument_Value(EDJobName->text(), position, true);
+        }
     } catch (const std::exception& e) {
         LogException(QStringLiteral("TQVXJobForm.ResetAllJobArguments"), &e,
                      QStringLiteral("Reset job arguments error"));

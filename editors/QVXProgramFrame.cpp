@@ -22,6 +22,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const QStringList kStoredProcList = {
@@ -129,6 +131,21 @@ void selectText(QComboBox* box, const QString& text)
         box->setCurrentIndex(i);
 }
 
+// A cell as its field reads it as text.
+QString cellText(const DbValue& v)
+{
+    switch (v.kind) {
+    case DbValue::Integer:
+        return QString::number(v.integer);
+    case DbValue::Float:
+        return QString::number(v.number, 'g', 15);
+    case DbValue::Null:
+        return QString();
+    default:
+        return v.text;
+    }
+}
+
 bool locatePosition(TClientDataSet* list, const char* field, int position)
 {
     return list->Active() && list->Locate(QString::fromLatin1(field), QString::number(position));
@@ -215,6 +232,12 @@ TFrameprogram::TFrameprogram(TProgramFrameHost host, QWidget* parent)
             e == DataSetEvent::Closed)
             RunGuarded([this] { Setcontrols(); });
     });
+    auto countReads = [this](DataSetEvent e) {
+        if (e == DataSetEvent::Opened || e == DataSetEvent::Closed)
+            ++m_listGeneration;
+    };
+    m_execReadObserver = m_execArgs->AddObserver(countReads);
+    m_spReadObserver = m_spArgs->AddObserver(countReads);
 
     auto guarded = [this](void (TFrameprogram::*handler)()) {
         return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
@@ -239,6 +262,8 @@ TFrameprogram::TFrameprogram(TProgramFrameHost host, QWidget* parent)
 TFrameprogram::~TFrameprogram()
 {
     m_execArgs->RemoveObserver(m_execObserver);
+    m_execArgs->RemoveObserver(m_execReadObserver);
+    m_spArgs->RemoveObserver(m_spReadObserver);
     // The grids go with the form before the lists do.
     DBProgArguments->SetDataSet(nullptr);
     DBExtArgs->SetDataSet(nullptr);
@@ -687,49 +712,102 @@ void TFrameprogram::SBBrowseClick()
         [this] { Setcontrols(); });
 }
 
-void TFrameprogram::FillArgValuesByJob(const QString& JobName)
+void TFrameprogram::appendJobValueRow(const QString& name, const QString& type, const QString& value, int position)
+{
+    appendExecArgument(name, type, value, position);
+    // A new row is numbered after the stored ones; a job's value keeps its own position.
+    if (m_execArgs->FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger() != position) {
+        m_execArgs->Edit();
+        m_execArgs->FieldByName(QStringLiteral("ARGUMENT_POSITION")).SetAsInteger(position);
+        m_execArgs->Post();
+    }
+}
+
+void TFrameprogram::FillArgValuesByJob(const QString& JobName, int DeclaredCount)
 {
     const int page = PGProgram->currentIndex();
     if (page == 0)
         return;
+    // The rows added for the job's own positions are no insert of the user's: a named program's
+    // list, closed to inserts, takes them too.
+    const bool allowed = FAllowInsetOrDeleteNewExecArgument;
+    withFinally([&] { fillJobValues(JobName, DeclaredCount, page); },
+                [this, allowed] { FAllowInsetOrDeleteNewExecArgument = allowed; });
+}
+
+void TFrameprogram::fillJobValues(const QString& JobName, int DeclaredCount, int page)
+{
     TSQLQuery q;
     try {
         q.SetSQLConnection(FSQLConnection);
         q.SQL = kJobArguments;
         q.ParamByName(QStringLiteral("JOB_NAME")).SetAsString(JobName);
         q.Open();
+        struct StoredValue
+        {
+            QString value;
+            QString type;
+        };
+        QMap<int, StoredValue> stored;
         for (q.First(); !q.Eof(); q.Next()) {
-            const int position = int(q.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger());
-            const QString value = q.FieldByName(QStringLiteral("VALUE")).AsString();
-            if (page == 1) {
-                if (!locatePosition(m_spArgs.get(), "POSITION", position))
-                    continue;
-                m_spArgs->Edit();
-                m_spArgs->FieldByName(QStringLiteral("DEFAULT_VALUE")).SetAsString(value);
-                m_spArgs->Post();
-                continue;
-            }
-            if (locatePosition(m_execArgs.get(), "ARGUMENT_POSITION", position)) {
-                m_execArgs->Edit();
-                m_execArgs->FieldByName(QStringLiteral("DEFAULT_VALUE")).SetAsString(value);
-                m_execArgs->Post();
-                continue;
-            }
             QString type = q.FieldByName(QStringLiteral("ARGUMENT_TYPE")).AsString();
-            if (type == QLatin1String("UNDEFINED"))
+            if (type.isEmpty() || type == QLatin1String("UNDEFINED"))
                 type = QStringLiteral("VARCHAR2");
-            // A value beyond the program's arguments keeps its own position: the gap is filled.
-            while (m_execArgs->RecordCount() + 1 < position) {
-                const int gap = m_execArgs->RecordCount() + 1;
-                appendExecArgument(QString::number(gap), QStringLiteral("VARCHAR2"), QString(), gap);
-            }
-            appendExecArgument(QString::number(position), type, value, position);
+            stored.insert(int(q.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger()),
+                          {q.FieldByName(QStringLiteral("VALUE")).AsString(), type});
         }
         q.Close();
+        if (page == 1) {
+            // The procedure's rows are fixed: a value beyond them stays stored, unshown.
+            for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+                if (!locatePosition(m_spArgs.get(), "POSITION", it.key()))
+                    continue;
+                m_spArgs->Edit();
+                m_spArgs->FieldByName(QStringLiteral("DEFAULT_VALUE")).SetAsString(it->value);
+                m_spArgs->Post();
+            }
+            return;
+        }
+        if (!m_execArgs->Active())
+            return;
+        FAllowInsetOrDeleteNewExecArgument = true;
+        // Every position the job declares or holds a value at has its row, in position order.
+        const int last = std::max(DeclaredCount, stored.isEmpty() ? 0 : stored.lastKey());
+        for (int position = 1; position <= last; ++position) {
+            const auto value = stored.constFind(position);
+            if (locatePosition(m_execArgs.get(), "ARGUMENT_POSITION", position)) {
+                if (value == stored.cend())
+                    continue;
+                m_execArgs->Edit();
+                m_execArgs->FieldByName(QStringLiteral("DEFAULT_VALUE")).SetAsString(value->value);
+                m_execArgs->Post();
+            } else if (value != stored.cend()) {
+                appendJobValueRow(QString::number(position), value->type, value->value, position);
+            } else {
+                appendJobValueRow(QString::number(position), QStringLiteral("VARCHAR2"), QString(), position);
+            }
+        }
     } catch (const std::exception& e) {
         ShowOraError(QStringLiteral("Can not read job arguments!"), e);
         throw EAbort();
     }
+}
+
+QMap<int, QString> TFrameprogram::ArgumentValues() const
+{
+    QMap<int, QString> values;
+    const int page = PGProgram->currentIndex();
+    if (page != 1 && page != 2)
+        return values;
+    const TClientDataSet* list = page == 1 ? m_spArgs.get() : m_execArgs.get();
+    const int positionColumn =
+        list->ColumnIndex(page == 1 ? QStringLiteral("POSITION") : QStringLiteral("ARGUMENT_POSITION"));
+    const int valueColumn = list->ColumnIndex(QStringLiteral("DEFAULT_VALUE"));
+    for (int row = 0; row < list->DisplayRowCount(); ++row) {
+        values.insert(int(cellText(list->DisplayValue(row, positionColumn)).toDouble()),
+                      cellText(list->DisplayValue(row, valueColumn)));
+    }
+    return values;
 }
 
 bool TFrameprogram::GetIfArgumentValueChanged(int ArgumentNumber, QString& DefaultValue, QString& NewValue)

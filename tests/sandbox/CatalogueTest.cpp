@@ -446,7 +446,7 @@ TEST_P(CatalogueTest, ProgramFrameAndDialogStatements)
                                                 "ALL_SCHEDULER_SCHEDULES where SCHEDULE_TYPE= 'CALENDAR' or "
                                                 "SCHEDULE_TYPE= 'ONCE' order by owner,schedule_name "))),
               (QStringList{"\"HR\".\"S_MONTH_END\"", "\"SCOTT\".\"S_NIGHTLY\"", "\"SCOTT\".\"S_ONCE\"",
-                           "\"SCOTT\".\"S_WORKDAYS\""}));
+                           "\"SCOTT\".\"S_PRAGUE_MORNING\"", "\"SCOTT\".\"S_WORKDAYS\""}));
     EXPECT_EQ(open(scott,
                    QStringLiteral("select * from ALL_SCHEDULER_PROGRAMS where PROGRAM_NAME = :PROGRAM_NAME and "
                                   "upper(OWNER) = :OWNER"),

@@ -567,3 +567,32 @@ TEST_F(SchedulerCallTest, ProgramAndScheduleDialogSequences)
                     return s->Sched_Set_AttributeNull(QStringLiteral("S9"), QStringLiteral("repeat_interval"), false);
                 }).contains(QStringLiteral("ORA-27465: invalid value NULL for attribute REPEAT_INTERVAL")));
 }
+
+// A job's value on a named program takes the program argument's name, type and direction.
+TEST_F(SchedulerCallTest, AJobValueTakesItsProgramArgumentsDescription)
+{
+    server->addProgram(QStringLiteral("SCOTT"), QStringLiteral("P_OUT"),
+                       {{"PROGRAM_TYPE", QStringLiteral("STORED_PROCEDURE")},
+                        {"PROGRAM_ACTION", QStringLiteral("SCOTT.CALC")},
+                        {"NUMBER_OF_ARGUMENTS", 2}});
+    server->addProgramArgument(QStringLiteral("SCOTT"), QStringLiteral("P_OUT"), 1,
+                               {{"ARGUMENT_NAME", QStringLiteral("P_IN")}});
+    server->addProgramArgument(QStringLiteral("SCOTT"), QStringLiteral("P_OUT"), 2,
+                               {{"ARGUMENT_NAME", QStringLiteral("P_RESULT")},
+                                {"ARGUMENT_TYPE", QStringLiteral("NUMBER")},
+                                {"OUT_ARGUMENT", QStringLiteral("TRUE")}});
+    ASSERT_TRUE(DBMSScheduler->Sched_Create_Job(TJobProgramOwnSchedule{}, QStringLiteral("J_OUT"),
+                                                QStringLiteral("\"SCOTT\".\"P_OUT\""), 0, QStringLiteral("NULL"), 0,
+                                                QStringLiteral("DEFAULT_JOB_CLASS"), false, false, QString()));
+    ASSERT_TRUE(DBMSScheduler->Sched_Set_Argument_Value(QStringLiteral("J_OUT"), 1, QStringLiteral("a")));
+    ASSERT_TRUE(DBMSScheduler->Sched_Set_Argument_Value(QStringLiteral("J_OUT"), 2, QString()));
+    auto args = open(scott, QStringLiteral("select ARGUMENT_NAME, ARGUMENT_TYPE, VALUE, OUT_ARGUMENT from "
+                                           "USER_SCHEDULER_JOB_ARGS where JOB_NAME = 'J_OUT' order by "
+                                           "ARGUMENT_POSITION"));
+    QStringList rows;
+    for (; !args->Eof(); args->Next())
+        rows << QStringList{args->Fields(0).AsString(), args->Fields(1).AsString(), args->Fields(2).AsString(),
+                            args->Fields(3).AsString()}
+                    .join(QLatin1Char('|'));
+    EXPECT_EQ(rows, (QStringList{"P_IN|VARCHAR2|a|FALSE", "P_RESULT|NUMBER||TRUE"}));
+}
