@@ -323,10 +323,14 @@ bool TDBMSScheduler::Sched_Define_Program_Argument(const QString& Program_Name, 
         Default_Value.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + q(Default_Value) + QLatin1Char('\'');
     return RunCall(
         [&]() -> QString {
+            // The name is optional: an unnamed argument is defined without one.
+            const QString argumentName = Argument_Name.isEmpty()
+                                             ? QStringLiteral("NULL")
+                                             : QLatin1Char('\'') + q(QuoteArgName(Argument_Name)) + QLatin1Char('\'');
             return lines({
                 QStringLiteral(" sys.dbms_scheduler.define_program_argument(program_name => '%1', ")
                     .arg(q(QualifiedName(Program_Name))),
-                QStringLiteral("argument_name => '%1', ").arg(q(QuoteArgName(Argument_Name))),
+                QStringLiteral("argument_name => %1, ").arg(argumentName),
                 QStringLiteral("argument_position => %1, ").arg(Argument_Position),
                 QStringLiteral("argument_type => '%1', ").arg(q(Argument_Type)),
                 QStringLiteral("default_value => %1, ").arg(defaultValue),

@@ -97,6 +97,15 @@ TEST_F(SchedulerCreateTest, ExactCallTexts)
              "BEGIN\r\n   sys.dbms_scheduler.define_program_argument(program_name => '\"SCOTT\".\"P1\"', \r\n"
              "argument_name => '\"ARG1\"', \r\nargument_position => 2, \r\nargument_type => 'VARCHAR2', \r\n"
              "default_value => 'O''Brien', \r\nout_argument => TRUE); \r\n\r\nEND;\r\n")},
+        {"define argument without a name",
+         [](TDBMSScheduler& s) {
+             return s.Sched_Define_Program_Argument(QStringLiteral("P1"), QString(), 3, QStringLiteral("NUMBER"),
+                                                    QStringLiteral("7"), false);
+         },
+         QStringLiteral(
+             "BEGIN\r\n   sys.dbms_scheduler.define_program_argument(program_name => '\"SCOTT\".\"P1\"', \r\n"
+             "argument_name => NULL, \r\nargument_position => 3, \r\nargument_type => 'NUMBER', \r\n"
+             "default_value => '7', \r\nout_argument => FALSE); \r\n\r\nEND;\r\n")},
         {"drop argument",
          [](TDBMSScheduler& s) { return s.Sched_Drop_Program_Argument(QStringLiteral("P1"), 3, true); },
          QStringLiteral("BEGIN\r\n  sys.dbms_scheduler.drop_program_argument(program_name=> '\"SCOTT\".\"P1\"' , \r\n"
