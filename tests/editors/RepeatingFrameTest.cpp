@@ -224,6 +224,21 @@ TEST_F(RepeatFrame, TheMarkerMovesToTheLoadedPage)
     EXPECT_EQ(frame->PGCPeriod->tabText(4), QStringLiteral("Calendar Expression*"));
 }
 
+// Dates with an offset or a span load without a parse error (none is scripted: one would fail the
+// test) and stay on the expression page as typed.
+TEST_F(RepeatFrame, ShiftedDatesLoadAsTyped)
+{
+    for (const char* text : {"FREQ=YEARLY;BYDATE=0310+SPAN:3D", "FREQ=YEARLY;BYDATE=0301-OFFSET:1D",
+                             "FREQ=DAILY; BYDATE=1224^SPAN:3D; BYHOUR=8; BYMINUTE=0; BYSECOND=0;"}) {
+        SCOPED_TRACE(text);
+        load(QString::fromLatin1(text));
+        EXPECT_EQ(frame->PGCPeriod->currentWidget(), frame->TBComplex);
+        EXPECT_EQ(frame->MComplex->toPlainText(), QString::fromLatin1(text));
+        EXPECT_EQ(frame->GetRepeatInternalAsText(), QString::fromLatin1(text));
+        EXPECT_TRUE(ModalService::asked().isEmpty());
+    }
+}
+
 // The sandbox answers for the coming run times of an expression.
 class RepeatFrameServer : public RepeatFrame
 {
