@@ -99,7 +99,10 @@ void selectOrBlank(QComboBox* combo, const QString& key)
 
 } // namespace
 
-TQVXJobForm::TQVXJobForm(QWidget* parent) : TEditorDialog(parent), m_ui(std::make_unique<Ui::TQVXJobForm>())
+TQVXJobForm::TQVXJobForm(QWidget* parent) : TQVXJobForm(TRepeatFrameHost::JobDialog, parent) {}
+
+TQVXJobForm::TQVXJobForm(TRepeatFrameHost repeatHost, QWidget* parent)
+    : TEditorDialog(parent), m_ui(std::make_unique<Ui::TQVXJobForm>())
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("QVXJobForm"));
@@ -131,7 +134,7 @@ TQVXJobForm::TQVXJobForm(QWidget* parent) : TEditorDialog(parent), m_ui(std::mak
     Frameprogram1 = new TFrameprogram(TProgramFrameHost::JobDialog, m_ui->FrameProgramHolder);
     Frameprogram1->setObjectName(QStringLiteral("Frameprogram1"));
     m_ui->layoutFrameProgramHolder->addWidget(Frameprogram1);
-    FrameRepeat1 = new TFrameRepeat(TRepeatFrameHost::JobDialog, m_ui->FrameRepeatHolder);
+    FrameRepeat1 = new TFrameRepeat(repeatHost, m_ui->FrameRepeatHolder);
     FrameRepeat1->setObjectName(QStringLiteral("FrameRepeat1"));
     m_ui->layoutFrameRepeatHolder->addWidget(FrameRepeat1);
     // The frame's page changes only through the job type.

@@ -22,6 +22,7 @@ class TFrameprogram;
 class TPageControl;
 class TSpinEdit;
 class TSQLConnection;
+enum class TRepeatFrameHost;
 
 namespace Ui {
 class TQVXJobForm;
@@ -101,6 +102,8 @@ public:
     QToolButton* BShowSQL = nullptr;
 
 protected:
+    // The wizard's repeat frame belongs to the wizard, which offers calendaring expressions only.
+    TQVXJobForm(TRepeatFrameHost repeatHost, QWidget* parent);
     void FormShow() override;
     // BOkClick: the sequence of the mode.
     void OkClick() override;
