@@ -125,6 +125,7 @@ private:
     void ReadExecArguments();
     void ClearExecArguments();
     void MoveExecArgument(int step);
+    bool settleNewExecRow();
     void ShowOnlyTab(QWidget* page);
     void appendExecArgument(const QString& name, const QString& type, const QString& value, int position);
     void fillJobValues(const QString& JobName, int DeclaredCount, int page);

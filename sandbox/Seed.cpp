@@ -249,6 +249,15 @@ void Server::addProcedure(const QString& owner, const QString& packageName, cons
                                                        "PROCEDURE_NAME = ?"),
                                         {objectId, procedureName})[0][0]
                                .toLongLong();
+    // Overloads are numbered 1, 2, ... in the order they appear; a subprogram that is not overloaded has
+    // none. The first one is numbered when the second arrives.
+    if (!packageName.isEmpty() && overloads == 1) {
+        storageExec(QStringLiteral("UPDATE SB_PROCEDURES SET OVERLOAD = '1' WHERE OBJECT_ID = ? AND "
+                                   "PROCEDURE_NAME = ?"),
+                    {objectId, procedureName});
+        storageExec(QStringLiteral("UPDATE SB_ARGUMENTS SET OVERLOAD = '1' WHERE OBJECT_ID = ? AND OBJECT_NAME = ?"),
+                    {objectId, procedureName});
+    }
     const QVariant overload =
         packageName.isEmpty() || overloads == 0 ? QVariant() : QVariant(QString::number(overloads + 1));
     insertRow(*this, QStringLiteral("SB_PROCEDURES"),
@@ -337,6 +346,14 @@ void Server::seedDemo()
         addProcedure(scott, QStringLiteral("PKG_REPORTS"), QStringLiteral("SEND_MAIL"),
                      {{QStringLiteral("P_TO"), QStringLiteral("VARCHAR2")},
                       {QStringLiteral("P_SUBJECT"), QStringLiteral("VARCHAR2")}});
+        // A standalone procedure beside a package procedure of the same name that is overloaded.
+        addProcedure(scott, QString(), QStringLiteral("LOAD_ORDERS"),
+                     {{QStringLiteral("P_BATCH"), QStringLiteral("NUMBER")}});
+        addProcedure(scott, QStringLiteral("PKG_LOAD"), QStringLiteral("LOAD_ORDERS"),
+                     {{QStringLiteral("P_DAY"), QStringLiteral("DATE")}});
+        addProcedure(
+            scott, QStringLiteral("PKG_LOAD"), QStringLiteral("LOAD_ORDERS"),
+            {{QStringLiteral("P_FROM"), QStringLiteral("DATE")}, {QStringLiteral("P_TO"), QStringLiteral("DATE")}});
         addProcedure(hr, QString(), QStringLiteral("PAYROLL_RUN"),
                      {{QStringLiteral("P_MONTH"), QStringLiteral("NUMBER")}});
         addProcedure(hr, QStringLiteral("PKG_HR"), QStringLiteral("SYNC_EMPLOYEES"), {});

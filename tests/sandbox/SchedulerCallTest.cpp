@@ -364,6 +364,40 @@ TEST_F(SchedulerCallTest, ProgramAndJobArguments)
     EXPECT_EQ(scalar(scott, QStringLiteral("select count(*) from USER_SCHEDULER_PROGRAMS")), QStringLiteral("0"));
 }
 
+TEST_F(SchedulerCallTest, DefiningAnArgumentReplacesTheOneAtItsPosition)
+{
+    ASSERT_TRUE(DBMSScheduler->Sched_Create_Program(QStringLiteral("P1"), QStringLiteral("SCOTT.ARCHIVE"),
+                                                    QStringLiteral("STORED_PROCEDURE"), 3, QString(), false));
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(DBMSScheduler->Sched_Define_Program_Argument(QStringLiteral("P1"), QStringLiteral("A%1").arg(i), i,
+                                                                 QStringLiteral("VARCHAR2"), QString::number(i),
+                                                                 false));
+    auto arguments = [this] {
+        auto q = open(scott, QStringLiteral("select ARGUMENT_POSITION || ':' || nvl(ARGUMENT_NAME, '-') || ':' || "
+                                            "ARGUMENT_TYPE || ':' || nvl(DEFAULT_VALUE, '-') from "
+                                            "USER_SCHEDULER_PROGRAM_ARGS where PROGRAM_NAME = 'P1' order by "
+                                            "ARGUMENT_POSITION"));
+        QStringList r;
+        for (q->First(); !q->Eof(); q->Next())
+            r << q->Fields(0).AsString();
+        return r;
+    };
+    // Only the definition at its own position is replaced, unnamed as asked.
+    ASSERT_TRUE(DBMSScheduler->Sched_Define_Program_Argument(QStringLiteral("P1"), QString(), 2,
+                                                             QStringLiteral("NUMBER"), QString(), false));
+    EXPECT_EQ(arguments(), (QStringList{"1:A1:VARCHAR2:1", "2:-:NUMBER:-", "3:A3:VARCHAR2:3"}));
+    // A name another position holds is refused, and nothing changes.
+    EXPECT_TRUE(failure([] {
+                    return DBMSScheduler->Sched_Define_Program_Argument(QStringLiteral("P1"), QStringLiteral("A1"), 3,
+                                                                        QStringLiteral("DATE"), QString(), false);
+                }).contains(QStringLiteral("ORA-27485")));
+    EXPECT_EQ(arguments(), (QStringList{"1:A1:VARCHAR2:1", "2:-:NUMBER:-", "3:A3:VARCHAR2:3"}));
+    // The name a position holds may be given to it again.
+    ASSERT_TRUE(DBMSScheduler->Sched_Define_Program_Argument(QStringLiteral("P1"), QStringLiteral("A3"), 3,
+                                                             QStringLiteral("DATE"), QStringLiteral("x"), false));
+    EXPECT_EQ(arguments(), (QStringList{"1:A1:VARCHAR2:1", "2:-:NUMBER:-", "3:A3:DATE:x"}));
+}
+
 TEST_F(SchedulerCallTest, RunsAreRecordedInTheLogAndTheRunDetails)
 {
     ASSERT_TRUE(DBMSScheduler->Sched_Create_Job(
