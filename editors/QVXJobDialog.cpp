@@ -62,7 +62,9 @@ const char* const kTzMask = "DD.MM.YYYY HH24:MI:SS.FF TZR";
 
 const char* const kReadJob = "select j.*, 'LOGGING_'||replace(j.LOGGING_LEVEL, ' ', '_') LOG_LEVEL, "
                              "to_char(j.START_DATE, 'DD.MM.YYYY HH24:MI:SS.FF TZR') START_DATE_TZ, "
-                             "to_char(j.END_DATE, 'DD.MM.YYYY HH24:MI:SS.FF TZR') END_DATE_TZ "
+                             "to_char(j.START_DATE, 'TZD') START_DATE_TZD, "
+                             "to_char(j.END_DATE, 'DD.MM.YYYY HH24:MI:SS.FF TZR') END_DATE_TZ, "
+                             "to_char(j.END_DATE, 'TZD') END_DATE_TZD "
                              "from USER_SCHEDULER_JOBS j where j.JOB_NAME = :JOB_NAME";
 
 const char* const kNamedPrograms = "select '\"'||OWNER||'\".\"'||PROGRAM_NAME||'\"' NAMED_PROGRAM from "
@@ -557,12 +559,23 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
         FRead.storedMaxFailures = value("MAX_FAILURES");
         FRead.storedPriority = value("JOB_PRIORITY");
         CBLogLevel->setCurrentIndex(CBLogLevel->findText(text("LOG_LEVEL"), Qt::MatchExactly | Qt::MatchCaseSensitive));
-        auto spelling = [&](bool has, const char* tzField) {
-            return has ? QStringLiteral("TO_TIMESTAMP_TZ('%1', '%2')")
-                             .arg(EscapeQuotes(text(tzField)), QString::fromLatin1(kTzMask))
-                       : QString();
+        // A date in a region also names its abbreviation: it tells apart the two wall times of the hour
+        // that repeats when daylight saving ends.
+        auto spelling = [&](bool has, const char* tzField, const char* abbreviationField) {
+            if (!has)
+                return QString();
+            QString stored = text(tzField);
+            QString mask = QString::fromLatin1(kTzMask);
+            const QString zone = stored.section(QLatin1Char(' '), -1);
+            const QString abbreviation = text(abbreviationField).trimmed();
+            if (!zone.isEmpty() && zone[0].isLetter() && !abbreviation.isEmpty()) {
+                stored += QLatin1Char(' ') + abbreviation;
+                mask += QLatin1String(" TZD");
+            }
+            return QStringLiteral("TO_TIMESTAMP_TZ('%1', '%2')").arg(EscapeQuotes(stored), mask);
         };
-        recordAsRead(spelling(hasStart, "START_DATE_TZ"), spelling(hasEnd, "END_DATE_TZ"));
+        recordAsRead(spelling(hasStart, "START_DATE_TZ", "START_DATE_TZD"),
+                     spelling(hasEnd, "END_DATE_TZ", "END_DATE_TZD"));
     } catch (const EAbort&) {
         // The step that failed has said so in its own box.
         result = false;

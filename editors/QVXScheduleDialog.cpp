@@ -25,6 +25,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <cmath>
+
 using namespace kalyx;
 
 TQvxScheduleForm* QvxScheduleForm = nullptr;
@@ -63,6 +65,17 @@ bool wallTime(const QString& text, TDateTime* out)
 bool isRegionZone(const QString& zone)
 {
     return !zone.isEmpty() && zone[0].isLetter();
+}
+
+// The nearest date the pickers can show (years 100 to 9999); a stored date beyond them is shown there and,
+// untouched, still goes back as stored.
+TDateTime shownDate(TDateTime value)
+{
+    const TDateTime first = toDateTime(QDate(100, 1, 1), QTime(0, 0));
+    const TDateTime last = toDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999));
+    if (!std::isfinite(value) || value < first)
+        return first;
+    return value > last ? last : value;
 }
 
 // Between apostrophes already, so that a text reading null is sent as that text.
@@ -179,14 +192,14 @@ bool TQvxScheduleForm::ReadScheduleData(const QString& ScheduleName)
         FrameSchedule1->MRepeatCalendarExpression->setPlainText(repeat);
         TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
         if (!FLoaded.start.isNull) {
-            dates->SetStartDate(FLoaded.start.shown);
+            dates->SetStartDate(shownDate(FLoaded.start.shown));
             dates->CHBStart()->setChecked(true);
         } else {
             dates->SetStartDate(Clock::nowDateTime());
             dates->CHBStart()->setChecked(false);
         }
         if (!FLoaded.end.isNull) {
-            dates->SetEnddate(FLoaded.end.shown);
+            dates->SetEnddate(shownDate(FLoaded.end.shown));
             dates->CHBStop()->setChecked(true);
         } else {
             dates->SetEnddate(Clock::nowDateTime() + 7);

@@ -349,6 +349,10 @@ void Scheduler::disableJob(const ObjName& n, bool force)
         update("SB_JOBS", "JOB_NAME", n, {{"ENABLED", QStringLiteral("FALSE")}, {"NEXT_RUN_DATE", QVariant()}});
         return;
     }
+    // Only an enabled job becomes DISABLED: one that is not (it ran to its end, succeeded once, broke) keeps the
+    // state that says why, as disabling clears only the enabled flag.
+    if (job(n).value("ENABLED").toString() != QLatin1String("TRUE"))
+        return;
     update(
         "SB_JOBS", "JOB_NAME", n,
         {{"ENABLED", QStringLiteral("FALSE")}, {"STATE", QStringLiteral("DISABLED")}, {"NEXT_RUN_DATE", QVariant()}});

@@ -233,7 +233,9 @@ TEST_F(SchedulerCallTest, AttributesAreCheckedAndShownAsOracleShowsThem)
          "07-MAR-24 06.00.00.000000 AM +01:00"},
         {"end_date", "TO_TIMESTAMP('07.04.2024 06:00:00', 'dd.mm.YYYY, HH24:MI:SS' )", false, "END_DATE",
          "07-APR-24 06.00.00.000000 AM +01:00"},
-        {"max_run_duration", "interval '2' hour", false, "MAX_RUN_DURATION", "<error>"},
+        {"max_run_duration", "interval '2' hour", false, "MAX_RUN_DURATION", "+000 02:00:00"},
+        // More days than the literal's leading precision (two digits unless given) holds.
+        {"max_run_duration", "interval '300' day", false, "MAX_RUN_DURATION", "<error>"},
         {"comments", "NULL", true, "COMMENTS", ""},
         {"repeat_interval", "null", false, "SCHEDULE_TYPE", "ONCE"},
     };

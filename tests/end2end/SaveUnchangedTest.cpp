@@ -1,0 +1,706 @@
+#include "MainWindowFixture.h"
+
+#include "editors/QVXJobDialog.h"
+#include "editors/QVXProgramDialog.h"
+#include "editors/QVXRepeatingDialog.h"
+#include "editors/QVXScheduleDialog.h"
+#include "mainwindow/QVXSQLScript.h"
+
+#include "core/CoreHost.h"
+#include "platform/Modal.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/SQLConnection.h"
+#include "platform/db/StatementMonitor.h"
+
+#include <QPushButton>
+#include <QTimeZone>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What a DBA made outside the program, with DBMS_SCHEDULER calls: odd names, every calendar clause,
+// dates written every way Oracle takes them, texts full of what a generated block must keep intact.
+enum class Kind
+{
+    Schedule,
+    Job,
+    Program
+};
+
+struct Made
+{
+    Kind kind;
+    QString name;       // as the dictionary holds it
+    QStringList blocks; // run in order
+};
+
+QString lit(const QString& text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+// A name as a create call takes it: quoted when it keeps its case or holds odd characters.
+QString spelled(const QString& stored)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$#]*$"));
+    return plain.match(stored).hasMatch() ? stored : QLatin1Char('"') + stored + QLatin1Char('"');
+}
+
+// Names: plain, mixed case, blanks, thirty characters, lower case typed unquoted (stored upper).
+QString nameFor(const char* prefix, int i)
+{
+    const QString base = QString::fromLatin1(prefix) + QString::number(i);
+    switch (i % 6) {
+    case 1:
+        return QStringLiteral("Mixed") + base;
+    case 3:
+        return base.toLower() + QStringLiteral(" x");
+    case 5:
+        return (base + QStringLiteral("_ABCDEFGHIJKLMNOPQRSTUVWXYZ0123")).left(30);
+    default:
+        return base;
+    }
+}
+
+// Moments in time as a create call spells them. Years 1 to 9999, zones from -12:00 to +14:00 and regions
+// of both hemispheres at their clock changes, fractions of one to nine digits, the server's clock, and
+// literals and masks of every kind.
+const char* const kMoments[] = {
+    "TO_TIMESTAMP_TZ('2031-03-09 07:15:00.1 -12:00', 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM')",
+    "TIMESTAMP '2030-06-30 23:59:59.123456789 +14:00'",
+    "TO_TIMESTAMP_TZ('2024-10-27 01:30:00.12 Europe/London BST', 'YYYY-MM-DD HH24:MI:SS.FF TZR TZD')",
+    "TO_TIMESTAMP_TZ('2024-10-27 01:30:00.12 Europe/London GMT', 'YYYY-MM-DD HH24:MI:SS.FF TZR TZD')",
+    "TO_TIMESTAMP_TZ('07-APR-2030 02:30:00.250 AM Australia/Sydney', 'DD-MON-YYYY HH:MI:SS.FF3 AM TZR')",
+    "TO_TIMESTAMP_TZ('2030-10-06 03:00:00 Australia/Sydney', 'YYYY-MM-DD HH24:MI:SS TZR')",
+    "TIMESTAMP '2030-02-16 23:30:00.1234 America/Sao_Paulo'",
+    "TO_TIMESTAMP_TZ('20300101 000000.12345 Asia/Kolkata', 'YYYYMMDD HH24MISS.FF TZR')",
+    "TIMESTAMP '2030-01-01 09:00:00 UTC'",
+    "SYSTIMESTAMP",
+    "SYSDATE",
+    "TO_TIMESTAMP_TZ('0001-01-01 00:00:00 +00:00', 'YYYY-MM-DD HH24:MI:SS TZH:TZM')",
+    "TO_TIMESTAMP_TZ('1899-12-30 00:00:00.000001 -03:00', 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM')",
+    "TO_TIMESTAMP_TZ('31.12.9998 12:00:00.5555555 +09:30', 'DD.MM.YYYY HH24:MI:SS.FF TZH:TZM')",
+    "TO_TIMESTAMP('2030-05-05 05:05:05.1234567', 'YYYY-MM-DD HH24:MI:SS.FF')",
+    "TO_TIMESTAMP_TZ('2030-08-01T12:00:00.123 +05:30', 'YYYY-MM-DD\"T\"HH24:MI:SS.FF TZH:TZM')",
+    "TO_DATE('2029-12-31 22:00', 'YYYY-MM-DD HH24:MI')",
+    "TIMESTAMP '1850-07-14 12:00:00 Europe/London'",
+};
+
+// Ends that lie after every start above and after the clock.
+const char* const kEnds[] = {
+    "TO_TIMESTAMP_TZ('9999-12-31 23:59:59.999999 +14:00', 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM')",
+    "TIMESTAMP '9999-06-01 00:00:00.1 -12:00'",
+    "TO_TIMESTAMP_TZ('2099-03-28 01:30:00.123456789 Europe/London', 'YYYY-MM-DD HH24:MI:SS.FF TZR')",
+    "TIMESTAMP '9000-01-01 00:00:00 Australia/Sydney'",
+    "SYSTIMESTAMP + INTERVAL '30000' DAY(5)",
+};
+
+// Calendars: every BYxxx clause, combinations with INCLUDE, EXCLUDE and INTERSECT, schedule lists, and
+// spellings with blanks, lower case and trailing separators.
+const char* const kCalendars[] = {
+    "FREQ=YEARLY;BYWEEKNO=1,-1;BYDAY=MON;BYHOUR=4",
+    "FREQ=YEARLY;BYYEARDAY=-1,1,100;BYHOUR=0;BYMINUTE=0;BYSECOND=0",
+    "FREQ=YEARLY;BYDATE=0101,0704,1225",
+    "FREQ=MONTHLY;BYMONTHDAY=1,15,-1;BYHOUR=12",
+    "FREQ=MONTHLY;BYDAY=1MON,-1FRI",
+    "FREQ=WEEKLY;BYDAY=SAT,SUN;BYHOUR=9,21;BYMINUTE=15,45;BYSECOND=30",
+    "FREQ=MONTHLY;BYDAY=MON,TUE,WED,THU,FRI;BYSETPOS=-1",
+    "FREQ=YEARLY;BYMONTH=FEB;BYMONTHDAY=29",
+    "FREQ=DAILY;INCLUDE=S_NIGHTLY",
+    "FREQ=DAILY;BYHOUR=6;EXCLUDE=S_WORKDAYS",
+    "FREQ=HOURLY;INTERSECT=S_WORKDAYS",
+    "S_NIGHTLY,S_WORKDAYS",
+    "freq = hourly ; interval = 3 ;",
+    " Freq=Minutely;Interval=90 ",
+    "FREQ=SECONDLY;INTERVAL=999",
+    "FREQ=MONTHLY;BYMONTH=1,4,7,10;BYMONTHDAY=-3",
+    "FREQ=DAILY;INTERVAL=999",
+    "FREQ=WEEKLY;INTERVAL=52;BYDAY=WED",
+};
+
+// Comments: a quote, statement separators, comment marks, tabs, CR LF, unicode, "null" texts, a long one.
+QString commentFor(int i)
+{
+    static const QStringList comments = {
+        QString(),
+        QStringLiteral("it's; -- not a comment /* nor this */ end;"),
+        QStringLiteral("tab\there\r\nCR LF line"),
+        QStringLiteral("null"),
+        QStringLiteral("Sydney ☀ São Paulo ❄ कोलकाता"),
+        QStringLiteral("NuLl "),
+        QString(1200, QLatin1Char('w')) + QStringLiteral("'"),
+        QStringLiteral("begin null; end;"),
+        QStringLiteral(" "),
+        QStringLiteral("''quoted twice''"),
+        QStringLiteral("line\nline\n"),
+    };
+    return comments[i % comments.size()];
+}
+
+// The schedules, varied along dimensions that step at different rates.
+QVector<Made> schedules()
+{
+    QVector<Made> r;
+    const int count = 160;
+    for (int i = 0; i < count; ++i) {
+        Made m{Kind::Schedule, nameFor("SV", i), {}};
+        const int shape = i % 5; // start and calendar, start, calendar alone, start calendar end, calendar end
+        const QString calendar = QString::fromLatin1(kCalendars[(i * 7 + i / 11) % std::size(kCalendars)]);
+        const QString start = QString::fromLatin1(kMoments[(i * 5 + i / 3) % std::size(kMoments)]);
+        // The one start late in 9998 is followed only by the ends in 9999.
+        const QString end =
+            QString::fromLatin1(kEnds[start.contains(QLatin1String("9998")) ? i % 2 : i / 2 % std::size(kEnds)]);
+        QStringList args{QStringLiteral("schedule_name => ") + lit(spelled(m.name))};
+        if (shape != 2 && shape != 4)
+            args << QStringLiteral("start_date => ") + start;
+        if (shape != 1)
+            args << QStringLiteral("repeat_interval => ") + lit(calendar);
+        if (shape >= 3)
+            args << QStringLiteral("end_date => ") + end;
+        const QString comment = commentFor(i);
+        if (!comment.isNull() || i % 4 == 0)
+            args << QStringLiteral("comments => ") + (comment.isNull() ? QStringLiteral("NULL") : lit(comment));
+        // Positional notation for some: the first two arguments.
+        QString call = args.join(QStringLiteral(", "));
+        if (i % 9 == 4 && args.size() >= 2 && args[1].startsWith(QLatin1String("start_date")))
+            call = lit(spelled(m.name)) + QStringLiteral(", ") + start +
+                   (args.size() > 2 ? QStringLiteral(", ") + args.mid(2).join(QStringLiteral(", ")) : QString());
+        m.blocks << QStringLiteral("BEGIN\n\tDBMS_SCHEDULER.CREATE_SCHEDULE(%1);\nEND;").arg(call);
+        r << m;
+    }
+    // Event schedules: a condition and a queue, with and without a start and an end.
+    for (int i = 0; i < 6; ++i) {
+        Made m{Kind::Schedule, nameFor("SE", i), {}};
+        QStringList args{QStringLiteral("schedule_name => ") + lit(spelled(m.name)),
+                         QStringLiteral("event_condition => ") +
+                             lit(QStringLiteral("tab.user_data.event_name = 'FILE_%1'").arg(i)),
+                         QStringLiteral("queue_spec => 'SCOTT.FILE_EVENTS_Q'")};
+        if (i % 2)
+            args << QStringLiteral("start_date => ") + QString::fromLatin1(kMoments[i * 3]);
+        if (i % 3 == 2)
+            args << QStringLiteral("end_date => ") + QString::fromLatin1(kEnds[i % std::size(kEnds)]);
+        args << QStringLiteral("comments => ") + lit(commentFor(i + 1));
+        m.blocks << QStringLiteral("begin sys.dbms_scheduler.create_event_schedule(%1); end;")
+                        .arg(args.join(QStringLiteral(", ")));
+        r << m;
+    }
+    return r;
+}
+
+// Jobs: what they run, when, in which class, with which attributes, arguments and state.
+struct What
+{
+    const char* create;                 // the create_job arguments
+    int arguments;                      // positions the job may give values to
+    bool canRun;                        // enabling it is valid
+    const char* argumentName = nullptr; // a program argument a value may be set by name
+};
+
+const What kWhats[] = {
+    {"job_type => 'PLSQL_BLOCK', job_action => 'begin\r\n\tnull; -- it''s /* done */\r\nend;'", 0, true},
+    {"job_type => 'plsql_block', job_action => 'null'", 0, true},
+    {"job_type => 'PLSQL_BLOCK', job_action => 'declare x varchar2(10) := ''a;b''; begin null; end;'", 0, true},
+    {"job_type => 'PLSQL_BLOCK', job_action => 'begin null; /* Sydney ☀ */ end;   '", 0, true},
+    {"job_type => 'STORED_PROCEDURE', job_action => 'SCOTT.REFRESH_STATS'", 0, true},
+    {"job_type => 'STORED_PROCEDURE', job_action => 'archive_orders', number_of_arguments => 2", 2, true},
+    {"job_type => 'STORED_PROCEDURE', job_action => 'PKG_REPORTS.SEND_MAIL', number_of_arguments => 3", 3, true},
+    {"job_type => 'STORED_PROCEDURE', job_action => '\"SCOTT\".\"ARCHIVE_ORDERS\"', number_of_arguments => 1", 1, true},
+    {"job_type => 'STORED_PROCEDURE', job_action => 'HR.PAYROLL_RUN', number_of_arguments => 1", 1, true},
+    {"job_type => 'STORED_PROCEDURE', job_action => 'DBMS_STATS.GATHER_SCHEMA_STATS'", 0, true},
+    {"job_type => 'EXECUTABLE', job_action => '/usr/bin/env', number_of_arguments => 4", 4, true},
+    {"job_type => 'EXECUTABLE', job_action => 'C:\\Program Files\\Tool\\run it.exe'", 0, true},
+    {"job_type => 'CHAIN', job_action => 'NIGHTLY_CHAIN'", 0, false},
+    {"program_name => 'P_ARCHIVE'", 2, true, "P_TARGET"},
+    {"program_name => 'scott.p_cleanup'", 0, true},
+    {"program_name => 'HR.P_PAYROLL'", 1, true, "P_MONTH"},
+    {"program_name => 'PV4'", 3, true, "MODE"},
+    {"program_name => '\"MixedPV1\"'", 2, true},
+};
+
+// Values of job arguments: texts that look like nothing, quotes, blanks, a long one, NULL.
+const char* const kArgValues[] = {"10",         nullptr,         "null",   "NULL",  "",
+                                  "O'Neil; --", "  two  words ", "x\r\ny", nullptr, "ÿ€"};
+
+QString jobWhen(int k, int i)
+{
+    const QString start = QString::fromLatin1(kMoments[(i * 3 + i / 7) % std::size(kMoments)]);
+    const QString end = QString::fromLatin1(kEnds[start.contains(QLatin1String("9998")) ? 0 : i % std::size(kEnds)]);
+    const QString calendar = lit(QString::fromLatin1(kCalendars[(i * 5 + i / 13) % std::size(kCalendars)]));
+    switch (k) {
+    case 0: // immediate
+        return QString();
+    case 1: // once
+        return QStringLiteral("start_date => ") + start;
+    case 2: // once, with an end
+        return QStringLiteral("start_date => %1, end_date => %2").arg(start, end);
+    case 3: // an end alone
+        return QStringLiteral("end_date => ") + end;
+    case 4: // calendar
+        return QStringLiteral("start_date => %1, repeat_interval => %2").arg(start, calendar);
+    case 5: // calendar without a start, with an end
+        return QStringLiteral("repeat_interval => %1, end_date => %2").arg(calendar, end);
+    case 6: // PL/SQL expressions
+        return QStringLiteral("start_date => %1, repeat_interval => %2")
+            .arg(start, lit(i % 2 ? QStringLiteral("SYSTIMESTAMP + INTERVAL '90' MINUTE")
+                                  : QStringLiteral("trunc(sysdate) + 1 + 6/24")));
+    case 7: // a generated schedule
+        return QStringLiteral("schedule_name => ") + lit(spelled(nameFor("SV", i % 160)));
+    case 8: // a demo schedule, named with its owner
+        return QStringLiteral("schedule_name => ") +
+               lit(i % 2 ? QStringLiteral("SCOTT.S_NIGHTLY") : QStringLiteral("\"SCOTT\".\"S_ONCE\""));
+    case 9: // its own event
+        return QStringLiteral("event_condition => %1, queue_spec => 'SCOTT.FILE_EVENTS_Q'")
+            .arg(lit(QStringLiteral("tab.user_data.event_name = 'J%1'").arg(i)));
+    case 10: // an event with a start and an end
+        return QStringLiteral("start_date => %1, event_condition => 'tab.user_data.n > 1', queue_spec => "
+                              "'FILE_EVENTS_Q', end_date => %2")
+            .arg(start, end);
+    default: // an event schedule
+        return QStringLiteral("schedule_name => ") + lit(spelled(nameFor("SE", i % 6)));
+    }
+}
+constexpr int kJobWhens = 12;
+
+const char* const kClasses[] = {nullptr, "BATCH_CLASS", "SYS.BATCH_CLASS", "DEFAULT_JOB_CLASS", "\"BATCH_CLASS\""};
+const char* const kLevels[] = {"DBMS_SCHEDULER.LOGGING_OFF", "DBMS_SCHEDULER.LOGGING_RUNS",
+                               "DBMS_SCHEDULER.LOGGING_FULL", "DBMS_SCHEDULER.LOGGING_FAILED_RUNS"};
+
+QVector<Made> jobs()
+{
+    QVector<Made> r;
+    int i = 0;
+    for (int w = 0; w < int(std::size(kWhats)); ++w)
+        for (int k = 0; k < kJobWhens; ++k, ++i) {
+            if ((w + k) % 7 == 6) // not every pairing: a few hundred jobs
+                continue;
+            const What& what = kWhats[w];
+            Made m{Kind::Job, nameFor("JV", i), {}};
+            const QString name = lit(spelled(m.name));
+            QStringList args{QStringLiteral("job_name => ") + name, QString::fromUtf8(what.create)};
+            const QString when = jobWhen(k, i);
+            if (!when.isEmpty())
+                args << when;
+            if (const char* c = kClasses[i % std::size(kClasses)])
+                args << QStringLiteral("job_class => ") + lit(QString::fromLatin1(c));
+            const QString comment = commentFor(i + 3);
+            if (!comment.isNull())
+                args << QStringLiteral("comments => ") + lit(comment);
+            if (i % 3)
+                args << QStringLiteral("auto_drop => ") +
+                            (i % 3 == 1 ? QStringLiteral("FALSE") : QStringLiteral("TRUE"));
+            m.blocks
+                << QStringLiteral("BEGIN DBMS_SCHEDULER.CREATE_JOB(%1); END;").arg(args.join(QStringLiteral(",\n  ")));
+            QStringList sets;
+            auto set = [&](const char* attribute, const QString& value) {
+                sets << QStringLiteral("dbms_scheduler.set_attribute(%1, '%2', %3);")
+                            .arg(name, QLatin1String(attribute), value);
+            };
+            if (i % 4 == 1)
+                set("max_runs", QString::number(i % 5 ? 1 + i : 1000000));
+            if (i % 5 == 2)
+                set("max_failures", QString::number(1 + i % 4));
+            if (i % 3 == 0)
+                set("job_priority", QString::number(1 + i % 5));
+            if (i % 2)
+                set("logging_level", QString::fromLatin1(kLevels[i / 2 % std::size(kLevels)]));
+            if (i % 7 == 3)
+                set("restartable", QStringLiteral("TRUE"));
+            if (i % 11 == 5)
+                set("restartable", QStringLiteral("FALSE"));
+            // Argument values: a few positions, some left out, one by name.
+            bool complete = true;
+            for (int p = 1; p <= what.arguments; ++p) {
+                if ((i + p) % 3 == 0) {
+                    complete = false;
+                    continue;
+                }
+                const char* v = kArgValues[(i * 3 + p) % std::size(kArgValues)];
+                sets << QStringLiteral("dbms_scheduler.set_job_argument_value(%1, %2, %3);")
+                            .arg(name)
+                            .arg(p)
+                            .arg(v ? lit(QString::fromUtf8(v)) : QStringLiteral("NULL"));
+            }
+            if (what.argumentName && i % 2)
+                sets << QStringLiteral("dbms_scheduler.set_job_argument_value(job_name => %1, argument_name => '%2', "
+                                       "argument_value => 'by name');")
+                            .arg(name, QLatin1String(what.argumentName));
+            if (!sets.isEmpty())
+                m.blocks << QStringLiteral("begin\n  ") + sets.join(QStringLiteral("\n  ")) + QStringLiteral("\nend;");
+            // Enabled where it is valid and does not run at once: a start ahead, an event or a named schedule.
+            const bool waits = k == 1 || k == 2 || k == 4 || k >= 7;
+            // Starts before the clock (it stands in 2026) would run and end the job at once.
+            static const QRegularExpression past(QStringLiteral("'(0001|1850|1899|2024)-|SYSDATE|SYSTIMESTAMP"));
+            const bool pastStart = past.match(when).hasMatch();
+            // A job runs only with a value for each argument.
+            if (what.canRun && waits && !pastStart && i % 4 != 3 && complete)
+                m.blocks << QStringLiteral("begin sys.dbms_scheduler.enable(%1); end;").arg(name);
+            r << m;
+        }
+    // Jobs that ran: to the end of their runs, or broken by failures.
+    for (int n = 0; n < 8; ++n) {
+        Made m{Kind::Job, nameFor("JR", n), {}};
+        const QString name = lit(spelled(m.name));
+        const bool failing = n % 2;
+        m.blocks << QStringLiteral("begin dbms_scheduler.create_job(job_name => %1, job_type => 'PLSQL_BLOCK', "
+                                   "job_action => %2, start_date => SYSTIMESTAMP - INTERVAL '%3' HOUR, "
+                                   "repeat_interval => %4, auto_drop => FALSE, comments => %5); end;")
+                        .arg(name, failing ? lit(QStringLiteral("begin raise_application_error(-20001, 'boom'); end;"))
+                                           : lit(QStringLiteral("begin null; end;")))
+                        .arg(n + 1)
+                        .arg(lit(n < 4 ? QStringLiteral("FREQ=MINUTELY;INTERVAL=10") : QStringLiteral("FREQ=HOURLY")),
+                             lit(commentFor(n)));
+        m.blocks << QStringLiteral("begin dbms_scheduler.set_attribute(%1, '%2', %3); dbms_scheduler.enable(%1); end;")
+                        .arg(name, failing ? QStringLiteral("max_failures") : QStringLiteral("max_runs"))
+                        .arg(1 + n / 2);
+        r << m;
+    }
+    return r;
+}
+
+// Programs: every type, arguments with every oddity a definition allows.
+struct ArgDef
+{
+    int position;
+    const char* name; // nullptr: left out
+    const char* type;
+    const char* defaultValue; // nullptr: left out
+};
+
+QVector<Made> programs()
+{
+    const char* const actions[][2] = {
+        {"PLSQL_BLOCK", "begin\r\n  null; -- it''s\r\nend;"},
+        {"PLSQL_BLOCK", "NULL;"},
+        {"STORED_PROCEDURE", "SCOTT.ARCHIVE_ORDERS"},
+        {"STORED_PROCEDURE", "archive_orders"},
+        {"STORED_PROCEDURE", "pkg_reports.send_mail"},
+        {"STORED_PROCEDURE", "HR.PAYROLL_RUN"},
+        {"STORED_PROCEDURE", "SCOTT.NOT_THERE"},
+        {"EXECUTABLE", "/usr/bin/env"},
+        {"EXECUTABLE", "C:\\Windows\\system32\\cmd.exe"},
+        {"executable", "/opt/tool/bin/run it"},
+    };
+    const char* const names[] = {"MODE",   nullptr,    "mode2", "\"MixedArg\"", "A_THIRTY_CHARACTER_ARGUMENT_NM",
+                                 "P_DAYS", "P_TARGET", nullptr};
+    const char* const types[] = {"VARCHAR2", "NUMBER", "DATE", "varchar2", "TIMESTAMP WITH TIME ZONE", "CHAR"};
+    const char* const defaults[] = {nullptr, "30", "null", "NULL", "", "it''s", " padded ", "a\r\nb", "Ω≈ç", "Null"};
+    QVector<Made> r;
+    for (int i = 0; i < 112; ++i) {
+        Made m{Kind::Program, nameFor("PV", i), {}};
+        const char* const* action = actions[i == 1 ? 7 : (i + i / 10) % std::size(actions)];
+        const bool block =
+            QString::fromLatin1(action[0]).compare(QLatin1String("PLSQL_BLOCK"), Qt::CaseInsensitive) == 0;
+        // PV4 and MixedPV1 are run by jobs: they have three and two arguments.
+        const int declared = block ? 0 : i == 4 ? 3 : i == 1 ? 2 : i % 6;
+        const QString name = lit(spelled(m.name));
+        QStringList args{QStringLiteral("program_name => ") + name,
+                         QStringLiteral("program_type => '%1'").arg(QLatin1String(action[0])),
+                         QStringLiteral("program_action => '%1'").arg(QString::fromUtf8(action[1]))};
+        if (declared || i % 4 == 0)
+            args << QStringLiteral("number_of_arguments => %1").arg(declared);
+        const QString comment = commentFor(i + 5);
+        if (!comment.isNull())
+            args << QStringLiteral("comments => ") + lit(comment);
+        m.blocks
+            << QStringLiteral("begin dbms_scheduler.create_program(%1); end;").arg(args.join(QStringLiteral(", ")));
+        QStringList defs;
+        bool complete = true;
+        QSet<QString> used;
+        for (int p = 1; p <= declared; ++p) {
+            // Gaps: a position left undefined now and then.
+            if (i != 4 && i != 1 && (i + p) % 5 == 0) {
+                complete = false;
+                continue;
+            }
+            QStringList d{QStringLiteral("program_name => ") + name, QStringLiteral("argument_position => %1").arg(p)};
+            const char* an = i == 4 && p == 1 ? "MODE" : names[(i + p * 3) % std::size(names)];
+            if (an && !used.contains(QString::fromLatin1(an).toUpper())) {
+                used.insert(QString::fromLatin1(an).toUpper());
+                d << QStringLiteral("argument_name => '%1'").arg(QLatin1String(an));
+            }
+            d << QStringLiteral("argument_type => '%1'").arg(QLatin1String(types[(i + p) % std::size(types)]));
+            if (const char* dv = defaults[(i * 2 + p) % std::size(defaults)])
+                d << QStringLiteral("default_value => '%1'").arg(QString::fromUtf8(dv));
+            defs << QStringLiteral("sys.dbms_scheduler.define_program_argument(%1);").arg(d.join(QStringLiteral(", ")));
+        }
+        if (!defs.isEmpty())
+            m.blocks << QStringLiteral("begin\n") + defs.join(QLatin1Char('\n')) + QStringLiteral("\nend;");
+        if (complete && i % 3 != 2 && !QString::fromLatin1(action[1]).contains(QLatin1String("NOT_THERE")))
+            m.blocks << QStringLiteral("begin dbms_scheduler.enable(%1); end;").arg(name);
+        r << m;
+    }
+    return r;
+}
+
+struct Run
+{
+    Kind kind;
+    int sessionZone; // minutes east of UTC
+};
+
+// The demo schema of a new sandbox, SCOTT connected in the main window, every object above made with
+// the session at +00:00 and the clock standing still; then the session takes the zone of the run.
+class SaveUnchanged : public MainWindowFixture, public ::testing::WithParamInterface<Run>
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        sandbox::ServerOptions o;
+        o.seedDemo = true;
+        demo = sandbox::Server::create(o);
+        demo->setTimeZoneOffset(0);
+        demo->setClock(kNow);
+        demo->registerAs(QStringLiteral("unchanged_demo"));
+        names.append(QStringLiteral("unchanged_demo"));
+        conn = addConnection(QStringLiteral("Demo"), db(QStringLiteral("unchanged_demo")), QStringLiteral("SCOTT"));
+        select(conn);
+        connectSelected(QStringLiteral("scott"));
+        ASSERT_TRUE(conn->IsConnected());
+        CoreHost::SetScriptRecorder(&TSQLScript::instance());
+        QVXScheduleRepeatinDialog = new TQVXScheduleRepeatinDialog();
+        QvxScheduleForm = new TQvxScheduleForm();
+        QvxProgramForm = new TQvxProgramForm();
+        QVXJobForm = new TQVXJobForm();
+        listener = StatementMonitor::addListener([this](const StatementEvent& e) {
+            if (e.text.contains(QLatin1String("dbms_scheduler."), Qt::CaseInsensitive))
+                sent.append(e.ok ? e.text.simplified() : QStringLiteral("failed: ") + e.text.simplified());
+        });
+    }
+    void TearDown() override
+    {
+        StatementMonitor::removeListener(listener);
+        delete QVXJobForm;
+        delete QvxProgramForm;
+        delete QvxScheduleForm;
+        delete QVXScheduleRepeatinDialog;
+        CoreHost::SetScriptRecorder(nullptr);
+        MainWindowFixture::TearDown();
+    }
+
+    QString exec(const QString& block)
+    {
+        TSQLQuery q;
+        q.SetSQLConnection(conn->DBEXPConnection());
+        q.ParamCheck = false;
+        q.SQL = QStringList{block};
+        try {
+            q.ExecSQL();
+        } catch (const std::exception& e) {
+            return ExceptionMessage(&e);
+        }
+        return QString();
+    }
+
+    // Every column of every row of the five views, the dates also with their fractions and zone, keyed
+    // by view and object; or only the rows of the named object.
+    QMap<QString, QString> snapshot(const QString& only = QString(), Kind kind = Kind::Job)
+    {
+        struct View
+        {
+            const char* view;
+            const char* name;
+            QStringList dates;
+            Kind kind;
+            bool positions;
+        };
+        const View views[] = {
+            {"ALL_SCHEDULER_SCHEDULES", "SCHEDULE_NAME", {"START_DATE", "END_DATE"}, Kind::Schedule, false},
+            {"ALL_SCHEDULER_JOBS",
+             "JOB_NAME",
+             {"START_DATE", "END_DATE", "NEXT_RUN_DATE", "LAST_START_DATE"},
+             Kind::Job,
+             false},
+            {"ALL_SCHEDULER_JOB_ARGS", "JOB_NAME", {}, Kind::Job, true},
+            {"ALL_SCHEDULER_PROGRAMS", "PROGRAM_NAME", {}, Kind::Program, false},
+            {"ALL_SCHEDULER_PROGRAM_ARGS", "PROGRAM_NAME", {}, Kind::Program, true},
+        };
+        QMap<QString, QString> r;
+        for (const View& v : views) {
+            if (!only.isEmpty() && v.kind != kind)
+                continue;
+            QString sql = QStringLiteral("select v.*");
+            for (const QString& d : v.dates)
+                sql += QStringLiteral(", to_char(v.%1, 'YYYY-MM-DD HH24:MI:SS.FF TZR') %1_TZR, to_char(v.%1, "
+                                      "'TZH:TZM TZD') %1_TZH")
+                           .arg(d);
+            sql += QStringLiteral(" from %1 v").arg(QLatin1String(v.view));
+            if (!only.isEmpty())
+                sql += QStringLiteral(" where v.OWNER = 'SCOTT' and v.%1 = :N").arg(QLatin1String(v.name));
+            TSQLQuery q;
+            q.SetSQLConnection(conn->DBEXPConnection());
+            q.SQL = QStringList{sql};
+            if (!only.isEmpty())
+                q.ParamByName(QStringLiteral("N")).SetAsString(only);
+            q.Open();
+            for (q.First(); !q.Eof(); q.Next()) {
+                QString key = QLatin1String(v.view) + QLatin1Char(' ') +
+                              q.FieldByName(QStringLiteral("OWNER")).AsString() + QLatin1Char('.') +
+                              q.FieldByName(QLatin1String(v.name)).AsString();
+                if (v.positions)
+                    key += QLatin1Char('#') + q.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsString();
+                QStringList row;
+                for (int c = 0; c < q.FieldCount(); ++c)
+                    row << q.Fields(c).FieldName() + QLatin1Char('=') +
+                               (q.Fields(c).IsNull() ? QStringLiteral("<null>") : q.Fields(c).AsString());
+                r[key] = row.join(QLatin1Char('\n'));
+            }
+        }
+        return r;
+    }
+
+    // The columns that differ, each as it was and as it is; a row that went or came is one line.
+    static QString differences(const QMap<QString, QString>& before, QMap<QString, QString> after)
+    {
+        QString out;
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            if (!after.contains(it.key())) {
+                out += it.key() + QStringLiteral(": gone\n");
+                continue;
+            }
+            QString now = after.take(it.key());
+            // A broken job saved unchanged may end disabled: the save disables it before altering.
+            if (it.value().contains(QLatin1String("\nSTATE=BROKEN\n")))
+                now.replace(QLatin1String("\nSTATE=DISABLED\n"), QLatin1String("\nSTATE=BROKEN\n"));
+            const QStringList was = it.value().split(QLatin1Char('\n'));
+            const QStringList is = now.split(QLatin1Char('\n'));
+            for (int c = 0; c < std::max(was.size(), is.size()); ++c)
+                if (c >= was.size() || c >= is.size() || was[c] != is[c])
+                    out += it.key() + QStringLiteral(": ") + was.value(c) + QStringLiteral(" -> ") + is.value(c) +
+                           QLatin1Char('\n');
+        }
+        for (auto it = after.begin(); it != after.end(); ++it)
+            out += it.key() + QStringLiteral(": new\n");
+        return out;
+    }
+
+    // Opens the object with the main window's launcher, previews it with "SQL.." and saves it with OK,
+    // nothing touched. Returns what kept OK from saving, in words, or nothing.
+    QString saveUntouched(Kind kind, const QString& name)
+    {
+        QDialog* form = kind == Kind::Schedule  ? static_cast<QDialog*>(QvxScheduleForm)
+                        : kind == Kind::Program ? static_cast<QDialog*>(QvxProgramForm)
+                                                : static_cast<QDialog*>(QVXJobForm);
+        QPushButton* ok = kind == Kind::Schedule  ? QvxScheduleForm->BOk
+                          : kind == Kind::Program ? QvxProgramForm->BOk
+                                                  : QVXJobForm->BOk;
+        QToolButton* showSql = kind == Kind::Schedule  ? QvxScheduleForm->BShowSQL
+                               : kind == Kind::Program ? QvxProgramForm->BShowSQL
+                                                       : QVXJobForm->BShowSQL;
+        QString blocked;
+        ModalAnswer a;
+        a.useDialogResult = true;
+        a.action = [&](QDialog* d) {
+            if (d != form) {
+                // A box before the dialog opens: the dialog takes the answer after it.
+                auto* e = qobject_cast<TOraErrorDialog*>(d);
+                blocked += QStringLiteral("a box on opening: ") +
+                           (e ? e->LBText()->text() + QLatin1Char(' ') + e->MErrTextDetail()->toPlainText()
+                              : d->windowTitle()) +
+                           QLatin1Char('\n');
+                ModalService::pushAnswer(a);
+                return;
+            }
+            if (!ok->isEnabled() || !showSql->isEnabled()) {
+                blocked += QStringLiteral("OK or \"SQL..\" disabled");
+                d->reject();
+                return;
+            }
+            ModalAnswer shown;
+            shown.result = mrOk;
+            ModalService::pushAnswer(shown);
+            showSql->click();
+            recorded.clear();
+            for (const QString& block : TSQLScript::instance().SQLLog())
+                recorded << block.simplified();
+            sent.clear();
+            ok->click();
+            if (d->result() != QDialog::Accepted) {
+                blocked = QStringLiteral("the dialog stayed open after OK");
+                d->reject();
+            }
+        };
+        ModalService::pushAnswer(a);
+        sent.clear();
+        if (kind == Kind::Schedule)
+            window->EditSchedule(name);
+        else if (kind == Kind::Program)
+            window->EditProgram(name);
+        else
+            window->EditJob(name);
+        if (blocked.isEmpty() && kind == Kind::Job && QVXJobForm->LastSaveFailed())
+            blocked = QStringLiteral("a call failed");
+        return blocked;
+    }
+
+    inline static const QDateTime kNow = QDateTime(QDate(2026, 6, 15), QTime(12, 34, 56, 789), QTimeZone::utc());
+    std::shared_ptr<sandbox::Server> demo;
+    TORAConnection* conn = nullptr;
+    int listener = -1;
+    QStringList sent;
+    QStringList recorded;
+};
+
+} // namespace
+
+TEST_P(SaveUnchanged, EveryObjectComesBackAsItWasAndNoOtherChanges)
+{
+    const Kind kind = GetParam().kind;
+    // Made in this order: jobs use the schedules and programs.
+    QVector<Made> made = schedules() + programs() + jobs();
+    QVector<Made> mine;
+    for (const Made& m : made) {
+        bool createdAll = true;
+        for (const QString& block : m.blocks) {
+            const QString error = exec(block);
+            EXPECT_TRUE(error.isEmpty()) << block.toStdString() << "\n" << error.toStdString();
+            createdAll = createdAll && error.isEmpty();
+            if (!error.isEmpty())
+                break;
+        }
+        // Made for the jobs, not saved here: event schedules (the schedule dialog edits calendar and one-off
+        // ones) and programs on a procedure the schema does not hold (the dialog reads their arguments from
+        // the procedure and keeps OK disabled).
+        const QString first = m.blocks.first();
+        if (createdAll && m.kind == kind && !first.contains(QLatin1String("create_event_schedule")) &&
+            !first.contains(QLatin1String("NOT_THERE")))
+            mine << m;
+    }
+    // The same moment of the clock, the session in another zone.
+    demo->setTimeZoneOffset(GetParam().sessionZone);
+    demo->setClock(kNow);
+    const QMap<QString, QString> everything = snapshot();
+    for (const Made& m : mine) {
+        SCOPED_TRACE(m.blocks.join(QLatin1Char('\n')).toStdString());
+        const QMap<QString, QString> before = snapshot(m.name, kind);
+        ASSERT_FALSE(before.isEmpty()) << m.name.toStdString();
+        const QString blocked = saveUntouched(kind, m.name);
+        EXPECT_TRUE(blocked.isEmpty()) << blocked.toStdString() << "\n" << sent.join(QLatin1Char('\n')).toStdString();
+        if (!blocked.isEmpty())
+            continue;
+        // What "SQL.." shows is what OK sends.
+        EXPECT_EQ(sent, recorded);
+        const QString changed = differences(before, snapshot(m.name, kind));
+        EXPECT_TRUE(changed.isEmpty()) << changed.toStdString() << "sent:\n"
+                                       << sent.join(QLatin1Char('\n')).toStdString();
+    }
+    // No save changed another object on the way.
+    const QString changed = differences(everything, snapshot());
+    EXPECT_TRUE(changed.isEmpty()) << changed.toStdString();
+}
+
+namespace {
+std::string runName(const ::testing::TestParamInfo<Run>& info)
+{
+    const char* const kinds[] = {"Schedules", "Jobs", "Programs"};
+    return std::string(kinds[int(info.param.kind)]) + "_Session" +
+           (info.param.sessionZone ? "Plus" + std::to_string(info.param.sessionZone / 60) : std::string("Utc"));
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Objects, SaveUnchanged,
+                         ::testing::Values(Run{Kind::Schedule, 0}, Run{Kind::Schedule, 60}, Run{Kind::Job, 0},
+                                           Run{Kind::Job, 60}, Run{Kind::Program, 0}, Run{Kind::Program, 60}),
+                         runName);
