@@ -338,22 +338,35 @@ QVector<Made> jobs()
                 m.blocks << QStringLiteral("begin sys.dbms_scheduler.enable(%1); end;").arg(name);
             r << m;
         }
-    // Jobs that ran: to the end of their runs, or broken by failures.
-    for (int n = 0; n < 8; ++n) {
+    // Jobs that run in the hours the clock moves on after they are made: to the end of their runs, broken by
+    // failures, once with success or failure, past their end.
+    for (int n = 0; n < 10; ++n) {
         Made m{Kind::Job, nameFor("JR", n), {}};
         const QString name = lit(spelled(m.name));
-        const bool failing = n % 2;
-        m.blocks << QStringLiteral("begin dbms_scheduler.create_job(job_name => %1, job_type => 'PLSQL_BLOCK', "
-                                   "job_action => %2, start_date => SYSTIMESTAMP - INTERVAL '%3' HOUR, "
-                                   "repeat_interval => %4, auto_drop => FALSE, comments => %5); end;")
-                        .arg(name, failing ? lit(QStringLiteral("begin raise_application_error(-20001, 'boom'); end;"))
-                                           : lit(QStringLiteral("begin null; end;")))
-                        .arg(n + 1)
-                        .arg(lit(n < 4 ? QStringLiteral("FREQ=MINUTELY;INTERVAL=10") : QStringLiteral("FREQ=HOURLY")),
-                             lit(commentFor(n)));
-        m.blocks << QStringLiteral("begin dbms_scheduler.set_attribute(%1, '%2', %3); dbms_scheduler.enable(%1); end;")
-                        .arg(name, failing ? QStringLiteral("max_failures") : QStringLiteral("max_runs"))
-                        .arg(1 + n / 2);
+        const int shape = n % 5;
+        const bool failing = shape == 1 || shape == 3;
+        const bool once = shape == 2 || shape == 3;
+        QStringList args{QStringLiteral("job_name => ") + name,
+                         QStringLiteral("job_type => 'PLSQL_BLOCK'"),
+                         QStringLiteral("job_action => ") +
+                             lit(failing ? QStringLiteral("begin raise_application_error(-20001, 'boom'); end;")
+                                         : QStringLiteral("begin null; end;")),
+                         QStringLiteral("start_date => SYSTIMESTAMP + INTERVAL '%1' MINUTE").arg(n + 1),
+                         QStringLiteral("auto_drop => FALSE"),
+                         QStringLiteral("comments => ") + lit(commentFor(n))};
+        if (!once)
+            args << QStringLiteral("repeat_interval => ") +
+                        lit(n < 5 ? QStringLiteral("FREQ=MINUTELY;INTERVAL=10") : QStringLiteral("FREQ=HOURLY"));
+        if (shape == 4)
+            args << QStringLiteral("end_date => SYSTIMESTAMP + INTERVAL '2' HOUR");
+        m.blocks << QStringLiteral("begin dbms_scheduler.create_job(%1); end;").arg(args.join(QStringLiteral(", ")));
+        QString attributes;
+        if (shape == 0)
+            attributes = QStringLiteral("dbms_scheduler.set_attribute(%1, 'max_runs', %2); ").arg(name).arg(2 + n);
+        if (shape == 1)
+            attributes =
+                QStringLiteral("dbms_scheduler.set_attribute(%1, 'max_failures', %2); ").arg(name).arg(1 + n / 5);
+        m.blocks << QStringLiteral("begin %1dbms_scheduler.enable(%2); end;").arg(attributes, name);
         r << m;
     }
     return r;
@@ -452,7 +465,7 @@ protected:
         o.seedDemo = true;
         demo = sandbox::Server::create(o);
         demo->setTimeZoneOffset(0);
-        demo->setClock(kNow);
+        demo->setClock(kMade);
         demo->registerAs(QStringLiteral("unchanged_demo"));
         names.append(QStringLiteral("unchanged_demo"));
         conn = addConnection(QStringLiteral("Demo"), db(QStringLiteral("unchanged_demo")), QStringLiteral("SCOTT"));
@@ -635,6 +648,7 @@ protected:
         return blocked;
     }
 
+    inline static const QDateTime kMade = QDateTime(QDate(2026, 6, 15), QTime(9, 4, 5, 6), QTimeZone::utc());
     inline static const QDateTime kNow = QDateTime(QDate(2026, 6, 15), QTime(12, 34, 56, 789), QTimeZone::utc());
     std::shared_ptr<sandbox::Server> demo;
     TORAConnection* conn = nullptr;
@@ -668,7 +682,7 @@ TEST_P(SaveUnchanged, EveryObjectComesBackAsItWasAndNoOtherChanges)
             !first.contains(QLatin1String("NOT_THERE")))
             mine << m;
     }
-    // The same moment of the clock, the session in another zone.
+    // Hours later, the session in another zone: the jobs due meanwhile have run. Then the clock stands.
     demo->setTimeZoneOffset(GetParam().sessionZone);
     demo->setClock(kNow);
     const QMap<QString, QString> everything = snapshot();

@@ -3,6 +3,8 @@
 #include "core/QVX_DBMS_Scheduler_Util.h"
 #include "platform/Modal.h"
 
+#include <QTimeZone>
+
 #include <functional>
 
 // The program's own scheduler-call object driving the sandbox; effects are read back from the
@@ -254,6 +256,50 @@ TEST_F(SchedulerCallTest, AttributesAreCheckedAndShownAsOracleShowsThem)
         EXPECT_EQ(jobColumn(QStringLiteral("J1"), QLatin1String(c.column)).toStdString(), c.expected)
             << c.attribute << " " << c.value;
     }
+}
+
+// Event schedules made by their own call: the condition and the queue, a start of now unless given.
+TEST_F(SchedulerCallTest, EventSchedulesAreCreatedByTheirOwnCall)
+{
+    server->setClock(QDateTime(QDate(2026, 6, 15), QTime(12, 0), QTimeZone(3600)));
+    EXPECT_EQ(execRaw(scott, QStringLiteral("begin dbms_scheduler.create_event_schedule(schedule_name => 'S_EV', "
+                                            "event_condition => 'tab.user_data.n > 1', queue_spec => "
+                                            "'scott.file_events_q, Agent1', end_date => TIMESTAMP '2030-01-01 "
+                                            "00:00:00 UTC', comments => 'null'); end;")),
+              QString());
+    EXPECT_EQ(scalar(scott, QStringLiteral("select SCHEDULE_TYPE || '|' || EVENT_QUEUE_OWNER || '|' || "
+                                           "EVENT_QUEUE_NAME || '|' || EVENT_QUEUE_AGENT || '|' || EVENT_CONDITION || "
+                                           "'|' || to_char(START_DATE, 'DD.MM.YYYY HH24:MI TZR') || '|' || "
+                                           "to_char(END_DATE, 'DD.MM.YYYY TZR') || '|' || COMMENTS from "
+                                           "USER_SCHEDULER_SCHEDULES where SCHEDULE_NAME = 'S_EV'")),
+              QStringLiteral("EVENT|SCOTT|FILE_EVENTS_Q|AGENT1|tab.user_data.n > 1|15.06.2026 12:00 +01:00|"
+                             "01.01.2030 UTC|null"));
+    // Positional, and without the queue it names none.
+    EXPECT_EQ(execRaw(scott, QStringLiteral("begin dbms_scheduler.create_event_schedule('S_EV2', SYSTIMESTAMP, "
+                                            "'tab.user_data.n = 2', 'FILE_EVENTS_Q'); end;")),
+              QString());
+    EXPECT_TRUE(execRaw(scott, QStringLiteral("begin dbms_scheduler.create_event_schedule(schedule_name => 'S_EV3', "
+                                              "event_condition => 'tab.user_data.n = 3'); end;"))
+                    .startsWith(QLatin1String("ORA-27465")));
+    EXPECT_TRUE(execRaw(scott, QStringLiteral("begin dbms_scheduler.create_event_schedule(schedule_name => 'S_EV', "
+                                              "event_condition => 'x', queue_spec => 'Q'); end;"))
+                    .startsWith(QLatin1String("ORA-27477")));
+}
+
+// Disabling clears the enabled flag: a job that is not enabled keeps the state that says why.
+TEST_F(SchedulerCallTest, DisablingAJobThatIsNotEnabledKeepsItsState)
+{
+    for (const char* state : {"COMPLETED", "SUCCEEDED", "FAILED", "BROKEN", "DISABLED"}) {
+        const QString name = QStringLiteral("J_") + QLatin1String(state);
+        server->addJob(QStringLiteral("SCOTT"), name,
+                       {{"ENABLED", QStringLiteral("FALSE")}, {"STATE", QLatin1String(state)}});
+        EXPECT_TRUE(DBMSScheduler->Sched_Enable(name, false, false)) << state;
+        EXPECT_EQ(jobColumn(name, QStringLiteral("STATE")), QLatin1String(state));
+    }
+    ASSERT_TRUE(createPlsqlJob(QStringLiteral("J_ON")));
+    ASSERT_TRUE(DBMSScheduler->Sched_Enable(QStringLiteral("J_ON"), true, false));
+    EXPECT_TRUE(DBMSScheduler->Sched_Enable(QStringLiteral("J_ON"), false, false));
+    EXPECT_EQ(jobColumn(QStringLiteral("J_ON"), QStringLiteral("STATE")), QStringLiteral("DISABLED"));
 }
 
 TEST_F(SchedulerCallTest, EnableDisableDropAndNamesResolvedTheOracleWay)

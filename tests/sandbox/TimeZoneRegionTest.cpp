@@ -148,6 +148,43 @@ TEST_F(TimeZoneRegionTest, MomentsArithmeticAndConversions)
         EXPECT_EQ(value(c.expression), QLatin1String(c.expected)) << c.expression.toStdString();
 }
 
+// Time stamp literals that name their zone, and day-to-second interval literals, as a DBA writes them.
+TEST_F(TimeZoneRegionTest, LiteralsWithAZoneAndIntervalLiterals)
+{
+    const char* shown = "'DD.MM.YYYY HH24:MI:SS.FF3 TZR|TZD|TZH:TZM'";
+    struct Case
+    {
+        const char* expression;
+        const char* expected; // as shown, or the error
+    };
+    const Case cases[] = {
+        {"TIMESTAMP '2030-01-01 09:00:00 UTC'", "01.01.2030 09:00:00.000 UTC|UTC|+00:00"},
+        {"TIMESTAMP '2030-07-01 09:00:00.5 Europe/Prague'", "01.07.2030 09:00:00.500 EUROPE/PRAGUE|CEST|+02:00"},
+        {"TIMESTAMP '2024-10-27 02:30:00 Europe/Prague CEST'", "27.10.2024 02:30:00.000 EUROPE/PRAGUE|CEST|+02:00"},
+        {"TIMESTAMP '2030-01-01 09:00:00.123456789 -12:00'", "01.01.2030 09:00:00.123 -12:00||-12:00"},
+        // An abbreviation that is an offset's digits keeps its sign.
+        {"to_timestamp_tz('16.02.2030 23:30:00 America/Sao_Paulo -03', 'DD.MM.YYYY HH24:MI:SS TZR TZD')",
+         "16.02.2030 23:30:00.000 AMERICA/SAO_PAULO|-03|-03:00"},
+        {"TIMESTAMP '2030-01-01 09:00:00 UTC' + INTERVAL '90' MINUTE", "01.01.2030 10:30:00.000 UTC|UTC|+00:00"},
+        {"TIMESTAMP '2030-01-01 09:00:00 UTC' - INTERVAL '2' HOUR", "01.01.2030 07:00:00.000 UTC|UTC|+00:00"},
+        {"TIMESTAMP '2030-01-01 09:00:00 UTC' + INTERVAL '1 02:03:04.5' DAY TO SECOND",
+         "02.01.2030 11:03:04.500 UTC|UTC|+00:00"},
+        {"TIMESTAMP '2030-01-01 09:00:00 UTC' + INTERVAL '300' DAY(3)", "28.10.2030 09:00:00.000 UTC|UTC|+00:00"},
+        // The leading field holds two digits unless the literal says more.
+        {"TIMESTAMP '2030-01-01 09:00:00 UTC' + INTERVAL '300' DAY",
+         "ORA-01873: the leading precision of the interval is too small"},
+        {"TIMESTAMP '2030-01-01 09:00:00 UTC' + INTERVAL '1 25:00:00' DAY TO SECOND",
+         "ORA-01867: the interval is invalid"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(value(QStringLiteral("to_char(%1, %2)").arg(QLatin1String(c.expression), QLatin1String(shown))),
+                  QLatin1String(c.expected))
+            << c.expression;
+    // Without a zone the literal is a TIMESTAMP, which has none to show.
+    EXPECT_EQ(value(QStringLiteral("to_char(TIMESTAMP '2030-01-01 09:00:00', 'TZR')")),
+              QStringLiteral("ORA-01821: date format not recognized"));
+}
+
 // Daily at 08:00 local time, from a start date in January: the next run keeps 08:00 on both sides of a change
 // of the clocks.
 TEST_F(TimeZoneRegionTest, NextRunsKeepTheirLocalHourAcrossTheChanges)
