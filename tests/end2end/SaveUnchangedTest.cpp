@@ -309,6 +309,15 @@ QVector<Made> jobs()
                 set("restartable", QStringLiteral("TRUE"));
             if (i % 11 == 5)
                 set("restartable", QStringLiteral("FALSE"));
+            // Attributes the dialog does not show: they stay as set.
+            if (i % 13 == 4)
+                set("max_run_duration", QStringLiteral("INTERVAL '90' MINUTE"));
+            if (i % 17 == 6)
+                set("schedule_limit", QStringLiteral("INTERVAL '1 12:00:00' DAY TO SECOND"));
+            if (i % 19 == 7)
+                set("job_weight", QStringLiteral("3"));
+            if (i % 23 == 8)
+                set("stop_on_window_close", QStringLiteral("TRUE"));
             // Argument values: a few positions, some left out, one by name.
             bool complete = true;
             for (int p = 1; p <= what.arguments; ++p) {
@@ -674,12 +683,8 @@ TEST_P(SaveUnchanged, EveryObjectComesBackAsItWasAndNoOtherChanges)
             if (!error.isEmpty())
                 break;
         }
-        // Made for the jobs, not saved here: event schedules (the schedule dialog edits calendar and one-off
-        // ones) and programs on a procedure the schema does not hold (the dialog reads their arguments from
-        // the procedure and keeps OK disabled).
-        const QString first = m.blocks.first();
-        if (createdAll && m.kind == kind && !first.contains(QLatin1String("create_event_schedule")) &&
-            !first.contains(QLatin1String("NOT_THERE")))
+        // Event schedules are made for the jobs: the schedule dialog edits calendar and one-off ones.
+        if (createdAll && m.kind == kind && !m.blocks.first().contains(QLatin1String("create_event_schedule")))
             mine << m;
     }
     // Hours later, the session in another zone: the jobs due meanwhile have run. Then the clock stands.
