@@ -18,6 +18,7 @@
 #include "ui_QVXScheduleDialog.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -41,7 +42,7 @@ const char* const kReadSchedule =
     "to_char(s.START_DATE, 'TZD') START_DATE_TZD, "
     "to_char(s.END_DATE, 'DD.MM.YYYY HH24:MI:SS.FF TZR') END_DATE_TZ, to_char(s.END_DATE, 'TZD') END_DATE_TZD "
     "from USER_SCHEDULER_SCHEDULES s where s.SCHEDULE_NAME = :SCHEDULE_NAME "
-    "and s.SCHEDULE_TYPE in ('CALENDAR', 'ONCE')";
+    "and s.SCHEDULE_TYPE in ('CALENDAR', 'ONCE', 'EVENT')";
 
 // The wall time of a stored date in its own zone, read from its kDateMask text.
 bool wallTime(const QString& text, TDateTime* out)
@@ -96,6 +97,13 @@ TQvxScheduleForm::TQvxScheduleForm(QWidget* parent)
     BOk = m_ui->BOk;
     BitBtn2 = m_ui->BitBtn2;
     BShowSQL = m_ui->BShowSQL;
+    LBKeptEvent = new QLabel(m_ui->GroupBox1);
+    LBKeptEvent->setObjectName(QStringLiteral("LBKeptEvent"));
+    LBKeptEvent->setWordWrap(true);
+    LBKeptEvent->setText(
+        QStringLiteral("Started by an event: its condition and queue are kept as stored and cannot be edited here."));
+    LBKeptEvent->setVisible(false);
+    m_ui->layoutProperties->addWidget(LBKeptEvent, 4, 0, 1, 3);
     m_ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
     // The tool button takes no focus, so an edit being typed in keeps it while "SQL.." runs.
     BShowSQL->setFocusPolicy(Qt::NoFocus);
@@ -132,6 +140,7 @@ void TQvxScheduleForm::SetDialogMode(TGeneralDialogEditMode mode)
     FDialogMode = mode;
     FLoadFailed = false;
     FLoaded = LoadedSchedule();
+    showEventKept(false);
     if (mode == gdmNew) {
         EDScheduleName->setEnabled(true);
         setWindowTitle(QStringLiteral("Create New Schedule"));
@@ -179,6 +188,7 @@ bool TQvxScheduleForm::ReadScheduleData(const QString& ScheduleName)
                 d.shown = query.FieldByName(QString::fromLatin1(field)).AsDateTime();
             return d;
         };
+        FLoaded.event = text("SCHEDULE_TYPE") == QLatin1String("EVENT");
         FLoaded.comments = text("COMMENTS");
         FLoaded.repeatNull = isNull("REPEAT_INTERVAL");
         FLoaded.repeat = text("REPEAT_INTERVAL");
@@ -212,6 +222,7 @@ bool TQvxScheduleForm::ReadScheduleData(const QString& ScheduleName)
         recordLoaded();
         // A schedule the dialog cannot show is not saved as what the presets left.
         FLoadFailed = !found;
+        showEventKept(FLoaded.event);
         result = true;
     } catch (const std::exception& e) {
         FLoadFailed = true;
@@ -220,6 +231,19 @@ bool TQvxScheduleForm::ReadScheduleData(const QString& ScheduleName)
     }
     SetControls();
     return result;
+}
+
+void TQvxScheduleForm::showEventKept(bool event)
+{
+    // An event schedule has no interval: the choice stays on its start, and the line says what is kept.
+    FrameSchedule1->RGRepeating->setEnabled(!event);
+    const bool grow = event && LBKeptEvent->isHidden();
+    LBKeptEvent->setVisible(event);
+    if (grow) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setFixedSize(sizeHint().expandedTo(size()));
+    }
 }
 
 void TQvxScheduleForm::recordLoaded()

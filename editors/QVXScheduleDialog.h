@@ -18,8 +18,11 @@ namespace Ui {
 class TQvxScheduleForm;
 }
 
-// Creates a named calendar schedule or edits one of the user's CALENDAR or ONCE schedules. OK sends
+// Creates a named calendar schedule or edits one of the user's CALENDAR, ONCE or EVENT schedules (an
+// event schedule's condition and queue are kept as stored). OK sends
 // the change through the scheduler-call object; "SQL.." records the same calls and shows them.
+class QLabel;
+
 class TQvxScheduleForm : public TEditorDialog
 {
     Q_OBJECT
@@ -51,6 +54,8 @@ public:
     QPushButton* BOk = nullptr;
     QPushButton* BitBtn2 = nullptr;
     QToolButton* BShowSQL = nullptr;
+    // Says that an event schedule's condition and queue are kept as stored.
+    QLabel* LBKeptEvent = nullptr;
 
 protected:
     void FormShow() override;
@@ -80,12 +85,14 @@ private:
         QString shownRepeat;
         LoadedDate start;
         LoadedDate end;
+        bool event = false; // started by an event: no interval to show or send
     };
 
     // False when an error outside the calls was reported.
     bool save();
     QString repeatIntervalText() const;
     void recordLoaded();
+    void showEventKept(bool event);
     bool dateUntouched(const LoadedDate& loaded, bool checked, TDateTime value) const;
     QString dateToSend(const LoadedDate& loaded, TDateTime value) const;
 

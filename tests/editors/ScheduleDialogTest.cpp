@@ -580,8 +580,8 @@ TEST_F(ScheduleDialog, ADialogWhoseLoadFailedSavesNothing)
     frame->SetControls();
     EXPECT_FALSE(form->BOk->isEnabled());
 
-    // An event-based schedule is none the dialog edits: no row is no failure, but nothing to save.
-    EXPECT_TRUE(prepareEdit(QStringLiteral("S_ON_FILE")));
+    // A schedule dropped meanwhile: no row is no failure, but nothing to save.
+    EXPECT_TRUE(prepareEdit(QStringLiteral("S_GONE")));
     EXPECT_EQ(ModalService::asked().size(), 1);
     EXPECT_TRUE(form->EDScheduleName->text().isEmpty());
     EXPECT_EQ(frame->RGRepeating->ItemIndex(), 0);
@@ -998,6 +998,14 @@ TEST_F(ScheduleSavedUnchanged, AnEditedFieldIsTheOnlyOneThatChanges)
              fr->MRepeatCalendarExpression->setPlainText(QStringLiteral("FREQ=HOURLY"));
          },
          {QStringLiteral("REPEAT_INTERVAL=FREQ=HOURLY")}},
+        // An event schedule's condition and queue are kept; its description is edited like any other.
+        {"S_ON_FILE",
+         [](TQvxScheduleForm* f, TFrameSchedule* fr) {
+             EXPECT_FALSE(f->LBKeptEvent->isHidden());
+             EXPECT_FALSE(fr->RGRepeating->isEnabled());
+             f->EDScheduleDesc->setText(QStringLiteral("Files"));
+         },
+         {QStringLiteral("COMMENTS=Files")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1005,6 +1013,8 @@ TEST_F(ScheduleSavedUnchanged, AnEditedFieldIsTheOnlyOneThatChanges)
         ASSERT_EQ(execRaw(zoned), QString());
         const QMap<QString, QString> before = state(QString::fromLatin1(c.name));
         open(QString::fromLatin1(c.name));
+        // Only an event schedule says what it keeps.
+        EXPECT_EQ(form->LBKeptEvent->isHidden(), QLatin1String(c.name) != QLatin1String("S_ON_FILE"));
         EXPECT_EQ(executeWithOk([&] { c.edit(form, frame); }), mrOk);
         EXPECT_EQ(changedColumns(before, state(QString::fromLatin1(c.name))), c.changed);
     }

@@ -683,8 +683,7 @@ TEST_P(SaveUnchanged, EveryObjectComesBackAsItWasAndNoOtherChanges)
             if (!error.isEmpty())
                 break;
         }
-        // Event schedules are made for the jobs: the schedule dialog edits calendar and one-off ones.
-        if (createdAll && m.kind == kind && !m.blocks.first().contains(QLatin1String("create_event_schedule")))
+        if (createdAll && m.kind == kind)
             mine << m;
     }
     // Hours later, the session in another zone: the jobs due meanwhile have run. Then the clock stands.
