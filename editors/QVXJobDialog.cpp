@@ -9,7 +9,6 @@
 #include "core/QVXMisc.h"
 #include "core/QVXOraErrorDialog.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
-#include "mainwindow/QVXSQLScript.h"
 #include "platform/Clock.h"
 #include "platform/Guard.h"
 #include "platform/db/ClientDataSet.h"
@@ -20,6 +19,7 @@
 #include "platform/widgets/RadioGroup.h"
 #include "platform/widgets/SpinEdit.h"
 #include "ui_QVXJobDialog.h"
+#include "views/QVXSQLScript.h"
 
 #include <QCheckBox>
 #include <QComboBox>

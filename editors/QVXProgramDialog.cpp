@@ -5,13 +5,13 @@
 #include "core/QVXMisc.h"
 #include "core/QVXOraErrorDialog.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
-#include "mainwindow/QVXSQLScript.h"
 #include "platform/Guard.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SQLConnection.h"
 #include "platform/widgets/PageControl.h"
 #include "ui_QVXProgramDialog.h"
+#include "views/QVXSQLScript.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 #include "QVX_JobStatistics.h"
 
 #include "JobRunChart.h"
-#include "QVXHelpDialog.h"
 #include "QVXMainForm.h"
 #include "QVXPurgeLogDialog.h"
 #include "TreeImages.h"
 #include "ui_QVX_JobStatistics.h"
+#include "views/QVXHelpDialog.h"
 
 #include "core/QVXConst.h"
 #include "core/QVXMisc.h"

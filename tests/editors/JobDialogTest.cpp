@@ -8,7 +8,6 @@
 #include "core/CoreHost.h"
 #include "core/QVXConnections.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
-#include "mainwindow/QVXSQLScript.h"
 #include "platform/Modal.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSet.h"
@@ -19,6 +18,7 @@
 #include "platform/widgets/SpinEdit.h"
 #include "sandbox/SandboxDriver.h"
 #include "sandbox/Server.h"
+#include "views/QVXSQLScript.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -7,7 +7,6 @@
 #include "core/CoreHost.h"
 #include "core/QVXConnections.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
-#include "mainwindow/QVXSQLScript.h"
 #include "platform/Modal.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SQLConnection.h"
@@ -16,6 +15,7 @@
 #include "platform/widgets/SpinEdit.h"
 #include "sandbox/SandboxDriver.h"
 #include "sandbox/Server.h"
+#include "views/QVXSQLScript.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,6 @@
 #include "core/CoreHost.h"
 #include "core/QVXConnections.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
-#include "mainwindow/QVXSQLScript.h"
 #include "platform/Exception.h"
 #include "platform/Modal.h"
 #include "platform/db/ClientDataSet.h"
@@ -17,6 +16,7 @@
 #include "platform/widgets/PageControl.h"
 #include "sandbox/SandboxDriver.h"
 #include "sandbox/Server.h"
+#include "views/QVXSQLScript.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -8,7 +8,6 @@
 #include "core/CoreHost.h"
 #include "core/QVXOraErrorDialog.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
-#include "mainwindow/QVXSQLScript.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/Modal.h"
@@ -22,6 +21,7 @@
 #include "sandbox/SandboxDriver.h"
 #include "sandbox/Server.h"
 #include "ui_QVXIntervalCheck.h"
+#include "views/QVXSQLScript.h"
 
 #include <QApplication>
 #include <QCheckBox>
