@@ -22,6 +22,7 @@ int TEditorDialog::Execute()
     AllowCloseWindow = true;
     setResult(mrNone);
     RunGuarded([this]() { FormShow(); });
+    fitToContent();
     centreOnMainWindow();
     const int r = ModalService::execDialog(this);
     return r == mrOk && m_saved ? mrOk : mrCancel;
@@ -72,14 +73,28 @@ void TEditorDialog::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void TEditorDialog::fitToContent()
+{
+    // Style sheets and fonts take effect on polishing: only then do the controls know what they
+    // need. A form's own size, fixed or not, gives way to what its content needs.
+    ensurePolished();
+    if (!layout())
+        return;
+    layout()->activate();
+    const QSize need = layout()->totalMinimumSize();
+    if (minimumWidth() < need.width() || minimumHeight() < need.height())
+        setMinimumSize(minimumSize().expandedTo(need));
+    if (maximumWidth() < need.width() || maximumHeight() < need.height())
+        setMaximumSize(maximumSize().expandedTo(need));
+    resize(size().expandedTo(need));
+}
+
 void TEditorDialog::centreOnMainWindow()
 {
     // The global dialogs have no parent; the registered main window is the one to centre on.
     const auto* main = dynamic_cast<const QWidget*>(CoreHost::MainWindow());
     if (!main)
         return;
-    if (layout())
-        layout()->activate();
     const QRect frame = main->frameGeometry();
     QRect own = geometry();
     own.moveCenter(frame.center());

@@ -40,6 +40,7 @@ protected:
 private:
     void runOk();
     void runCancel();
+    void fitToContent();
     void centreOnMainWindow();
 
     bool m_saved = false;

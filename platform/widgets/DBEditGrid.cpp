@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace {
 QString valueText(const DbValue& v)
 {
@@ -305,8 +307,9 @@ void TDBEditGrid::applyWidths()
 {
     for (int i = 0; i < m_model->columnCount(); ++i) {
         const int w = m_model->Column(i).width;
+        // A column is never narrower than its caption at the font in use.
         if (w > 0)
-            setColumnWidth(i, w);
+            setColumnWidth(i, std::max(w, horizontalHeader()->sectionSizeHint(i)));
     }
 }
 

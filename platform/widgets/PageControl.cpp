@@ -6,6 +6,9 @@
 
 TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent)
 {
+    // Every tab shows its whole caption: the control is as wide as its tabs, never scrolled or elided.
+    tabBar()->setUsesScrollButtons(false);
+    setElideMode(Qt::ElideNone);
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_silent) {
             m_last = index;

@@ -1,0 +1,281 @@
+#include "MainWindowFixture.h"
+#include "ReadableControls.h"
+
+#include "mainwindow/QVXDependenciDialog.h"
+#include "mainwindow/QVXHelpDialog.h"
+#include "mainwindow/QVXPreferences.h"
+#include "mainwindow/QVXPurgeLogDialog.h"
+#include "mainwindow/QVXSQLScript.h"
+#include "mainwindow/QVXSQLViewDialog.h"
+#include "mainwindow/QVXSplash.h"
+#include "mainwindow/QVX_JobStatistics.h"
+
+#include "editors/QVXFrameExecutableWizard.h"
+#include "editors/QVXIntervalCheck.h"
+#include "editors/QVXJobDialog.h"
+#include "editors/QVXJobWizard.h"
+#include "editors/QVXProgramDialog.h"
+#include "editors/QVXProgramFrame.h"
+#include "editors/QVXRepeatingDialog.h"
+#include "editors/QVXRepeatingFrame.h"
+#include "editors/QVXSchduleFrame.h"
+#include "editors/QVXScheduleDialog.h"
+
+#include "core/QVXConnDialog.h"
+#include "core/QVXForm_Tns.h"
+
+#include "TestEnvironment.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/PageControl.h"
+#include "platform/widgets/SpinEdit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+// Every window of the program opened as a user opens it, on the demo schema, with the main window at
+// 1280 by 800 and the default font: each page of each window shows the whole text of its controls.
+class ReadableWindows : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        sandbox::ServerOptions o;
+        o.seedDemo = true;
+        demo = sandbox::Server::create(o);
+        demo->registerAs(QStringLiteral("geom_demo"));
+        names.append(QStringLiteral("geom_demo"));
+        window->resize(1280, 800);
+        window->show();
+        conn = addConnection(QStringLiteral("Demo"), db(QStringLiteral("geom_demo")), QStringLiteral("SCOTT"));
+        select(conn);
+        connectSelected(QStringLiteral("scott"));
+        ASSERT_TRUE(conn->IsConnected());
+        // The windows the program makes at start-up, in its order.
+        QvxProgramForm = new TQvxProgramForm();
+        QvxScheduleForm = new TQvxScheduleForm();
+        QVXScheduleRepeatinDialog = new TQVXScheduleRepeatinDialog();
+        QVXJobForm = new TQVXJobForm();
+        QVXJobWizardForm = new TQVXJobWizardForm();
+        FormIntervalCheck = new TFormIntervalCheck();
+        FormSQLView = new TFormSQLView();
+        DialogSchedDepend = new TDialogSchedDepend();
+        FormJobStat = new TFormJobStat();
+        FrmPurgeLog = new TFrmPurgeLog();
+        FrmExecWizard = new TFrmExecWizard();
+    }
+    void TearDown() override
+    {
+        delete FrmExecWizard;
+        delete FrmPurgeLog;
+        delete FormJobStat;
+        delete DialogSchedDepend;
+        delete FormSQLView;
+        delete FormIntervalCheck;
+        delete QVXJobWizardForm;
+        delete QVXJobForm;
+        delete QVXScheduleRepeatinDialog;
+        delete QvxScheduleForm;
+        delete QvxProgramForm;
+        delete FormHelp;
+        MainWindowFixture::TearDown();
+    }
+
+    TTreeNode* nodeAt(const QString& path)
+    {
+        TTreeNode* n = window->FindNodeByObject(conn);
+        for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+            n = child(n, part);
+        return n;
+    }
+    void selectNode(const QString& path)
+    {
+        TTreeNode* n = nodeAt(path);
+        ASSERT_TRUE(n) << path.toStdString();
+        window->TVMain()->SetSelected(n);
+        QApplication::processEvents();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    // The window's faults, on every page that its page controls let the user reach: each page whose
+    // tab is shown, and the page on show where the tabs are hidden.
+    void explore(QWidget* w, const QString& state, QSet<QTabWidget*> done = {})
+    {
+        settle();
+        for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisible() || done.contains(tabs) || !tabs->tabBar()->isVisible())
+                continue;
+            done.insert(tabs);
+            auto* pc = qobject_cast<TPageControl*>(tabs);
+            const int was = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (!tabs->isTabVisible(i))
+                    continue;
+                if (pc)
+                    pc->SetActivePage(tabs->widget(i));
+                else
+                    tabs->setCurrentIndex(i);
+                explore(w, state + QStringLiteral(" / ") + tabs->tabText(i), done);
+            }
+            if (pc)
+                pc->SetActivePage(tabs->widget(was));
+            else
+                tabs->setCurrentIndex(was);
+            return;
+        }
+        for (const QString& f : readable::faults(w))
+            if (!seen.contains(f)) {
+                seen.insert(f);
+                found << state + QStringLiteral(": ") + f;
+            }
+    }
+
+    // An answer for a dialog opened through the modal seam: it is shown, looked at (after the
+    // preparation given) and closed without saving.
+    ModalAnswer lookAt(const QString& state, std::function<void(QDialog*)> prepare = {})
+    {
+        ModalAnswer a;
+        a.result = mrCancel;
+        a.action = [this, state, prepare](QDialog* d) {
+            d->show();
+            settle();
+            if (prepare)
+                prepare(d);
+            explore(d, state);
+            d->hide();
+        };
+        return a;
+    }
+
+    std::shared_ptr<sandbox::Server> demo;
+    TORAConnection* conn = nullptr;
+    QStringList found;
+    QSet<QString> seen;
+};
+
+} // namespace
+
+TEST_F(ReadableWindows, MainWindowPages)
+{
+    for (const char* path :
+         {"", "Jobs", "Jobs/J_STATS", "Programs", "Programs/P_ARCHIVE", "Schedules", "Schedules/S_WORKDAYS"}) {
+        selectNode(QString::fromLatin1(path));
+        explore(window.get(), QStringLiteral("main window ") + QString::fromLatin1(path));
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ReadableWindows, JobDialogAndWizard)
+{
+    for (const char* job : {"J_STATS", "J_ARCHIVE", "J_BACKUP", "J_ONCE", "J_FAILING", "J_CLEANUP"}) {
+        ModalService::pushAnswer(lookAt(QStringLiteral("Edit Job ") + QString::fromLatin1(job)));
+        window->EditJob(QString::fromLatin1(job));
+    }
+    ModalService::pushAnswer(lookAt(QStringLiteral("Create New Job")));
+    window->NewJob();
+    ModalService::pushAnswer(lookAt(QStringLiteral("job wizard"), [this](QDialog*) {
+        for (int step = 0; step < 2; ++step) {
+            explore(QVXJobWizardForm, QStringLiteral("job wizard step %1").arg(step + 1));
+            QVXJobWizardForm->NextStep();
+        }
+    }));
+    window->NewJobByWizard();
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ReadableWindows, ScheduleRepeatAndIntervalCheck)
+{
+    selectNode(QStringLiteral("Schedules"));
+    for (const char* schedule : {"S_WORKDAYS", "S_ONCE"}) {
+        ModalService::pushAnswer(lookAt(QStringLiteral("Edit Schedule ") + QString::fromLatin1(schedule)));
+        window->EditSchedule(QString::fromLatin1(schedule));
+    }
+    // The repeat dialog, opened from the schedule dialog's own button.
+    ModalService::pushAnswer(lookAt(QStringLiteral("Edit Schedule S_NIGHTLY"), [](QDialog*) {
+        QvxScheduleForm->FrameSchedule1->SBShowRepeatIntervaldialog->click();
+    }));
+    ModalService::pushAnswer(lookAt(QStringLiteral("Repeating Interval")));
+    window->EditSchedule(QStringLiteral("S_NIGHTLY"));
+    // The interval check with a month of six weeks in its grid.
+    ModalService::pushAnswer(lookAt(QStringLiteral("Check Interval"), [](QDialog* d) {
+        d->findChild<QToolButton*>(QStringLiteral("SBeval"))->click();
+        d->findChild<TSpinEdit*>(QStringLiteral("SPYear"))->SetValue(2027);
+        d->findChild<TSpinEdit*>(QStringLiteral("SPMonth"))->SetValue(1);
+    }));
+    window->CheckScheduleIntervals(QStringLiteral("S_WORKDAYS"));
+    ModalService::pushAnswer(lookAt(QStringLiteral("Create New Schedule")));
+    window->NewSchedule();
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ReadableWindows, ProgramDialogAndExecutableWizard)
+{
+    for (const char* program : {"P_ARCHIVE", "P_BACKUP", "P_CLEANUP"}) {
+        ModalService::pushAnswer(lookAt(QStringLiteral("Edit Program ") + QString::fromLatin1(program)));
+        window->EditProgram(QString::fromLatin1(program));
+    }
+    ModalService::pushAnswer(lookAt(QStringLiteral("Create New Program"),
+                                    [](QDialog*) { QvxProgramForm->Frameprogram1->SBBrowse->click(); }));
+    ModalService::pushAnswer(lookAt(QStringLiteral("Executable File Wizard")));
+    window->NewProgram();
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ReadableWindows, SideWindows)
+{
+    selectNode(QStringLiteral("Jobs/J_CLEANUP"));
+    ModalService::pushAnswer(lookAt(QStringLiteral("dependency chart of J_CLEANUP")));
+    window->ShowObjectDependencies();
+    selectNode(QStringLiteral("Jobs/J_LOAD"));
+    ModalService::pushAnswer(lookAt(QStringLiteral("Job Statistics of J_LOAD"), [](QDialog*) {
+        FormJobStat->RunAnalyze();
+        FormJobStat->ReadLog();
+    }));
+    window->ShowJobStatistics(0);
+    ModalService::pushAnswer(
+        lookAt(QStringLiteral("Purge Job Log of J_LOAD"), [](QDialog*) { FrmPurgeLog->TMStartTimer(); }));
+    window->PMIPurgeLogClick();
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ReadableWindows, ConnectionTnsScriptHelpAndAbout)
+{
+    ModalService::pushAnswer(lookAt(QStringLiteral("Connection dialog")));
+    window->AddNewConnection();
+
+    const QString tns = QDir(kalyx::test::homeDir()).filePath(QStringLiteral("tnsnames.ora"));
+    QFile f(tns);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ORCL = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = db)(PORT = 1521)))\n");
+    f.close();
+    TFormTNSNames picker;
+    picker.PrepareForm(tns);
+    picker.show();
+    explore(&picker, QStringLiteral("TNS names"));
+    picker.hide();
+
+    ModalService::pushAnswer(lookAt(QStringLiteral("SQL view")));
+    window->ShowSQLScript();
+
+    ShowHelpRTF(QStringLiteral("About-Local-External-Jobs.rtf"));
+    ASSERT_TRUE(FormHelp);
+    explore(FormHelp, QStringLiteral("Help"));
+    FormHelp->hide();
+
+    window->AboutKalyx1Click();
+    ASSERT_TRUE(FormSplash);
+    explore(FormSplash, QStringLiteral("About"));
+    delete FormSplash;
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
