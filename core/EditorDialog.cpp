@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QLayout>
+#include <QTabBar>
 
 TEditorDialog::TEditorDialog(QWidget* parent) : QDialog(parent) {}
 
@@ -22,8 +23,10 @@ int TEditorDialog::Execute()
     AllowCloseWindow = true;
     setResult(mrNone);
     RunGuarded([this]() { FormShow(); });
+    focusFirstField();
     fitToContent();
     centreOnMainWindow();
+    m_centreWhenShown = true;
     const int r = ModalService::execDialog(this);
     return r == mrOk && m_saved ? mrOk : mrCancel;
 }
@@ -73,6 +76,50 @@ void TEditorDialog::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+namespace {
+bool takesTabFocus(const QWidget* w, const QWidget* window)
+{
+    return w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window);
+}
+} // namespace
+
+QWidget* TEditorDialog::PlaceInTabOrder(QWidget* after, QWidget* frame)
+{
+    QList<QWidget*> controls;
+    for (QWidget* w = frame->nextInFocusChain(); w != frame && frame->isAncestorOf(w); w = w->nextInFocusChain())
+        if (w->focusPolicy() != Qt::NoFocus)
+            controls.append(w);
+    for (QWidget* w : controls) {
+        setTabOrder(after, w);
+        after = w;
+    }
+    return after;
+}
+
+void TEditorDialog::focusFirstField()
+{
+    // Each opening starts on the first field, whichever control had the focus when it last closed;
+    // page tabs are no field.
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        const QWidget* target = w->focusProxy() ? w->focusProxy() : w;
+        if (takesTabFocus(w, this) && !qobject_cast<const QTabBar*>(target)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void TEditorDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Once shown, the window knows its final size and the frame the system gives it: it is placed
+    // again, so that the first opening is centred like every later one.
+    if (m_centreWhenShown) {
+        m_centreWhenShown = false;
+        centreOnMainWindow();
+    }
+}
+
 void TEditorDialog::fitToContent()
 {
     // Style sheets and fonts take effect on polishing: only then do the controls know what they
@@ -80,6 +127,12 @@ void TEditorDialog::fitToContent()
     ensurePolished();
     if (!layout())
         return;
+    // A hidden window does not redo its layouts: what was added or changed since it was last shown
+    // (frames made in code, captions, bold fonts) is measured afresh.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->updateGeometry();
+    for (QLayout* l : findChildren<QLayout*>())
+        l->invalidate();
     layout()->activate();
     const QSize need = layout()->totalMinimumSize();
     if (minimumWidth() < need.width() || minimumHeight() < need.height())
@@ -96,7 +149,7 @@ void TEditorDialog::centreOnMainWindow()
     if (!main)
         return;
     const QRect frame = main->frameGeometry();
-    QRect own = geometry();
+    QRect own = frameGeometry();
     own.moveCenter(frame.center());
     move(own.topLeft());
 }

@@ -125,6 +125,13 @@ TQVXJobForm::TQVXJobForm(QWidget* parent) : TEditorDialog(parent), m_ui(std::mak
     FrameRepeat1 = new TFrameRepeat(TRepeatFrameHost::JobDialog, m_ui->FrameRepeatHolder);
     FrameRepeat1->setObjectName(QStringLiteral("FrameRepeat1"));
     m_ui->layoutFrameRepeatHolder->addWidget(FrameRepeat1);
+    // The frames made here are reached by Tab where they stand on their pages.
+    PlaceInTabOrder(CBProgramName, Frameprogram1);
+    QWidget* lastOfSchedule = CBNamedSchedules;
+    for (QWidget* w : FrameSchedule1->findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus)
+            lastOfSchedule = w;
+    PlaceInTabOrder(lastOfSchedule, FrameRepeat1);
     // The frame's page changes only through the job type.
     Frameprogram1->PGProgram->SetTabsShown(false);
     // Only the run-once / repeat choice, the dates and the interval label are shown here.

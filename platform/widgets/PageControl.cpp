@@ -55,6 +55,8 @@ bool TPageControl::TabVisible(QWidget* page) const
 void TPageControl::SetTabsShown(bool shown)
 {
     tabBar()->setHidden(!shown);
+    // Hidden tabs take no focus: Tab would otherwise stop at the control and go nowhere.
+    setFocusPolicy(shown ? Qt::TabFocus : Qt::NoFocus);
 }
 
 bool TPageControl::event(QEvent* event)

@@ -9,6 +9,7 @@
 #include "mainwindow/QVXSQLViewDialog.h"
 #include "mainwindow/QVXSplash.h"
 #include "mainwindow/QVX_JobStatistics.h"
+#include "mainwindow/TreeImages.h"
 
 #include "editors/QVXFrameExecutableWizard.h"
 #include "editors/QVXIntervalCheck.h"
@@ -34,6 +35,7 @@
 #include <QFile>
 #include <QSet>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -278,4 +280,177 @@ TEST_F(ReadableWindows, ConnectionTnsScriptHelpAndAbout)
     explore(FormSplash, QStringLiteral("About"));
     delete FormSplash;
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace {
+
+// The controls a user reaches with Tab in a shown window: visible, enabled, taking Tab focus; a
+// control that hands its focus on counts as the one it hands it to.
+QList<QWidget*> tabStops(QWidget* window)
+{
+    QList<QWidget*> r;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->window() == window && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+            !w->focusProxy())
+            r << w;
+    return r;
+}
+
+// Of exclusive radio buttons Tab stops at one; the arrows move within them.
+bool reached(QWidget* w, const QSet<QWidget*>& visited)
+{
+    if (visited.contains(w))
+        return true;
+    if (qobject_cast<QRadioButton*>(w))
+        for (QWidget* sibling : w->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (visited.contains(sibling))
+                return true;
+    return false;
+}
+
+} // namespace
+
+// Every dialog opens with the focus on its first field, each time it opens, and Tab goes round
+// every control of the page and back to where it began.
+TEST_F(ReadableWindows, TabReachesEveryControlAndEachOpeningStartsOnTheFirstField)
+{
+    struct Case
+    {
+        const char* dialog;
+        const char* firstField;
+        std::function<void()> open;
+        std::function<void(QDialog*)> prepare;
+    };
+    selectNode(QStringLiteral("Jobs/J_LOAD"));
+    const Case cases[] = {
+        {"Create New Job", "EDJobName", [this] { window->NewJob(); }, {}},
+        {"Edit Job J_ARCHIVE", "EDJobDesc", [this] { window->EditJob(QStringLiteral("J_ARCHIVE")); }, {}},
+        {"Edit Job J_STATS scheduling page", "EDJobDesc", [this] { window->EditJob(QStringLiteral("J_STATS")); },
+         [](QDialog*) { QVXJobForm->PGJob->SetActivePage(QVXJobForm->TBJobScheduling); }},
+        {"job wizard", "EDJobName", [this] { window->NewJobByWizard(); }, {}},
+        {"Create New Schedule", "EDScheduleName", [this] { window->NewSchedule(); }, {}},
+        {"Create New Schedule again", "EDScheduleName", [this] { window->NewSchedule(); }, {}},
+        {"Edit Schedule S_WORKDAYS",
+         "EDScheduleDesc",
+         [this] { window->EditSchedule(QStringLiteral("S_WORKDAYS")); },
+         {}},
+        {"Create New Program", "EDProgramName", [this] { window->NewProgram(); }, {}},
+        {"Edit Program P_BACKUP", "EDProgramDesc", [this] { window->EditProgram(QStringLiteral("P_BACKUP")); }, {}},
+        {"Check Interval", "SPMaxPeriod", [this] { window->CheckJobIntervals(QStringLiteral("J_STATS")); }, {}},
+        {"Purge Job Log", "SPEditDays", [this] { window->PMIPurgeLogClick(); }, {}},
+        {"Connection dialog", "EDConnectionName", [this] { window->AddNewConnection(); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        ModalAnswer a;
+        a.result = mrCancel;
+        a.action = [&c](QDialog* d) {
+            d->show();
+            QApplication::setActiveWindow(d);
+            settle();
+            QWidget* start = QApplication::focusWidget();
+            EXPECT_EQ(start ? start->objectName() : QString(), QString::fromLatin1(c.firstField));
+            if (c.prepare) {
+                c.prepare(d);
+                settle();
+                start = QApplication::focusWidget();
+            }
+            ASSERT_TRUE(start);
+            QSet<QWidget*> visited{start};
+            QWidget* at = start;
+            for (int i = 0; i < 200; ++i) {
+                QTest::keyClick(at, Qt::Key_Tab);
+                at = QApplication::focusWidget();
+                if (!at || at == start)
+                    break;
+                visited.insert(at);
+            }
+            EXPECT_EQ(at, start) << "Tab does not come back to " << readable::pathOf(start, d).toStdString()
+                                 << ", it stops at " << (at ? readable::pathOf(at, d).toStdString() : "nothing");
+            QStringList missed;
+            for (QWidget* w : tabStops(d))
+                if (!reached(w, visited))
+                    missed << readable::pathOf(w, d);
+            EXPECT_TRUE(missed.isEmpty()) << missed.join(QLatin1Char('\n')).toStdString();
+            // The next opening must not start where this one ended.
+            if (at)
+                at->setFocus();
+            d->hide();
+        };
+        ModalService::pushAnswer(a);
+        c.open();
+    }
+}
+
+// The first opening of each window, before it has ever been shown, is centred on the main window
+// as it is at last shown: its size is settled before it is placed.
+TEST_F(ReadableWindows, FirstOpeningIsCentredOnTheMainWindow)
+{
+    selectNode(QStringLiteral("Jobs/J_LOAD"));
+    const struct
+    {
+        const char* dialog;
+        std::function<void()> open;
+    } cases[] = {
+        {"Create New Job", [this] { window->NewJob(); }},
+        {"job wizard", [this] { window->NewJobByWizard(); }},
+        {"Create New Schedule", [this] { window->NewSchedule(); }},
+        {"Create New Program", [this] { window->NewProgram(); }},
+        {"Check Interval", [this] { window->CheckJobIntervals(QStringLiteral("J_STATS")); }},
+        {"Job Statistics", [this] { window->ShowJobStatistics(0); }},
+        {"Purge Job Log", [this] { window->PMIPurgeLogClick(); }},
+    };
+    const QPoint centre = window->frameGeometry().center();
+    for (const auto& c : cases) {
+        ModalAnswer a;
+        a.result = mrCancel;
+        a.action = [&c, centre](QDialog* d) {
+            d->show();
+            settle();
+            const QPoint shown = d->frameGeometry().center();
+            EXPECT_LE((shown - centre).manhattanLength(), 1)
+                << c.dialog << " centred at " << shown.x() << "," << shown.y() << ", the main window at " << centre.x()
+                << "," << centre.y();
+            d->hide();
+        };
+        ModalService::pushAnswer(a);
+        c.open();
+    }
+}
+
+// The job log shows each run's state as the icon the jobs grid uses for it, in its STATUS column.
+TEST_F(ReadableWindows, JobLogShowsStateIconsInItsStatusColumn)
+{
+    selectNode(QStringLiteral("Jobs/J_LOAD"));
+    ModalAnswer a;
+    a.result = mrCancel;
+    a.action = [](QDialog*) {
+        FormJobStat->ReadLog();
+        auto* grid = FormJobStat->findChild<TDBGrid*>(QStringLiteral("DBGridLog"));
+        ASSERT_TRUE(grid);
+        int status = -1;
+        for (int c = 0; c < grid->ColumnCount(); ++c)
+            if (grid->ColumnFieldName(c) == QLatin1String("STATUS"))
+                status = c;
+        ASSERT_GE(status, 0);
+        const QVector<QIcon> images = CreateTreeImages();
+        QSet<QString> states;
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            const QString state = grid->model()->index(r, status).data().toString();
+            const QVariant icon = grid->model()->index(r, status).data(Qt::DecorationRole);
+            for (int c = 0; c < grid->ColumnCount(); ++c)
+                if (c != status)
+                    EXPECT_FALSE(grid->model()->index(r, c).data(Qt::DecorationRole).isValid()) << "column " << c;
+            ASSERT_TRUE(icon.canConvert<QIcon>()) << state.toStdString();
+            EXPECT_EQ(icon.value<QIcon>().pixmap(16, 16).toImage(),
+                      images.value(JobStateImageIndex(StrToJobState(state))).pixmap(16, 16).toImage())
+                << state.toStdString();
+            states << state;
+        }
+        // The demo's nightly load both succeeded and failed.
+        EXPECT_TRUE(states.contains(QStringLiteral("SUCCEEDED")) && states.contains(QStringLiteral("FAILED")))
+            << QStringList(states.values()).join(QLatin1Char(',')).toStdString();
+    };
+    ModalService::pushAnswer(a);
+    window->ShowJobStatistics(1);
 }
