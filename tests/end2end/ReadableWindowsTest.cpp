@@ -358,12 +358,14 @@ TEST_F(ReadableWindows, TabReachesEveryControlAndEachOpeningStartsOnTheFirstFiel
             ASSERT_TRUE(start);
             QSet<QWidget*> visited{start};
             QWidget* at = start;
+            QWidget* last = start;
             for (int i = 0; i < 200; ++i) {
                 QTest::keyClick(at, Qt::Key_Tab);
                 at = QApplication::focusWidget();
                 if (!at || at == start)
                     break;
                 visited.insert(at);
+                last = at;
             }
             EXPECT_EQ(at, start) << "Tab does not come back to " << readable::pathOf(start, d).toStdString()
                                  << ", it stops at " << (at ? readable::pathOf(at, d).toStdString() : "nothing");
@@ -373,8 +375,7 @@ TEST_F(ReadableWindows, TabReachesEveryControlAndEachOpeningStartsOnTheFirstFiel
                     missed << readable::pathOf(w, d);
             EXPECT_TRUE(missed.isEmpty()) << missed.join(QLatin1Char('\n')).toStdString();
             // The next opening must not start where this one ended.
-            if (at)
-                at->setFocus();
+            last->setFocus();
             d->hide();
         };
         ModalService::pushAnswer(a);
