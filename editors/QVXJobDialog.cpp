@@ -153,6 +153,9 @@ TQVXJobForm::TQVXJobForm(QWidget* parent) : TEditorDialog(parent), m_ui(std::mak
     SPJobPriority->SetMinValue(1);
     SPJobPriority->SetMaxValue(5);
     SPJobPriority->SetValue(3);
+    // The server refuses a limit or priority outside these ranges only after the job is made.
+    for (TSpinEdit* s : {SPMaxRuns, SPMaxFailures, SPJobPriority})
+        s->SetStrictRange(true);
 
     // FormCreate
     FDialogMode = gdmNew;

@@ -49,6 +49,7 @@ TFrmPurgeLog::TFrmPurgeLog(QWidget* parent)
     m_ui->SPEditDays->SetMinValue(0);
     m_ui->SPEditDays->SetMaxValue(999);
     m_ui->SPEditDays->SetValue(30);
+    m_ui->SPEditDays->SetStrictRange(true);
     m_ui->SBPurge->setEnabled(false);
     m_TMStart->setInterval(100);
     m_TMStart->setSingleShot(true);

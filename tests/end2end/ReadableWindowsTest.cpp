@@ -455,3 +455,60 @@ TEST_F(ReadableWindows, JobLogShowsStateIconsInItsStatusColumn)
     ModalService::pushAnswer(a);
     window->ShowJobStatistics(1);
 }
+
+// Each spin edit of each window keeps to the range its window gives it: a number outside it cannot
+// be typed, or (the repeat pages, which read it as typed) leaves the page incomplete.
+TEST_F(ReadableWindows, EverySpinEditKeepsToItsRange)
+{
+    auto spin = [](QWidget* w, const char* name) { return w->findChild<TSpinEdit*>(QString::fromLatin1(name)); };
+    const struct
+    {
+        QWidget* window;
+        const char* spin;
+        int min, max;
+    } strict[] = {
+        {QVXJobForm, "SPMaxRuns", 0, 1000000},      {QVXJobForm, "SPMaxFailures", 0, 1000000},
+        {QVXJobForm, "SPJobPriority", 1, 5},        {QVXJobWizardForm, "SPJobPriority", 1, 5},
+        {FormIntervalCheck, "SPMaxPeriod", 1, 100}, {FormIntervalCheck, "SPYear", 2000, 3000},
+        {FormIntervalCheck, "SPMonth", 1, 12},      {FrmPurgeLog, "SPEditDays", 0, 999},
+    };
+    for (const auto& c : strict) {
+        TSpinEdit* s = spin(c.window, c.spin);
+        ASSERT_TRUE(s) << c.spin;
+        SCOPED_TRACE(c.window->objectName().toStdString() + "/" + c.spin);
+        EXPECT_EQ(s->MinValue(), c.min);
+        EXPECT_EQ(s->MaxValue(), c.max);
+        auto* edit = s->findChild<QLineEdit*>();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::number(c.max + 1));
+        EXPECT_LE(s->Value(), c.max) << s->Text().toStdString();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::number(c.min - 1));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(s, &out);
+        EXPECT_EQ(s->Value(), c.min) << s->Text().toStdString();
+    }
+    for (TFrameRepeat* frame :
+         {QVXScheduleRepeatinDialog->FrameRepeat1, QVXJobForm->FrameRepeat1, QVXJobWizardForm->FrameRepeat1}) {
+        const struct
+        {
+            QWidget* page;
+            TSpinEdit* spin;
+        } pages[] = {{frame->TBDaily, frame->SEDailyRepeatInterval},
+                     {frame->TBWeekly, frame->SEWeeklyRepeatInterval},
+                     {frame->TBSimplePeriod, frame->SPSimpleInterval}};
+        frame->PresetAsNewInterval();
+        for (const auto& p : pages) {
+            SCOPED_TRACE(p.spin->objectName().toStdString());
+            EXPECT_EQ(p.spin->MinValue(), 1);
+            EXPECT_EQ(p.spin->MaxValue(), 999);
+            frame->PGCPeriod->setCurrentWidget(p.page);
+            EXPECT_TRUE(frame->IsOK());
+            auto* edit = p.spin->findChild<QLineEdit*>();
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("1000"));
+            EXPECT_TRUE(p.spin->Value() <= 999 || !frame->IsOK()) << p.spin->Text().toStdString();
+            p.spin->SetValue(1);
+        }
+    }
+}
