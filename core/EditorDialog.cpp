@@ -7,7 +7,9 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QLayout>
+#include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
 
 TEditorDialog::TEditorDialog(QWidget* parent) : QDialog(parent) {}
 
@@ -99,14 +101,21 @@ QWidget* TEditorDialog::PlaceInTabOrder(QWidget* after, QWidget* frame)
 void TEditorDialog::focusFirstField()
 {
     // Each opening starts on the first field, whichever control had the focus when it last closed;
-    // page tabs are no field.
+    // page tabs and push buttons are no field, but a window of buttons only starts on its first.
+    QWidget* firstControl = nullptr;
     for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
         const QWidget* target = w->focusProxy() ? w->focusProxy() : w;
-        if (takesTabFocus(w, this) && !qobject_cast<const QTabBar*>(target)) {
+        if (!takesTabFocus(w, this) || qobject_cast<const QTabBar*>(target))
+            continue;
+        if (!qobject_cast<const QPushButton*>(target) && !qobject_cast<const QToolButton*>(target)) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }
+        if (!firstControl)
+            firstControl = w;
     }
+    if (firstControl)
+        firstControl->setFocus(Qt::TabFocusReason);
 }
 
 void TEditorDialog::showEvent(QShowEvent* event)

@@ -339,6 +339,16 @@ TEST_F(ReadableWindows, TabReachesEveryControlAndEachOpeningStartsOnTheFirstFiel
         {"Check Interval", "SPMaxPeriod", [this] { window->CheckJobIntervals(QStringLiteral("J_STATS")); }, {}},
         {"Purge Job Log", "SPEditDays", [this] { window->PMIPurgeLogClick(); }, {}},
         {"Connection dialog", "EDConnectionName", [this] { window->AddNewConnection(); }, {}},
+        {"Repeating Interval",
+         "TPDaily",
+         [] {
+             QVXScheduleRepeatinDialog->FrameRepeat1->PresetAsNewInterval();
+             QVXScheduleRepeatinDialog->Execute();
+         },
+         {}},
+        {"Executable File Wizard", "CheckBox1", [] { FrmExecWizard->Execute(); }, {}},
+        {"Job Statistics", "DTStart", [this] { window->ShowJobStatistics(0); }, {}},
+        {"SQL view", "SynMemoSQL", [this] { window->ShowSQLScript(); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog);
@@ -357,15 +367,17 @@ TEST_F(ReadableWindows, TabReachesEveryControlAndEachOpeningStartsOnTheFirstFiel
             }
             ASSERT_TRUE(start);
             QSet<QWidget*> visited{start};
+            // A date or time picker takes Tab from section to section before it lets go.
             QWidget* at = start;
             QWidget* last = start;
-            for (int i = 0; i < 200; ++i) {
+            for (int i = 0; i < 300; ++i) {
                 QTest::keyClick(at, Qt::Key_Tab);
                 at = QApplication::focusWidget();
-                if (!at || at == start)
+                if (!at || (at == start && last != start))
                     break;
                 visited.insert(at);
-                last = at;
+                if (at != start)
+                    last = at;
             }
             EXPECT_EQ(at, start) << "Tab does not come back to " << readable::pathOf(start, d).toStdString()
                                  << ", it stops at " << (at ? readable::pathOf(at, d).toStdString() : "nothing");
