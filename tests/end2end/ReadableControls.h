@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/Calendar.h"
+#include "platform/widgets/DBEditGrid.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -18,6 +19,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolButton>
 
 // Which shown controls of a window are narrower or lower than their text needs at the font they
@@ -83,6 +85,29 @@ inline void checkTabBar(const QTabBar* bar, const QString& path, QStringList& fa
                           .arg(r.x())
                           .arg(sizeText(need), sizeText(bar->size()));
     }
+}
+
+// The cells of an editing grid show their whole text: an argument's value or default is not elided.
+inline void checkCells(const QAbstractItemView* grid, const QString& path, QStringList& faults)
+{
+    const auto* table = qobject_cast<const QTableView*>(grid);
+    if (!table || !grid->model())
+        return;
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (table->isColumnHidden(c))
+                continue;
+            const QString text = grid->model()->index(r, c).data().toString();
+            const int need = grid->fontMetrics().horizontalAdvance(text) + margin;
+            if (table->columnWidth(c) < need)
+                faults << QStringLiteral("%1 row %2 column \"%3\": \"%4\" in %5, needs %6")
+                              .arg(path)
+                              .arg(r)
+                              .arg(grid->model()->headerData(c, Qt::Horizontal).toString(), text)
+                              .arg(table->columnWidth(c))
+                              .arg(need);
+        }
 }
 
 inline void checkHeader(const QHeaderView* header, const QString& path, QStringList& faults)
@@ -183,6 +208,8 @@ inline QStringList faults(QWidget* root)
             checkTabBar(bar, path, out);
             continue;
         }
+        if (auto* grid = qobject_cast<TDBEditGrid*>(w))
+            checkCells(grid, path, out);
         if (auto* header = qobject_cast<QHeaderView*>(w)) {
             checkHeader(header, path, out);
             continue;

@@ -51,6 +51,9 @@ protected:
         sandbox::ServerOptions o;
         o.seedDemo = true;
         demo = sandbox::Server::create(o);
+        // A default longer than a word, as a path or an expression is.
+        demo->storageExec(QStringLiteral("UPDATE SB_PROGRAM_ARGS SET DEFAULT_VALUE = '/u01/archive/orders' WHERE "
+                                         "OWNER = 'SCOTT' AND PROGRAM_NAME = 'P_ARCHIVE' AND ARGUMENT_POSITION = 2"));
         demo->registerAs(QStringLiteral("geom_demo"));
         names.append(QStringLiteral("geom_demo"));
         window->resize(1280, 800);
