@@ -366,9 +366,66 @@ TByDate::TByDate(const QString& frequency) : TByElement(frequency)
     FName = QStringLiteral("BYDATE");
 }
 
+namespace {
+
+// The length of a shift or a span: a number of days (D) or weeks (W), one day to a year.
+bool isDateShiftLength(QStringView text)
+{
+    if (text.size() < 2)
+        return false;
+    const QChar unit = asciiUpper(text.back());
+    if (unit != u'D' && unit != u'W')
+        return false;
+    const QStringView number = text.chopped(1);
+    for (QChar c : number) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    int n = 0;
+    if (!strictToInt(number, &n))
+        return false;
+    const qint64 days = unit == u'W' ? qint64(n) * 7 : n;
+    return days >= 1 && days <= 366;
+}
+
+// What may follow the date: an offset, "+" or "-" with or without "OFFSET:", or a span, "+", "-"
+// or "^" with "SPAN:"; each with its length. Empty: the date alone.
+bool isDateShift(QStringView suffix)
+{
+    if (suffix.isEmpty())
+        return true;
+    const QChar sign = suffix.front();
+    if (sign != u'+' && sign != u'-' && sign != u'^')
+        return false;
+    QStringView rest = suffix.mid(1);
+    const QString upper = asciiUpper(rest.toString());
+    if (upper.startsWith(QLatin1String("SPAN:")))
+        return isDateShiftLength(rest.mid(5));
+    if (sign == u'^')
+        return false;
+    if (upper.startsWith(QLatin1String("OFFSET:")))
+        rest = rest.mid(7);
+    return isDateShiftLength(rest);
+}
+
+} // namespace
+
+bool TByDate::IsShifted(const QString& item)
+{
+    return item.indexOf(u'+') >= 0 || item.indexOf(u'-') >= 0 || item.indexOf(u'^') >= 0;
+}
+
 void TByDate::SetItemAsUniversalStringExpr(int Index, const QString& Value)
 {
-    const QStringView v(Value);
+    // The date, then an offset or a span: 0310+SPAN:3D, 0301-OFFSET:1D, 20261224-2D.
+    qsizetype shiftAt = 0;
+    while (shiftAt < Value.size() && Value.at(shiftAt) >= u'0' && Value.at(shiftAt) <= u'9')
+        ++shiftAt;
+    if (shiftAt < Value.size() && !TByDate::IsShifted(Value.mid(shiftAt, 1)))
+        throw Exception(QStringLiteral("Invalid date format! It must be MMDD or YYYYMMDD."));
+    if (shiftAt < Value.size() && !isDateShift(QStringView(Value).mid(shiftAt)))
+        throw Exception(QStringLiteral("Invalid date offset or span! It must be like +OFFSET:2D, -1W or +SPAN:3D."));
+    const QStringView v = QStringView(Value).left(shiftAt);
     int year = 0, month = 0, day = 0;
     if (v.size() == 4) {
         // A year with February 29, so that the short form accepts it.
@@ -584,6 +641,20 @@ TClndrParseResult TOraCalendarParser::ParseClndrExpression(const QString& ClndrE
     return result;
 }
 
+bool TOraCalendarParser::HasFreqClause(const QString& ClndrEpression)
+{
+    // The first FREQ clause decides, as in parse().
+    for (const QString& clause : splitDelimited(normalise(ClndrEpression), u';')) {
+        const qsizetype eq = clause.indexOf(u'=');
+        if (eq < 0 || QStringView(clause).left(eq) != KeywordNames[kwFreq])
+            continue;
+        QString value = clause.mid(eq + 1);
+        value.replace(u'~', u' ');
+        return !trimTrailingWhite(value).isEmpty();
+    }
+    return false;
+}
+
 TClndrParseResult TOraCalendarParser::parse(const QString& text)
 {
     const QStringList clauses = splitDelimited(normalise(text), u';');
@@ -660,6 +731,12 @@ TClndrParseResult TOraCalendarParser::parse(const QString& text)
     // a frequency that counts no days within a month or a year).
     if (std::find(ClndrFreqNames.begin(), ClndrFreqNames.end(), FFreq) == ClndrFreqNames.end())
         keepAsTyped = true;
+    // The editor has no control for a shifted date or a span; the builder would keep it, but the
+    // whole text stays as typed.
+    for (const QString& item : ByDate.Values) {
+        if (TByDate::IsShifted(item))
+            keepAsTyped = true;
+    }
     const bool daysNumbered = FFreq == ClndrFreqNames[0] || FFreq == ClndrFreqNames[1];
     for (const QString& item : ByDay.Values) {
         if (isNumberedDayItem(item) && (!daysNumbered || item.startsWith(u'0')))

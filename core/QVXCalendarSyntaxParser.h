@@ -93,11 +93,14 @@ public:
     void SetItemAsUniversalStringExpr(int Index, const QString& Value) override;
 };
 
+// A date MMDD or YYYYMMDD, alone or with an offset (0301-OFFSET:1D) or a span (0310+SPAN:3D).
 class TByDate : public TByElement
 {
 public:
     explicit TByDate(const QString& frequency);
     void SetItemAsUniversalStringExpr(int Index, const QString& Value) override;
+    // Whether a stored item carries an offset or a span.
+    static bool IsShifted(const QString& item);
 };
 
 class TByMonthDay : public TByElement
@@ -157,6 +160,10 @@ public:
     TClndrEncodeResult BuildClndrExpression(QString& ClndrEpression) const;
 
     QString GetMainClauseAsString() const;
+
+    // Whether a text has a FREQ clause, as a parse would find it (without one it is taken as a
+    // PL/SQL date expression); checks nothing else and reports nothing.
+    static bool HasFreqClause(const QString& ClndrEpression);
 
     TClndrParseResult LastParseResult() const { return FLastParseResult; }
     const QString& Freq() const { return FFreq; }

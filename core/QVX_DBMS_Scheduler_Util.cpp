@@ -151,14 +151,22 @@ bool TDBMSScheduler::RunCall(const std::function<QString()>& buildCall, const QS
         return true;
     } catch (const EUnquotableName& e) {
         // Never dropped by an ignore flag: the user has to learn that nothing was done.
-        ShowOraError(headline, e);
+        ReportError(headline, e);
         return false;
     } catch (const std::exception& e) {
         if (ignore && ignore(ExceptionMessage(&e)))
             return true;
-        ShowOraError(headline, e);
+        ReportError(headline, e);
         return false;
     }
+}
+
+void TDBMSScheduler::ReportError(const QString& headline, const std::exception& e) const
+{
+    if (FErrorNote.isEmpty())
+        ShowOraError(headline, e);
+    else
+        ShowErrorText(headline, ExceptionMessage(&e) + QLatin1String("\n\n") + FErrorNote);
 }
 
 bool TDBMSScheduler::Sched_Set_AttributeNull(const QString& SchedulerObjectName, const QString& AttributeName,
@@ -315,10 +323,14 @@ bool TDBMSScheduler::Sched_Define_Program_Argument(const QString& Program_Name, 
         Default_Value.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + q(Default_Value) + QLatin1Char('\'');
     return RunCall(
         [&]() -> QString {
+            // The name is optional: an unnamed argument is defined without one.
+            const QString argumentName = Argument_Name.isEmpty()
+                                             ? QStringLiteral("NULL")
+                                             : QLatin1Char('\'') + q(QuoteArgName(Argument_Name)) + QLatin1Char('\'');
             return lines({
                 QStringLiteral(" sys.dbms_scheduler.define_program_argument(program_name => '%1', ")
                     .arg(q(QualifiedName(Program_Name))),
-                QStringLiteral("argument_name => '%1', ").arg(q(QuoteArgName(Argument_Name))),
+                QStringLiteral("argument_name => %1, ").arg(argumentName),
                 QStringLiteral("argument_position => %1, ").arg(Argument_Position),
                 QStringLiteral("argument_type => '%1', ").arg(q(Argument_Type)),
                 QStringLiteral("default_value => %1, ").arg(defaultValue),
@@ -501,14 +513,21 @@ bool TDBMSScheduler::sched_PurgeLog(const QString& JobName, int DaysKeep)
 namespace {
 const QString kJobInfo = QStringLiteral(
     "select REPEAT_INTERVAL CLNDR_EXPR, NVL(CAST(NEXT_RUN_DATE AS DATE), SYSDATE) NEXT_RUN_DATE, SCHEDULE_TYPE, "
-    "SCHEDULE_NAME, SCHEDULE_OWNER from USER_SCHEDULER_JOBS where JOB_NAME = :job_name");
-const QString kScheduleInfo =
-    QStringLiteral("select REPEAT_INTERVAL CLNDR_EXPR, START_DATE from USER_SCHEDULER_SCHEDULES where SCHEDULE_NAME = "
-                   ":schedule_name");
+    "SCHEDULE_NAME, SCHEDULE_OWNER, CAST(END_DATE AS DATE) END_DATE from USER_SCHEDULER_JOBS where JOB_NAME = "
+    ":job_name");
+const QString kScheduleInfo = QStringLiteral("select REPEAT_INTERVAL CLNDR_EXPR, START_DATE, END_DATE from "
+                                             "USER_SCHEDULER_SCHEDULES where SCHEDULE_NAME = :schedule_name");
 // A schedule of another owner, named by a job of the connected user.
 const QString kOtherOwnersScheduleInfo =
-    QStringLiteral("select REPEAT_INTERVAL CLNDR_EXPR, START_DATE from ALL_SCHEDULER_SCHEDULES where OWNER = :owner "
-                   "and SCHEDULE_NAME = :schedule_name");
+    QStringLiteral("select REPEAT_INTERVAL CLNDR_EXPR, START_DATE, END_DATE from ALL_SCHEDULER_SCHEDULES where OWNER "
+                   "= :owner and SCHEDULE_NAME = :schedule_name");
+
+// An empty date reads as 0, none.
+TDateTime dateOrNone(TSQLQuery* Q, const QString& field)
+{
+    const TField f = Q->FieldByName(field);
+    return f.IsNull() ? 0 : f.AsDateTime();
+}
 const QString kReadClientInfo =
     QStringLiteral("select TO_DATE( SYS_CONTEXT('USERENV','CLIENT_INFO' ), 'dd.mm.yyyy hh24.mi.ss') CAS from dual");
 } // namespace
@@ -518,7 +537,7 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
                                                     int max_Recocrd_Return, TDateTime& StartTime,
                                                     TArrayOfDateTime& Stamps, QString& ErrText,
                                                     QString& DerivedFromSchedule, bool OnlyGetInfo,
-                                                    TDateTime FirstSearchAfter)
+                                                    TDateTime FirstSearchAfter, TDateTime* EndTime)
 {
     ErrText.clear();
     DerivedFromSchedule.clear();
@@ -531,6 +550,7 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
     try {
         QString expression;
         TDateTime start = 0;
+        TDateTime end = 0;
         TEvaluateObjectType kind = EvaluateObjectType;
         QString scheduleName = ObjectNameOrCLNDREXPR;
         QString scheduleOwner;
@@ -554,6 +574,7 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
             } else {
                 expression = Q->FieldByName(QStringLiteral("CLNDR_EXPR")).AsString();
                 start = Q->FieldByName(QStringLiteral("NEXT_RUN_DATE")).AsDateTime();
+                end = dateOrNone(Q, QStringLiteral("END_DATE"));
             }
             Q->Close();
         }
@@ -573,6 +594,7 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
             start = Q->FieldByName(QStringLiteral("START_DATE")).AsDateTime();
             if (start <= 1.0)
                 start = kalyx::Clock::nowDateTime();
+            end = dateOrNone(Q, QStringLiteral("END_DATE"));
             Q->Close();
         } else if (kind == teotExpression) {
             expression = ObjectNameOrCLNDREXPR;
@@ -582,6 +604,8 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
         if (OnlyGetInfo) {
             ObjectNameOrCLNDREXPR = expression;
             StartTime = start;
+            if (EndTime && kind != teotExpression)
+                *EndTime = end;
             return true;
         }
 
@@ -621,6 +645,76 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
     } catch (const std::exception& e) {
         ErrText = ExceptionMessage(&e);
         result = false;
+    }
+    Q->Close();
+    return result;
+}
+
+bool IsSingleSqlExpression(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return false;
+    int depth = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        const QChar next = i + 1 < n ? text.at(i + 1) : QChar();
+        if (c == u'\'' || c == u'"') {
+            // A literal ('' stands for one apostrophe) or a quoted name, to its closing quote.
+            qsizetype j = i + 1;
+            for (;; ++j) {
+                if (j >= n)
+                    return false;
+                if (text.at(j) != c)
+                    continue;
+                if (c == u'\'' && j + 1 < n && text.at(j + 1) == u'\'') {
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+            i = j;
+        } else if ((c == u'q' || c == u'Q') && next == u'\'') {
+            return false;
+        } else if (c == u';' || c.unicode() == 0 || (c == u'-' && next == u'-') || (c == u'/' && next == u'*')) {
+            return false;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            if (--depth < 0)
+                return false;
+        }
+    }
+    return depth == 0;
+}
+
+bool TDBMSScheduler::sched_Evaluate_PLSQL_Expression(const QString& Expression, TDateTime& NextRunDate,
+                                                     bool& HasNextRun, QString& ErrText)
+{
+    ErrText.clear();
+    HasNextRun = false;
+    if (!IsSingleSqlExpression(Expression)) {
+        ErrText = QStringLiteral("The text is no single PL/SQL date expression: its parentheses and quotes must "
+                                 "close, and it may hold no \";\" and no comment.");
+        return false;
+    }
+    TSQLQuery* Q = QExec.get();
+    bool result = false;
+    try {
+        Q->Close();
+        // Sent as typed: a colon in the text is no bind marker.
+        Q->ParamCheck = false;
+        Q->Params().Clear();
+        Q->SQL = QStringList{QStringLiteral("select CAST((") + Expression +
+                             QStringLiteral(") AS DATE) NEXT_RUN_DATE from dual")};
+        OpenQuery(Q);
+        if (!Q->IsEmpty() && !Q->FieldByName(QStringLiteral("NEXT_RUN_DATE")).IsNull()) {
+            NextRunDate = Q->FieldByName(QStringLiteral("NEXT_RUN_DATE")).AsDateTime();
+            HasNextRun = true;
+        }
+        result = true;
+    } catch (const std::exception& e) {
+        ErrText = ExceptionMessage(&e);
     }
     Q->Close();
     return result;

@@ -56,6 +56,10 @@ public:
     bool LogSQLOnly() const { return FLogSQLOnly; }
     void SetLogSQLOnly(bool v) { FLogSQLOnly = v; }
     QString SQLText() const { return FSQLText; }
+    // Added below the server's message when a call fails, so a sequence that stops part-way can say
+    // what it has already done; the caller that sets it clears it after its sequence.
+    QString ErrorNote() const { return FErrorNote; }
+    void SetErrorNote(const QString& v) { FErrorNote = v; }
     TSQLQuery* Query() const { return QExec.get(); }
 
     bool Sched_Set_Attribute(const QString& SchedulerObjectName, const QString& AttributeName,
@@ -96,11 +100,19 @@ public:
     // Finds a job's or schedule's expression and start (info mode) or asks the server for the coming
     // run times, one block and one query per run time. Never shows a dialog. FirstSearchAfter, when
     // given, is the time after which the first run is sought instead of the start (the calendar still
-    // counts from the start): a second before a job's next run lists that run itself.
+    // counts from the start): a second before a job's next run lists that run itself. EndTime, when
+    // given, receives in info mode the end date of the job or schedule whose expression was found
+    // (0 when it has none).
     bool sched_Evaluate_Calendar_String(TEvaluateObjectType EvaluateObjectType, QString& ObjectNameOrCLNDREXPR,
                                         TDateTime EvalueateUpToDate, int max_Recocrd_Return, TDateTime& StartTime,
                                         TArrayOfDateTime& Stamps, QString& ErrText, QString& DerivedFromSchedule,
-                                        bool OnlyGetInfo, TDateTime FirstSearchAfter = 0);
+                                        bool OnlyGetInfo, TDateTime FirstSearchAfter = 0, TDateTime* EndTime = nullptr);
+
+    // The next run date the server computes for a PL/SQL date expression (a repeat interval without
+    // calendaring syntax), evaluated now. False with the server's message, or with the reason when
+    // the text is no single expression (then nothing is sent). Never shows a dialog.
+    bool sched_Evaluate_PLSQL_Expression(const QString& Expression, TDateTime& NextRunDate, bool& HasNextRun,
+                                         QString& ErrText);
 
     // Both throw EUnquotableName for a name (or schema) that holds a double quote or a NUL.
     QString QualifiedName(const QString& name) const;
@@ -116,6 +128,7 @@ protected:
     // The same, dropping only the errors the predicate accepts.
     bool RunCall(const std::function<QString()>& buildCall, const QString& headline,
                  const std::function<bool(const QString&)>& ignore);
+    void ReportError(const QString& headline, const std::exception& e) const;
     static QString DateValue(TDateTime v);          // null, SYSTIMESTAMP or a literal
     static QString IntervalValue(const QString& v); // NULL as given, else between apostrophes
     static QString BoolWord(bool v);                // "True" / "False"
@@ -130,8 +143,14 @@ private:
     bool FUseQualifikator = true;
     bool FLogSQLOnly = false;
     QString FSQLText;
+    QString FErrorNote;
     std::unique_ptr<TSQLQuery> QExec;
 };
+
+// Whether a text can stand as one expression between parentheses of a statement: its parentheses
+// balance outside string literals and quoted names, which are all closed, and it holds no ";", no
+// comment and no alternative quoting (q'[...]'), so nothing in it can end the statement early.
+bool IsSingleSqlExpression(const QString& text);
 
 // The process-wide instance, created before any window.
 // Record-only mode for one preview: switched on when made and off again when left, also when an

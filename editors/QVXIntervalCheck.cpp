@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kalyx;
@@ -39,6 +40,7 @@ TFormIntervalCheck::TFormIntervalCheck(QWidget* parent)
     m_ui->MEvalErr->raise();
     m_ui->MEvalErr->hide();
     m_ui->PProgress->hide();
+    m_ui->LBEndNote->hide();
     const struct
     {
         TSpinEdit* spin;
@@ -89,6 +91,7 @@ bool TFormIntervalCheck::PrepareData()
         [&] {
             m_ui->LBSchedName->clear();
             FListFromStart = false;
+            EndDate = 0;
             if (EvaluateType == teotExpression) {
                 m_ui->EDCalndrExpr->setPlainText(ObjectOrExpression);
                 const QDateTime now = Clock::now();
@@ -102,7 +105,7 @@ bool TFormIntervalCheck::PrepareData()
             TArrayOfDateTime unused;
             QString errText;
             if (DBMSScheduler->sched_Evaluate_Calendar_String(EvaluateType, expression, 0, 1, start, unused, errText,
-                                                              FDerivedSchedName, true)) {
+                                                              FDerivedSchedName, true, 0, &EndDate)) {
                 // The server lists the runs after the time it is given; for a job's own interval
                 // the search begins a second before its next run, so that the run itself heads the list.
                 FListFromStart = EvaluateType == teotJob && FDerivedSchedName.isEmpty() && !expression.isEmpty();
@@ -156,6 +159,8 @@ void TFormIntervalCheck::ResetAll()
     m_ui->LBStampOfDay->clear();
     m_ui->LBFirstStamp->clear();
     m_ui->LBLastStamp->clear();
+    m_ui->LBEndNote->clear();
+    m_ui->LBEndNote->hide();
     m_ui->Clndr->update();
 }
 
@@ -188,6 +193,8 @@ void TFormIntervalCheck::EvaluateExpression()
             const bool ok = DBMSScheduler->sched_Evaluate_Calendar_String(
                 teotExpression, expression, 0, m_ui->SPMaxPeriod->Value(), start, FEvaluatedStamps, errText,
                 FDerivedSchedName, false, searchAfter);
+            if (ok)
+                dropRunsAfterTheEnd();
             if (ok && !FEvaluatedStamps.isEmpty()) {
                 for (TDateTime t : FEvaluatedStamps) {
                     m_ui->EDListOfDates->appendPlainText(DateTimeText(t));
@@ -218,6 +225,22 @@ void TFormIntervalCheck::EvaluateExpression()
             }
         },
         [this] { SetControls(); });
+}
+
+void TFormIntervalCheck::dropRunsAfterTheEnd()
+{
+    // The server computes the expression's runs without the end date; the scheduler runs none after it.
+    if (EndDate <= 0)
+        return;
+    const qint64 end = std::llround(EndDate * 86400.0);
+    const auto after = std::find_if(FEvaluatedStamps.begin(), FEvaluatedStamps.end(),
+                                    [end](TDateTime t) { return std::llround(t * 86400.0) > end; });
+    if (after == FEvaluatedStamps.end())
+        return;
+    FEvaluatedStamps.erase(after, FEvaluatedStamps.end());
+    m_ui->LBEndNote->setText(
+        QStringLiteral("The schedule ends on %1: no runs after that date.").arg(DateTimeText(EndDate)));
+    m_ui->LBEndNote->show();
 }
 
 void TFormIntervalCheck::ShowRunTimesOfDay()

@@ -24,6 +24,9 @@ public:
 
     TEvaluateObjectType EvaluateType = teotExpression;
     QString ObjectOrExpression;
+    // The end date of what is checked (0: none): no run after it is listed. PrepareData reads it
+    // for a job or a schedule and clears it for an expression, whose caller may set it afterwards.
+    TDateTime EndDate = 0;
 
     // Fills expression, start and note for EvaluateType / ObjectOrExpression; false (after telling
     // the user) when the object's expression and start could not be read.
@@ -53,6 +56,7 @@ private:
     void SPYearChange();
     static void SpinExit(TSpinEdit* spin);
     TDateTime StartTime() const;
+    void dropRunsAfterTheEnd();
 
     std::unique_ptr<Ui::FormIntervalCheck> m_ui;
     QString FDerivedSchedName;

@@ -30,6 +30,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kalyx;
@@ -90,7 +91,10 @@ void selectOrBlank(QComboBox* combo, const QString& key)
 
 } // namespace
 
-TQVXJobForm::TQVXJobForm(QWidget* parent) : TEditorDialog(parent), m_ui(std::make_unique<Ui::TQVXJobForm>())
+TQVXJobForm::TQVXJobForm(QWidget* parent) : TQVXJobForm(TRepeatFrameHost::JobDialog, parent) {}
+
+TQVXJobForm::TQVXJobForm(TRepeatFrameHost repeatHost, QWidget* parent)
+    : TEditorDialog(parent), m_ui(std::make_unique<Ui::TQVXJobForm>())
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("QVXJobForm"));
@@ -122,7 +126,7 @@ TQVXJobForm::TQVXJobForm(QWidget* parent) : TEditorDialog(parent), m_ui(std::mak
     Frameprogram1 = new TFrameprogram(TProgramFrameHost::JobDialog, m_ui->FrameProgramHolder);
     Frameprogram1->setObjectName(QStringLiteral("Frameprogram1"));
     m_ui->layoutFrameProgramHolder->addWidget(Frameprogram1);
-    FrameRepeat1 = new TFrameRepeat(TRepeatFrameHost::JobDialog, m_ui->FrameRepeatHolder);
+    FrameRepeat1 = new TFrameRepeat(repeatHost, m_ui->FrameRepeatHolder);
     FrameRepeat1->setObjectName(QStringLiteral("FrameRepeat1"));
     m_ui->layoutFrameRepeatHolder->addWidget(FrameRepeat1);
     // The frames made here are reached by Tab where they stand on their pages.
@@ -206,6 +210,7 @@ void TQVXJobForm::SetDialogMode(TGeneralDialogEditMode mode)
     FShownAction.clear();
     FReadRepeat.clear();
     FShownRepeat.clear();
+    FReadArgs = {};
     if (mode == gdmNew) {
         EDJobName->setEnabled(true);
         setWindowTitle(QStringLiteral("Create New Job"));
@@ -416,7 +421,13 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
             Frameprogram1->SetProgramtype(jtPLSQL_BLOCK, action);
             FKeepWhatToRun = true;
         }
-        Frameprogram1->FillArgValuesByJob(JobName);
+        const int declaredArgs = int(query.FieldByName(QStringLiteral("NUMBER_OF_ARGUMENTS")).AsInteger());
+        Frameprogram1->FillArgValuesByJob(JobName, declaredArgs);
+        FReadArgs.Loaded = true;
+        FReadArgs.JobType = CBJobType->currentIndex();
+        FReadArgs.DeclaredCount = declaredArgs;
+        FReadArgs.ListGeneration = Frameprogram1->ArgumentListGeneration();
+        FReadArgs.Shown = Frameprogram1->ArgumentValues();
         if (Prev_ProgramName.isEmpty()) {
             FReadAction = action;
             FShownAction = Frameprogram1->GetProgramAction();
@@ -476,6 +487,10 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
         SPMaxFailures->SetValue(int(query.FieldByName(QStringLiteral("MAX_FAILURES")).AsInteger()));
         SPJobPriority->SetValue(int(query.FieldByName(QStringLiteral("JOB_PRIORITY")).AsInteger()));
         CBLogLevel->setCurrentIndex(CBLogLevel->findText(text("LOG_LEVEL"), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    } catch (const EAbort&) {
+        // The step that failed has said so in its own box.
+        result = false;
+        FLoadFailed = true;
     } catch (const std::exception& e) {
         result = false;
         FLoadFailed = true;
@@ -760,7 +775,7 @@ void TQVXJobForm::CreateJob()
         noted(DBMSScheduler->Sched_Set_Attribute(
             name, QStringLiteral("restartable"),
             CHBrestartable->isChecked() ? QStringLiteral("True") : QStringLiteral("False"), false, false));
-        setArgumentValues(name, jobType, argCount);
+        setArgumentValues(name, jobType);
         if (CHBJobEnabled->isChecked())
             noted(DBMSScheduler->Sched_Enable(name, true, false));
     } catch (const std::exception& e) {
@@ -769,19 +784,59 @@ void TQVXJobForm::CreateJob()
     }
 }
 
-void TQVXJobForm::setArgumentValues(const QString& name, int jobType, int argCount)
+void TQVXJobForm::setArgumentValues(const QString& name, int jobType)
 {
-    // A named program's arguments keep their defaults unless the user changed them; the
-    // placeholder "null" is no value.
-    for (int n = 1; n <= argCount; ++n) {
+    // A value typed as the placeholder "null" is no value; a stored text the user left alone is
+    // not sent at all.
+    auto send = [&](int n, const QString& value) {
+        noted(DBMSScheduler->Sched_Set_Argument_Value(name, n,
+                                                      TFrameprogram::IsNullPlaceholder(value) ? QString() : value));
+    };
+    if (argumentsKept()) {
+        const QMap<int, QString> values = Frameprogram1->ArgumentValues();
+        for (const int n : changedArgumentPositions())
+            send(n, values.value(n));
+        return;
+    }
+    // A named program's arguments keep their defaults unless the user changed them.
+    for (const int n : Frameprogram1->ArgumentValues().keys()) {
         QString oldValue;
         QString newValue;
         const bool changed = Frameprogram1->GetIfArgumentValueChanged(n, oldValue, newValue);
         if (jobType == jtiNamedProgram && !changed)
             continue;
-        noted(DBMSScheduler->Sched_Set_Argument_Value(
-            name, n, TFrameprogram::IsNullPlaceholder(newValue) ? QString() : newValue));
+        send(n, newValue);
     }
+}
+
+bool TQVXJobForm::argumentsKept() const
+{
+    return FDialogMode == gdmEdit && FReadArgs.Loaded && CBJobType->currentIndex() == FReadArgs.JobType &&
+           Frameprogram1->ArgumentListGeneration() == FReadArgs.ListGeneration;
+}
+
+QList<int> TQVXJobForm::changedArgumentPositions() const
+{
+    QList<int> changed;
+    const QMap<int, QString> values = Frameprogram1->ArgumentValues();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const auto read = FReadArgs.Shown.constFind(it.key());
+        if (read == FReadArgs.Shown.cend() || *read != it.value())
+            changed << it.key();
+    }
+    return changed;
+}
+
+int TQVXJobForm::argumentCountToSend(int argCount) const
+{
+    if (!argumentsKept())
+        return argCount;
+    // The declared count goes back as read, which may differ from the rows shown (a procedure's
+    // own defaults fill the rest), unless rows were added or deleted or a value is given beyond it.
+    int count = Frameprogram1->ArgumentValues().size() == FReadArgs.Shown.size() ? FReadArgs.DeclaredCount : argCount;
+    for (const int n : changedArgumentPositions())
+        count = std::max(count, n);
+    return count;
 }
 
 void TQVXJobForm::AlterJob()
@@ -842,16 +897,16 @@ void TQVXJobForm::AlterJob()
                     attrNull("program_name");
                 attr("job_type", QStringLiteral("PLSQL_BLOCK"), true, false);
                 attr("job_action", action, true, false);
-                attr("number_of_arguments", QStringLiteral("0"), false, false);
+                attr("number_of_arguments", QString::number(argumentCountToSend(0)), false, false);
                 break;
             case jtiStoredProcedure:
                 if (!Prev_ProgramName.isEmpty())
                     attrNull("program_name");
-                else
+                else if (!argumentsKept())
                     attr("number_of_arguments", QStringLiteral("0"), false, true);
                 attr("job_action", action, true, false);
                 attr("job_type", QStringLiteral("STORED_PROCEDURE"), true, false);
-                attr("number_of_arguments", QString::number(argCount), false, true);
+                attr("number_of_arguments", QString::number(argumentCountToSend(argCount)), false, true);
                 break;
             case jtiNamedProgram:
                 if (Prev_ProgramName.isEmpty()) {
@@ -866,7 +921,7 @@ void TQVXJobForm::AlterJob()
                     attrNull("program_name");
                 attr("job_type", QStringLiteral("EXECUTABLE"), true, false);
                 attr("job_action", action, true, false);
-                attr("number_of_arguments", QString::number(argCount), false, false);
+                attr("number_of_arguments", QString::number(argumentCountToSend(argCount)), false, false);
                 break;
             default:
                 break;
@@ -893,7 +948,7 @@ void TQVXJobForm::AlterJob()
         }
 
         if (jobType != jtiPLSQLBlock && !FKeepWhatToRun) {
-            setArgumentValues(name, jobType, argCount);
+            setArgumentValues(name, jobType);
         }
         if (CHBJobEnabled->isChecked())
             noted(DBMSScheduler->Sched_Enable(name, true, false));
@@ -912,9 +967,16 @@ void TQVXJobForm::ResetAllJobArguments()
                                                ":JOB_NAME order by ARGUMENT_POSITION")};
         query.ParamByName(QStringLiteral("JOB_NAME")).SetAsString(EDJobName->text());
         query.Open();
-        for (query.First(); !query.Eof(); query.Next())
-            DBMSScheduler->Sched_Reset_Argument_Value(
-                EDJobName->text(), int(query.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger()), true);
+        // Of a list still as read, only a value whose row the user deleted goes; the others stay as
+        // stored, and a changed one is replaced by its own call.
+        const bool kept = argumentsKept();
+        const QMap<int, QString> values = Frameprogram1->ArgumentValues();
+        for (query.First(); !query.Eof(); query.Next()) {
+            const int position = int(query.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger());
+            if (kept && (!FReadArgs.Shown.contains(position) || values.contains(position)))
+                continue;
+            DBMSScheduler->Sched_Reset_Argument_Value(EDJobName->text(), position, true);
+        }
     } catch (const std::exception& e) {
         LogException(QStringLiteral("TQVXJobForm.ResetAllJobArguments"), &e,
                      QStringLiteral("Reset job arguments error"));

@@ -4,6 +4,8 @@
 #include "core/QVXConst.h"
 #include "platform/DateTime.h"
 
+#include <QMap>
+
 #include <memory>
 
 class QCheckBox;
@@ -19,6 +21,7 @@ class TFrameprogram;
 class TPageControl;
 class TSpinEdit;
 class TSQLConnection;
+enum class TRepeatFrameHost;
 
 namespace Ui {
 class TQVXJobForm;
@@ -98,6 +101,8 @@ public:
     QToolButton* BShowSQL = nullptr;
 
 protected:
+    // The wizard's repeat frame belongs to the wizard, which offers calendaring expressions only.
+    TQVXJobForm(TRepeatFrameHost repeatHost, QWidget* parent);
     void FormShow() override;
     // BOkClick: the sequence of the mode.
     void OkClick() override;
@@ -111,9 +116,14 @@ private:
     bool repeatIsEmpty();
     QString actionToSend() const;
     QString repeatToSend();
-    // A reported call: its failure is noted for the launcher.
     // The job argument values of the active page, in position order.
-    void setArgumentValues(const QString& name, int jobType, int argCount);
+    void setArgumentValues(const QString& name, int jobType);
+    // The argument list is still the one the job's values were read into: only what the user
+    // changed in it is sent.
+    bool argumentsKept() const;
+    QList<int> changedArgumentPositions() const;
+    int argumentCountToSend(int argCount) const;
+    // A reported call: its failure is noted for the launcher.
     bool noted(bool ok)
     {
         if (!ok)
@@ -142,6 +152,17 @@ private:
     QString FShownAction;
     QString FReadRepeat;
     QString FShownRepeat;
+    // The job's arguments as read: the job type they were shown for, the declared count, the list
+    // they were put into and the value shown at each position.
+    struct TJobArgumentsRead
+    {
+        bool Loaded = false;
+        int JobType = -1;
+        int DeclaredCount = 0;
+        quint64 ListGeneration = 0;
+        QMap<int, QString> Shown;
+    };
+    TJobArgumentsRead FReadArgs;
 };
 
 extern TQVXJobForm* QVXJobForm;

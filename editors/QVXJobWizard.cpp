@@ -1,5 +1,7 @@
 #include "QVXJobWizard.h"
 
+#include "QVXRepeatingFrame.h"
+
 #include "platform/Guard.h"
 #include "platform/widgets/PageControl.h"
 #include "ui_QVXJobDialog.h"
@@ -12,7 +14,7 @@
 TQVXJobWizardForm* QVXJobWizardForm = nullptr;
 
 TQVXJobWizardForm::TQVXJobWizardForm(QWidget* parent)
-    : TQVXJobForm(parent), m_parts(std::make_unique<Ui::TQVXJobWizardParts>())
+    : TQVXJobForm(TRepeatFrameHost::Other, parent), m_parts(std::make_unique<Ui::TQVXJobWizardParts>())
 {
     setObjectName(QStringLiteral("QVXJobWizardForm"));
     auto* parts = new QWidget(this);

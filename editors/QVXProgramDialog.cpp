@@ -70,7 +70,7 @@ void TQvxProgramForm::SetDialogMode(TGeneralDialogEditMode mode)
 {
     FDialogMode = mode;
     FLoadFailed = false;
-    FStoredArgCount = 0;
+    FLoaded = TLoadedProgram();
     Frameprogram1->SetDialogMode(mode);
     if (mode == gdmNew) {
         EDProgramName->setEnabled(true);
@@ -100,14 +100,44 @@ bool TQvxProgramForm::ReadNamedProgramData(const QString& ProgramName)
         auto text = [&](const char* field) {
             return found ? query.FieldByName(QString::fromLatin1(field)).AsString() : QString();
         };
+        TLoadedProgram loaded;
         const TJobsType type = StrToJobType(text("PROGRAM_TYPE"));
+        loaded.type = type;
         EDProgramDesc->setText(text("COMMENTS"));
         EDProgramName->setText(text("PROGRAM_NAME"));
-        CHBEnabled->setChecked(text("ENABLED") == QLatin1String("TRUE"));
-        FStoredArgCount = found ? int(query.FieldByName(QStringLiteral("NUMBER_OF_ARGUMENTS")).AsInteger()) : 0;
+        loaded.enabled = text("ENABLED") == QLatin1String("TRUE");
+        CHBEnabled->setChecked(loaded.enabled);
+        loaded.numberOfArguments =
+            found ? int(query.FieldByName(QStringLiteral("NUMBER_OF_ARGUMENTS")).AsInteger()) : 0;
         const QString action = text("PROGRAM_ACTION");
         query.Close();
+        if (found) {
+            TSQLQuery args;
+            args.SetSQLConnection(FSQLConnection);
+            args.SQL = QStringList{
+                QStringLiteral("select ARGUMENT_POSITION, ARGUMENT_NAME, ARGUMENT_TYPE, DEFAULT_VALUE, OUT_ARGUMENT"),
+                QStringLiteral("from USER_SCHEDULER_PROGRAM_ARGS where PROGRAM_NAME = :PROGRAM_NAME"),
+                QStringLiteral("order by ARGUMENT_POSITION")};
+            args.ParamByName(QStringLiteral("PROGRAM_NAME")).SetAsString(EDProgramName->text());
+            args.Open();
+            for (args.First(); !args.Eof(); args.Next()) {
+                TProgramArgument a;
+                a.position = int(args.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger());
+                if (!args.FieldByName(QStringLiteral("ARGUMENT_NAME")).IsNull())
+                    a.name = args.FieldByName(QStringLiteral("ARGUMENT_NAME")).AsString();
+                a.type = args.FieldByName(QStringLiteral("ARGUMENT_TYPE")).AsString();
+                if (!args.FieldByName(QStringLiteral("DEFAULT_VALUE")).IsNull())
+                    a.defaultValue = args.FieldByName(QStringLiteral("DEFAULT_VALUE")).AsString();
+                a.out = args.FieldByName(QStringLiteral("OUT_ARGUMENT")).AsString() == QLatin1String("TRUE");
+                loaded.arguments.insert(a.position, a);
+            }
+            args.Close();
+        }
         Frameprogram1->SetProgramtype(type, action);
+        // What the controls give back untouched is what counts as unchanged.
+        loaded.action = Frameprogram1->GetProgramAction();
+        loaded.comments = EDProgramDesc->text();
+        FLoaded = loaded;
         return true;
     } catch (const std::exception& e) {
         FLoadFailed = true;
@@ -187,26 +217,202 @@ void TQvxProgramForm::typeOfPage(QString& type, int& arguments) const
     }
 }
 
+namespace {
+// A value the user typed: blanks around it do not count, and neither an empty text nor the
+// placeholder "null" is a value.
+std::optional<QString> typedValue(const QString& value)
+{
+    const QString v = value.trimmed();
+    if (v.isEmpty() || TFrameprogram::IsNullPlaceholder(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<QString> textOrNone(const QString& value)
+{
+    return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+}
+
+// How a definition shows in a grid, where no name and no default read as empty texts.
+bool shownAlike(const TProgramArgument& a, const TProgramArgument& b)
+{
+    return a.position == b.position && a.name.value_or(QString()) == b.name.value_or(QString()) && a.type == b.type &&
+           a.defaultValue.value_or(QString()) == b.defaultValue.value_or(QString()) && a.out == b.out;
+}
+
+QString field(TClientDataSet* list, const char* name)
+{
+    return list->FieldByName(QString::fromLatin1(name)).AsString();
+}
+} // namespace
+
+void TQvxProgramForm::wantedArguments(QMap<int, TProgramArgument>& wanted, int& count) const
+{
+    wanted.clear();
+    count = 0;
+    const int page = Frameprogram1->PGProgram->currentIndex();
+    const bool edit = FDialogMode == gdmEdit;
+    if (page == 1) {
+        TClientDataSet* list = Frameprogram1->SDSPArgList();
+        // The procedure as loaded: its stored definitions stay and only changed values are defined.
+        // Another procedure is defined from its own arguments.
+        const bool keep = edit && Frameprogram1->GetProgramAction() == FLoaded.action;
+        if (keep)
+            wanted = FLoaded.arguments;
+        if (list->Active()) {
+            for (list->First(); !list->Eof(); list->Next()) {
+                const int position = int(list->FieldByName(QStringLiteral("POSITION")).AsInteger());
+                const QString value = field(list, "DEFAULT_VALUE");
+                TProgramArgument a{position, textOrNone(field(list, "ARGUMENT_NAME")), field(list, "DATA_TYPE"),
+                                   typedValue(value), false};
+                if (keep) {
+                    if (value == field(list, "DEFAULT_VALUE_BCK"))
+                        continue;
+                    if (wanted.contains(position)) {
+                        const std::optional<QString> typed = a.defaultValue;
+                        a = wanted.value(position);
+                        a.defaultValue = typed;
+                    }
+                }
+                wanted.insert(position, a);
+            }
+        }
+        if (!keep)
+            count = list->RecordCount();
+        else if (wanted.keys() == FLoaded.arguments.keys())
+            count = FLoaded.numberOfArguments;
+        else
+            count = std::max(FLoaded.numberOfArguments, wanted.isEmpty() ? 0 : wanted.lastKey());
+    } else if (page == 2) {
+        TClientDataSet* list = Frameprogram1->SDExecArgList();
+        if (list->Active()) {
+            for (list->First(); !list->Eof(); list->Next()) {
+                const int position = int(list->FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger());
+                const QString value = field(list, "DEFAULT_VALUE");
+                // A value as read goes back as read; only one the user typed is trimmed.
+                const bool asRead = edit && value == field(list, "DEFAULT_VALUE_BCK");
+                TProgramArgument a{position, textOrNone(field(list, "ARGUMENT_NAME")), field(list, "DATA_TYPE"),
+                                   asRead ? textOrNone(value) : typedValue(value),
+                                   field(list, "OUT_ARGUMENT") == QLatin1String("TRUE")};
+                if (edit && FLoaded.arguments.contains(position) && shownAlike(FLoaded.arguments.value(position), a))
+                    a = FLoaded.arguments.value(position);
+                wanted.insert(position, a);
+            }
+        }
+        if (!edit)
+            count = list->RecordCount();
+        else if (wanted.keys() == FLoaded.arguments.keys())
+            count = FLoaded.numberOfArguments;
+        else
+            count = wanted.isEmpty() ? 0 : wanted.lastKey();
+    }
+}
+
+bool TQvxProgramForm::defineArgument(const QString& program, const TProgramArgument& argument) const
+{
+    return DBMSScheduler->Sched_Define_Program_Argument(program, argument.name.value_or(QString()), argument.position,
+                                                        argument.type, argument.defaultValue.value_or(QString()),
+                                                        argument.out);
+}
+
 bool TQvxProgramForm::defineArguments()
 {
-    const int page = Frameprogram1->PGProgram->currentIndex();
-    if (page != 1 && page != 2)
-        return true;
-    TClientDataSet* list = page == 1 ? Frameprogram1->SDSPArgList() : Frameprogram1->SDExecArgList();
-    if (!list->Active())
-        return true;
-    const QString positionField = page == 1 ? QStringLiteral("POSITION") : QStringLiteral("ARGUMENT_POSITION");
-    for (list->First(); !list->Eof(); list->Next()) {
-        QString value = list->FieldByName(QStringLiteral("DEFAULT_VALUE")).AsString().trimmed();
-        // The placeholder a new stored-procedure argument shows is no value.
-        if (TFrameprogram::IsNullPlaceholder(value))
-            value.clear();
-        if (!DBMSScheduler->Sched_Define_Program_Argument(
-                EDProgramName->text(), list->FieldByName(QStringLiteral("ARGUMENT_NAME")).AsString(),
-                int(list->FieldByName(positionField).AsInteger()),
-                list->FieldByName(QStringLiteral("DATA_TYPE")).AsString(), value, false))
+    QMap<int, TProgramArgument> wanted;
+    int count = 0;
+    wantedArguments(wanted, count);
+    for (const TProgramArgument& a : std::as_const(wanted))
+        if (!defineArgument(EDProgramName->text(), a))
             return false;
+    return true;
+}
+
+bool TQvxProgramForm::saveArguments(const QString& program)
+{
+    const int page = Frameprogram1->PGProgram->currentIndex();
+    // Arguments belong to the two pages that list them, and only to a program of that type.
+    if (!(page == 1 && FLoaded.type == jtSTORED_PROCEDURE) && !(page == 2 && FLoaded.type == jtEXECUTABLE))
+        return true;
+    QMap<int, TProgramArgument> wanted;
+    int count = 0;
+    wantedArguments(wanted, count);
+    const QMap<int, TProgramArgument>& stored = FLoaded.arguments;
+    auto setCount = [&] {
+        return DBMSScheduler->Sched_Set_Attribute(program, QStringLiteral("number_of_arguments"),
+                                                  QString::number(count), true, false);
+    };
+    // A definition above the declared count is refused, so a larger count goes first.
+    if (count > FLoaded.numberOfArguments && !setCount())
+        return false;
+
+    QList<int> pending;
+    for (const TProgramArgument& a : std::as_const(wanted))
+        if (!stored.contains(a.position) || stored.value(a.position) != a)
+            pending.append(a.position);
+    QList<int> unwanted;
+    QMap<int, std::optional<QString>> names;
+    for (const TProgramArgument& a : stored) {
+        names.insert(a.position, a.name);
+        if (!wanted.contains(a.position))
+            unwanted.append(a.position);
     }
+    // The position that holds a name now, other than the given one.
+    auto holder = [&names](const std::optional<QString>& name, int except) {
+        if (!name)
+            return -1;
+        for (auto it = names.cbegin(); it != names.cend(); ++it)
+            if (it.key() != except && it.value() == name)
+                return it.key();
+        return -1;
+    };
+    // A definition replaces the one at its position; a name is the program's only once, so a
+    // name that moves to another position is first let go where it stands.
+    while (!pending.isEmpty()) {
+        int ready = -1;
+        int blocked = -1;
+        int blocker = -1;
+        for (int p : std::as_const(pending)) {
+            const int h = holder(wanted.value(p).name, p);
+            if (h < 0) {
+                ready = p;
+                break;
+            }
+            if (blocked < 0) {
+                blocked = p;
+                blocker = h;
+            }
+        }
+        if (ready >= 0) {
+            if (!defineArgument(program, wanted.value(ready)))
+                return false;
+            names.insert(ready, wanted.value(ready).name);
+            pending.removeOne(ready);
+        } else if (pending.contains(blocker)) {
+            // Defined without its name for now; its own definition follows.
+            TProgramArgument interim = wanted.value(blocker);
+            interim.name.reset();
+            if (!defineArgument(program, interim))
+                return false;
+            names.insert(blocker, std::nullopt);
+            if (!wanted.value(blocker).name)
+                pending.removeOne(blocker);
+        } else if (unwanted.contains(blocker)) {
+            if (!DBMSScheduler->Sched_Drop_Program_Argument(program, blocker, true))
+                return false;
+            names.remove(blocker);
+            unwanted.removeOne(blocker);
+        } else {
+            // The same name asked for twice: the server refuses it.
+            if (!defineArgument(program, wanted.value(blocked)))
+                return false;
+            names.insert(blocked, wanted.value(blocked).name);
+            pending.removeOne(blocked);
+        }
+    }
+    for (int p : std::as_const(unwanted))
+        if (!DBMSScheduler->Sched_Drop_Program_Argument(program, p, true))
+            return false;
+    if (count < FLoaded.numberOfArguments && !setCount())
+        return false;
     return true;
 }
 
@@ -236,38 +442,29 @@ void TQvxProgramForm::UpdateProgram()
 {
     AllowCloseWindow = true;
     TSQLScript::instance().ClearSQLScript();
-    QString type;
-    int arguments = 0;
-    typeOfPage(type, arguments);
     const QString action = Frameprogram1->GetProgramAction();
     DBMSScheduler->SetSQLConnection(FSQLConnection);
     DBMSScheduler->SetSchema(GetConnectionUserName(FSQLConnection));
     const QString name = EDProgramName->text();
+    // What the user did not change is not sent: it stays exactly as the server holds it. The type
+    // of an existing program cannot change.
     auto run = [&]() -> bool {
-        // Every old argument goes, also those the list did not show.
-        const int old = std::max(Frameprogram1->LastReadArgCount(), FStoredArgCount);
-        for (int i = 1; i <= old; ++i)
-            if (!DBMSScheduler->Sched_Drop_Program_Argument(name, i, true))
-                return false;
-        const QString comments = EDProgramDesc->text();
-        if (!DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("program_type"), type, true, false) ||
+        if (action != FLoaded.action &&
             !DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("program_action"), action, true, false))
             return false;
+        const QString comments = EDProgramDesc->text();
         // An empty description is cleared: the server refuses an empty value for any attribute.
-        if (comments.isEmpty()
-                ? !DBMSScheduler->Sched_Set_AttributeNull(name, QStringLiteral("comments"), false)
-                : !DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("comments"), comments, true, false))
+        if (comments != FLoaded.comments &&
+            (comments.isEmpty()
+                 ? !DBMSScheduler->Sched_Set_AttributeNull(name, QStringLiteral("comments"), false)
+                 : !DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("comments"), comments, true, false)))
             return false;
-        const int page = Frameprogram1->PGProgram->currentIndex();
-        if (page == 1 || page == 2) {
-            if (!DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("number_of_arguments"),
-                                                    QString::number(arguments), true, false))
-                return false;
-            if (!defineArguments())
-                return false;
-        }
-        // The state the box shows is the state the server is left in.
-        return DBMSScheduler->Sched_Enable(name, CHBEnabled->isChecked(), false);
+        if (!saveArguments(name))
+            return false;
+        // The state the box shows is the state the server is left in; nothing above enables a program.
+        if (CHBEnabled->isChecked() || FLoaded.enabled)
+            return DBMSScheduler->Sched_Enable(name, CHBEnabled->isChecked(), false);
+        return true;
     };
     if (!run())
         AllowCloseWindow = false;

@@ -3,7 +3,11 @@
 #include "core/EditorDialog.h"
 #include "core/QVXConst.h"
 
+#include <QMap>
+#include <QString>
+
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLineEdit;
@@ -15,6 +19,28 @@ class TSQLConnection;
 namespace Ui {
 class TQvxProgramForm;
 }
+
+// One argument definition of a program, as the server keeps it.
+struct TProgramArgument
+{
+    int position = 0;
+    std::optional<QString> name; // none: an unnamed argument
+    QString type;
+    std::optional<QString> defaultValue; // none: no default
+    bool out = false;
+    bool operator==(const TProgramArgument&) const = default;
+};
+
+// A program as the dialog loaded it: what goes back when the user leaves a part untouched.
+struct TLoadedProgram
+{
+    TJobsType type = jtALL;
+    QString action;   // as the frame gives it back untouched
+    QString comments; // as the description edit shows it
+    int numberOfArguments = 0;
+    bool enabled = false;
+    QMap<int, TProgramArgument> arguments;
+};
 
 // Creates a scheduler program or changes one of the user's: name, description, enabled state, and
 // in the frame its type, action and arguments. OK sends the calls; "SQL.." records and shows them.
@@ -55,13 +81,18 @@ private:
     void save();
     // The type and the argument count the active page gives.
     void typeOfPage(QString& type, int& arguments) const;
+    // The definitions the active page's argument list stands for, by position, and the count to declare.
+    void wantedArguments(QMap<int, TProgramArgument>& wanted, int& count) const;
+    bool defineArgument(const QString& program, const TProgramArgument& argument) const;
     bool defineArguments();
+    // The edit sequence's argument part: only changed positions are defined, in place, and only
+    // positions no longer wanted are dropped, after the definitions.
+    bool saveArguments(const QString& program);
 
     std::unique_ptr<Ui::TQvxProgramForm> m_ui;
     TGeneralDialogEditMode FDialogMode = gdmNew;
     TSQLConnection* FSQLConnection = nullptr;
-    // The argument count the server gave for the program loaded: every old argument is dropped.
-    int FStoredArgCount = 0;
+    TLoadedProgram FLoaded;
     // A load that failed leaves the previous program's values: nothing is saved until the dialog
     // is prepared again.
     bool FLoadFailed = false;

@@ -22,6 +22,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const QStringList kStoredProcList = {
@@ -67,13 +69,25 @@ QStringList storedProcListXE()
 
 // The rows of the chosen procedure: only its own top-level, named arguments (older servers
 // describe a procedure without arguments by one nameless row, and the members of a record
-// argument follow it at a deeper level) of one overload.
+// argument follow it at a deeper level) of its first overload. Names are compared as the lists
+// hold them; a name without a package is the standalone procedure only.
 QString argumentFilter(const QString& alias, bool packageFilter)
 {
-    QString f = QStringLiteral("upper(%1owner) = :SCHEMA_NAME and upper(%1object_name) = :PROC_NAME").arg(alias);
+    QString f = QStringLiteral("%1owner = :SCHEMA_NAME and %1object_name = :PROC_NAME").arg(alias);
     if (packageFilter)
-        f += QStringLiteral(" and upper(%1package_name) = :PACKAGE_NAME").arg(alias);
+        f += QStringLiteral(" and %1package_name = :PACKAGE_NAME").arg(alias);
+    else
+        f += QStringLiteral(" and %1package_name is null").arg(alias);
     return f;
+}
+
+// Overloads are numbered as text ("1", "2", ..., "10"): the first is the lowest number.
+QString firstOverload(const QString& alias, bool packageFilter)
+{
+    return QStringLiteral("  and nvl(to_number(%1overload), 0) = (select nvl(min(to_number(overload)), 0) from "
+                          "all_arguments where ")
+               .arg(alias) +
+           argumentFilter(QString(), packageFilter) + QStringLiteral(")");
 }
 
 QStringList storedProcArgumentsNew(bool packageFilter)
@@ -85,8 +99,7 @@ QStringList storedProcArgumentsNew(bool packageFilter)
             QStringLiteral("from all_arguments"),
             QStringLiteral("where ") + argumentFilter(QString(), packageFilter),
             QStringLiteral("  and argument_name is not null and data_level = 0"),
-            QStringLiteral("  and nvl(overload, '0') = (select nvl(min(overload), '0') from all_arguments where ") +
-                argumentFilter(QString(), packageFilter) + QStringLiteral(")"),
+            firstOverload(QString(), packageFilter),
             QStringLiteral("order by position")};
 }
 
@@ -97,24 +110,24 @@ QStringList storedProcArgumentsEdit(bool packageFilter)
             QStringLiteral("  a.position, a.package_name"),
             QStringLiteral("from all_arguments a,"),
             QStringLiteral("  (select DEFAULT_VALUE, ARGUMENT_POSITION from ALL_SCHEDULER_PROGRAM_ARGS"),
-            QStringLiteral("   where OWNER = :PROGRAM_OWNER and upper(PROGRAM_NAME) = :PROGRAM_NAME) p"),
+            QStringLiteral("   where OWNER = :PROGRAM_OWNER and PROGRAM_NAME = :PROGRAM_NAME) p"),
             QStringLiteral("where ") + argumentFilter(QStringLiteral("a."), packageFilter),
             QStringLiteral("  and a.argument_name is not null and a.data_level = 0"),
-            QStringLiteral("  and nvl(a.overload, '0') = (select nvl(min(overload), '0') from all_arguments where ") +
-                argumentFilter(QString(), packageFilter) + QStringLiteral(")"),
+            firstOverload(QStringLiteral("a."), packageFilter),
             QStringLiteral("  and a.position = p.ARGUMENT_POSITION(+)"),
             QStringLiteral("order by a.position")};
 }
 
+// The program's name is compared as stored: "p_clash" is not P_CLASH.
 const QStringList kExecArgumentsEdit = {
     QStringLiteral("select argument_name, argument_type data_type, default_value, default_value default_value_bck,"),
-    QStringLiteral("  argument_position"), QStringLiteral("from ALL_SCHEDULER_PROGRAM_ARGS"),
-    QStringLiteral("where OWNER = :PROGRAM_OWNER and upper(program_name) = :PROGRAM_NAME"),
+    QStringLiteral("  argument_position, out_argument"), QStringLiteral("from ALL_SCHEDULER_PROGRAM_ARGS"),
+    QStringLiteral("where OWNER = :PROGRAM_OWNER and program_name = :PROGRAM_NAME"),
     QStringLiteral("order by argument_position")};
 
 const QStringList kExecArgumentsNew = {
     QStringLiteral("select argument_name, argument_type data_type, default_value, default_value default_value_bck,"),
-    QStringLiteral("  argument_position"), QStringLiteral("from ALL_SCHEDULER_PROGRAM_ARGS"),
+    QStringLiteral("  argument_position, out_argument"), QStringLiteral("from ALL_SCHEDULER_PROGRAM_ARGS"),
     QStringLiteral("where program_name is null"), QStringLiteral("order by argument_position")};
 
 const QStringList kJobArguments = {
@@ -129,9 +142,61 @@ void selectText(QComboBox* box, const QString& text)
         box->setCurrentIndex(i);
 }
 
+// A cell as its field reads it as text.
+QString cellText(const DbValue& v)
+{
+    switch (v.kind) {
+    case DbValue::Integer:
+        return QString::number(v.integer);
+    case DbValue::Float:
+        return QString::number(v.number, 'g', 15);
+    case DbValue::Null:
+        return QString();
+    default:
+        return v.text;
+    }
+}
+
 bool locatePosition(TClientDataSet* list, const char* field, int position)
 {
     return list->Active() && list->Locate(QString::fromLatin1(field), QString::number(position));
+}
+
+// The position a stored row of the executable list holds, read without moving the current row
+// (moving would settle a row being inserted).
+qint64 positionAt(const TClientDataSet* list, int row)
+{
+    const int column = list->ColumnIndex(QStringLiteral("ARGUMENT_POSITION"));
+    if (column < 0 || row < 0 || row >= list->RecordCount() || column >= list->Rows().at(row).size())
+        return 0;
+    const DbValue& v = list->Rows().at(row).at(column);
+    switch (v.kind) {
+    case DbValue::Integer:
+        return v.integer;
+    case DbValue::Float:
+        return qint64(v.number);
+    case DbValue::Text:
+        return v.text.trimmed().toLongLong();
+    default:
+        return 0;
+    }
+}
+
+int rowWithPosition(const TClientDataSet* list, qint64 position)
+{
+    for (int row = 0; row < list->RecordCount(); ++row)
+        if (positionAt(list, row) == position)
+            return row;
+    return -1;
+}
+
+// A new argument goes after every position the list holds, gaps and all.
+int nextPosition(const TClientDataSet* list)
+{
+    qint64 highest = list->RecordCount();
+    for (int row = 0; row < list->RecordCount(); ++row)
+        highest = std::max(highest, positionAt(list, row));
+    return int(highest) + 1;
 }
 
 } // namespace
@@ -205,7 +270,7 @@ TFrameprogram::TFrameprogram(TProgramFrameHost host, QWidget* parent)
         if (list.State() != dsInsert)
             return;
         // The row being inserted is not counted yet.
-        const int n = list.RecordCount() + 1;
+        const int n = nextPosition(&list);
         if (list.FieldByName(QStringLiteral("ARGUMENT_NAME")).AsString().isEmpty())
             list.FieldByName(QStringLiteral("ARGUMENT_NAME")).SetAsString(QStringLiteral("ARG") + QString::number(n));
         list.FieldByName(QStringLiteral("ARGUMENT_POSITION")).SetAsInteger(n);
@@ -215,6 +280,12 @@ TFrameprogram::TFrameprogram(TProgramFrameHost host, QWidget* parent)
             e == DataSetEvent::Closed)
             RunGuarded([this] { Setcontrols(); });
     });
+    auto countReads = [this](DataSetEvent e) {
+        if (e == DataSetEvent::Opened || e == DataSetEvent::Closed)
+            ++m_listGeneration;
+    };
+    m_execReadObserver = m_execArgs->AddObserver(countReads);
+    m_spReadObserver = m_spArgs->AddObserver(countReads);
 
     auto guarded = [this](void (TFrameprogram::*handler)()) {
         return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
@@ -239,6 +310,8 @@ TFrameprogram::TFrameprogram(TProgramFrameHost host, QWidget* parent)
 TFrameprogram::~TFrameprogram()
 {
     m_execArgs->RemoveObserver(m_execObserver);
+    m_execArgs->RemoveObserver(m_execReadObserver);
+    m_spArgs->RemoveObserver(m_spReadObserver);
     // The grids go with the form before the lists do.
     DBProgArguments->SetDataSet(nullptr);
     DBExtArgs->SetDataSet(nullptr);
@@ -295,17 +368,20 @@ void TFrameprogram::Setcontrols()
             if (page == TBPLSQLBlock) {
                 FIsOK = !EDSQLBlock->toPlainText().isEmpty() && nameOk;
             } else if (page == TBStoredProc) {
-                FIsOK = CBProcedure->currentIndex() >= 0 && nameOk;
+                // Nothing is saved from an argument list that could not be read.
+                FIsOK = (CBProcedure->currentIndex() >= 0 && m_spArgs->Active()) && nameOk;
             } else if (page == TBExcutable) {
                 SBAddExecArgument->setEnabled(true);
                 FIsOK = !EDExecuteFile->text().isEmpty() && nameOk;
                 if (m_execArgs->Active()) {
                     const int rows = m_execArgs->RecordCount();
-                    const qint64 position =
-                        rows > 0 ? m_execArgs->FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger() : 0;
-                    SBDeleteExecArgument->setEnabled(rows >= 1);
-                    SBUp->setEnabled(rows >= 2 && position > 1);
-                    SBDown->setEnabled(rows >= 2 && position < rows);
+                    // A row being inserted has no position yet: it can only be dropped.
+                    const bool inserting = m_execArgs->State() == dsInsert;
+                    const qint64 position = inserting ? 0 : positionAt(m_execArgs.get(), m_execArgs->CurrentIndex());
+                    SBDeleteExecArgument->setEnabled(rows >= 1 || inserting);
+                    // A move goes only to a position another row holds.
+                    SBUp->setEnabled(!inserting && rows >= 2 && rowWithPosition(m_execArgs.get(), position - 1) >= 0);
+                    SBDown->setEnabled(!inserting && rows >= 2 && rowWithPosition(m_execArgs.get(), position + 1) >= 0);
                 } else {
                     SBDeleteExecArgument->setEnabled(false);
                     SBUp->setEnabled(false);
@@ -496,14 +572,14 @@ void TFrameprogram::ReadStoredProcArguments()
     withFinally(
         [this] {
             m_spArgs->Close();
-            const QString schema = schemaForLists().toUpper();
+            const QString schema = schemaForLists();
             if (CBProcedure->currentIndex() < 0)
                 return;
             const QString entry = CBProcedure->currentText();
             const int dot = entry.indexOf(QLatin1Char('.'));
             const bool packageFilter = dot >= 0;
-            const QString package = packageFilter ? entry.left(dot).toUpper() : QString();
-            const QString procedure = (packageFilter ? entry.mid(dot + 1) : entry).toUpper();
+            const QString package = packageFilter ? entry.left(dot) : QString();
+            const QString procedure = packageFilter ? entry.mid(dot + 1) : entry;
             try {
                 m_spArgs->SQL = FDialogMode == gdmEdit ? storedProcArgumentsEdit(packageFilter)
                                                        : storedProcArgumentsNew(packageFilter);
@@ -513,7 +589,7 @@ void TFrameprogram::ReadStoredProcArguments()
                     m_spArgs->ParamByName(QStringLiteral("PACKAGE_NAME")).SetAsString(package);
                 if (FDialogMode == gdmEdit) {
                     m_spArgs->ParamByName(QStringLiteral("PROGRAM_OWNER")).SetAsString(programOwner());
-                    m_spArgs->ParamByName(QStringLiteral("PROGRAM_NAME")).SetAsString(ProgramName.toUpper());
+                    m_spArgs->ParamByName(QStringLiteral("PROGRAM_NAME")).SetAsString(ProgramName);
                 }
                 m_spArgs->Open();
                 if (!m_spArgs->IsEmpty()) {
@@ -538,7 +614,7 @@ void TFrameprogram::ReadExecArguments()
     if (FDialogMode == gdmEdit) {
         m_execArgs->SQL = kExecArgumentsEdit;
         m_execArgs->ParamByName(QStringLiteral("PROGRAM_OWNER")).SetAsString(programOwner());
-        m_execArgs->ParamByName(QStringLiteral("PROGRAM_NAME")).SetAsString(ProgramName.toUpper());
+        m_execArgs->ParamByName(QStringLiteral("PROGRAM_NAME")).SetAsString(ProgramName);
     } else {
         m_execArgs->SQL = kExecArgumentsNew;
     }
@@ -577,20 +653,32 @@ void TFrameprogram::SBAddExecArgumentClick()
             if (!m_execArgs->Active())
                 return;
             DBExtArgs->CommitEdit();
-            const int n = m_execArgs->RecordCount() + 1;
+            const int n = nextPosition(m_execArgs.get());
             appendExecArgument(QStringLiteral("ARG") + QString::number(n), QStringLiteral("VARCHAR2"), QString(), n);
         },
         [this] { Setcontrols(); });
+}
+
+// Commits the grid's open cell and settles a row being inserted. False when that row was left
+// empty: it is dropped, and the button that was clicked for it has nothing more to do.
+bool TFrameprogram::settleNewExecRow()
+{
+    const bool inserting = m_execArgs->State() == dsInsert;
+    const int before = m_execArgs->RecordCount();
+    DBExtArgs->CommitEdit();
+    settle(m_execArgs.get());
+    return !inserting || m_execArgs->RecordCount() > before;
 }
 
 void TFrameprogram::SBDeleteExecArgumentClick()
 {
     withFinally(
         [this] {
-            if (!m_execArgs->Active() || m_execArgs->IsEmpty())
+            if (!m_execArgs->Active())
                 return;
-            DBExtArgs->CommitEdit();
-            settle(m_execArgs.get());
+            // With a new row pending, only that row goes.
+            if (!settleNewExecRow() || m_execArgs->IsEmpty())
+                return;
             m_execArgs->Delete();
             // Renumbered in list order.
             int n = 0;
@@ -606,24 +694,35 @@ void TFrameprogram::SBDeleteExecArgumentClick()
 
 void TFrameprogram::MoveExecArgument(int step)
 {
-    if (!m_execArgs->Active() || m_execArgs->IsEmpty())
+    if (!m_execArgs->Active() || !settleNewExecRow() || m_execArgs->IsEmpty())
         return;
-    DBExtArgs->CommitEdit();
-    settle(m_execArgs.get());
+    const int from = m_execArgs->CurrentIndex();
+    const qint64 b = positionAt(m_execArgs.get(), from);
+    const int to = rowWithPosition(m_execArgs.get(), b + step);
+    // Refused: no argument holds the position to move to.
+    if (to < 0)
+        return;
+    // The two rows trade their contents and keep their positions, so the list stays in the order
+    // of its positions: the grid shows the new order, and a later delete, which renumbers in list
+    // order, keeps it.
+    const int positionColumn = m_execArgs->ColumnIndex(QStringLiteral("ARGUMENT_POSITION"));
+    const QVector<DbValue> moving = m_execArgs->Rows().at(from);
+    const QVector<DbValue> other = m_execArgs->Rows().at(to);
     m_execArgs->DisableControls();
     withFinally(
         [&] {
-            auto setPosition = [this](qint64 position) {
+            auto write = [this, positionColumn](int row, const QVector<DbValue>& values) {
+                m_execArgs->SetRecNo(row + 1);
                 m_execArgs->Edit();
-                m_execArgs->FieldByName(QStringLiteral("ARGUMENT_POSITION")).SetAsInteger(position);
+                for (int c = 0; c < values.size() && c < m_execArgs->FieldCount(); ++c)
+                    if (c != positionColumn)
+                        m_execArgs->Fields(c).SetValue(values.at(c));
                 m_execArgs->Post();
             };
-            const qint64 b = m_execArgs->FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger();
-            setPosition(10000);
-            if (locatePosition(m_execArgs.get(), "ARGUMENT_POSITION", int(b + step)))
-                setPosition(b);
-            if (locatePosition(m_execArgs.get(), "ARGUMENT_POSITION", 10000))
-                setPosition(b + step);
+            write(from, other);
+            write(to, moving);
+            // The moved argument stays current.
+            m_execArgs->SetRecNo(to + 1);
         },
         [this] { m_execArgs->EnableControls(); });
 }
@@ -687,49 +786,102 @@ void TFrameprogram::SBBrowseClick()
         [this] { Setcontrols(); });
 }
 
-void TFrameprogram::FillArgValuesByJob(const QString& JobName)
+void TFrameprogram::appendJobValueRow(const QString& name, const QString& type, const QString& value, int position)
+{
+    appendExecArgument(name, type, value, position);
+    // A new row is numbered after the stored ones; a job's value keeps its own position.
+    if (m_execArgs->FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger() != position) {
+        m_execArgs->Edit();
+        m_execArgs->FieldByName(QStringLiteral("ARGUMENT_POSITION")).SetAsInteger(position);
+        m_execArgs->Post();
+    }
+}
+
+void TFrameprogram::FillArgValuesByJob(const QString& JobName, int DeclaredCount)
 {
     const int page = PGProgram->currentIndex();
     if (page == 0)
         return;
+    // The rows added for the job's own positions are no insert of the user's: a named program's
+    // list, closed to inserts, takes them too.
+    const bool allowed = FAllowInsetOrDeleteNewExecArgument;
+    withFinally([&] { fillJobValues(JobName, DeclaredCount, page); },
+                [this, allowed] { FAllowInsetOrDeleteNewExecArgument = allowed; });
+}
+
+void TFrameprogram::fillJobValues(const QString& JobName, int DeclaredCount, int page)
+{
     TSQLQuery q;
     try {
         q.SetSQLConnection(FSQLConnection);
         q.SQL = kJobArguments;
         q.ParamByName(QStringLiteral("JOB_NAME")).SetAsString(JobName);
         q.Open();
+        struct StoredValue
+        {
+            QString value;
+            QString type;
+        };
+        QMap<int, StoredValue> stored;
         for (q.First(); !q.Eof(); q.Next()) {
-            const int position = int(q.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger());
-            const QString value = q.FieldByName(QStringLiteral("VALUE")).AsString();
-            if (page == 1) {
-                if (!locatePosition(m_spArgs.get(), "POSITION", position))
-                    continue;
-                m_spArgs->Edit();
-                m_spArgs->FieldByName(QStringLiteral("DEFAULT_VALUE")).SetAsString(value);
-                m_spArgs->Post();
-                continue;
-            }
-            if (locatePosition(m_execArgs.get(), "ARGUMENT_POSITION", position)) {
-                m_execArgs->Edit();
-                m_execArgs->FieldByName(QStringLiteral("DEFAULT_VALUE")).SetAsString(value);
-                m_execArgs->Post();
-                continue;
-            }
             QString type = q.FieldByName(QStringLiteral("ARGUMENT_TYPE")).AsString();
-            if (type == QLatin1String("UNDEFINED"))
+            if (type.isEmpty() || type == QLatin1String("UNDEFINED"))
                 type = QStringLiteral("VARCHAR2");
-            // A value beyond the program's arguments keeps its own position: the gap is filled.
-            while (m_execArgs->RecordCount() + 1 < position) {
-                const int gap = m_execArgs->RecordCount() + 1;
-                appendExecArgument(QString::number(gap), QStringLiteral("VARCHAR2"), QString(), gap);
-            }
-            appendExecArgument(QString::number(position), type, value, position);
+            stored.insert(int(q.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger()),
+                          {q.FieldByName(QStringLiteral("VALUE")).AsString(), type});
         }
         q.Close();
+        if (page == 1) {
+            // The procedure's rows are fixed: a value beyond them stays stored, unshown.
+            for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+                if (!locatePosition(m_spArgs.get(), "POSITION", it.key()))
+                    continue;
+                m_spArgs->Edit();
+                m_spArgs->FieldByName(QStringLiteral("DEFAULT_VALUE")).SetAsString(it->value);
+                m_spArgs->Post();
+            }
+            return;
+        }
+        if (!m_execArgs->Active())
+            return;
+        FAllowInsetOrDeleteNewExecArgument = true;
+        // Every position the job declares or holds a value at has its row, in position order.
+        const int last = std::max(DeclaredCount, stored.isEmpty() ? 0 : stored.lastKey());
+        for (int position = 1; position <= last; ++position) {
+            const auto value = stored.constFind(position);
+            if (locatePosition(m_execArgs.get(), "ARGUMENT_POSITION", position)) {
+                if (value == stored.cend())
+                    continue;
+                m_execArgs->Edit();
+                m_execArgs->FieldByName(QStringLiteral("DEFAULT_VALUE")).SetAsString(value->value);
+                m_execArgs->Post();
+            } else if (value != stored.cend()) {
+                appendJobValueRow(QString::number(position), value->type, value->value, position);
+            } else {
+                appendJobValueRow(QString::number(position), QStringLiteral("VARCHAR2"), QString(), position);
+            }
+        }
     } catch (const std::exception& e) {
         ShowOraError(QStringLiteral("Can not read job arguments!"), e);
         throw EAbort();
     }
+}
+
+QMap<int, QString> TFrameprogram::ArgumentValues() const
+{
+    QMap<int, QString> values;
+    const int page = PGProgram->currentIndex();
+    if (page != 1 && page != 2)
+        return values;
+    const TClientDataSet* list = page == 1 ? m_spArgs.get() : m_execArgs.get();
+    const int positionColumn =
+        list->ColumnIndex(page == 1 ? QStringLiteral("POSITION") : QStringLiteral("ARGUMENT_POSITION"));
+    const int valueColumn = list->ColumnIndex(QStringLiteral("DEFAULT_VALUE"));
+    for (int row = 0; row < list->DisplayRowCount(); ++row) {
+        values.insert(int(cellText(list->DisplayValue(row, positionColumn)).toDouble()),
+                      cellText(list->DisplayValue(row, valueColumn)));
+    }
+    return values;
 }
 
 bool TFrameprogram::GetIfArgumentValueChanged(int ArgumentNumber, QString& DefaultValue, QString& NewValue)

@@ -4,6 +4,7 @@
 #include "core/QVXMisc.h"
 
 #include <QFrame>
+#include <QMap>
 
 #include <memory>
 
@@ -64,10 +65,17 @@ public:
     void SetControlsOnTabPageStoredProc(bool ArangeAsNamedProcedure);
     void ReadAllSchemaNames();
     QString GetProgramAction() const;
-    void FillArgValuesByJob(const QString& JobName);
+    // DeclaredCount: the job's NUMBER_OF_ARGUMENTS; an executable list shows a row for every
+    // position up to it, so a position without a value keeps its place.
+    void FillArgValuesByJob(const QString& JobName, int DeclaredCount = 0);
     bool GetIfArgumentValueChanged(int ArgumentNumber, QString& DefaultValue, QString& NewValue);
     // Takes a cell still being edited into its list (tool buttons take no focus).
     void CommitArgumentEdits();
+    // Position and value of every row of the active argument list (none on the PL/SQL page).
+    QMap<int, QString> ArgumentValues() const;
+    // Changes whenever an argument list is read again or closed: the rows shown are then
+    // no longer the ones that were read.
+    quint64 ArgumentListGeneration() const { return m_listGeneration; }
 
     // Handlers as the form wires them.
     void EDSQLBlockChange();
@@ -117,8 +125,11 @@ private:
     void ReadExecArguments();
     void ClearExecArguments();
     void MoveExecArgument(int step);
+    bool settleNewExecRow();
     void ShowOnlyTab(QWidget* page);
     void appendExecArgument(const QString& name, const QString& type, const QString& value, int position);
+    void fillJobValues(const QString& JobName, int DeclaredCount, int page);
+    void appendJobValueRow(const QString& name, const QString& type, const QString& value, int position);
     QString schemaForLists() const;
     QString programOwner() const;
     bool hostIsProgramDialog() const { return m_host == TProgramFrameHost::ProgramDialog; }
@@ -136,6 +147,9 @@ private:
     std::unique_ptr<TClientDataSet> m_spArgs;
     std::unique_ptr<TClientDataSet> m_execArgs;
     int m_execObserver = -1;
+    int m_execReadObserver = -1;
+    int m_spReadObserver = -1;
+    quint64 m_listGeneration = 0;
     // The block as the server gave it and as the memo showed it: untouched, it goes back unchanged.
     QString m_loadedBlock;
     QString m_shownBlock;

@@ -2,9 +2,12 @@
 
 #include "QVXRepeatingFrame.h"
 
+#include "core/QVXCalendarSyntaxParser.h"
 #include "platform/Guard.h"
+#include "platform/widgets/PageControl.h"
 #include "ui_QVXRepeatingDialog.h"
 
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 TQVXScheduleRepeatinDialog* QVXScheduleRepeatinDialog = nullptr;
@@ -43,4 +46,15 @@ void TQVXScheduleRepeatinDialog::FrameRepeatingChanged(QObject*, bool IsOK)
 void TQVXScheduleRepeatinDialog::FrameRepeat1SBCheckSyntaxClick()
 {
     FrameRepeat1->SBCheckSyntaxClick();
+}
+
+void TQVXScheduleRepeatinDialog::OkClick()
+{
+    // The parser has shown its error; the text stays here to be corrected, and its hosts never
+    // take over what the server would refuse at their own OK.
+    if (FrameRepeat1->PGCPeriod->currentWidget() != FrameRepeat1->TBComplex)
+        return;
+    TOraCalendarParser parser;
+    if (parser.ParseClndrExpression(FrameRepeat1->MComplex->toPlainText()) == Tcpr_UnknownOrInvalid)
+        AllowCloseWindow = false;
 }

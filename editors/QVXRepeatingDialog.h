@@ -30,8 +30,9 @@ public:
     QPushButton* BitBtn2 = nullptr;
 
 protected:
-    // The frame's content is read by the host after the OK result.
-    void OkClick() override {}
+    // The frame's content is read by the host after the OK result; an expression the parser
+    // rejects keeps the dialog open.
+    void OkClick() override;
 
 private:
     std::unique_ptr<Ui::TQVXScheduleRepeatinDialog> m_ui;

@@ -73,7 +73,7 @@ QString withoutMarker(QString caption)
 TFrameRepeat::TFrameRepeat(QWidget* parent) : TFrameRepeat(TRepeatFrameHost::Other, parent) {}
 
 TFrameRepeat::TFrameRepeat(TRepeatFrameHost host, QWidget* parent)
-    : QFrame(parent), m_ui(std::make_unique<Ui::TFrameRepeat>())
+    : QFrame(parent), m_ui(std::make_unique<Ui::TFrameRepeat>()), m_host(host)
 {
     m_ui->setupUi(this);
     PGCPeriod = m_ui->PGCPeriod;
@@ -242,6 +242,9 @@ void TFrameRepeat::PresetAsNewInterval()
     SPSimpleInterval->SetValue(1);
     MComplex->clear();
     showPage(TBDaily);
+    // Ticking the lists and changing the page from code report nothing, and the memo reported
+    // before the page was set: the host hears the finished state once more.
+    DoControlsChanged();
 }
 
 void TFrameRepeat::showPage(QWidget* page)
@@ -326,6 +329,13 @@ void TFrameRepeat::fillPage(TOraCalendarParser& Parser)
 }
 
 void TFrameRepeat::SetControlsByClndrSyntaxParser(TOraCalendarParser& Parser)
+{
+    // The controls report while they are cleared and filled, before the lists are ticked in
+    // silence: the host hears the loaded page last, also when the load fails half-way.
+    withFinally([this, &Parser] { loadControls(Parser); }, [this] { DoControlsChanged(); });
+}
+
+void TFrameRepeat::loadControls(TOraCalendarParser& Parser)
 {
     for (TCheckListBox* l : {CHBLWeekDays, CHBByMonth, CHBLDayOfMonth, CHBLDayOfWeek})
         uncheckAll(l);
@@ -415,6 +425,11 @@ void TFrameRepeat::CheckSyntax()
     try {
         DBMSScheduler->SetSQLConnection(SqlConn);
         QString expression = MComplex->toPlainText();
+        // The job dialog also takes PL/SQL date expressions, which the calendar evaluation refuses.
+        if (m_host == TRepeatFrameHost::JobDialog && !TOraCalendarParser::HasFreqClause(expression)) {
+            checkPlsqlExpression(expression);
+            return;
+        }
         TDateTime start = Clock::nowDateTime();
         TArrayOfDateTime stamps;
         QString errText;
@@ -429,4 +444,19 @@ void TFrameRepeat::CheckSyntax()
         ModalService::messageBox(this, QStringLiteral("Can't check syntax of expression"), QStringLiteral("Error"),
                                  MsgIcon::Error, mbOK);
     }
+}
+
+void TFrameRepeat::checkPlsqlExpression(const QString& expression)
+{
+    TDateTime next = 0;
+    bool hasNext = false;
+    QString errText;
+    if (!DBMSScheduler->sched_Evaluate_PLSQL_Expression(expression, next, hasNext, errText)) {
+        ShowErrorText(QStringLiteral("Invalid PLSQL Expression"), errText);
+        return;
+    }
+    const QString outcome = hasNext ? QStringLiteral("Next run date: ") + DateTimeText(next)
+                                    : QStringLiteral("The expression gives no next run date.");
+    ModalService::messageBox(this, QStringLiteral("syntax seems OK\n") + outcome, QStringLiteral("OK"),
+                             MsgIcon::Information, mbOK);
 }

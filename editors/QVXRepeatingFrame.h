@@ -90,6 +90,10 @@ private:
     void showPage(QWidget* page);
     bool pageIsOK() const;
     void fillPage(TOraCalendarParser& Parser);
+    void loadControls(TOraCalendarParser& Parser);
+
+    void checkPlsqlExpression(const QString& expression);
 
     std::unique_ptr<Ui::TFrameRepeat> m_ui;
+    TRepeatFrameHost m_host;
 };

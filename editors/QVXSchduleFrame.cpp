@@ -43,6 +43,9 @@ TFrameSchedule::TFrameSchedule(QWidget* parent) : QFrame(parent), m_ui(std::make
     connect(SBShowRepeatIntervaldialog, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { SBShowRepeatIntervaldialogClick(); }); });
     connect(SBCheckInterval, &QPushButton::clicked, this, [this] { RunGuarded([this] { SBCheckIntervalClick(); }); });
+    // Hosts load the memo after the repeat choice, whose click has arranged the frame already.
+    connect(MRepeatCalendarExpression, &QPlainTextEdit::textChanged, this,
+            [this] { RunGuarded([this] { arrangeCheckInterval(); }); });
     arrange();
 }
 
@@ -65,6 +68,11 @@ void TFrameSchedule::arrange()
     LBRepeatInterval->setEnabled(repeat);
     MRepeatCalendarExpression->setVisible(repeat);
     FrameStartEndDate1->SetControls();
+    arrangeCheckInterval();
+}
+
+void TFrameSchedule::arrangeCheckInterval()
+{
     SBCheckInterval->setEnabled(SBShowRepeatIntervaldialog->isEnabled() &&
                                 !MRepeatCalendarExpression->toPlainText().trimmed().isEmpty());
 }
@@ -108,9 +116,11 @@ void TFrameSchedule::ShowRepeatDialog()
                 if (parser.BuildClndrExpression(text) != Tcer_OK)
                     text.clear();
                 // The expression page goes back as typed: the server judges what the parser
-                // does not know, and a rebuild would change what was written.
+                // does not know, and a rebuild would change what was written. A text the parser
+                // rejected is never taken over.
                 if (repeat->PGCPeriod->currentWidget() == repeat->TBComplex)
-                    text = repeat->MComplex->toPlainText();
+                    text =
+                        parser.LastParseResult() == Tcpr_UnknownOrInvalid ? QString() : repeat->MComplex->toPlainText();
                 MRepeatCalendarExpression->setPlainText(text);
             } catch (const std::exception& e) {
                 MRepeatCalendarExpression->clear();
@@ -147,6 +157,9 @@ void TFrameSchedule::SBCheckIntervalClick()
             FormIntervalCheck->ui()->DTDate->setDate(FrameStartEndDate1->DPStart()->date());
             FormIntervalCheck->ui()->DTTime->setTime(FrameStartEndDate1->TPStart()->time());
         }
+        // The runs the check lists stop where the object being edited would stop.
+        if (FrameStartEndDate1->CHBStop()->isChecked())
+            FormIntervalCheck->EndDate = FrameStartEndDate1->Enddate();
         FormIntervalCheck->Execute();
     } catch (const std::exception& e) {
         IgnoreException(QStringLiteral("TFrameSchedule.SBCheckIntervalClick"), &e, QString());

@@ -49,6 +49,7 @@ public:
 
 private:
     void arrange();
+    void arrangeCheckInterval();
 
     std::unique_ptr<Ui::TFrameSchedule> m_ui;
 };

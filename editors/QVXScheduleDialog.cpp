@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QToolButton>
 
@@ -29,8 +30,46 @@ using namespace kalyx;
 TQvxScheduleForm* QvxScheduleForm = nullptr;
 
 namespace {
-const char* const kReadSchedule = "select * from USER_SCHEDULER_SCHEDULES where SCHEDULE_NAME = :SCHEDULE_NAME "
-                                  "and SCHEDULE_TYPE in ('CALENDAR', 'ONCE')";
+// A stored date with its fractions and its zone: an offset, or the region it was given in, so that
+// it can go back to the server as the same moment in the same zone.
+const char* const kDateMask = "DD.MM.YYYY HH24:MI:SS.FF TZR";
+
+const char* const kReadSchedule =
+    "select s.*, to_char(s.START_DATE, 'DD.MM.YYYY HH24:MI:SS.FF TZR') START_DATE_TZ, "
+    "to_char(s.START_DATE, 'TZD') START_DATE_TZD, "
+    "to_char(s.END_DATE, 'DD.MM.YYYY HH24:MI:SS.FF TZR') END_DATE_TZ, to_char(s.END_DATE, 'TZD') END_DATE_TZD "
+    "from USER_SCHEDULER_SCHEDULES s where s.SCHEDULE_NAME = :SCHEDULE_NAME "
+    "and s.SCHEDULE_TYPE in ('CALENDAR', 'ONCE')";
+
+// The wall time of a stored date in its own zone, read from its kDateMask text.
+bool wallTime(const QString& text, TDateTime* out)
+{
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() < 2)
+        return false;
+    const QDate date = QDate::fromString(parts[0], QStringLiteral("dd.MM.yyyy"));
+    const QStringList clock = parts[1].split(QLatin1Char('.'));
+    QTime time = QTime::fromString(clock[0], QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !time.isValid())
+        return false;
+    if (clock.size() > 1)
+        time = time.addMSecs((clock[1] + QStringLiteral("000")).left(3).toInt());
+    *out = toDateTime(date, time);
+    return true;
+}
+
+// A region zone is named by letters; its abbreviation tells the two wall times of the hour that
+// repeats when daylight saving ends apart. An offset has none.
+bool isRegionZone(const QString& zone)
+{
+    return !zone.isEmpty() && zone[0].isLetter();
+}
+
+// Between apostrophes already, so that a text reading null is sent as that text.
+QString quotedText(const QString& text)
+{
+    return QLatin1Char('\'') + EscapeQuotes(text) + QLatin1Char('\'');
+}
 } // namespace
 
 TQvxScheduleForm::TQvxScheduleForm(QWidget* parent)
@@ -79,6 +118,7 @@ void TQvxScheduleForm::SetDialogMode(TGeneralDialogEditMode mode)
 {
     FDialogMode = mode;
     FLoadFailed = false;
+    FLoaded = LoadedSchedule();
     if (mode == gdmNew) {
         EDScheduleName->setEnabled(true);
         setWindowTitle(QStringLiteral("Create New Schedule"));
@@ -99,6 +139,7 @@ bool TQvxScheduleForm::ReadScheduleData(const QString& ScheduleName)
     bool result = false;
     TOraCalendarParser parser;
     TSQLQuery query;
+    FLoaded = LoadedSchedule();
     try {
         query.SetSQLConnection(FSQLConnection);
         query.SQL = QStringList{QString::fromLatin1(kReadSchedule)};
@@ -109,28 +150,43 @@ bool TQvxScheduleForm::ReadScheduleData(const QString& ScheduleName)
         auto text = [&](const char* field) {
             return found ? query.FieldByName(QString::fromLatin1(field)).AsString() : QString();
         };
-        auto date = [&](const char* field) -> TDateTime {
-            if (!found || query.FieldByName(QString::fromLatin1(field)).IsNull())
-                return 0;
-            return query.FieldByName(QString::fromLatin1(field)).AsDateTime();
+        auto isNull = [&](const char* field) {
+            return !found || query.FieldByName(QString::fromLatin1(field)).IsNull();
         };
+        // Only a null date is no date: the days before 1899-12-30 count below zero.
+        auto date = [&](const char* field, const char* zoned, const char* abbreviation) {
+            LoadedDate d;
+            d.isNull = isNull(field);
+            if (d.isNull)
+                return d;
+            d.text = text(zoned);
+            if (isRegionZone(d.text.section(QLatin1Char(' '), -1)))
+                d.abbreviation = text(abbreviation).trimmed();
+            if (!wallTime(d.text, &d.shown))
+                d.shown = query.FieldByName(QString::fromLatin1(field)).AsDateTime();
+            return d;
+        };
+        FLoaded.comments = text("COMMENTS");
+        FLoaded.repeatNull = isNull("REPEAT_INTERVAL");
+        FLoaded.repeat = text("REPEAT_INTERVAL");
+        FLoaded.start = date("START_DATE", "START_DATE_TZ", "START_DATE_TZD");
+        FLoaded.end = date("END_DATE", "END_DATE_TZ", "END_DATE_TZD");
+
         EDScheduleName->setText(text("SCHEDULE_NAME"));
-        EDScheduleDesc->setText(text("COMMENTS"));
-        const QString repeat = text("REPEAT_INTERVAL").trimmed();
+        EDScheduleDesc->setText(FLoaded.comments);
+        const QString repeat = FLoaded.repeat.trimmed();
         FrameSchedule1->RGRepeating->SetItemIndex(repeat.isEmpty() ? 0 : 1);
         FrameSchedule1->MRepeatCalendarExpression->setPlainText(repeat);
         TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
-        const TDateTime start = date("START_DATE");
-        if (start > 0) {
-            dates->SetStartDate(start);
+        if (!FLoaded.start.isNull) {
+            dates->SetStartDate(FLoaded.start.shown);
             dates->CHBStart()->setChecked(true);
         } else {
             dates->SetStartDate(Clock::nowDateTime());
             dates->CHBStart()->setChecked(false);
         }
-        const TDateTime end = date("END_DATE");
-        if (end > 0) {
-            dates->SetEnddate(end);
+        if (!FLoaded.end.isNull) {
+            dates->SetEnddate(FLoaded.end.shown);
             dates->CHBStop()->setChecked(true);
         } else {
             dates->SetEnddate(Clock::nowDateTime() + 7);
@@ -140,9 +196,10 @@ bool TQvxScheduleForm::ReadScheduleData(const QString& ScheduleName)
         parser.ParseClndrExpression(repeat);
         if (QVXScheduleRepeatinDialog)
             QVXScheduleRepeatinDialog->FrameRepeat1->SetControlsByClndrSyntaxParser(parser);
+        recordLoaded();
         // A schedule the dialog cannot show is not saved as what the presets left.
         FLoadFailed = !found;
-        result = found;
+        result = true;
     } catch (const std::exception& e) {
         FLoadFailed = true;
         ShowOraError(QStringLiteral("Can not read an Existing scheduler Calendar ") + ScheduleName, e);
@@ -150,6 +207,46 @@ bool TQvxScheduleForm::ReadScheduleData(const QString& ScheduleName)
     }
     SetControls();
     return result;
+}
+
+void TQvxScheduleForm::recordLoaded()
+{
+    // What the controls show once loading and the frame's arranging are done: the frame may have
+    // hidden a stored end date, which then still goes back as stored.
+    TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
+    FLoaded.shownComments = EDScheduleDesc->text();
+    FLoaded.shownRepeatIndex = FrameSchedule1->RGRepeating->ItemIndex();
+    FLoaded.shownRepeat = FrameSchedule1->MRepeatCalendarExpression->toPlainText();
+    FLoaded.start.shownChecked = dates->CHBStart()->isChecked();
+    FLoaded.start.shown = dates->StartDate();
+    FLoaded.end.shownChecked = dates->CHBStop()->isChecked();
+    FLoaded.end.shown = dates->Enddate();
+}
+
+bool TQvxScheduleForm::dateUntouched(const LoadedDate& loaded, bool checked, TDateTime value) const
+{
+    return checked == loaded.shownChecked && (!checked || value == loaded.shown);
+}
+
+QString TQvxScheduleForm::dateToSend(const LoadedDate& loaded, TDateTime value) const
+{
+    QString mask = QString::fromLatin1(kDateMask);
+    if (loaded.isNull || loaded.text.isEmpty())
+        return OraDateLiteral(1, value);
+    QString text = loaded.text;
+    if (!loaded.abbreviation.isEmpty()) {
+        text += QLatin1Char(' ') + loaded.abbreviation;
+        mask += QLatin1String(" TZD");
+    }
+    if (value != loaded.shown) {
+        // Changed: the new wall time in the zone the date was stored in, to the second shown.
+        const DateTimeParts p = decodeDateTime(value);
+        text = QString::asprintf("%2.2d.%2.2d.%4.4d %2.2d:%2.2d:%2.2d ", p.day, p.month, p.year, p.hour, p.minute,
+                                 p.second) +
+               loaded.text.section(QLatin1Char(' '), -1);
+        mask = QStringLiteral("DD.MM.YYYY HH24:MI:SS TZR");
+    }
+    return QStringLiteral("TO_TIMESTAMP_TZ('%1', '%2')").arg(text, mask);
 }
 
 void TQvxScheduleForm::SetControls()
@@ -274,32 +371,71 @@ void TQvxScheduleForm::AlterSchedule()
     const QString name = EDScheduleName->text();
     TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
 
-    // An empty description is cleared: the server refuses an empty value for any attribute.
+    // Nothing is rolled back: a call that fails says which of the calls before it hold.
+    QStringList applied;
+    const auto clearNote = qScopeGuard([] { DBMSScheduler->SetErrorNote(QString()); });
+    auto note = [&] {
+        DBMSScheduler->SetErrorNote(applied.isEmpty() ? QStringLiteral("No call was applied before this one.")
+                                                      : QStringLiteral("Already applied (not undone):\n") +
+                                                            applied.join(QLatin1Char('\n')));
+    };
+    auto set = [&](const char* attribute, const QString& value, bool quoted) {
+        note();
+        const bool ok = DBMSScheduler->Sched_Set_Attribute(name, QString::fromLatin1(attribute), value, quoted, false);
+        if (ok)
+            applied.append(QStringLiteral("  set_attribute %1").arg(QString::fromLatin1(attribute)));
+        return ok;
+    };
+    auto setNull = [&](const char* attribute, bool ignoreErrors) {
+        note();
+        const bool ok = DBMSScheduler->Sched_Set_AttributeNull(name, QString::fromLatin1(attribute), ignoreErrors);
+        if (ok)
+            applied.append(QStringLiteral("  set_attribute_null %1").arg(QString::fromLatin1(attribute)));
+        return ok;
+    };
+    // A date left alone goes back as stored (or stays null); a cleared one is set to null with
+    // errors ignored.
+    auto sendDate = [&](const char* attribute, const LoadedDate& loaded, bool checked, TDateTime value) {
+        if (dateUntouched(loaded, checked, value)) {
+            if (loaded.isNull)
+                return setNull(attribute, true);
+            return set(attribute, dateToSend(loaded, loaded.shown), false);
+        }
+        return checked ? set(attribute, dateToSend(loaded, value), false) : setNull(attribute, true);
+    };
+
+    // A description left alone goes back as stored, a text reading null included; only a typed
+    // null or an empty one clears it (the server refuses an empty value for any attribute).
     const QString comments = EDScheduleDesc->text();
-    if (comments.isEmpty()
-            ? !DBMSScheduler->Sched_Set_AttributeNull(name, QStringLiteral("comments"), false)
-            : !DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("comments"), comments, true, false))
+    const bool commentsUntouched = comments == FLoaded.shownComments;
+    const QString commentsToSend = commentsUntouched ? FLoaded.comments : comments;
+    bool commentsSent = false;
+    if (commentsToSend.isEmpty())
+        commentsSent = setNull("comments", false);
+    else if (commentsUntouched)
+        commentsSent = set("comments", quotedText(commentsToSend), false);
+    else
+        commentsSent = set("comments", commentsToSend, true);
+    if (!commentsSent)
         return stop();
-    if (dates->CHBStart()->isChecked()) {
-        if (!DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("start_date"),
-                                                OraDateLiteral(1, dates->StartDate()), false, false))
+    if (!sendDate("start_date", FLoaded.start, dates->CHBStart()->isChecked(), dates->StartDate()))
+        return stop();
+    // An interval left alone goes back byte for byte. Clearing is sent only where a repeating
+    // schedule becomes a one-off one, and reported when the server refuses it; a schedule without
+    // an interval gets no clear.
+    const int repeatIndex = FrameSchedule1->RGRepeating->ItemIndex();
+    const bool repeatUntouched =
+        repeatIndex == FLoaded.shownRepeatIndex &&
+        (repeatIndex != 1 || FrameSchedule1->MRepeatCalendarExpression->toPlainText() == FLoaded.shownRepeat);
+    if (repeatIndex == 1) {
+        const QString repeat = repeatUntouched && !FLoaded.repeatNull ? FLoaded.repeat : repeatIntervalText();
+        // Never taken for "no value": an interval reading null is sent as that text.
+        if (!set("repeat_interval", quotedText(repeat), false))
             return stop();
-    } else {
-        DBMSScheduler->Sched_Set_AttributeNull(name, QStringLiteral("start_date"), true);
-    }
-    // Clearing the interval is reported when the server refuses it: a schedule that keeps its
-    // interval has not become a one-off one.
-    const bool repeat = FrameSchedule1->RGRepeating->ItemIndex() == 1;
-    if (repeat ? !DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("repeat_interval"), repeatIntervalText(),
-                                                     true, false)
-               : !DBMSScheduler->Sched_Set_AttributeNull(name, QStringLiteral("repeat_interval"), false))
+    } else if (!repeatUntouched && !setNull("repeat_interval", false)) {
         return stop();
-    if (dates->CHBStop()->isChecked()) {
-        if (!DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("end_date"), OraDateLiteral(1, dates->Enddate()),
-                                                false, false))
-            AllowCloseWindow = false;
-    } else {
-        DBMSScheduler->Sched_Set_AttributeNull(name, QStringLiteral("end_date"), true);
     }
+    if (!sendDate("end_date", FLoaded.end, dates->CHBStop()->isChecked(), dates->Enddate()))
+        AllowCloseWindow = false;
     SetControls();
 }

@@ -2,6 +2,9 @@
 
 #include "core/EditorDialog.h"
 #include "core/QVXConst.h"
+#include "platform/DateTime.h"
+
+#include <QString>
 
 #include <memory>
 
@@ -55,9 +58,36 @@ protected:
     void OkClick() override;
 
 private:
+    // A date as an edit read it: the stored text with its fractions and zone, and what the pickers
+    // showed of it, so that a date the user left alone goes back as stored.
+    struct LoadedDate
+    {
+        bool isNull = true;
+        QString text;         // kDateMask: fractions and zone as stored
+        QString abbreviation; // the daylight-saving abbreviation of a region zone, else empty
+        bool shownChecked = false;
+        TDateTime shown = 0;
+    };
+    // The schedule as an edit read it, compared at save: an attribute whose control still shows
+    // what was loaded is sent back exactly as stored.
+    struct LoadedSchedule
+    {
+        QString comments; // as stored; null reads empty
+        QString shownComments;
+        bool repeatNull = true;
+        QString repeat; // as stored, byte for byte
+        int shownRepeatIndex = 0;
+        QString shownRepeat;
+        LoadedDate start;
+        LoadedDate end;
+    };
+
     // False when an error outside the calls was reported.
     bool save();
     QString repeatIntervalText() const;
+    void recordLoaded();
+    bool dateUntouched(const LoadedDate& loaded, bool checked, TDateTime value) const;
+    QString dateToSend(const LoadedDate& loaded, TDateTime value) const;
 
     std::unique_ptr<Ui::TQvxScheduleForm> m_ui;
     TGeneralDialogEditMode FDialogMode = gdmNew;
@@ -65,6 +95,7 @@ private:
     // A load that failed leaves a mix of presets and another object's values: nothing is saved
     // until the dialog is prepared again.
     bool FLoadFailed = false;
+    LoadedSchedule FLoaded;
 };
 
 extern TQvxScheduleForm* QvxScheduleForm;

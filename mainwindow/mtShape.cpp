@@ -335,6 +335,43 @@ double rayAngle(const QRect& box, int x, int y)
     return std::atan2(-(y - cy) / ry, (x - cx) / rx) * 180.0 / M_PI;
 }
 
+// A pie is drawn as the ellipse with the same bounds, clipped to the wedge between its rays, and
+// the two radii: so its arc has exactly the ellipse's pixels (a drawn pie's arc rounds apart from
+// the ellipse's and stops short of its rightmost column and bottom row). The rays start at the
+// centre of the ellipse as it is drawn.
+void drawPie(QPainter& p, const TShapeFigure& f)
+{
+    const QRect box = inclusive(f);
+    const QPointF centre(box.x() + box.width() / 2.0, box.y() + box.height() / 2.0);
+    const double start = rayAngle(box, f.a[4], f.a[5]);
+    double span = rayAngle(box, f.a[6], f.a[7]) - start;
+    while (span <= 0)
+        span += 360.0;
+    auto along = [&](double degrees, double rx, double ry) {
+        const double a = degrees * M_PI / 180.0;
+        return QPointF(centre.x() + rx * std::cos(a), centre.y() - ry * std::sin(a));
+    };
+    // Far beyond the control, in small steps, so that the wedge's outer edge never cuts the ellipse.
+    const double far = 4.0 * (box.width() + box.height()) + 16;
+    // The radii meet where the original's did, at the middle of the bounds (x1 + x2) div 2.
+    const QPoint middle((f.a[0] + f.a[2]) / 2, (f.a[1] + f.a[3]) / 2);
+    QPolygon wedge;
+    wedge << middle;
+    constexpr int steps = 64;
+    for (int i = 0; i <= steps; ++i) {
+        const QPointF q = along(start + span * i / steps, far, far);
+        wedge << QPoint(int(std::lround(q.x())), int(std::lround(q.y())));
+    }
+    p.save();
+    p.setClipRegion(QRegion(wedge, Qt::WindingFill));
+    p.drawEllipse(box);
+    p.restore();
+    const double rx = box.width() / 2.0, ry = box.height() / 2.0;
+    const QPoint first = along(start, rx, ry).toPoint(), last = along(start + span, rx, ry).toPoint();
+    p.drawLine(first, middle);
+    p.drawLine(middle, last);
+}
+
 QRegion regionOf(const TShapeFigure& f)
 {
     switch (f.kind) {
@@ -387,15 +424,9 @@ void MultiShape::drawFigures(QPainter& p, const std::vector<TShapeFigure>& figur
         case TShapeFigure::RoundRect:
             p.drawRoundedRect(inclusive(f), f.a[4] / 2.0, f.a[5] / 2.0);
             break;
-        case TShapeFigure::Pie: {
-            const QRect box = bounds(f);
-            const double start = rayAngle(box, f.a[4], f.a[5]);
-            double span = rayAngle(box, f.a[6], f.a[7]) - start;
-            while (span <= 0)
-                span += 360.0;
-            p.drawPie(inclusive(f), int(std::lround(start * 16)), int(std::lround(span * 16)));
+        case TShapeFigure::Pie:
+            drawPie(p, f);
             break;
-        }
         case TShapeFigure::Polygon: {
             // Filled first, then outlined segment by segment, so that every vertex is drawn (the
             // joined outline of a one-pixel pen may skip a corner pixel).
@@ -479,6 +510,8 @@ void MultiShape::PaintCaption(QPainter& p)
     bmp.fill(Qt::white);
     QFont f = font();
     f.setStyleStrategy(QFont::NoAntialias);
+    // The caption's font takes weight, italic and underline from the control's; strike-out never.
+    f.setStrikeOut(false);
     const QFontMetrics fm(f);
     const int tw = fm.horizontalAdvance(FCaption), th = fm.height();
     int x = FCaptionX, y = FCaptionY;

@@ -1,6 +1,7 @@
 #include "mtShape.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -47,8 +48,12 @@ public:
     }
     void ellipse(int l, int t, int r, int b)
     {
-        if (r - l > 1 && b - t > 1)
-            m_p.drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
+        // Filled as a path: an outline-less ellipse from a rectangle leaves its top row out.
+        if (r - l > 1 && b - t > 1) {
+            QPainterPath path;
+            path.addEllipse(QRectF(l, t, r - l - 1, b - t - 1));
+            m_p.fillPath(path, m_colour);
+        }
     }
     void roundRect(int l, int t, int r, int b, int cw, int ch)
     {

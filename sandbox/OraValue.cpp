@@ -1,9 +1,16 @@
 #include "OraValue.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <QTimeZone>
 #include <QVarLengthArray>
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -316,6 +323,203 @@ OraTime makeInterval(qint64 micros)
     return {TimeKind::Interval, micros, 0};
 }
 
+namespace {
+
+// The regions named so far, numbered from 1 in the order first named; the database's list of names is read once.
+struct RegionTable
+{
+    QMutex mutex;
+    QVector<QString> names{QString()};
+    QVector<QTimeZone> zones{QTimeZone()};
+    QHash<QString, int> byUpper;
+    QHash<QString, QByteArray> known; // upper-cased name -> the database's own spelling
+    QSet<QString> unknown;            // names already looked for in vain
+    bool loaded = false;
+};
+
+RegionTable& regionTable()
+{
+    static RegionTable t;
+    return t;
+}
+
+QTimeZone regionZone(int region)
+{
+    RegionTable& t = regionTable();
+    QMutexLocker lock(&t.mutex);
+    return region > 0 && region < t.zones.size() ? t.zones[region] : QTimeZone();
+}
+
+// 1899-12-30 00:00 as milliseconds since 1970-01-01.
+constexpr qint64 kEpochMsecsFrom1970 = -25569LL * 86400000LL;
+
+QDateTime utcDateTime(qint64 utcMicros)
+{
+    const qint64 ms = (utcMicros >= 0 ? utcMicros / 1000 : -((-utcMicros + 999) / 1000)) + kEpochMsecsFrom1970;
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
+constexpr qint64 kMicrosPerMinute = 60000000LL;
+
+} // namespace
+
+int regionId(QStringView name)
+{
+    if (name.isEmpty())
+        return 0;
+    const QString upper = name.toString().toUpper();
+    RegionTable& t = regionTable();
+    QMutexLocker lock(&t.mutex);
+    if (const auto it = t.byUpper.constFind(upper); it != t.byUpper.constEnd())
+        return *it;
+    if (!t.loaded) {
+        t.loaded = true;
+        for (const QByteArray& id : QTimeZone::availableTimeZoneIds())
+            t.known.insert(QString::fromLatin1(id).toUpper(), id);
+    }
+    // Qt's own names of fixed offsets ("UTC+01:00") are no regions; the database's list leaves out some that
+    // are (UTC, Etc/GMT+5), which are looked up as written.
+    QByteArray id = t.known.value(upper);
+    if (upper.startsWith(QLatin1String("UTC")) && upper != QLatin1String("UTC"))
+        return 0;
+    // Only names of the database's form are looked up as files of it; a text of any user's never names a path.
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z][A-Za-z0-9_+-]*(/[A-Za-z][A-Za-z0-9_+-]*)*$"));
+    if (id.isEmpty() && (upper.size() > 64 || t.unknown.contains(upper) || !form.match(upper).hasMatch()))
+        return 0;
+    if (id.isEmpty()) {
+        for (const QString& candidate : {name.toString(), upper}) {
+            if (QTimeZone::isTimeZoneIdAvailable(candidate.toLatin1()) || QTimeZone(candidate.toLatin1()).isValid()) {
+                id = candidate.toLatin1();
+                break;
+            }
+        }
+    }
+    const QTimeZone zone(id);
+    if (id.isEmpty() || !zone.isValid()) {
+        if (t.unknown.size() > 1000)
+            t.unknown.clear();
+        t.unknown.insert(upper);
+        return 0;
+    }
+    t.names << QString::fromLatin1(id);
+    t.zones << zone;
+    const int region = int(t.names.size()) - 1;
+    t.byUpper.insert(upper, region);
+    return region;
+}
+
+QString regionName(int region)
+{
+    RegionTable& t = regionTable();
+    QMutexLocker lock(&t.mutex);
+    return region > 0 && region < t.names.size() ? t.names[region] : QString();
+}
+
+int regionOffset(int region, qint64 utcMicros)
+{
+    return regionZone(region).offsetFromUtc(utcDateTime(utcMicros)) / 60;
+}
+
+QString regionAbbreviation(int region, qint64 utcMicros)
+{
+    return regionZone(region).abbreviation(utcDateTime(utcMicros));
+}
+
+OraTime makeRegionTime(qint64 utcMicros, int region)
+{
+    const int offset = regionOffset(region, utcMicros);
+    return {TimeKind::TimestampTz, utcMicros + offset * kMicrosPerMinute, offset, region};
+}
+
+OraTime inZoneOf(qint64 utcMicros, const OraTime& zoned)
+{
+    if (zoned.region)
+        return makeRegionTime(utcMicros, zoned.region);
+    return makeTimestampTz(utcMicros + zoned.tzMinutes * kMicrosPerMinute, zoned.tzMinutes);
+}
+
+namespace {
+
+// The UTC moments a wall time names in a region: none in a gap, two in the hour the clocks go back. No region
+// changes its offset twice within a day.
+QVarLengthArray<qint64, 2> wallCandidates(qint64 wallMicros, int region)
+{
+    QVarLengthArray<qint64, 2> out;
+    const int before = regionOffset(region, wallMicros - kMicrosPerDay);
+    const int after = regionOffset(region, wallMicros + kMicrosPerDay);
+    for (const int offset : {before, after}) {
+        const qint64 utc = wallMicros - offset * kMicrosPerMinute;
+        if (regionOffset(region, utc) == offset && !out.contains(utc))
+            out.push_back(utc);
+        if (before == after)
+            break;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+qint64 regionUtcOfWall(qint64 wallMicros, int region, const QString& abbreviation)
+{
+    const auto candidates = wallCandidates(wallMicros, region);
+    if (candidates.isEmpty())
+        throwOra(1878, QStringLiteral("specified field not found in datetime or interval"));
+    if (!abbreviation.isEmpty()) {
+        for (const qint64 utc : candidates)
+            if (regionAbbreviation(region, utc).compare(abbreviation, Qt::CaseInsensitive) == 0)
+                return utc;
+        throwOra(1857, QStringLiteral("not a valid time zone"));
+    }
+    if (candidates.size() == 1)
+        return candidates[0];
+    const QTimeZone zone = regionZone(region);
+    for (const qint64 utc : candidates)
+        if (!zone.isDaylightTime(utcDateTime(utc)))
+            return utc;
+    return candidates.back();
+}
+
+qint64 regionUtcOfWallLenient(qint64 wallMicros, int region, qint64 afterUtc)
+{
+    const auto candidates = wallCandidates(wallMicros, region);
+    for (const qint64 utc : candidates)
+        if (utc > afterUtc)
+            return utc;
+    if (!candidates.isEmpty())
+        return candidates.back();
+    // In the gap: the offset before it, which puts the run as far after the gap's start as it was meant to be.
+    return wallMicros - regionOffset(region, wallMicros - kMicrosPerDay) * kMicrosPerMinute;
+}
+
+ZoneSpec parseZone(const QString& text)
+{
+    const QString z = text.trimmed();
+    if (!z.isEmpty() && (z[0] == QLatin1Char('+') || z[0] == QLatin1Char('-') || z[0].isDigit())) {
+        static const QRegularExpression offset(QStringLiteral("^([+-]?)(\\d{1,2}):(\\d{2})$"));
+        const auto m = offset.match(z);
+        const int h = m.hasMatch() ? m.captured(2).toInt() : 99;
+        const int mi = m.hasMatch() ? m.captured(3).toInt() : 99;
+        const int minutes = h * 60 + mi;
+        const bool negative = m.hasMatch() && m.captured(1) == QLatin1String("-");
+        if (mi > 59 || (negative ? minutes > 12 * 60 : minutes > 14 * 60))
+            throwOra(1857, QStringLiteral("not a valid time zone"));
+        return {negative ? -minutes : minutes, 0};
+    }
+    const int region = regionId(z);
+    if (!region)
+        throwOra(1882, QStringLiteral("timezone region not found"));
+    return {0, region};
+}
+
+OraTime atZone(const OraTime& t, const ZoneSpec& zone)
+{
+    const qint64 utc = t.utcMicros();
+    if (zone.region)
+        return makeRegionTime(utc, zone.region);
+    return makeTimestampTz(utc + zone.tzMinutes * kMicrosPerMinute, zone.tzMinutes);
+}
+
 OraTime toKind(const OraTime& t, TimeKind kind, int sessionTzMinutes)
 {
     if (t.kind == kind || t.kind == TimeKind::None || t.kind == TimeKind::Interval)
@@ -372,6 +576,16 @@ OraTime classifyTime(QStringView s)
         int tz = num(s, 28, 2) * 60 + num(s, 31, 2);
         return makeTimestampTz(*m, s[27] == QLatin1Char('-') ? -tz : tz);
     }
+    if (n > 34 && s[26] == QLatin1Char(' ') && (s[27] == QLatin1Char('+') || s[27] == QLatin1Char('-')) &&
+        digitsAt(s, 28, 2) && s[30] == QLatin1Char(':') && digitsAt(s, 31, 2) && s[33] == QLatin1Char(' ')) {
+        const int region = regionId(s.mid(34));
+        if (!region)
+            return {};
+        const int tz = num(s, 28, 2) * 60 + num(s, 31, 2);
+        OraTime t = makeTimestampTz(*m, s[27] == QLatin1Char('-') ? -tz : tz);
+        t.region = region;
+        return t;
+    }
     return {};
 }
 
@@ -409,6 +623,8 @@ QString storeTime(const OraTime& t)
     s += QLatin1Char('.') + pad(f.micro, 6);
     if (t.kind == TimeKind::TimestampTz)
         s += QLatin1Char(' ') + tzText(t.tzMinutes);
+    if (t.kind == TimeKind::TimestampTz && t.region)
+        s += QLatin1Char(' ') + regionName(t.region);
     return s;
 }
 
@@ -660,10 +876,21 @@ template <typename Out> void formatTime(Out& out, const OraTime& t, const QVecto
         case Element::X:
             out += QLatin1Char('.');
             break;
-        case Element::TZR:
-        case Element::TZD: {
+        case Element::TZD:
             if (t.kind != TimeKind::TimestampTz)
                 throwOra(1821, QStringLiteral("date format not recognized"));
+            // A fixed offset has no abbreviation.
+            if (t.region)
+                out += regionAbbreviation(t.region, t.utcMicros());
+            break;
+        case Element::TZR: {
+            if (t.kind != TimeKind::TimestampTz)
+                throwOra(1821, QStringLiteral("date format not recognized"));
+            // Oracle writes region names in capitals.
+            if (t.region) {
+                out += regionName(t.region).toUpper();
+                break;
+            }
             const int a = std::abs(t.tzMinutes);
             out += QLatin1Char(t.tzMinutes < 0 ? '-' : '+');
             appendPadded(out, a / 60, 2);
@@ -711,13 +938,29 @@ OraTime oraToDate(const QString& text, const QString& mask, TimeKind kind, int s
     bool pm = false, havePeriod = false;
     int hour12 = -1;
     int tz = sessionTzMinutes;
+    int region = 0;
+    QString abbreviation;
     int pos = 0;
     const QVector<MaskToken> tokens = tokenizeMask(mask);
     // A sign before a time-zone hour belongs to it: the punctuation before the zone is skipped up
     // to the sign.
+    // ... and so does a signed offset ("+01:00") where the mask has a zone: the elements before it (a fraction
+    // of a second the text leaves out) find no digits there instead of taking the offset's.
+    bool zoneInMask = false;
+    for (const MaskToken& t : tokens)
+        zoneInMask |=
+            t.kind == MaskToken::Element && (t.text == QLatin1String("TZH") || t.text == QLatin1String("TZR"));
+    auto isSign = [&](int p) {
+        return p < text.size() && (text[p] == QLatin1Char('+') || text[p] == QLatin1Char('-'));
+    };
+    auto offsetAt = [&](int p) {
+        auto digit = [&](int q) { return q < text.size() && text[q].isDigit(); };
+        auto colon = [&](int q) { return q < text.size() && text[q] == QLatin1Char(':'); };
+        return isSign(p) && digit(p + 1) && (colon(p + 2) || (digit(p + 2) && colon(p + 3)));
+    };
     auto skipPunct = [&](bool keepSign = false) {
-        while (pos < text.size() && !text[pos].isLetterOrNumber() &&
-               !(keepSign && (text[pos] == QLatin1Char('+') || text[pos] == QLatin1Char('-'))))
+        while (pos < text.size() && !text[pos].isLetterOrNumber() && !(keepSign && isSign(pos)) &&
+               !(zoneInMask && offsetAt(pos)))
             ++pos;
     };
     auto zoneFollows = [&](int ti) {
@@ -815,6 +1058,19 @@ OraTime oraToDate(const QString& text, const QString& mask, TimeKind kind, int s
             else if (!w.startsWith(QLatin1String("AM")) && !w.startsWith(QLatin1String("A.M.")))
                 throwOra(1855, QStringLiteral("AM/A.M. or PM/P.M. required"));
             pos += w.startsWith(QLatin1String("A.")) || w.startsWith(QLatin1String("P.")) ? 4 : 2;
+        } else if (e == QLatin1String("TZR") && text[pos].isLetter()) {
+            // A region name runs up to the next blank.
+            const int start = pos;
+            while (pos < text.size() && !text[pos].isSpace())
+                ++pos;
+            region = regionId(QStringView(text).mid(start, pos - start));
+            if (!region)
+                throwOra(1882, QStringLiteral("timezone region not found"));
+        } else if (e == QLatin1String("TZD")) {
+            const int start = pos;
+            while (pos < text.size() && !text[pos].isSpace())
+                ++pos;
+            abbreviation = text.mid(start, pos - start);
         } else if (e == QLatin1String("TZR") || e == QLatin1String("TZH")) {
             int sign = 1;
             if (pos < text.size() && (text[pos] == QLatin1Char('+') || text[pos] == QLatin1Char('-'))) {
@@ -851,6 +1107,8 @@ OraTime oraToDate(const QString& text, const QString& mask, TimeKind kind, int s
     case TimeKind::Date:
         return makeDate(*m);
     case TimeKind::TimestampTz:
+        if (region)
+            return makeRegionTime(regionUtcOfWall(*m, region, abbreviation), region);
         return makeTimestampTz(*m, tz);
     default:
         return makeTimestamp(*m);

@@ -8,7 +8,9 @@
 // so that their kind can be told from the text alone and they sort as text:
 //   DATE                      "YYYY-MM-DD HH:MM:SS"
 //   TIMESTAMP                 "YYYY-MM-DD HH:MM:SS.FFFFFF"
-//   TIMESTAMP WITH TIME ZONE  "YYYY-MM-DD HH:MM:SS.FFFFFF +HH:MM"
+//   TIMESTAMP WITH TIME ZONE  "YYYY-MM-DD HH:MM:SS.FFFFFF +HH:MM", or with a region named after the offset in force
+//                             "YYYY-MM-DD HH:MM:SS.FFFFFF +01:00 Europe/Prague" (the offset settles the repeated
+//                             hour when the clocks go back; every form still begins with its wall time)
 //   INTERVAL DAY TO SECOND    "+DDDDDDDDD HH:MM:SS.FFFFFF" (Oracle's own text of the type)
 namespace sandbox {
 
@@ -25,7 +27,8 @@ struct OraTime
 {
     TimeKind kind = TimeKind::None;
     qint64 micros = 0; // wall time in microseconds since 1899-12-30 00:00, or an interval's length
-    int tzMinutes = 0; // offset east of UTC, for TimestampTz
+    int tzMinutes = 0; // offset east of UTC, for TimestampTz (the one in force at this moment for a region)
+    int region = 0;    // a time-zone region (regionName()), 0 for a fixed offset
 
     bool isDateLike() const
     {
@@ -61,6 +64,31 @@ OraTime makeDate(qint64 micros);
 OraTime makeTimestamp(qint64 micros);
 OraTime makeTimestampTz(qint64 micros, int tzMinutes);
 OraTime makeInterval(qint64 micros);
+// Time-zone regions from the system's time-zone database: an id for a region name (any case), 0 when there is
+// no such region; its name as the database spells it.
+int regionId(QStringView name);
+QString regionName(int region);
+// The offset (minutes east of UTC) and the abbreviation (CET, CEST, EDT...) of a region at a UTC moment.
+int regionOffset(int region, qint64 utcMicros);
+QString regionAbbreviation(int region, qint64 utcMicros);
+// A UTC moment as a time stamp in a region, or in the zone of another time stamp with a zone.
+OraTime makeRegionTime(qint64 utcMicros, int region);
+OraTime inZoneOf(qint64 utcMicros, const OraTime& zoned);
+// The UTC moment of a wall time in a region. A wall time the clocks skip fails with ORA-01878; one they pass
+// twice is taken in standard time unless the abbreviation given names the daylight-saving one.
+qint64 regionUtcOfWall(qint64 wallMicros, int region, const QString& abbreviation = QString());
+// The same for the scheduler, which must always find a moment after afterUtc: a skipped wall time runs as late
+// as the clocks went forward, a repeated one at its first pass after afterUtc.
+qint64 regionUtcOfWallLenient(qint64 wallMicros, int region, qint64 afterUtc);
+// A time zone as Oracle writes one in AT TIME ZONE or TZR: an offset "[+|-]hh:mi" or a region name;
+// ORA-01882 for an unknown region, ORA-01857 for a bad offset.
+struct ZoneSpec
+{
+    int tzMinutes = 0;
+    int region = 0;
+};
+ZoneSpec parseZone(const QString& text);
+OraTime atZone(const OraTime& t, const ZoneSpec& zone);
 OraTime toKind(const OraTime& t, TimeKind kind, int sessionTzMinutes);
 
 // Calendar fields of a wall time.

@@ -531,9 +531,16 @@ std::optional<qint64> Scheduler::nextRunUtc(const Row& j, qint64 afterUtc, bool 
             return std::nullopt;
         // After a change the start itself, or now, counts when the calendar matches it.
         const qint64 after = fresh ? std::max(afterUtc, p.start.utcMicros()) - 1 : afterUtc;
-        const qint64 shift = qint64(p.start.tzMinutes) * 60000000;
-        if (auto r = calendarNext(p.interval, p.owner, p.start.micros, after + shift))
-            next = *r - shift;
+        if (p.start.region) {
+            // A region's calendar steps in its wall time, so that a run keeps its local hour when the clocks change.
+            const qint64 afterWall = makeRegionTime(after, p.start.region).micros;
+            if (auto r = calendarNext(p.interval, p.owner, p.start.micros, afterWall))
+                next = regionUtcOfWallLenient(*r, p.start.region, after);
+        } else {
+            const qint64 shift = qint64(p.start.tzMinutes) * 60000000;
+            if (auto r = calendarNext(p.interval, p.owner, p.start.micros, after + shift))
+                next = *r - shift;
+        }
     } else if (p.type == QLatin1String("PLSQL")) {
         if (fresh && p.start.kind != TimeKind::None &&
             (p.start.utcMicros() > now || j.value("RUN_COUNT").toLongLong() == 0))
@@ -551,8 +558,18 @@ QVariant Scheduler::storeUtc(const std::optional<qint64>& utc, const Row& j)
     if (!utc)
         return QVariant();
     const Plan p = planOf(j);
-    const int tz = p.start.kind == TimeKind::TimestampTz ? p.start.tzMinutes : m_srv.timeZoneOffset();
+    if (p.start.kind == TimeKind::TimestampTz)
+        return storeTime(inZoneOf(*utc, p.start));
+    const int tz = m_srv.timeZoneOffset();
     return storeTime(makeTimestampTz(*utc + qint64(tz) * 60000000, tz));
+}
+
+QVariant Scheduler::runStartText(qint64 wall, const Row& j)
+{
+    const Plan p = planOf(j);
+    if (!p.start.region)
+        return m_srv.storeWall(wall, true);
+    return storeTime(makeRegionTime(wall - qint64(m_srv.timeZoneOffset()) * 60000000, p.start.region));
 }
 
 void Scheduler::refreshNextRun(const ObjName& n)

@@ -97,6 +97,9 @@ public:
     // changed, so a start date counts as a run and a one-off job still has its run ahead.
     std::optional<qint64> nextRunUtc(const Row& j, qint64 afterUtc, bool fresh);
     QVariant storeUtc(const std::optional<qint64>& utc, const Row& j);
+    // A run's start (a wall time in the server's zone) as LAST_START_DATE shows it: in the region of a job that
+    // follows one, else in the server's zone.
+    QVariant runStartText(qint64 wall, const Row& j);
     // NEXT_RUN_DATE after the job has been enabled or changed, from the calendar evaluator of the server.
     void refreshNextRun(const ObjName& n);
 

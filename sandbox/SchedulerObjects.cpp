@@ -103,9 +103,8 @@ void Scheduler::createSchedule(CallArgs& a)
 {
     const ObjName n = resolve(text(a, "SCHEDULE_NAME"));
     checkCreate(n);
+    // Without a repeat interval the schedule names one run, at its start date.
     const QString repeat = text(a, "REPEAT_INTERVAL");
-    if (repeat.isEmpty())
-        throwOra(27481, QStringLiteral("%1 has an invalid schedule").arg(n.quoted()));
     checkRepeatInterval(repeat);
     QVariant start = timestamp(a, "START_DATE");
     if (start.isNull())
@@ -117,7 +116,7 @@ void Scheduler::createSchedule(CallArgs& a)
                             {"SCHEDULE_NAME", n.name},
                             {"SCHEDULE_TYPE", scheduleTypeOf(repeat, true)},
                             {"START_DATE", start},
-                            {"REPEAT_INTERVAL", repeat},
+                            {"REPEAT_INTERVAL", repeat.isEmpty() ? QVariant() : QVariant(repeat)},
                             {"END_DATE", end},
                             {"COMMENTS", comments.isEmpty() ? QVariant() : QVariant(comments)}});
 }
@@ -741,14 +740,18 @@ void Scheduler::setJobArgumentValue(CallArgs& a)
     QString argName;
     const qint64 pos = jobArgumentPosition(j, a, &argName);
     QVariant type;
+    // A program's argument lends the job's value its name, type and direction.
+    QString out = QStringLiteral("FALSE");
     if (!j.value("PROGRAM_NAME").isNull()) {
-        const auto r =
-            m_srv.storageQuery(QStringLiteral("SELECT ARGUMENT_NAME, ARGUMENT_TYPE FROM SB_PROGRAM_ARGS WHERE "
-                                              "OWNER = ? AND PROGRAM_NAME = ? AND ARGUMENT_POSITION = ?"),
-                               {j.value("PROGRAM_OWNER"), j.value("PROGRAM_NAME"), pos});
+        const auto r = m_srv.storageQuery(
+            QStringLiteral("SELECT ARGUMENT_NAME, ARGUMENT_TYPE, OUT_ARGUMENT FROM SB_PROGRAM_ARGS WHERE "
+                           "OWNER = ? AND PROGRAM_NAME = ? AND ARGUMENT_POSITION = ?"),
+            {j.value("PROGRAM_OWNER"), j.value("PROGRAM_NAME"), pos});
         if (!r.isEmpty()) {
             argName = r[0][0].toString();
             type = r[0][1];
+            if (r[0][2].toString() == QLatin1String("TRUE"))
+                out = QStringLiteral("TRUE");
         }
     }
     m_srv.storageExec(
@@ -761,7 +764,7 @@ void Scheduler::setJobArgumentValue(CallArgs& a)
                            {"ARGUMENT_POSITION", pos},
                            {"ARGUMENT_TYPE", type},
                            {"VALUE", value.isEmpty() ? QVariant() : QVariant(value)},
-                           {"OUT_ARGUMENT", QStringLiteral("FALSE")}});
+                           {"OUT_ARGUMENT", out}});
 }
 
 void Scheduler::resetJobArgumentValue(CallArgs& a)

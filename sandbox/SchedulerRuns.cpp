@@ -117,7 +117,7 @@ void Scheduler::recordRun(const ObjName& n, qint64 start, qint64 end, const QStr
         writeJobLog(n, operation, status, info, id + 1, end);
     }
     Row r{{"RUN_COUNT", j.value("RUN_COUNT").toLongLong() + 1},
-          {"LAST_START_DATE", m_srv.storeWall(start, true)},
+          {"LAST_START_DATE", runStartText(start, j)},
           {"LAST_RUN_DURATION", storeTime(makeInterval(dur))}};
     if (status == QLatin1String("FAILED"))
         r["FAILURE_COUNT"] = j.value("FAILURE_COUNT").toLongLong() + 1;
@@ -155,7 +155,7 @@ void Scheduler::runJob(CallArgs& a)
                                   {"MESSAGE", o.message},
                                   {"SESSION_ID", m_s.id()}});
             update("SB_JOBS", "JOB_NAME", n,
-                   {{"STATE", QStringLiteral("RUNNING")}, {"LAST_START_DATE", m_srv.storeWall(start, true)}});
+                   {{"STATE", QStringLiteral("RUNNING")}, {"LAST_START_DATE", runStartText(start, j)}});
         }
     }
 }
@@ -300,7 +300,7 @@ void Scheduler::runDue(const ObjName& n)
                                   {"MESSAGE", o.message},
                                   {"SESSION_ID", kScheduledSession}});
             update("SB_JOBS", "JOB_NAME", n,
-                   {{"STATE", QStringLiteral("RUNNING")}, {"LAST_START_DATE", m_srv.storeWall(start, true)}});
+                   {{"STATE", QStringLiteral("RUNNING")}, {"LAST_START_DATE", runStartText(start, j)}});
             return;
         }
         const QString status = o.error ? QStringLiteral("FAILED") : QStringLiteral("SUCCEEDED");
@@ -488,9 +488,19 @@ void Scheduler::evaluateCalendarString(CallArgs& a)
     // time in the zone of the start date).
     qint64 now = m_srv.nowMicros();
     if (start.kind == PValue::Time && start.time.kind == TimeKind::TimestampTz)
-        now = nowUtc() + qint64(start.time.tzMinutes) * 60000000;
-    const qint64 af = after.kind == PValue::Time ? after.time.micros : now;
+        now = inZoneOf(nowUtc(), start.time).micros;
+    qint64 af = after.kind == PValue::Time ? after.time.micros : now;
+    const int region = start.kind == PValue::Time && start.time.kind == TimeKind::TimestampTz ? start.time.region : 0;
+    if (region && after.kind == PValue::Time && after.time.kind == TimeKind::TimestampTz)
+        af = makeRegionTime(after.time.utcMicros(), region).micros;
     const auto r = calendarNext(expr, m_user, s, af);
+    if (r && region) {
+        // A region's run is a moment in that region, its local hour kept across a change of the clocks.
+        const qint64 afterUtc = regionUtcOfWallLenient(af, region, std::numeric_limits<qint64>::min());
+        a.values.insert(QStringLiteral("NEXT_RUN_DATE"),
+                        PValue::ofTime(makeRegionTime(regionUtcOfWallLenient(*r, region, afterUtc), region)));
+        return;
+    }
     a.values.insert(QStringLiteral("NEXT_RUN_DATE"), r ? PValue::ofTime(makeTimestamp(*r)) : PValue());
 }
 

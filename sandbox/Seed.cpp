@@ -1,7 +1,10 @@
 #include "OraValue.h"
 #include "Server.h"
 
+#include <QTimeZone>
+
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 // The seeding API and the demo schema of a new sandbox file.
@@ -15,6 +18,13 @@ QVariant stored(const Server& s, const QVariant& v)
         const QDateTime d = v.toDateTime();
         const TimeFields f{d.date().year(),   d.date().month(),  d.date().day(),        d.time().hour(),
                            d.time().minute(), d.time().second(), d.time().msec() * 1000};
+        // A date-time in a region of the time-zone database ("Europe/Prague") is stored in that region, at its
+        // own moment; UTC and fixed offsets keep meaning a wall time in the server's zone.
+        if (d.timeSpec() == Qt::TimeZone && d.timeZone().id().contains('/'))
+            if (const int region = regionId(QString::fromLatin1(d.timeZone().id()))) {
+                const qint64 utc = microsOf(f).value_or(0) - qint64(d.offsetFromUtc()) * 1000000;
+                return storeTime(makeRegionTime(utc, region));
+            }
         return s.storeWall(microsOf(f).value_or(0), true);
     }
     if (v.typeId() == QMetaType::Bool)
@@ -239,6 +249,15 @@ void Server::addProcedure(const QString& owner, const QString& packageName, cons
                                                        "PROCEDURE_NAME = ?"),
                                         {objectId, procedureName})[0][0]
                                .toLongLong();
+    // Overloads are numbered 1, 2, ... in the order they appear; a subprogram that is not overloaded has
+    // none. The first one is numbered when the second arrives.
+    if (!packageName.isEmpty() && overloads == 1) {
+        storageExec(QStringLiteral("UPDATE SB_PROCEDURES SET OVERLOAD = '1' WHERE OBJECT_ID = ? AND "
+                                   "PROCEDURE_NAME = ?"),
+                    {objectId, procedureName});
+        storageExec(QStringLiteral("UPDATE SB_ARGUMENTS SET OVERLOAD = '1' WHERE OBJECT_ID = ? AND OBJECT_NAME = ?"),
+                    {objectId, procedureName});
+    }
     const QVariant overload =
         packageName.isEmpty() || overloads == 0 ? QVariant() : QVariant(QString::number(overloads + 1));
     insertRow(*this, QStringLiteral("SB_PROCEDURES"),
@@ -327,6 +346,14 @@ void Server::seedDemo()
         addProcedure(scott, QStringLiteral("PKG_REPORTS"), QStringLiteral("SEND_MAIL"),
                      {{QStringLiteral("P_TO"), QStringLiteral("VARCHAR2")},
                       {QStringLiteral("P_SUBJECT"), QStringLiteral("VARCHAR2")}});
+        // A standalone procedure beside a package procedure of the same name that is overloaded.
+        addProcedure(scott, QString(), QStringLiteral("LOAD_ORDERS"),
+                     {{QStringLiteral("P_BATCH"), QStringLiteral("NUMBER")}});
+        addProcedure(scott, QStringLiteral("PKG_LOAD"), QStringLiteral("LOAD_ORDERS"),
+                     {{QStringLiteral("P_DAY"), QStringLiteral("DATE")}});
+        addProcedure(
+            scott, QStringLiteral("PKG_LOAD"), QStringLiteral("LOAD_ORDERS"),
+            {{QStringLiteral("P_FROM"), QStringLiteral("DATE")}, {QStringLiteral("P_TO"), QStringLiteral("DATE")}});
         addProcedure(hr, QString(), QStringLiteral("PAYROLL_RUN"),
                      {{QStringLiteral("P_MONTH"), QStringLiteral("NUMBER")}});
         addProcedure(hr, QStringLiteral("PKG_HR"), QStringLiteral("SYNC_EMPLOYEES"), {});
@@ -506,6 +533,37 @@ void Server::seedDemo()
                 {"REPEAT_INTERVAL", QStringLiteral("FREQ=WEEKLY;BYDAY=SAT")},
                 {"STATE", QStringLiteral("DISABLED")},
                 {"COMMENTS", QStringLiteral("Runs the personnel clean-up")}});
+        // A schedule and a job in time-zone regions: they keep eight in the morning local time all year.
+        const auto morningIn = [&](const char* name) {
+            const int region = regionId(QString::fromLatin1(name));
+            const qint64 nowUtc = now - qint64(m_tzMinutes) * 60000000;
+            const qint64 localDay = makeRegionTime(nowUtc, region).micros / kMicrosPerDay;
+            const qint64 wall = localDay * kMicrosPerDay + 8 * 3600000000LL;
+            return makeRegionTime(regionUtcOfWallLenient(wall, region, std::numeric_limits<qint64>::min()), region);
+        };
+        const QString morning = QStringLiteral("FREQ=DAILY;BYHOUR=8;BYMINUTE=0;BYSECOND=0");
+        addSchedule(scott, QStringLiteral("S_PRAGUE_MORNING"),
+                    {{"START_DATE", storeTime(morningIn("Europe/Prague"))},
+                     {"REPEAT_INTERVAL", morning},
+                     {"COMMENTS", QStringLiteral("Every morning at eight in Prague")}});
+        const OraTime newYork = morningIn("America/New_York");
+        QVariant newYorkNext;
+        if (m_nextRun) {
+            const qint64 nowUtc = now - qint64(m_tzMinutes) * 60000000;
+            const qint64 afterWall = makeRegionTime(nowUtc, newYork.region).micros;
+            if (const auto next = m_nextRun(morning, newYork.micros, afterWall))
+                newYorkNext =
+                    storeTime(makeRegionTime(regionUtcOfWallLenient(*next, newYork.region, nowUtc), newYork.region));
+        }
+        addJob(scott, QStringLiteral("J_NY_MORNING"),
+               {{"JOB_ACTION", QStringLiteral("begin null; end;")},
+                {"SCHEDULE_TYPE", QStringLiteral("CALENDAR")},
+                {"START_DATE", storeTime(newYork)},
+                {"REPEAT_INTERVAL", morning},
+                {"ENABLED", QStringLiteral("TRUE")},
+                {"STATE", QStringLiteral("SCHEDULED")},
+                {"NEXT_RUN_DATE", newYorkNext},
+                {"COMMENTS", QStringLiteral("Opening report for New York")}});
         storageExec(QStringLiteral("INSERT INTO SB_JOB_ARGS VALUES ('HR', 'J_PAYROLL', 'P_MONTH', 1, 'NUMBER', '12', "
                                    "'FALSE')"));
         grantObject(hr, QStringLiteral("J_PAYROLL"), scott, QStringLiteral("ALTER"));

@@ -111,7 +111,8 @@ public:
     void grantObject(const QString& owner, const QString& name, const QString& grantee,
                      const QString& privilege = QStringLiteral("EXECUTE"));
     // columns: dictionary column -> value overriding the defaults of a new object. Date columns take a
-    // QDateTime (wall time in the server's zone); intervals their text ("+000000000 00:00:05.000000").
+    // QDateTime (wall time in the server's zone; one in a region, QTimeZone("Europe/Prague"), is stored in that
+    // region) or a stored time's text; intervals their text ("+000000000 00:00:05.000000").
     void addJob(const QString& owner, const QString& name, const QVariantMap& columns = {});
     void addProgram(const QString& owner, const QString& name, const QVariantMap& columns = {});
     void addProgramArgument(const QString& owner, const QString& program, int position,

@@ -139,6 +139,14 @@ OraTime shifted(const OraTime& t, qint64 delta)
     const __int128 r = (__int128)t.micros + delta;
     if (t.kind == TimeKind::Interval)
         return makeInterval(checkedIntervalMicros((long double)r));
+    // Arithmetic on a time stamp of a region runs in UTC: a day added across a change of the clocks keeps the
+    // length of a day, and the result takes the offset in force at its own moment.
+    if (t.region) {
+        const qint64 utc = t.utcMicros() + delta;
+        const OraTime out = makeRegionTime(utc, t.region);
+        checkedDateMicros((long double)out.micros);
+        return out;
+    }
     OraTime out = t;
     out.micros = checkedDateMicros((long double)r);
     return out.kind == TimeKind::Date ? makeDate(out.micros) : out;
@@ -760,9 +768,31 @@ SB_FN(fnExtract)
             return resultNumber(ctx, f.second + f.micro / 1e6);
         if (t.kind != TimeKind::TimestampTz)
             throwOra(30076, QStringLiteral("invalid extract field for extract source"));
+        if (field == QLatin1String("TIMEZONE_REGION"))
+            return resultText(ctx, t.region ? regionName(t.region).toUpper() : QStringLiteral("UNKNOWN"));
+        if (field == QLatin1String("TIMEZONE_ABBR"))
+            return resultText(ctx, t.region ? regionAbbreviation(t.region, t.utcMicros()) : QStringLiteral("UNK"));
         if (field == QLatin1String("TIMEZONE_HOUR"))
             return resultNumber(ctx, t.tzMinutes / 60);
         return resultNumber(ctx, t.tzMinutes % 60);
+    });
+}
+
+// datetime AT TIME ZONE zone: the same moment in another zone; a value without a zone is first taken in the
+// session's.
+SB_FN(fnAtTimeZone)
+{
+    guarded(ctx, [&] {
+        const Val a = arg(argv[0]);
+        const Val z = arg(argv[1]);
+        if (a.isNull() || z.isNull())
+            return sqlite3_result_null(ctx);
+        if (!a.isTime() || a.time.kind == TimeKind::Interval || a.time.kind == TimeKind::Date)
+            throwOra(932, QStringLiteral("inconsistent datatypes: expected TIMESTAMP got %1")
+                              .arg(a.isTime() && a.time.kind == TimeKind::Date ? QStringLiteral("DATE")
+                                                                               : QStringLiteral("CHAR")));
+        const OraTime t = toKind(a.time, TimeKind::TimestampTz, server(ctx)->timeZoneOffset());
+        resultTime(ctx, atZone(t, parseZone(defaultText(z))));
     });
 }
 
@@ -913,6 +943,7 @@ void registerOracleFunctions(sqlite3* db, Server* srv)
         {"sb_to_number", 1, 2, fnToNumber, true},
         {"sb_cast", 2, 3, fnCast, false},
         {"sb_extract", 2, 2, fnExtract, true},
+        {"sb_at_time_zone", 2, 2, fnAtTimeZone, false}, // reads the session's time zone
         {"sb_sysdate", 0, 0, fnSysdate, false},
         {"sb_systimestamp", 0, 0, fnSystimestamp, false},
         {"sb_user", 0, 0, fnUser, false},

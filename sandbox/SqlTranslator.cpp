@@ -612,8 +612,33 @@ private:
             const Nest nest(this);
             return unary();
         }
-        return primary();
+        Expr e = primary();
+        // datetime AT TIME ZONE zone / AT LOCAL.
+        while (peek().is("AT") && (peek(1).is("LOCAL") || (peek(1).is("TIME") && peek(2).is("ZONE")))) {
+            next();
+            QString zone;
+            if (acceptWord("LOCAL")) {
+                zone = sessionZone();
+            } else {
+                next();
+                next();
+                const Nest nest(this);
+                if (peek().is("SESSIONTIMEZONE") || peek().is("DBTIMEZONE")) {
+                    next();
+                    zone = sessionZone();
+                } else {
+                    zone = primary().sql;
+                }
+            }
+            e = {QStringLiteral("sb_at_time_zone(") + e.sql + QStringLiteral(", ") + zone + QLatin1Char(')'),
+                 TypeHint::TimestampTz,
+                 {}};
+        }
+        return e;
     }
+
+    // The session's (and the database's) time zone as its text.
+    static QString sessionZone() { return QStringLiteral("sb_sys_context('USERENV', 'SESSION_TIMEZONE')"); }
 
     QString subquery()
     {
@@ -742,15 +767,20 @@ private:
         }
         if (name == QLatin1String("EXTRACT")) {
             const Token f = next();
-            static const QSet<QString> fields = {"YEAR",   "MONTH",  "DAY",           "HOUR",
-                                                 "MINUTE", "SECOND", "TIMEZONE_HOUR", "TIMEZONE_MINUTE"};
+            static const QSet<QString> fields = {"YEAR",          "MONTH",           "DAY",
+                                                 "HOUR",          "MINUTE",          "SECOND",
+                                                 "TIMEZONE_HOUR", "TIMEZONE_MINUTE", "TIMEZONE_REGION",
+                                                 "TIMEZONE_ABBR"};
             if (f.kind != Token::Ident || !fields.contains(f.value))
                 throwOra(907, QStringLiteral("missing right parenthesis"));
             expectWord("FROM");
             Expr e = expression();
             expectOp(")");
             return {QStringLiteral("sb_extract('") + f.value + QStringLiteral("', ") + e.sql + QLatin1Char(')'),
-                    f.value == QLatin1String("SECOND") ? TypeHint::Number : TypeHint::Integer,
+                    f.value == QLatin1String("SECOND") ? TypeHint::Number
+                    : f.value.startsWith(QLatin1String("TIMEZONE_R")) || f.value.startsWith(QLatin1String("TIMEZONE_A"))
+                        ? TypeHint::String
+                        : TypeHint::Integer,
                     {}};
         }
         struct Fn
@@ -869,6 +899,8 @@ private:
                 return {QStringLiteral("sb_systimestamp()"), TypeHint::TimestampTz, {}};
             if (t.value == QLatin1String("USER"))
                 return {QStringLiteral("sb_user()"), TypeHint::String, {}};
+            if (t.value == QLatin1String("SESSIONTIMEZONE") || t.value == QLatin1String("DBTIMEZONE"))
+                return {sessionZone(), TypeHint::String, {}};
             if (t.value == QLatin1String("CASE"))
                 return caseExpr();
             if ((t.value == QLatin1String("DATE") || t.value == QLatin1String("TIMESTAMP")) &&

@@ -123,6 +123,10 @@ TEST_F(CalendarParser, ClassifiesAndRebuilds)
         {"FREQ=MONTHLY;BYHOUR=6;BYMINUTE=0;BYSECOND=0", Tcpr_FreeExpression, "", ""},
         {"FREQ=YEARLY;BYDAY=20 MON;BYHOUR=0;BYMINUTE=0;BYSECOND=0", Tcpr_FreeExpression, "", ""},
         {"FREQ=YEARLY;BYDATE=0101,0704", Tcpr_FreeExpression, "", ""},
+        {"FREQ=YEARLY;BYDATE=0310+SPAN:3D", Tcpr_FreeExpression, "", ""},
+        {"freq=yearly; bydate=0301-offset:1d, 1224^SPAN:1W", Tcpr_FreeExpression, "", ""},
+        // A shifted date is no plain date that the daily page could leave out.
+        {"FREQ=DAILY;BYDATE=0301-OFFSET:1D;BYHOUR=8;BYMINUTE=0;BYSECOND=0", Tcpr_FreeExpression, "", ""},
         {"FREQ=DAILY;BYHOUR=X;BYMINUTE=0;BYSECOND=0", Tcpr_FreeExpression, "", ""},
         {"FREQ=WEEKLY;BYDAY=MON;BYHOUR=8;BYMINUTE=0;BYSECOND=zero", Tcpr_FreeExpression, "", ""},
         {"FREQ=MONTHLY;BYMONTHDAY=1,;BYHOUR=6;BYMINUTE=0;BYSECOND=0", Tcpr_FreeExpression, "", ""},
@@ -159,6 +163,8 @@ TEST_F(CalendarParser, ClassifiesAndRebuilds)
         {"FREQ=WEEKLY;BYDAY=MON,,FRI;BYHOUR=8;BYMINUTE=0;BYSECOND=0", Tcpr_UnknownOrInvalid, "", "Invalid day name!"},
         {"FREQ=YEARLY;BYMONTH=january", Tcpr_UnknownOrInvalid, "", "JANUARY is invalid month format!"},
         {"FREQ=YEARLY;BYDATE=0230", Tcpr_UnknownOrInvalid, "", "Invalid short MMDD date format!"},
+        {"FREQ=YEARLY;BYDATE=0310+SPAN:0D", Tcpr_UnknownOrInvalid, "",
+         "Invalid date offset or span! It must be like +OFFSET:2D, -1W or +SPAN:3D."},
         {"FREQ=DAILY;BYHOUR=1.5", Tcpr_UnknownOrInvalid, "", "'1.5' is not a valid integer value"},
         // A BY clause is checked before an unsupported clause keeps the text.
         {"FREQ=DAILY;BYHOUR=25;INCLUDE=HOLIDAYS", Tcpr_UnknownOrInvalid, "", "Hour must be in 0..23!"},

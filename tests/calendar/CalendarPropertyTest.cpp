@@ -51,6 +51,8 @@ TEST_F(CalendarProperties, GeneratedExpressions)
 
         // Every parse can be built, and only a failed parse reports, exactly once.
         EXPECT_EQ(o.encoded, Tcer_OK);
+        // The quiet look for a FREQ clause tells PL/SQL from calendaring syntax as the parse does.
+        EXPECT_EQ(TOraCalendarParser::HasFreqClause(text), o.result != Tcpr_FreePLSQLExpression);
         EXPECT_EQ(o.dialogs.size(), o.result == Tcpr_UnknownOrInvalid ? 1 : 0);
         if (o.dialogs.size() == 1) {
             EXPECT_TRUE(o.dialogs.front().startsWith(QStringLiteral("Calendar Syntax Error!\n")));
@@ -65,6 +67,7 @@ TEST_F(CalendarProperties, GeneratedExpressions)
         const QString variant = gen.vary(text);
         const Outcome v = run(variant);
         EXPECT_EQ(v.result, o.result) << "variant [" << variant.toStdString() << "]";
+        EXPECT_EQ(TOraCalendarParser::HasFreqClause(variant), v.result != Tcpr_FreePLSQLExpression);
         if (isStyleOrSimple(o.result)) {
             EXPECT_EQ(v.built, o.built) << "variant [" << variant.toStdString() << "]";
         } else {

@@ -70,3 +70,42 @@ TEST_F(CalendarSandboxCrossCheck, RebuiltTextRunsLikeTheOriginal)
 }
 
 } // namespace
+
+namespace {
+
+// Dates with an offset or a span: the client's parser takes exactly the forms the server
+// evaluates, keeps their text, and reports only what the server refuses too.
+TEST_F(CalendarSandboxCrossCheck, ShiftedDatesAreTakenWhereTheServerTakesThem)
+{
+    const char* const dates[] = {"0310", "0301", "20261224", "0229", "1231"};
+    const char* const shifts[] = {
+        "",           "+SPAN:3D",   "-SPAN:2D", "^SPAN:5D",   "+OFFSET:1D", "-OFFSET:1D",   "+2D",
+        "-1W",        "+OFFSET:2W", "^span:1w", "+SPAN:366D", "+offset:7d", "+OFFSET:367D", "+SPAN:0D",
+        "^OFFSET:1D", "^3D",        "+SPAN:3",  "+",          "+SPAN:53W",  "*3D"};
+    int accepted = 0;
+    for (const char* date : dates) {
+        for (const char* shift : shifts) {
+            for (const char* freq : {"FREQ=YEARLY;BYDATE=", "freq=daily; bydate="}) {
+                const QString text = QString::fromLatin1(freq) + QString::fromLatin1(date) + QString::fromLatin1(shift);
+                SCOPED_TRACE("[" + text.toStdString() + "]");
+                const QStringList server = runTimes(text);
+                const bool serverTakes = !(server.size() == 1 && server.front().startsWith(QLatin1String("ORA-")));
+                TOraCalendarParser parser;
+                const TClndrParseResult r = parser.ParseClndrExpression(text);
+                const QStringList dialogs = takeDialogs();
+                EXPECT_EQ(r != Tcpr_UnknownOrInvalid, serverTakes) << server.join(QLatin1Char(' ')).toStdString();
+                EXPECT_EQ(dialogs.size(), r == Tcpr_UnknownOrInvalid ? 1 : 0);
+                if (r == Tcpr_UnknownOrInvalid)
+                    continue;
+                ++accepted;
+                QString built;
+                ASSERT_EQ(parser.BuildClndrExpression(built), Tcer_OK);
+                if (*shift)
+                    EXPECT_EQ(built, text);
+            }
+        }
+    }
+    EXPECT_GE(accepted, 60);
+}
+
+} // namespace

@@ -48,6 +48,8 @@ void runFill(const FillCase& c)
 const QString kWeekdaynum = QStringLiteral("Weekdaynum must be positive or negative number 1 through 53 /* if "
                                            "frequency is yearly */ or 1 through 5  /* if frequency is monthly */");
 
+const QString kDateShift = QStringLiteral("Invalid date offset or span! It must be like +OFFSET:2D, -1W or +SPAN:3D.");
+
 TEST(ClauseElements, FillChecksAndStoresItems)
 {
     const QString monthly = QStringLiteral("Invalid Weekdaynum for MONTHLY Frequency!");
@@ -138,6 +140,31 @@ TEST(ClauseElements, FillChecksAndStoresItems)
          {"0101", ""},
          "Invalid date format! It must be MMDD or YYYYMMDD.",
          ""},
+        // Dates with an offset or a span, kept as typed.
+        {"BYDATE",
+         make<TByDate>(),
+         "YEARLY",
+         "0310+SPAN:3D,0301-OFFSET:1D,20261224-2d,1225^span:1w,0101+OFFSET:366D",
+         {"0310+SPAN:3D", "0301-OFFSET:1D", "20261224-2d", "1225^span:1w", "0101+OFFSET:366D"},
+         "",
+         " BYDATE=0310+SPAN:3D,0301-OFFSET:1D,20261224-2d,1225^span:1w,0101+OFFSET:366D;"},
+        {"BYDATE", make<TByDate>(), "YEARLY", "0230+SPAN:3D", {""}, "Invalid short MMDD date format!", ""},
+        {"BYDATE", make<TByDate>(), "YEARLY", "0310x", {""}, "Invalid date format! It must be MMDD or YYYYMMDD.", ""},
+        {"BYDATE",
+         make<TByDate>(),
+         "YEARLY",
+         "+SPAN:3D",
+         {""},
+         "Invalid date format! It must be MMDD or YYYYMMDD.",
+         ""},
+        {"BYDATE", make<TByDate>(), "YEARLY", "0310+SPAN:0D", {""}, kDateShift, ""},
+        {"BYDATE", make<TByDate>(), "YEARLY", "0310+OFFSET:367D", {""}, kDateShift, ""},
+        {"BYDATE", make<TByDate>(), "YEARLY", "0310+OFFSET:53W", {""}, kDateShift, ""},
+        {"BYDATE", make<TByDate>(), "YEARLY", "0310^OFFSET:1D", {""}, kDateShift, ""},
+        {"BYDATE", make<TByDate>(), "YEARLY", "0310^3D", {""}, kDateShift, ""},
+        {"BYDATE", make<TByDate>(), "YEARLY", "0310+SPAN:3", {""}, kDateShift, ""},
+        {"BYDATE", make<TByDate>(), "YEARLY", "0310+", {""}, kDateShift, ""},
+        {"BYDATE", make<TByDate>(), "YEARLY", "0310+3D+1D", {""}, kDateShift, ""},
         // Set positions are not checked; quoted parts keep their commas.
         {"BYSETPOS", make<TBySetPos>(), "MONTHLY", "-1,last", {"-1", "last"}, "", " BYSETPOS=-1,last;"},
         {"BYSETPOS", make<TBySetPos>(), "MONTHLY", "\"a,b\",c", {"a,b", "c"}, "", " BYSETPOS=a,b,c;"},

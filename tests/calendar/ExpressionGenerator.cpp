@@ -127,8 +127,9 @@ QString ExpressionGenerator::next()
         if (chance(15))
             clauses << QStringLiteral("BYMONTHDAY=") + numberList(1, 31, true, 3);
         if (chance(10)) {
-            static const char* const dates[] = {"0101", "0229", "1225", "20240229", "0230", "20230229", "123"};
-            clauses << QStringLiteral("BYDATE=") + QString::fromLatin1(dates[uniform(0, 6)]);
+            static const char* const dates[] = {"0101",     "0229", "1225",         "20240229",       "0230",
+                                                "20230229", "123",  "0310+SPAN:3D", "0301-OFFSET:1D", "0101+SPAN:0D"};
+            clauses << QStringLiteral("BYDATE=") + QString::fromLatin1(dates[uniform(0, 9)]);
         }
         if (chance(15))
             clauses << QStringLiteral("BYHOUR=") + numberList(0, 23, false, 3);

@@ -97,6 +97,15 @@ TEST_F(SchedulerCreateTest, ExactCallTexts)
              "BEGIN\r\n   sys.dbms_scheduler.define_program_argument(program_name => '\"SCOTT\".\"P1\"', \r\n"
              "argument_name => '\"ARG1\"', \r\nargument_position => 2, \r\nargument_type => 'VARCHAR2', \r\n"
              "default_value => 'O''Brien', \r\nout_argument => TRUE); \r\n\r\nEND;\r\n")},
+        {"define argument without a name",
+         [](TDBMSScheduler& s) {
+             return s.Sched_Define_Program_Argument(QStringLiteral("P1"), QString(), 3, QStringLiteral("NUMBER"),
+                                                    QStringLiteral("7"), false);
+         },
+         QStringLiteral(
+             "BEGIN\r\n   sys.dbms_scheduler.define_program_argument(program_name => '\"SCOTT\".\"P1\"', \r\n"
+             "argument_name => NULL, \r\nargument_position => 3, \r\nargument_type => 'NUMBER', \r\n"
+             "default_value => '7', \r\nout_argument => FALSE); \r\n\r\nEND;\r\n")},
         {"drop argument",
          [](TDBMSScheduler& s) { return s.Sched_Drop_Program_Argument(QStringLiteral("P1"), 3, true); },
          QStringLiteral("BEGIN\r\n  sys.dbms_scheduler.drop_program_argument(program_name=> '\"SCOTT\".\"P1\"' , \r\n"
@@ -331,16 +340,21 @@ TEST_F(SchedulerCreateTest, AJobOnAnotherOwnersScheduleReadsThatSchedule)
     driver->addResult(QStringLiteral("USER_SCHEDULER_JOBS"), job);
     DbResult schedule;
     schedule.columns = {DbColumn{QStringLiteral("CLNDR_EXPR"), ftString, 0},
-                        DbColumn{QStringLiteral("START_DATE"), ftTimeStampTZ, 0}};
-    schedule.rows = {{DbValue::fromText(QStringLiteral("FREQ=DAILY;BYHOUR=2")), DbValue::fromDateTime(kStart)}};
+                        DbColumn{QStringLiteral("START_DATE"), ftTimeStampTZ, 0},
+                        DbColumn{QStringLiteral("END_DATE"), ftTimeStampTZ, 0}};
+    schedule.rows = {{DbValue::fromText(QStringLiteral("FREQ=DAILY;BYHOUR=2")), DbValue::fromDateTime(kStart),
+                      DbValue::fromDateTime(kStart + 30)}};
     driver->addResult(QStringLiteral("ALL_SCHEDULER_SCHEDULES"), schedule);
     QString name = QStringLiteral("J1"), err, derived;
     TDateTime start = 0;
     TArrayOfDateTime stamps;
-    EXPECT_TRUE(sched.sched_Evaluate_Calendar_String(teotJob, name, 0, 5, start, stamps, err, derived, true));
+    TDateTime end = 0;
+    EXPECT_TRUE(sched.sched_Evaluate_Calendar_String(teotJob, name, 0, 5, start, stamps, err, derived, true, 0, &end));
     EXPECT_EQ(name, QStringLiteral("FREQ=DAILY;BYHOUR=2"));
     EXPECT_EQ(derived, QStringLiteral("NIGHTLY"));
     EXPECT_EQ(start, kStart);
+    // The job ends where its schedule ends.
+    EXPECT_EQ(end, kStart + 30);
     ASSERT_EQ(driver->requests().size(), 2);
     const auto& binds = driver->requests()[1].binds;
     ASSERT_EQ(binds.size(), 2);

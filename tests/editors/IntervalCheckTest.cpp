@@ -68,6 +68,27 @@ protected:
                         {"SCHEDULE_OWNER", QStringLiteral("SCOTT")},
                         {"SCHEDULE_NAME", QStringLiteral("S_NIGHT")}});
         server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J_NONE"), {{"SCHEDULE_TYPE", QStringLiteral("ONCE")}});
+        // Objects that end: the schedule on 08.03 at two, the job on 08.03 at noon; one ends far away.
+        server->addSchedule(QStringLiteral("SCOTT"), QStringLiteral("S_ENDING"),
+                            {{"START_DATE", QDateTime(QDate(2024, 3, 1), QTime(0, 0))},
+                             {"END_DATE", QDateTime(QDate(2024, 3, 8), QTime(2, 0))},
+                             {"REPEAT_INTERVAL", QStringLiteral("FREQ=DAILY;BYHOUR=2;BYMINUTE=0;BYSECOND=0")}});
+        server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J_ENDING"),
+                       {{"SCHEDULE_TYPE", QStringLiteral("CALENDAR")},
+                        {"START_DATE", QDateTime(QDate(2024, 3, 1), QTime(6, 0))},
+                        {"END_DATE", QDateTime(QDate(2024, 3, 8), QTime(12, 0))},
+                        {"REPEAT_INTERVAL", QStringLiteral("FREQ=DAILY;BYHOUR=6;BYMINUTE=0;BYSECOND=0")},
+                        {"NEXT_RUN_DATE", QDateTime(QDate(2024, 3, 6), QTime(6, 0))}});
+        server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J_ON_ENDING"),
+                       {{"SCHEDULE_TYPE", QStringLiteral("NAMED")},
+                        {"SCHEDULE_OWNER", QStringLiteral("SCOTT")},
+                        {"SCHEDULE_NAME", QStringLiteral("S_ENDING")}});
+        server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J_ENDS_LATER"),
+                       {{"SCHEDULE_TYPE", QStringLiteral("CALENDAR")},
+                        {"START_DATE", QDateTime(QDate(2024, 3, 1), QTime(6, 0))},
+                        {"END_DATE", QDateTime(QDate(2025, 1, 1), QTime(0, 0))},
+                        {"REPEAT_INTERVAL", QStringLiteral("FREQ=DAILY;BYHOUR=6;BYMINUTE=0;BYSECOND=0")},
+                        {"NEXT_RUN_DATE", QDateTime(QDate(2024, 3, 6), QTime(6, 0))}});
         server->registerAs(QStringLiteral("icheck"));
         conn.Params.SetValues(QStringLiteral("Database"), QStringLiteral("sandbox:icheck"));
         conn.Params.SetValues(QStringLiteral("User_Name"), QStringLiteral("SCOTT"));
@@ -437,4 +458,68 @@ TEST_F(IntervalCheck, EvaluatingWithoutAConnectionShowsTheErrorInTheMemo)
     EXPECT_EQ(ui->MEvalErr->geometry(), filled);
     EXPECT_GE(ui->MEvalErr->geometry().height(), page->height() * 3 / 4);
     dlg->hide();
+}
+
+TEST_F(IntervalCheck, TheRunListStopsAtTheEndDate)
+{
+    const struct
+    {
+        TEvaluateObjectType type;
+        const char* name;
+        QStringList runs;
+        const char* note; // empty: the end lies beyond the listed runs, or there is none
+    } cases[] = {
+        {teotSchedule,
+         "S_ENDING",
+         {"01.03.2024 02:00:00", "02.03.2024 02:00:00", "03.03.2024 02:00:00", "04.03.2024 02:00:00",
+          "05.03.2024 02:00:00", "06.03.2024 02:00:00", "07.03.2024 02:00:00", "08.03.2024 02:00:00"},
+         "The schedule ends on 08.03.2024 02:00:00: no runs after that date."},
+        {teotJob,
+         "J_ENDING",
+         {"06.03.2024 06:00:00", "07.03.2024 06:00:00", "08.03.2024 06:00:00"},
+         "The schedule ends on 08.03.2024 12:00:00: no runs after that date."},
+        // A job on a named schedule ends with the schedule.
+        {teotJob,
+         "J_ON_ENDING",
+         {"01.03.2024 02:00:00", "02.03.2024 02:00:00", "03.03.2024 02:00:00", "04.03.2024 02:00:00",
+          "05.03.2024 02:00:00", "06.03.2024 02:00:00", "07.03.2024 02:00:00", "08.03.2024 02:00:00"},
+         "The schedule ends on 08.03.2024 02:00:00: no runs after that date."},
+        {teotJob,
+         "J_ENDS_LATER",
+         {"06.03.2024 06:00:00", "07.03.2024 06:00:00", "08.03.2024 06:00:00", "09.03.2024 06:00:00"},
+         ""},
+        {teotSchedule,
+         "S_NIGHT",
+         {"01.03.2024 02:00:00", "02.03.2024 02:00:00", "03.03.2024 02:00:00", "04.03.2024 02:00:00"},
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(open(c.type, QString::fromLatin1(c.name)));
+        EXPECT_TRUE(ui->LBEndNote->isHidden());
+        ui->SPMaxPeriod->SetValue(c.runs.size() + (*c.note ? 3 : 0));
+        ui->SBeval->click();
+        EXPECT_EQ(lines(ui->EDListOfDates), c.runs);
+        EXPECT_EQ(ui->LBLastStamp->text(), c.runs.last());
+        EXPECT_EQ(ui->LBEndNote->isHidden(), !*c.note);
+        EXPECT_EQ(ui->LBEndNote->text(), QString::fromLatin1(c.note));
+        // No day after the end is marked in the grid.
+        EXPECT_FALSE(dlg->IsRunDay(2024, 3, 9) && *c.note);
+    }
+
+    // The start moved past the end: nothing to list, and the note says why.
+    ASSERT_TRUE(open(teotSchedule, QStringLiteral("S_ENDING")));
+    ui->DTDate->setDate(QDate(2024, 3, 9));
+    ui->SBeval->click();
+    EXPECT_TRUE(lines(ui->EDListOfDates).isEmpty());
+    EXPECT_FALSE(ui->LBEndNote->isHidden());
+
+    // An expression has no end of its own, unless its caller sets one after preparing.
+    ASSERT_TRUE(open(teotExpression, QStringLiteral("FREQ=DAILY;BYHOUR=2;BYMINUTE=0;BYSECOND=0")));
+    EXPECT_EQ(dlg->EndDate, 0);
+    dlg->EndDate = encodeDateTime(2024, 3, 7, 2, 0, 0);
+    ui->SPMaxPeriod->SetValue(10);
+    ui->SBeval->click();
+    EXPECT_EQ(lines(ui->EDListOfDates), QStringList({"07.03.2024 02:00:00"}));
+    EXPECT_FALSE(ui->LBEndNote->isHidden());
 }

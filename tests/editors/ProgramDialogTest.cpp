@@ -247,9 +247,17 @@ TEST_F(ProgramEditor, ProcedureListsOfEachSchemaAndEdition)
         const char* schema;
         QStringList procedures;
     } cases[] = {
-        {12, false, "SCOTT", {"ARCHIVE_ORDERS", "REFRESH_STATS", "PKG_REPORTS.DAILY_REPORT", "PKG_REPORTS.SEND_MAIL"}},
+        {12,
+         false,
+         "SCOTT",
+         {"ARCHIVE_ORDERS", "LOAD_ORDERS", "REFRESH_STATS", "PKG_LOAD.LOAD_ORDERS", "PKG_REPORTS.DAILY_REPORT",
+          "PKG_REPORTS.SEND_MAIL"}},
         {12, false, "HR", {"PAYROLL_RUN", "PKG_HR.SYNC_EMPLOYEES"}},
-        {11, true, "SCOTT", {"ARCHIVE_ORDERS", "REFRESH_STATS", "PKG_REPORTS.DAILY_REPORT", "PKG_REPORTS.SEND_MAIL"}},
+        {11,
+         true,
+         "SCOTT",
+         {"ARCHIVE_ORDERS", "LOAD_ORDERS", "REFRESH_STATS", "PKG_LOAD.LOAD_ORDERS", "PKG_REPORTS.DAILY_REPORT",
+          "PKG_REPORTS.SEND_MAIL"}},
         {11, true, "HR", {"PAYROLL_RUN", "PKG_HR.SYNC_EMPLOYEES"}},
     };
     for (const auto& c : cases) {
@@ -428,19 +436,19 @@ TEST_F(ProgramEditor, NewProgramsOfEveryTypeAreCreatedDisabledThenSetAsTheBoxSay
                   for (int i = 0; i < 3; ++i)
                       frame->SBAddExecArgument->click();
                   setValue(frame->SDExecArgList(), "ARGUMENT_POSITION", 3, QStringLiteral("-v"));
-                  // The third moves up: positions 2 and 3 change places, the rows stay where they are.
+                  // The third moves up: it takes position 2 and the grid shows the new order.
                   ASSERT_TRUE(frame->SDExecArgList()->Locate(QStringLiteral("ARGUMENT_POSITION"), QStringLiteral("3")));
                   frame->SBUp->click();
                   EXPECT_EQ(rows(frame->SDExecArgList(), "ARGUMENT_POSITION"),
-                            (QStringList{"ARG1|VARCHAR2||1", "ARG2|VARCHAR2||3", "ARG3|VARCHAR2|-v|2"}));
-                  // Deleting the first renumbers in list order.
+                            (QStringList{"ARG1|VARCHAR2||1", "ARG3|VARCHAR2|-v|2", "ARG2|VARCHAR2||3"}));
+                  // Deleting the first renumbers the rest and keeps the move.
                   frame->SDExecArgList()->First();
                   frame->SBDeleteExecArgument->click();
                   EXPECT_EQ(rows(frame->SDExecArgList(), "ARGUMENT_POSITION"),
-                            (QStringList{"ARG2|VARCHAR2||1", "ARG3|VARCHAR2|-v|2"}));
+                            (QStringList{"ARG3|VARCHAR2|-v|1", "ARG2|VARCHAR2||2"}));
               }),
               mrOk);
-    EXPECT_EQ(storedArguments(QStringLiteral("P_NEW3")), (QStringList{"1|ARG2|VARCHAR2|<null>", "2|ARG3|VARCHAR2|-v"}));
+    EXPECT_EQ(storedArguments(QStringLiteral("P_NEW3")), (QStringList{"1|ARG3|VARCHAR2|-v", "2|ARG2|VARCHAR2|<null>"}));
     EXPECT_EQ(stored(QStringLiteral("P_NEW3")).value("PROGRAM_ACTION").toString(), QStringLiteral("/bin/run.sh"));
 }
 
@@ -479,7 +487,7 @@ TEST_F(ProgramEditor, PreviewIsWhatOkSends)
     }
 }
 
-TEST_F(ProgramEditor, EditingDropsEveryOldArgumentAndLeavesTheStateTheBoxShows)
+TEST_F(ProgramEditor, EditingSendsOnlyWhatChangedAndLeavesTheStateTheBoxShows)
 {
     // The program says three arguments, but only two are defined.
     server->storageExec(QStringLiteral("UPDATE SB_PROGRAMS SET NUMBER_OF_ARGUMENTS = 3, ENABLED = 'TRUE' WHERE "
@@ -494,26 +502,33 @@ TEST_F(ProgramEditor, EditingDropsEveryOldArgumentAndLeavesTheStateTheBoxShows)
     userPage(frame->TBPLSQLBlock);
     EXPECT_EQ(frame->PGProgram->currentWidget(), frame->TBStoredProc);
 
+    // Only the box was changed: only the state is sent, the count and the definitions stay.
     EXPECT_EQ(executeWithOk([this] { form->CHBEnabled->setChecked(false); }), mrOk);
-    QStringList c = calls(sent);
-    ASSERT_GE(c.size(), 3);
-    // The third is not defined: the server says so, and that is no error here.
-    EXPECT_TRUE(c[2].startsWith(QLatin1String("failed: ")));
-    c[2].remove(QRegularExpression(QStringLiteral("^failed: BEGIN | END;$")));
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(c[i], "sys.dbms_scheduler.drop_program_argument(program_name=> " + kScott +
-                            "\"P_ARCHIVE\"' , argument_position => " + QString::number(i + 1) + " );");
-    EXPECT_EQ(c.last(), "sys.dbms_scheduler.disable( name => " + kScott + "\"P_ARCHIVE\"');");
+    EXPECT_EQ(calls(sent), QStringList{"sys.dbms_scheduler.disable( name => " + kScott + "\"P_ARCHIVE\"');"});
     EXPECT_EQ(stored(QStringLiteral("P_ARCHIVE")).value("ENABLED").toString(), QStringLiteral("FALSE"));
+    EXPECT_EQ(stored(QStringLiteral("P_ARCHIVE")).value("NUMBER_OF_ARGUMENTS").toString(), QStringLiteral("3"));
     EXPECT_EQ(storedArguments(QStringLiteral("P_ARCHIVE")),
               (QStringList{"1|P_DAYS|NUMBER|30", "2|P_TARGET|VARCHAR2|<null>"}));
 
-    // An edited PL/SQL program gets no argument count.
+    // A changed value redefines its own position in place; a disabled program left unticked gets
+    // no state call.
+    sent.clear();
+    ASSERT_TRUE(prepareEdit(QStringLiteral("P_ARCHIVE")));
+    EXPECT_EQ(executeWithOk([this] { setValue(frame->SDSPArgList(), "POSITION", 2, QStringLiteral(" ARCH ")); }), mrOk);
+    EXPECT_EQ(calls(sent),
+              QStringList{"sys.dbms_scheduler.define_program_argument(program_name => " + kScott +
+                          "\"P_ARCHIVE\"', argument_name => '\"P_TARGET\"', argument_position => 2, "
+                          "argument_type => 'VARCHAR2', default_value => 'ARCH', out_argument => FALSE);"});
+    EXPECT_EQ(storedArguments(QStringLiteral("P_ARCHIVE")),
+              (QStringList{"1|P_DAYS|NUMBER|30", "2|P_TARGET|VARCHAR2|ARCH"}));
+
+    // An edited PL/SQL program gets no argument count; a changed description goes alone.
     sent.clear();
     ASSERT_TRUE(prepareEdit(QStringLiteral("P_CLEANUP")));
-    EXPECT_EQ(executeWithOk(), mrOk);
-    for (const QString& s : calls(sent))
-        EXPECT_FALSE(s.contains(QLatin1String("number_of_arguments"))) << s.toStdString();
+    EXPECT_EQ(executeWithOk([this] { form->EDProgramDesc->setText(QStringLiteral("null")); }), mrOk);
+    EXPECT_EQ(calls(sent), (QStringList{"sys.dbms_scheduler.set_attribute_null( name=> " + kScott +
+                                            "\"P_CLEANUP\"' , attribute => 'comments');",
+                                        "sys.dbms_scheduler.enable( name => " + kScott + "\"P_CLEANUP\"');"}));
 }
 
 TEST_F(ProgramEditor, InvalidNamesAndFailedLoadsKeepSavingOff)
@@ -607,7 +622,7 @@ TEST_F(ProgramEditor, ExecutableListEditing)
     frame->Setcontrols();
     EXPECT_TRUE(frame->SBUp->isEnabled());
     frame->SBUp->click();
-    EXPECT_EQ(rows(list, "ARGUMENT_POSITION").mid(2, 2), (QStringList{"ARG3|VARCHAR2||4", "ARG4|VARCHAR2||3"}));
+    EXPECT_EQ(rows(list, "ARGUMENT_POSITION").mid(2, 2), (QStringList{"ARG4|VARCHAR2||3", "ARG3|VARCHAR2||4"}));
     EXPECT_EQ(list->FieldByName(QStringLiteral("ARGUMENT_NAME")).AsString(), QStringLiteral("ARG4"));
     list->First();
     frame->Setcontrols();

@@ -1,11 +1,20 @@
+#include "editors/QVXIntervalCheck.h"
+#include "editors/QVXJobDialog.h"
+#include "editors/QVXJobWizard.h"
 #include "editors/QVXRepeatingDialog.h"
 #include "editors/QVXRepeatingFrame.h"
+#include "editors/QVXSchduleFrame.h"
+#include "editors/QVXScheduleDialog.h"
+#include "editors/QVXStartEndFrame.h"
 
+#include "core/CoreHost.h"
 #include "core/QVXCalendarSyntaxParser.h"
+#include "core/QVXMisc.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
 #include "platform/Clock.h"
 #include "platform/Modal.h"
 #include "platform/db/SQLConnection.h"
+#include "platform/db/StatementMonitor.h"
 #include "platform/widgets/CheckListBox.h"
 #include "platform/widgets/PageControl.h"
 #include "platform/widgets/RadioGroup.h"
@@ -13,6 +22,7 @@
 #include "sandbox/SandboxDriver.h"
 #include "sandbox/Server.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -45,6 +55,8 @@ QList<int> checked(const TCheckListBox* list)
             r << i;
     return r;
 }
+
+const char* const kNoExpression = "Invalid PLSQL Expression\nThe text is no single PL/SQL date expression";
 
 // A check the user makes: the list reports it.
 void userCheck(TCheckListBox* list, int index, bool on)
@@ -83,13 +95,32 @@ protected:
     QList<bool> notified;
 };
 
-TEST_F(RepeatFrame, ExpressionPageCaptionsFollowTheHost)
+TEST_F(RepeatFrame, ExpressionPageCaptionsFollowTheOwner)
 {
-    TFrameRepeat job(TRepeatFrameHost::JobDialog);
-    EXPECT_EQ(job.PGCPeriod->tabText(4), QStringLiteral("Calendar or PLSQL Expression"));
-    EXPECT_EQ(job.LBCapExpression->text(), QStringLiteral("Calendar Syntax Expression or PLSQL Expression:"));
+    // Only the job dialog takes PL/SQL expressions; its wizard, whose frame it owns itself, does not say so.
+    TQVXScheduleRepeatinDialog dialog;
+    TQVXJobForm job;
+    TQVXJobWizardForm wizard;
+    const struct
+    {
+        const char* owner;
+        TFrameRepeat* frame;
+        const char* tab;
+        const char* label;
+    } cases[] = {
+        {"job dialog", job.FrameRepeat1, "Calendar or PLSQL Expression",
+         "Calendar Syntax Expression or PLSQL Expression:"},
+        {"job wizard", wizard.FrameRepeat1, "Calendar Expression", "Calendar Syntax Expression:"},
+        {"repeat dialog", dialog.FrameRepeat1, "Calendar Expression", "Calendar Syntax Expression:"},
+        {"any other", frame.get(), "Calendar Expression", "Calendar Syntax Expression:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owner);
+        EXPECT_EQ(c.frame->PGCPeriod->tabText(c.frame->PGCPeriod->indexOf(c.frame->TBComplex)),
+                  QString::fromLatin1(c.tab));
+        EXPECT_EQ(c.frame->LBCapExpression->text(), QString::fromLatin1(c.label));
+    }
     EXPECT_EQ(tabs(*frame), (QStringList{"Daily", "Weekly", "Monthly", "Simple Period", "Calendar Expression"}));
-    EXPECT_EQ(frame->LBCapExpression->text(), QStringLiteral("Calendar Syntax Expression:"));
     EXPECT_EQ(frame->RFSimpleFreq->title(), QStringLiteral(" Frequency "));
 }
 
@@ -191,6 +222,21 @@ TEST_F(RepeatFrame, TheMarkerMovesToTheLoadedPage)
     frame->PresetAsNewInterval();
     EXPECT_EQ(frame->PGCPeriod->currentWidget(), frame->TBDaily);
     EXPECT_EQ(frame->PGCPeriod->tabText(4), QStringLiteral("Calendar Expression*"));
+}
+
+// Dates with an offset or a span load without a parse error (none is scripted: one would fail the
+// test) and stay on the expression page as typed.
+TEST_F(RepeatFrame, ShiftedDatesLoadAsTyped)
+{
+    for (const char* text : {"FREQ=YEARLY;BYDATE=0310+SPAN:3D", "FREQ=YEARLY;BYDATE=0301-OFFSET:1D",
+                             "FREQ=DAILY; BYDATE=1224^SPAN:3D; BYHOUR=8; BYMINUTE=0; BYSECOND=0;"}) {
+        SCOPED_TRACE(text);
+        load(QString::fromLatin1(text));
+        EXPECT_EQ(frame->PGCPeriod->currentWidget(), frame->TBComplex);
+        EXPECT_EQ(frame->MComplex->toPlainText(), QString::fromLatin1(text));
+        EXPECT_EQ(frame->GetRepeatInternalAsText(), QString::fromLatin1(text));
+        EXPECT_TRUE(ModalService::asked().isEmpty());
+    }
 }
 
 // The sandbox answers for the coming run times of an expression.
@@ -326,4 +372,211 @@ TEST_F(RepeatFrame, DialogEnablesOkFromTheFrame)
     ModalService::pushAnswer(
         {mrOk, false, {}, [](QDialog* d) { static_cast<TQVXScheduleRepeatinDialog*>(d)->BOk->click(); }, true});
     EXPECT_EQ(dlg.Execute(), mrOk);
+}
+
+// The repeat dialog as the schedule dialog uses it, on the demo schedules: SCOTT owns S_NIGHTLY
+// (daily at two) and S_ONCE (a one-off without repeat interval).
+class RepeatDialogInScheduleDialog : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale::c());
+        Clock::setSource([] { return kNow; });
+        sandbox::registerSandboxDriver();
+        server = sandbox::Server::create();
+        server->setTimeZoneOffset(0);
+        server->setClock(kNow);
+        server->seedDemo();
+        server->registerAs(QStringLiteral("repeatdlg"));
+        conn.Params.SetValues(QStringLiteral("Database"), QStringLiteral("sandbox:repeatdlg"));
+        conn.Params.SetValues(QStringLiteral("User_Name"), QStringLiteral("scott"));
+        conn.Params.SetValues(QStringLiteral("Password"), QStringLiteral("tiger"));
+        conn.Open();
+        QVXScheduleRepeatinDialog = new TQVXScheduleRepeatinDialog();
+        QvxScheduleForm = new TQvxScheduleForm();
+        frame = QvxScheduleForm->FrameSchedule1;
+    }
+    void TearDown() override
+    {
+        delete QvxScheduleForm;
+        delete QVXScheduleRepeatinDialog;
+        DBMSScheduler->SetSQLConnection(nullptr);
+        sandbox::Server::unregister(QStringLiteral("repeatdlg"));
+        Clock::setSource({});
+    }
+    bool edit(const QString& name)
+    {
+        QvxScheduleForm->SetSQLConnection(&conn);
+        QvxScheduleForm->SetDialogMode(gdmEdit);
+        return QvxScheduleForm->ReadScheduleData(name);
+    }
+    std::shared_ptr<sandbox::Server> server;
+    TSQLConnection conn;
+    TFrameSchedule* frame = nullptr;
+};
+
+TEST_F(RepeatDialogInScheduleDialog, CheckRepeatIntervalsFollowsTheExpressionLoadedAfterAOneOff)
+{
+    ASSERT_TRUE(edit(QStringLiteral("S_ONCE")));
+    EXPECT_FALSE(frame->SBCheckInterval->isEnabled());
+    ASSERT_TRUE(edit(QStringLiteral("S_NIGHTLY")));
+    EXPECT_EQ(frame->RGRepeating->ItemIndex(), 1);
+    EXPECT_EQ(frame->MRepeatCalendarExpression->toPlainText(),
+              QStringLiteral("FREQ=DAILY;BYHOUR=2;BYMINUTE=0;BYSECOND=0"));
+    EXPECT_TRUE(frame->SBCheckInterval->isEnabled());
+    ASSERT_TRUE(edit(QStringLiteral("S_ONCE")));
+    EXPECT_FALSE(frame->SBCheckInterval->isEnabled());
+}
+
+TEST_F(RepeatDialogInScheduleDialog, AnExpressionThatFailsToParseKeepsTheDialogOpen)
+{
+    ASSERT_TRUE(edit(QStringLiteral("S_NIGHTLY")));
+    const QString stored = frame->MRepeatCalendarExpression->toPlainText();
+    const struct
+    {
+        const char* typed;
+        bool closes;
+        const char* error; // the parser's dialog, or none
+    } cases[] = {
+        {"FREQ=DAILY;BYHOUR=25", false, "Calendar Syntax Error!\nHour must be in 0..23!"},
+        {"FREQ=DAILY;INTERVAL=x", false, "Calendar Syntax Error!\nInvalid INTERVAL value. It must be in 1..999!"},
+        {"FREQ=DAILY;BYHOUR=23", true, nullptr},
+        {"FREQ=YEARLY;BYDATE=0310+SPAN:3D", true, nullptr},
+        {"FREQ=YEARLY;BYDATE=0301-OFFSET:1D", true, nullptr},
+        // Not calendaring syntax: the server judges it.
+        {"SYSTIMESTAMP + 1", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ModalService::clearAsked();
+        bool openAfterOk = false;
+        ModalAnswer a;
+        a.useDialogResult = true;
+        a.action = [&](QDialog* d) {
+            auto* dlg = static_cast<TQVXScheduleRepeatinDialog*>(d);
+            dlg->FrameRepeat1->PGCPeriod->setCurrentWidget(dlg->FrameRepeat1->TBComplex);
+            dlg->FrameRepeat1->MComplex->setPlainText(QString::fromLatin1(c.typed));
+            if (c.error)
+                ModalService::pushAnswer({}); // the error dialog
+            dlg->BOk->click();
+            openAfterOk = dlg->result() == mrNone;
+            if (openAfterOk) {
+                // The text stays to be corrected.
+                EXPECT_EQ(dlg->FrameRepeat1->MComplex->toPlainText(), QString::fromLatin1(c.typed));
+                dlg->BitBtn2->click();
+            }
+        };
+        ModalService::pushAnswer(a);
+        frame->SBShowRepeatIntervaldialog->click();
+        EXPECT_EQ(openAfterOk, !c.closes);
+        QStringList errors;
+        for (const ModalRequest& r : ModalService::asked())
+            if (r.dialogName == QLatin1String("OraErrorDialog"))
+                errors << r.text;
+        EXPECT_EQ(errors, c.error ? QStringList{QString::fromLatin1(c.error)} : QStringList());
+        // Only a text that parses is taken over.
+        EXPECT_EQ(frame->MRepeatCalendarExpression->toPlainText(), c.closes ? QString::fromLatin1(c.typed) : stored);
+    }
+}
+
+// The main window as the frame sees it: only its current connection.
+class CurrentConnection : public IMainWindowHost
+{
+public:
+    explicit CurrentConnection(TSQLConnection* c) : connection(c) {}
+    void OnDBConnected(TORAConnection*) override {}
+    void OnDBDisconnected(TORAConnection*) override {}
+    bool ConnNameExists(const QString&) override { return false; }
+    TSQLConnection* GetActualSQLConnection() override { return connection; }
+    TSQLConnection* connection;
+};
+
+TEST_F(RepeatDialogInScheduleDialog, CheckRepeatIntervalsStopsWhereTheEditedScheduleEnds)
+{
+    FormIntervalCheck = new TFormIntervalCheck();
+    CurrentConnection host(&conn);
+    CoreHost::SetMainWindow(&host);
+    ASSERT_TRUE(edit(QStringLiteral("S_NIGHTLY")));
+    const TDateTime end = encodeDateTime(2024, 3, 8, 12, 0, 0);
+    const struct
+    {
+        bool stop;
+        TDateTime expected;
+    } cases[] = {{true, end}, {false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stop);
+        frame->FrameStartEndDate1->SetEnddate(end);
+        frame->FrameStartEndDate1->CHBStop()->setChecked(c.stop);
+        TDateTime shown = -1;
+        ModalAnswer look;
+        look.result = mrCancel;
+        look.action = [&](QDialog*) { shown = FormIntervalCheck->EndDate; };
+        ModalService::pushAnswer(look);
+        frame->SBCheckInterval->click();
+        EXPECT_EQ(shown, c.expected);
+    }
+    CoreHost::SetMainWindow(nullptr);
+    delete FormIntervalCheck;
+}
+
+// On the job dialog's page a text without calendaring syntax is a PL/SQL date expression: the
+// server computes its next run, or says what is wrong with it.
+TEST_F(RepeatFrameServer, CheckSyntaxOfAPlsqlExpressionShowsTheServersNextRun)
+{
+    TFrameRepeat job(TRepeatFrameHost::JobDialog);
+    job.SqlConn = &conn;
+    job.PGCPeriod->setCurrentWidget(job.TBComplex);
+    QStringList statements;
+    const int listener = StatementMonitor::addListener([&](const StatementEvent& e) { statements << e.text; });
+    const struct
+    {
+        const char* expression;
+        const char* dialog; // the error dialog's text, or empty for the message box
+        const char* text;
+        bool sent;
+    } cases[] = {
+        {"SYSTIMESTAMP + 1", "", "syntax seems OK\nNext run date: 06.03.2024 14:30:00", true},
+        {"sysdate + 1/24", "", "syntax seems OK\nNext run date: 05.03.2024 15:30:00", true},
+        {"null", "", "syntax seems OK\nThe expression gives no next run date.", true},
+        // The server's own errors.
+        {"1 + 1", "Invalid PLSQL Expression\nORA-00932: inconsistent datatypes: expected DATE got NUMBER", "", true},
+        {"sysdate + :days", "Invalid PLSQL Expression\nORA-01008: not all variables bound", "", true},
+        // Texts that could end the statement early are not sent.
+        {"sysdate) AS DATE) X from dual union select CAST((sysdate", kNoExpression, "", false},
+        {"sysdate; drop table x", kNoExpression, "", false},
+        {"sysdate -- (", kNoExpression, "", false},
+        {"sysdate /* ) */", kNoExpression, "", false},
+        {"q'[)]' || sysdate", kNoExpression, "", false},
+        {"'unclosed", kNoExpression, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        ModalService::clearAsked();
+        statements.clear();
+        job.MComplex->setPlainText(QString::fromLatin1(c.expression));
+        ModalService::pushAnswer({});
+        job.SBCheckSyntax->click();
+        ASSERT_EQ(ModalService::asked().size(), 1);
+        const ModalRequest& r = ModalService::asked().first();
+        if (*c.dialog) {
+            EXPECT_EQ(r.dialogName, QStringLiteral("OraErrorDialog"));
+            EXPECT_TRUE(r.text.startsWith(QString::fromLatin1(c.dialog))) << r.text.toStdString();
+        } else {
+            EXPECT_EQ(r.text, QString::fromLatin1(c.text));
+            EXPECT_EQ(r.caption, QStringLiteral("OK"));
+            EXPECT_EQ(r.icon, MsgIcon::Information);
+        }
+        EXPECT_EQ(!statements.isEmpty(), c.sent) << statements.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(job.MComplex->toPlainText(), QString::fromLatin1(c.expression));
+    }
+    StatementMonitor::removeListener(listener);
+
+    // Calendaring syntax on the same page is still the calendar evaluation's.
+    ModalService::clearAsked();
+    job.MComplex->setPlainText(QStringLiteral("FREQ=DAILY; BYHOUR=6"));
+    ModalService::pushAnswer({});
+    job.SBCheckSyntax->click();
+    ASSERT_EQ(ModalService::asked().size(), 1);
+    EXPECT_EQ(ModalService::asked()[0].text, QStringLiteral("syntax seems OK"));
 }

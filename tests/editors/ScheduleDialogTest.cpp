@@ -6,9 +6,11 @@
 #include "editors/QVXStartEndFrame.h"
 
 #include "core/CoreHost.h"
+#include "core/QVXOraErrorDialog.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
 #include "mainwindow/QVXSQLScript.h"
 #include "platform/Clock.h"
+#include "platform/Exception.h"
 #include "platform/Modal.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SQLConnection.h"
@@ -578,8 +580,9 @@ TEST_F(ScheduleDialog, ADialogWhoseLoadFailedSavesNothing)
     frame->SetControls();
     EXPECT_FALSE(form->BOk->isEnabled());
 
-    // An event-based schedule is none the dialog edits: nothing to save.
-    EXPECT_FALSE(prepareEdit(QStringLiteral("S_ON_FILE")));
+    // An event-based schedule is none the dialog edits: no row is no failure, but nothing to save.
+    EXPECT_TRUE(prepareEdit(QStringLiteral("S_ON_FILE")));
+    EXPECT_EQ(ModalService::asked().size(), 1);
     EXPECT_TRUE(form->EDScheduleName->text().isEmpty());
     EXPECT_EQ(frame->RGRepeating->ItemIndex(), 0);
     EXPECT_FALSE(frame->FrameStartEndDate1->CHBStart()->isChecked());
@@ -661,4 +664,398 @@ TEST_F(ScheduleDialog, CheckRepeatIntervalsOpensTheCheckForTheFramesExpressionAn
     EXPECT_EQ(time, QTime(7, 45));
     EXPECT_EQ(DBMSScheduler->Schema(), QStringLiteral("SCOTT"));
     delete FormIntervalCheck;
+}
+
+namespace {
+
+// One schedule created directly on the server, as a DBA or a script would.
+struct GeneratedSchedule
+{
+    QString name;
+    QString block;
+};
+
+// A stored date: its wall time and its zone as the create call gives them.
+QString dateLiteral(const QString& wall, const QString& zone)
+{
+    const QString clock = wall.contains(QLatin1Char('.'), Qt::CaseSensitive) && wall.lastIndexOf(QLatin1Char('.')) > 10
+                              ? QStringLiteral("HH24:MI:SS.FF")
+                              : QStringLiteral("HH24:MI:SS");
+    if (zone == QLatin1String("SYSTIMESTAMP"))
+        return zone;
+    // No zone: the session's.
+    if (zone.isEmpty())
+        return QStringLiteral("TO_TIMESTAMP('%1', 'DD.MM.YYYY %2')").arg(wall, clock);
+    const QString mask = zone.contains(QLatin1Char(' ')) ? QStringLiteral("TZR TZD") : QStringLiteral("TZR");
+    return QStringLiteral("TO_TIMESTAMP_TZ('%1 %2', 'DD.MM.YYYY %3 %4')").arg(wall, zone, clock, mask);
+}
+
+QString sqlText(const QString& text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+// A variety of schedules nobody tuned the dialog to: every kind of interval, dates in zones from
+// -09:30 to +14:00 with and without fractions, far in the past and near the end of time, only a
+// start, only an end or none, and comments of every kind. The dimensions step at different rates
+// so that their values meet in many combinations.
+QVector<GeneratedSchedule> generateSchedules()
+{
+    const QStringList intervals = {
+        QString(), // a one-off schedule
+        QStringLiteral("FREQ=YEARLY; BYMONTH=MAR; BYMONTHDAY=10; BYHOUR=6"),
+        QStringLiteral("freq=monthly;bymonthday=-1;byhour=23"),
+        QStringLiteral("FREQ=WEEKLY; INTERVAL=2; BYDAY=MON,FRI; BYHOUR=8; BYMINUTE=30; BYSECOND=0;"),
+        QStringLiteral("  FREQ=DAILY;BYHOUR=2;BYMINUTE=0;BYSECOND=0  "),
+        QStringLiteral("Freq=Hourly;Interval=4"),
+        QStringLiteral("FREQ=MINUTELY;INTERVAL=15"),
+        QString(),
+        QStringLiteral("FREQ=SECONDLY;INTERVAL=30"),
+        QStringLiteral("FREQ=DAILY;\nBYHOUR=3"),
+        QStringLiteral("FREQ=MONTHLY; BYDAY=2 MON; BYHOUR=6"),
+        QStringLiteral("FREQ = DAILY ; BYDAY = mon,wed,fri ; BYHOUR = 7,19"),
+        QStringLiteral("FREQ=WEEKLY;BYDAY=SAT;BYHOUR=22;BYMINUTE=45"),
+        QStringLiteral("FREQ=YEARLY;BYDATE=0310,0615;BYHOUR=12"),
+        QStringLiteral("FREQ=MONTHLY; BYMONTH=JAN,JUL; BYDAY=FRI; BYSETPOS=-1"),
+    };
+    // Start and end, the end later in every pair of zones.
+    const QVector<QPair<QString, QString>> periods = {
+        {QStringLiteral("06.03.2024 09:00:00.5"), QStringLiteral("23.12.2026 18:00:00")},
+        {QStringLiteral("05.05.2024 05:05:05.123456"), QStringLiteral("05.05.2034 05:05:05.654321")},
+        {QStringLiteral("01.06.1850 12:00:00"), QStringLiteral("01.01.1900 00:00:00")},
+        {QStringLiteral("30.12.1899 00:00:00"), QStringLiteral("31.12.1899 00:00:00.25")},
+        {QStringLiteral("28.12.1899 18:00:00"), QStringLiteral("30.12.1899 00:00:00")},
+        {QStringLiteral("25.12.9999 00:00:00"), QStringLiteral("31.12.9999 12:00:00")},
+        {QStringLiteral("01.07.2024 08:00:00"), QStringLiteral("15.01.2025 23:59:59.999999")},
+        {QStringLiteral("15.01.2024 08:00:00"), QStringLiteral("27.10.2024 02:30:00")},
+    };
+    // An end alone counts from now: it lies ahead.
+    const QStringList endsAhead = {QStringLiteral("23.12.2026 18:00:00"), QStringLiteral("05.05.2034 05:05:05.654321"),
+                                   QStringLiteral("31.12.9999 12:00:00"), QStringLiteral("15.01.2025 23:59:59.999999")};
+    const QStringList zones = {QStringLiteral("-09:30"),        QStringLiteral("-05:00"),
+                               QStringLiteral("-03:30"),        QStringLiteral("+00:00"),
+                               QStringLiteral("+01:00"),        QStringLiteral("+05:45"),
+                               QStringLiteral("+08:45"),        QStringLiteral("+12:45"),
+                               QStringLiteral("+14:00"),        QString(),
+                               QStringLiteral("+05:30"),        QStringLiteral("SYSTIMESTAMP"),
+                               QStringLiteral("Europe/Prague"), QStringLiteral("America/New_York")};
+    const QStringList comments = {
+        QString(),
+        QStringLiteral("null"),
+        QStringLiteral("NULL"),
+        QStringLiteral("Don't wait"),
+        QStringLiteral("two\nlines"),
+        QStringLiteral("Zürich – 東京 ✓"),
+        QStringLiteral("  blanks around  "),
+        QStringLiteral("\"quoted\""),
+        QStringLiteral("Null"),
+    };
+    enum Presence
+    {
+        startOnly,
+        startAndEnd,
+        endOnly,
+        neither,
+        presences
+    };
+    QVector<GeneratedSchedule> result;
+    const int count = int(intervals.size() * zones.size());
+    for (int i = 0; i < count; ++i) {
+        const QString& interval = intervals[i % intervals.size()];
+        const auto& period = periods[(i / intervals.size() + i) % periods.size()];
+        const QString& startZone = zones[(i * 7 + i / 3) % zones.size()];
+        // An end of now would lie before the start.
+        QString endZone = zones[(i * 5 + i / 4) % zones.size()];
+        if (endZone == QLatin1String("SYSTIMESTAMP"))
+            endZone.clear();
+        int presence = (i * 3 + i / 5) % presences;
+        // A one-off schedule runs at its start.
+        if (interval.isEmpty() && (presence == endOnly || presence == neither))
+            presence = presence == endOnly ? startAndEnd : startOnly;
+        const QString start = presence == startOnly || presence == startAndEnd ? dateLiteral(period.first, startZone)
+                                                                               : QStringLiteral("NULL");
+        const QString end = presence == startAndEnd ? dateLiteral(period.second, endZone)
+                            : presence == endOnly   ? dateLiteral(endsAhead[i % endsAhead.size()], endZone)
+                                                    : QStringLiteral("NULL");
+        GeneratedSchedule s;
+        s.name = QStringLiteral("G_%1").arg(i, 3, 10, QLatin1Char('0'));
+        s.block = QStringLiteral("BEGIN\n  DBMS_SCHEDULER.CREATE_SCHEDULE(schedule_name => '%1', start_date => %2, "
+                                 "repeat_interval => %3, end_date => %4, comments => %5);\nEND;")
+                      .arg(s.name, start, interval.isEmpty() ? QStringLiteral("NULL") : sqlText(interval), end,
+                           sqlText(comments[(i * 5 + i / 2) % comments.size()]));
+        result.append(s);
+    }
+    // The hour that repeats when summer time ends, told apart by the zone's abbreviation.
+    for (const char* abbreviation : {"CEST", "CET"}) {
+        GeneratedSchedule s;
+        s.name = QStringLiteral("G_OVERLAP_") + QString::fromLatin1(abbreviation);
+        s.block = QStringLiteral("BEGIN\n  DBMS_SCHEDULER.CREATE_SCHEDULE(schedule_name => '%1', start_date => %2, "
+                                 "repeat_interval => 'FREQ=DAILY');\nEND;")
+                      .arg(s.name, dateLiteral(QStringLiteral("27.10.2024 02:30:00"),
+                                               QStringLiteral("Europe/Prague ") + QString::fromLatin1(abbreviation)));
+        result.append(s);
+    }
+    return result;
+}
+
+// Saved with OK untouched under the session zone of the parameter (minutes east of UTC), after the
+// schedules were created under +00:00.
+class ScheduleSavedUnchanged : public ScheduleDialog, public ::testing::WithParamInterface<int>
+{
+protected:
+    QString execRaw(const QString& text)
+    {
+        TSQLQuery q;
+        q.SetSQLConnection(&conn);
+        q.ParamCheck = false;
+        q.SQL << text;
+        try {
+            q.ExecSQL();
+        } catch (const std::exception& e) {
+            return ExceptionMessage(&e);
+        }
+        return QString();
+    }
+    // Every column of every row, dates also with their fractions and zone, keyed by the object.
+    QMap<QString, QString> snapshot(const QString& view, const QString& nameColumn, const QStringList& dates,
+                                    const QString& where)
+    {
+        QString select = QStringLiteral("select v.*");
+        for (const QString& d : dates)
+            select += QStringLiteral(", to_char(v.%1, 'DD.MM.YYYY HH24:MI:SS.FF TZR') %1_TZR, to_char(v.%1, "
+                                     "'TZH:TZM') %1_TZH")
+                          .arg(d);
+        TSQLQuery q;
+        q.SetSQLConnection(&conn);
+        q.SQL << select + QStringLiteral(" from %1 v").arg(view) + where;
+        q.Open();
+        QMap<QString, QString> rows;
+        for (; !q.Eof(); q.Next()) {
+            QStringList row;
+            for (int c = 0; c < q.FieldCount(); ++c)
+                row << q.FieldNames()[c] + QLatin1Char('=') +
+                           (q.Fields(c).IsNull() ? QStringLiteral("<null>") : q.Fields(c).AsString());
+            rows[q.FieldByName(QStringLiteral("OWNER")).AsString() + QLatin1Char('.') +
+                 q.FieldByName(nameColumn).AsString()] = row.join(QLatin1String("\n"));
+        }
+        return rows;
+    }
+    // Every schedule and job, or only the schedule named and the jobs on it.
+    QMap<QString, QString> state(const QString& schedule = QString())
+    {
+        const QString where =
+            schedule.isEmpty() ? QString() : QStringLiteral(" where v.SCHEDULE_NAME = '%1'").arg(schedule);
+        QMap<QString, QString> all;
+        const auto schedules = snapshot(QStringLiteral("ALL_SCHEDULER_SCHEDULES"), QStringLiteral("SCHEDULE_NAME"),
+                                        {QStringLiteral("START_DATE"), QStringLiteral("END_DATE")}, where);
+        for (auto it = schedules.begin(); it != schedules.end(); ++it)
+            all[QStringLiteral("schedule ") + it.key()] = it.value();
+        const auto jobs = snapshot(
+            QStringLiteral("ALL_SCHEDULER_JOBS"), QStringLiteral("JOB_NAME"),
+            {QStringLiteral("START_DATE"), QStringLiteral("END_DATE"), QStringLiteral("NEXT_RUN_DATE")}, where);
+        for (auto it = jobs.begin(); it != jobs.end(); ++it)
+            all[QStringLiteral("job ") + it.key()] = it.value();
+        return all;
+    }
+    static QString differences(const QMap<QString, QString>& before, const QMap<QString, QString>& after)
+    {
+        QString out;
+        for (auto it = after.begin(); it != after.end(); ++it) {
+            const QStringList was = before.value(it.key()).split(QLatin1Char('\n'));
+            const QStringList is = it.value().split(QLatin1Char('\n'));
+            for (int c = 0; c < is.size(); ++c)
+                if (c >= was.size() || was[c] != is[c])
+                    out += it.key() + QStringLiteral(": ") + (c < was.size() ? was[c] : QString()) +
+                           QStringLiteral(" -> ") + is[c] + QLatin1Char('\n');
+        }
+        return out;
+    }
+    // The generated schedules, each with an enabled job on it; the session then takes the zone of
+    // the parameter.
+    QVector<GeneratedSchedule> createAll()
+    {
+        const QVector<GeneratedSchedule> all = generateSchedules();
+        QVector<GeneratedSchedule> created;
+        for (const GeneratedSchedule& s : all) {
+            const QString error = execRaw(s.block);
+            EXPECT_TRUE(error.isEmpty()) << s.block.toStdString() << "\n" << error.toStdString();
+            if (!error.isEmpty())
+                continue;
+            const QString jobError =
+                execRaw(QStringLiteral("BEGIN\n  DBMS_SCHEDULER.CREATE_JOB(job_name => 'J_%1', schedule_name => '%1', "
+                                       "job_type => 'PLSQL_BLOCK', job_action => 'null;', enabled => TRUE);\nEND;")
+                            .arg(s.name));
+            EXPECT_TRUE(jobError.isEmpty()) << s.block.toStdString() << "\n" << jobError.toStdString();
+            created.append(s);
+        }
+        // The same moment of the clock in the new zone.
+        server->setTimeZoneOffset(GetParam());
+        server->setClock(kNow);
+        return created;
+    }
+    // Opened the way the main window's launcher opens it.
+    void open(const QString& name)
+    {
+        form->SetSQLConnection(&conn);
+        frame->SqlConn = &conn;
+        form->SetDialogMode(gdmEdit);
+        form->ReadScheduleData(name);
+    }
+};
+
+} // namespace
+
+TEST_P(ScheduleSavedUnchanged, ComesBackAsStoredAndMovesNoJob)
+{
+    QVector<GeneratedSchedule> schedules = createAll();
+    for (const char* demo : {"S_NIGHTLY", "S_WORKDAYS", "S_ONCE", "S_PRAGUE_MORNING"})
+        schedules.append({QString::fromLatin1(demo), QStringLiteral("the demo's ") + QString::fromLatin1(demo)});
+    const QMap<QString, QString> everything = state();
+    for (const GeneratedSchedule& s : schedules) {
+        SCOPED_TRACE(s.block.toStdString());
+        const QMap<QString, QString> before = state(s.name);
+        open(s.name);
+        ASSERT_TRUE(ModalService::asked().isEmpty()) << ModalService::asked().last().text.toStdString();
+        // What "SQL.." shows is what OK sends.
+        const QStringList recorded = preview();
+        sent.clear();
+        ASSERT_EQ(executeWithOk(), mrOk);
+        EXPECT_EQ(sent, recorded);
+        const QString changed = differences(before, state(s.name));
+        EXPECT_TRUE(changed.isEmpty()) << changed.toStdString();
+        ModalService::clearAsked();
+    }
+    // Nor did any other object change on the way.
+    const QString changed = differences(everything, state());
+    EXPECT_TRUE(changed.isEmpty()) << changed.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(SessionZones, ScheduleSavedUnchanged, ::testing::Values(0, 60));
+
+namespace {
+// The columns of the schedule's row whose values differ, each as it reads now.
+QStringList changedColumns(const QMap<QString, QString>& before, const QMap<QString, QString>& after)
+{
+    QStringList changed;
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        const QStringList was = before.value(it.key()).split(QLatin1Char('\n'));
+        const QStringList is = it.value().split(QLatin1Char('\n'));
+        for (int c = 0; c < is.size(); ++c)
+            if (c >= was.size() || was[c] != is[c])
+                changed << is[c];
+    }
+    return changed;
+}
+} // namespace
+
+TEST_F(ScheduleSavedUnchanged, AnEditedFieldIsTheOnlyOneThatChanges)
+{
+    const QString zoned = QStringLiteral(
+        "BEGIN\n  DBMS_SCHEDULER.CREATE_SCHEDULE(schedule_name => 'S_ZONED', start_date => "
+        "TO_TIMESTAMP_TZ('06.03.2024 09:00:00.5 -05:00', 'DD.MM.YYYY HH24:MI:SS.FF TZR'), repeat_interval => "
+        "'FREQ=DAILY; BYHOUR=9', comments => 'null');\nEND;");
+    const struct
+    {
+        const char* name;
+        std::function<void(TQvxScheduleForm*, TFrameSchedule*)> edit;
+        QStringList changed;
+    } cases[] = {
+        // A one-off schedule has no interval to clear.
+        {"S_ONCE",
+         [](TQvxScheduleForm* f, TFrameSchedule*) { f->EDScheduleDesc->setText(QStringLiteral("Friday")); },
+         {QStringLiteral("COMMENTS=Friday")}},
+        {"S_ZONED",
+         [](TQvxScheduleForm* f, TFrameSchedule*) { f->EDScheduleDesc->setText(QStringLiteral("Daily")); },
+         {QStringLiteral("COMMENTS=Daily")}},
+        // Only a typed null clears the description.
+        {"S_ZONED",
+         [](TQvxScheduleForm* f, TFrameSchedule*) { f->EDScheduleDesc->setText(QStringLiteral("NULL")); },
+         {QStringLiteral("COMMENTS=<null>")}},
+        // A changed start keeps the zone it was stored in.
+        {"S_ZONED",
+         [](TQvxScheduleForm*, TFrameSchedule* fr) { fr->FrameStartEndDate1->TPStart()->setTime(QTime(10, 0)); },
+         {QStringLiteral("START_DATE=06-MAR-24 10.00.00.000000 AM -05:00"),
+          QStringLiteral("START_DATE_TZR=06.03.2024 10:00:00.000000 -05:00")}},
+        // A region stays the region, also for a changed date.
+        {"S_PRAGUE_MORNING",
+         [](TQvxScheduleForm*, TFrameSchedule* fr) {
+             fr->FrameStartEndDate1->SetStartDate(encodeDateTime(2024, 7, 1, 8, 0, 0));
+             fr->FrameStartEndDate1->TPStart()->setTime(QTime(8, 0, 1));
+         },
+         {QStringLiteral("START_DATE=01-JUL-24 08.00.01.000000 AM EUROPE/PRAGUE"),
+          QStringLiteral("START_DATE_TZR=01.07.2024 08:00:01.000000 EUROPE/PRAGUE"),
+          QStringLiteral("START_DATE_TZH=+02:00")}},
+        // A new end has no stored zone: it takes the session's.
+        {"S_ZONED",
+         [](TQvxScheduleForm*, TFrameSchedule* fr) {
+             fr->FrameStartEndDate1->SetEnddate(encodeDateTime(2025, 1, 1, 6, 0, 0));
+             fr->FrameStartEndDate1->CHBStop()->setChecked(true);
+         },
+         {QStringLiteral("END_DATE=01-JAN-25 06.00.00.000000 AM +00:00"),
+          QStringLiteral("END_DATE_TZR=01.01.2025 06:00:00.000000 +00:00"), QStringLiteral("END_DATE_TZH=+00:00")}},
+        {"S_ZONED",
+         [](TQvxScheduleForm*, TFrameSchedule* fr) {
+             fr->MRepeatCalendarExpression->setPlainText(QStringLiteral("FREQ=HOURLY"));
+         },
+         {QStringLiteral("REPEAT_INTERVAL=FREQ=HOURLY")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        execRaw(QStringLiteral("BEGIN\n  DBMS_SCHEDULER.DROP_SCHEDULE('S_ZONED');\nEND;"));
+        ASSERT_EQ(execRaw(zoned), QString());
+        const QMap<QString, QString> before = state(QString::fromLatin1(c.name));
+        open(QString::fromLatin1(c.name));
+        EXPECT_EQ(executeWithOk([&] { c.edit(form, frame); }), mrOk);
+        EXPECT_EQ(changedColumns(before, state(QString::fromLatin1(c.name))), c.changed);
+    }
+}
+
+TEST_F(ScheduleDialog, ASaveThatStopsPartWaySaysWhatWasAlreadyApplied)
+{
+    const struct
+    {
+        const char* failing;
+        const char* headline;
+        const char* applied;
+    } cases[] = {
+        {"comments", "DBMS_SCHEDULER.SET_ATTRIBUTE call Error!", "No call was applied before this one."},
+        {"start_date", "DBMS_SCHEDULER.SET_ATTRIBUTE call Error!",
+         "Already applied (not undone):\n  set_attribute comments"},
+        {"repeat_interval", "DBMS_SCHEDULER.SET_ATTRIBUTE call Error!",
+         "Already applied (not undone):\n  set_attribute comments\n  set_attribute start_date"},
+        {"end_date", "DBMS_SCHEDULER.SET_ATTRIBUTE call Error!",
+         "Already applied (not undone):\n  set_attribute comments\n  set_attribute start_date\n"
+         "  set_attribute repeat_interval"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        ASSERT_TRUE(prepareEdit(QStringLiteral("S_NIGHTLY")));
+        server->failNext(QRegularExpression(QStringLiteral("attribute => '%1'").arg(QString::fromLatin1(c.failing))),
+                         QStringLiteral("ORA-27486: insufficient privileges"));
+        QString headline, detail;
+        bool openAfterOk = false;
+        ModalService::pushAnswer(clicking([&](QDialog*) {
+            form->EDScheduleDesc->setText(QStringLiteral("Changed"));
+            frame->FrameStartEndDate1->SetEnddate(encodeDateTime(2030, 1, 1, 0, 0, 0));
+            frame->FrameStartEndDate1->CHBStop()->setChecked(true);
+            ModalAnswer error;
+            error.action = [&](QDialog* d) {
+                auto* e = qobject_cast<TOraErrorDialog*>(d);
+                ASSERT_NE(e, nullptr);
+                headline = e->LBText()->text();
+                detail = e->MErrTextDetail()->toPlainText().replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            };
+            ModalService::pushAnswer(error);
+            form->BOk->click();
+            openAfterOk = form->result() == mrNone;
+            form->BitBtn2->click();
+        }));
+        EXPECT_EQ(form->Execute(), mrCancel);
+        EXPECT_TRUE(openAfterOk);
+        EXPECT_EQ(headline, QString::fromLatin1(c.headline));
+        EXPECT_TRUE(detail.startsWith(QLatin1String("ORA-27486: insufficient privileges"))) << detail.toStdString();
+        EXPECT_TRUE(detail.endsWith(QString::fromLatin1(c.applied))) << detail.toStdString();
+        // The note belongs to that save only.
+        EXPECT_TRUE(DBMSScheduler->ErrorNote().isEmpty());
+    }
 }

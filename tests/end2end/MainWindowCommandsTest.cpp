@@ -1058,11 +1058,7 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
          "P1",
          {savingProgram([] { QvxProgramForm->EDProgramDesc->setText(QStringLiteral("Tidy")); })},
          {"window Edit Program"},
-         {"sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"P1\"' , attribute => 'program_type', "
-          "value=>'PLSQL_BLOCK');",
-          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"P1\"' , attribute => 'program_action', "
-          "value=>'begin null; end;');",
-          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"P1\"' , attribute => 'comments', "
+         {"sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"P1\"' , attribute => 'comments', "
           "value=>'Tidy');",
           "sys.dbms_scheduler.enable( name => '\"SCOTT\".\"P1\"');"},
          {},

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -592,4 +593,117 @@ TEST(ShapeOnePixel, TinyControlsPaintWithoutDividingByZero)
     MultiShape dot;
     dot.resize(1, 1);
     EXPECT_EQ(at(render(dot), 0, 0), kBlack);
+}
+
+// A bowl is the half of the ellipse with the same bounds: on its own side of the diameter, away
+// from the radii, every pixel is the ellipse's, up to the rightmost column and the bottom row.
+TEST(ShapeOutlines, BowlsAreHalvesOfTheEllipseWithTheSameBounds)
+{
+    const struct
+    {
+        TmtShapeType kind;
+        // Whether a pixel lies on the bowl's side of the diameter, more than the pen's width from it.
+        std::function<bool(const TShapeFrame&, int pw, int x, int y)> side;
+    } bowls[] = {
+        {jstBowlLeft, [](const TShapeFrame& f, int pw, int x, int) { return x < f.X + f.W2 - pw; }},
+        {jstBowlRight, [](const TShapeFrame& f, int pw, int x, int) { return x > f.X + f.W2 + pw; }},
+        {jstBowlDown, [](const TShapeFrame& f, int pw, int, int y) { return y > f.Y + f.H2 + pw; }},
+        {jstBowlUp, [](const TShapeFrame& f, int pw, int, int y) { return y < f.Y + f.H2 - pw; }},
+    };
+    const QSize sizes[] = {{41, 31}, {65, 65}, {40, 30}, {64, 47}, {21, 60}};
+    for (const auto& b : bowls) {
+        for (const QSize& size : sizes) {
+            for (auto [penWidth, gradient] : {std::pair{1, false}, std::pair{3, false}, std::pair{1, true}}) {
+                SCOPED_TRACE(testing::Message() << "kind " << int(b.kind) << " on " << size.width() << "x"
+                                                << size.height() << " pen " << penWidth << " gradient " << gradient);
+                auto draw = [&](TmtShapeType kind) {
+                    MultiShape s;
+                    s.resize(size);
+                    s.Pen()->SetWidth(penWidth);
+                    s.SetShape(kind);
+                    s.Brush()->SetColor(clBlue);
+                    s.SetGradientColor(clRed);
+                    s.SetFillDirection(jgdLeftRight);
+                    s.SetGradient(gradient);
+                    return render(s);
+                };
+                const QImage bowl = draw(b.kind), ellipse = draw(jstEllipse);
+                const TShapeFrame f = MultiShape::ComputeFrame(size.width(), size.height(), penWidth, b.kind);
+                int compared = 0, differing = 0;
+                for (int y = 0; y < size.height(); ++y)
+                    for (int x = 0; x < size.width(); ++x)
+                        if (b.side(f, penWidth, x, y)) {
+                            ++compared;
+                            differing += at(bowl, x, y) != at(ellipse, x, y) ? 1 : 0;
+                        }
+                EXPECT_GT(compared, 0);
+                EXPECT_EQ(differing, 0);
+                // The extreme points of the bowl's thin arc are the ellipse's.
+                const QRect bowlBox = boxOf(bowl, kBlack), ellipseBox = boxOf(ellipse, kBlack);
+                if (penWidth == 1 && b.kind != jstBowlLeft)
+                    EXPECT_EQ(bowlBox.right(), ellipseBox.right());
+                if (penWidth == 1 && b.kind != jstBowlUp)
+                    EXPECT_EQ(bowlBox.bottom(), ellipseBox.bottom());
+            }
+        }
+    }
+}
+
+// The largest ellipse of the circular fills covers the control up to its edges: the middle of
+// every edge is painted, the corners are not.
+TEST(ShapeFills, CircularFillsReachEveryEdge)
+{
+    for (TmtFillDirection dir : {jgdCircIn, jgdCircOut}) {
+        for (const QSize& size : {QSize(64, 48), QSize(65, 65), QSize(30, 80)}) {
+            SCOPED_TRACE(testing::Message()
+                         << "direction " << int(dir) << " on " << size.width() << "x" << size.height());
+            MultiShape s;
+            s.resize(size);
+            s.Pen()->SetStyle(psClear);
+            s.Brush()->SetColor(clBlack);
+            s.SetGradientColor(clWhite);
+            s.SetFillDirection(dir);
+            s.SetGradient(true);
+            const QImage img = render(s);
+            const int w = size.width(), h = size.height();
+            auto paintedIn = [&](QRect line) {
+                int n = 0;
+                for (int y = line.top(); y <= line.bottom(); ++y)
+                    for (int x = line.left(); x <= line.right(); ++x)
+                        n += at(img, x, y) != kBackground ? 1 : 0;
+                return n;
+            };
+            const int top = paintedIn(QRect(0, 0, w, 1)), bottom = paintedIn(QRect(0, h - 1, w, 1));
+            const int left = paintedIn(QRect(0, 0, 1, h)), right = paintedIn(QRect(w - 1, 0, 1, h));
+            EXPECT_GT(top, 0);
+            EXPECT_GT(left, 0);
+            // The bounds reach one past the control, so the far edges are covered too, and as
+            // widely as the near ones.
+            EXPECT_EQ(bottom, top);
+            EXPECT_EQ(right, left);
+            EXPECT_NE(at(img, w / 2, 0), kBackground);
+            EXPECT_NE(at(img, 0, h / 2), kBackground);
+            for (const QPoint& corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
+                EXPECT_EQ(at(img, corner.x(), corner.y()), kBackground) << corner.x() << "," << corner.y();
+        }
+    }
+}
+
+// The caption is drawn with the control's font but never struck out.
+TEST(ShapeCaptions, StrikeOutIsAlwaysOff)
+{
+    auto draw = [](bool strikeOut, bool underline) {
+        MultiShape s;
+        s.resize(80, 40);
+        s.Pen()->SetStyle(psClear);
+        s.SetCaption(QStringLiteral("Hg Hg"));
+        QFont f = s.font();
+        f.setStrikeOut(strikeOut);
+        f.setUnderline(underline);
+        s.setFont(f);
+        return render(s);
+    };
+    EXPECT_TRUE(draw(true, false) == draw(false, false));
+    // Underline, unlike strike-out, comes from the font.
+    EXPECT_FALSE(draw(false, true) == draw(false, false));
 }

@@ -5,6 +5,7 @@
 
 #include "platform/db/oci/OciApi.h"
 
+#include "sandbox/OraValue.h"
 #include "sandbox/Server.h"
 
 #include <QDate>
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -136,6 +138,7 @@ struct DateTimeD : Object
     int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
     ub4 fsec = 0;
     int tzMinutes = 0;
+    QString tzName; // the region, when the value has one
 };
 
 struct IntervalD : Object
@@ -362,8 +365,20 @@ qint64 intervalNanos(const DbValue& v)
     return m.captured(1) == QLatin1String("-") ? -total : total;
 }
 
+// The region a value's text ends in ("... AM EUROPE/PRAGUE"), or empty for an offset.
+QString regionOf(const DbValue& v)
+{
+    static const QRegularExpression re(QStringLiteral(" ([A-Za-z][A-Za-z0-9_/+-]*)$"));
+    const auto m = re.match(v.text);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 int tzMinutesOf(const DbValue& v)
 {
+    if (const int region = sandbox::regionId(regionOf(v))) {
+        const qint64 wall = std::llround(v.dateTime * 86400e6);
+        return sandbox::regionOffset(region, sandbox::regionUtcOfWallLenient(wall, region, LLONG_MIN));
+    }
     static const QRegularExpression re(QStringLiteral("([+-])(\\d\\d):(\\d\\d)$"));
     const auto m = re.match(v.text);
     if (!m.hasMatch())
@@ -487,6 +502,7 @@ int deliver(const DbValue& v, DefineH* d, int row, QString* error)
         }
         fillDateTime(dt, micros);
         dt->tzMinutes = type == OCI_DTYPE_TIMESTAMP ? 0 : tzMinutesOf(v);
+        dt->tzName = type == OCI_DTYPE_TIMESTAMP_TZ ? regionOf(v) : QString();
         return 0;
     }
     case SQLT_INTERVAL_DS: {
@@ -1082,6 +1098,7 @@ FAKE_EXPORT sword OCIDateTimeConstruct(void* hndl, OCIError* errhp, OCIDateTime*
     dt->second = ss;
     dt->fsec = fsec;
     dt->tzMinutes = 0;
+    dt->tzName.clear();
     return OCI_SUCCESS;
 }
 
@@ -1123,6 +1140,29 @@ FAKE_EXPORT sword OCIDateTimeGetTimeZoneOffset(void* hndl, OCIError* errhp, cons
         return fail(err, 1878, QStringLiteral("ORA-01878: specified field not found in datetime or interval"));
     *hr = sb1(dt->tzMinutes / 60);
     *mm = sb1(dt->tzMinutes % 60);
+    return OCI_SUCCESS;
+}
+
+FAKE_EXPORT sword OCIDateTimeGetTimeZoneName(void* hndl, OCIError* errhp, const OCIDateTime* datetime, ub1* buf,
+                                             ub4* buflen)
+{
+    ErrorH* err = errorHandle(errhp);
+    DateTimeD* dt = dateTime(datetime);
+    if (!err || !dt || !validContext(hndl) || !buf || !buflen)
+        return OCI_INVALID_HANDLE;
+    if (dt->type == OCI_DTYPE_TIMESTAMP)
+        return fail(err, 1878, QStringLiteral("ORA-01878: specified field not found in datetime or interval"));
+    const int a = std::abs(dt->tzMinutes);
+    const QByteArray name = !dt->tzName.isEmpty() ? dt->tzName.toLatin1()
+                                                  : QStringLiteral("%1%2:%3")
+                                                        .arg(dt->tzMinutes < 0 ? '-' : '+')
+                                                        .arg(a / 60, 2, 10, QLatin1Char('0'))
+                                                        .arg(a % 60, 2, 10, QLatin1Char('0'))
+                                                        .toLatin1();
+    if (ub4(name.size()) > *buflen)
+        return fail(err, 1406, QStringLiteral("ORA-01406: fetched column value was truncated"));
+    std::memcpy(buf, name.constData(), size_t(name.size()));
+    *buflen = ub4(name.size());
     return OCI_SUCCESS;
 }
 

@@ -79,6 +79,8 @@ TEST(OciValues, TimeStampAndIntervalTexts)
               QStringLiteral("31-DEC-99 12.00.00.000 PM -05:30"));
     EXPECT_EQ(OciValues::timestampTzText(parts(2030, 7, 1, 23, 59, 59, 0), 0, 0, 0),
               QStringLiteral("01-JUL-30 11.59.59 PM +00:00"));
+    EXPECT_EQ(OciValues::timestampTzText(parts(2024, 7, 1, 8, 0, 0, 500000000), 6, QStringLiteral("Europe/Prague")),
+              QStringLiteral("01-JUL-24 08.00.00.500000 AM EUROPE/PRAGUE"));
     EXPECT_EQ(OciValues::intervalText(1, 2, 3, 4, 500000000, 9, 6), QStringLiteral("+000000001 02:03:04.500000"));
     EXPECT_EQ(OciValues::intervalText(0, 0, -1, -15, 0, 3, 0), QStringLiteral("-000 00:01:15"));
     EXPECT_EQ(OciValues::intervalText(0, 0, 0, 1, 250000000, 3, 2), QStringLiteral("+000 00:00:01.25"));

@@ -377,7 +377,20 @@ TEST_P(CatalogueTest, ProgramFrameAndDialogStatements)
         ":Scheme\r\n)\r\nunion\r\n(\r\n  SELECT OBJECT_NAME as PROC_NAME, 0 FOR_ORDER\r\n  from\r\n  all_objects\r\n  "
         "where\r\n  object_type ='PROCEDURE'\r\n  and owner= :Scheme\r\n)\r\norder by FOR_ORDER, PROC_NAME\r\n");
     EXPECT_EQ(column(open(scott, procedures, {{QStringLiteral("Scheme"), QStringLiteral("SCOTT")}})),
-              (QStringList{"ARCHIVE_ORDERS", "REFRESH_STATS", "PKG_REPORTS.DAILY_REPORT", "PKG_REPORTS.SEND_MAIL"}));
+              (QStringList{"ARCHIVE_ORDERS", "LOAD_ORDERS", "REFRESH_STATS", "PKG_LOAD.LOAD_ORDERS",
+                           "PKG_REPORTS.DAILY_REPORT", "PKG_REPORTS.SEND_MAIL"}));
+    // Overloads are numbered from 1 in the order of the source; a subprogram that is not overloaded
+    // has none, also beside a package's overloads of the same name.
+    EXPECT_EQ(column(open(scott, QStringLiteral("select nvl(package_name, '-') || ' ' || nvl(overload, '-') || ' ' || "
+                                                "argument_name from all_arguments where object_name = 'LOAD_ORDERS' "
+                                                "order by package_name nulls first, overload, position"))),
+              (QStringList{"- - P_BATCH", "PKG_LOAD 1 P_DAY", "PKG_LOAD 2 P_FROM", "PKG_LOAD 2 P_TO"}));
+    EXPECT_EQ(column(open(scott, QStringLiteral("select object_name || ' ' || nvl(overload, '-') from all_procedures "
+                                                "where procedure_name = 'LOAD_ORDERS' order by overload"))),
+              (QStringList{"PKG_LOAD 1", "PKG_LOAD 2"}));
+    EXPECT_EQ(column(open(scott, QStringLiteral("select object_name || ' ' || nvl(overload, '-') from all_procedures "
+                                                "where procedure_name = 'DAILY_REPORT'"))),
+              QStringList{"PKG_REPORTS -"});
     EXPECT_EQ(column(open(scott, procedures, {{QStringLiteral("Scheme"), QStringLiteral("HR")}})),
               (QStringList{"PAYROLL_RUN", "PKG_HR.SYNC_EMPLOYEES"}));
 
@@ -446,7 +459,7 @@ TEST_P(CatalogueTest, ProgramFrameAndDialogStatements)
                                                 "ALL_SCHEDULER_SCHEDULES where SCHEDULE_TYPE= 'CALENDAR' or "
                                                 "SCHEDULE_TYPE= 'ONCE' order by owner,schedule_name "))),
               (QStringList{"\"HR\".\"S_MONTH_END\"", "\"SCOTT\".\"S_NIGHTLY\"", "\"SCOTT\".\"S_ONCE\"",
-                           "\"SCOTT\".\"S_WORKDAYS\""}));
+                           "\"SCOTT\".\"S_PRAGUE_MORNING\"", "\"SCOTT\".\"S_WORKDAYS\""}));
     EXPECT_EQ(open(scott,
                    QStringLiteral("select * from ALL_SCHEDULER_PROGRAMS where PROGRAM_NAME = :PROGRAM_NAME and "
                                   "upper(OWNER) = :OWNER"),

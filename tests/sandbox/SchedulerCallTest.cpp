@@ -364,6 +364,40 @@ TEST_F(SchedulerCallTest, ProgramAndJobArguments)
     EXPECT_EQ(scalar(scott, QStringLiteral("select count(*) from USER_SCHEDULER_PROGRAMS")), QStringLiteral("0"));
 }
 
+TEST_F(SchedulerCallTest, DefiningAnArgumentReplacesTheOneAtItsPosition)
+{
+    ASSERT_TRUE(DBMSScheduler->Sched_Create_Program(QStringLiteral("P1"), QStringLiteral("SCOTT.ARCHIVE"),
+                                                    QStringLiteral("STORED_PROCEDURE"), 3, QString(), false));
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(DBMSScheduler->Sched_Define_Program_Argument(QStringLiteral("P1"), QStringLiteral("A%1").arg(i), i,
+                                                                 QStringLiteral("VARCHAR2"), QString::number(i),
+                                                                 false));
+    auto arguments = [this] {
+        auto q = open(scott, QStringLiteral("select ARGUMENT_POSITION || ':' || nvl(ARGUMENT_NAME, '-') || ':' || "
+                                            "ARGUMENT_TYPE || ':' || nvl(DEFAULT_VALUE, '-') from "
+                                            "USER_SCHEDULER_PROGRAM_ARGS where PROGRAM_NAME = 'P1' order by "
+                                            "ARGUMENT_POSITION"));
+        QStringList r;
+        for (q->First(); !q->Eof(); q->Next())
+            r << q->Fields(0).AsString();
+        return r;
+    };
+    // Only the definition at its own position is replaced, unnamed as asked.
+    ASSERT_TRUE(DBMSScheduler->Sched_Define_Program_Argument(QStringLiteral("P1"), QString(), 2,
+                                                             QStringLiteral("NUMBER"), QString(), false));
+    EXPECT_EQ(arguments(), (QStringList{"1:A1:VARCHAR2:1", "2:-:NUMBER:-", "3:A3:VARCHAR2:3"}));
+    // A name another position holds is refused, and nothing changes.
+    EXPECT_TRUE(failure([] {
+                    return DBMSScheduler->Sched_Define_Program_Argument(QStringLiteral("P1"), QStringLiteral("A1"), 3,
+                                                                        QStringLiteral("DATE"), QString(), false);
+                }).contains(QStringLiteral("ORA-27485")));
+    EXPECT_EQ(arguments(), (QStringList{"1:A1:VARCHAR2:1", "2:-:NUMBER:-", "3:A3:VARCHAR2:3"}));
+    // The name a position holds may be given to it again.
+    ASSERT_TRUE(DBMSScheduler->Sched_Define_Program_Argument(QStringLiteral("P1"), QStringLiteral("A3"), 3,
+                                                             QStringLiteral("DATE"), QStringLiteral("x"), false));
+    EXPECT_EQ(arguments(), (QStringList{"1:A1:VARCHAR2:1", "2:-:NUMBER:-", "3:A3:DATE:x"}));
+}
+
 TEST_F(SchedulerCallTest, RunsAreRecordedInTheLogAndTheRunDetails)
 {
     ASSERT_TRUE(DBMSScheduler->Sched_Create_Job(
@@ -566,4 +600,33 @@ TEST_F(SchedulerCallTest, ProgramAndScheduleDialogSequences)
     EXPECT_TRUE(failure([s] {
                     return s->Sched_Set_AttributeNull(QStringLiteral("S9"), QStringLiteral("repeat_interval"), false);
                 }).contains(QStringLiteral("ORA-27465: invalid value NULL for attribute REPEAT_INTERVAL")));
+}
+
+// A job's value on a named program takes the program argument's name, type and direction.
+TEST_F(SchedulerCallTest, AJobValueTakesItsProgramArgumentsDescription)
+{
+    server->addProgram(QStringLiteral("SCOTT"), QStringLiteral("P_OUT"),
+                       {{"PROGRAM_TYPE", QStringLiteral("STORED_PROCEDURE")},
+                        {"PROGRAM_ACTION", QStringLiteral("SCOTT.CALC")},
+                        {"NUMBER_OF_ARGUMENTS", 2}});
+    server->addProgramArgument(QStringLiteral("SCOTT"), QStringLiteral("P_OUT"), 1,
+                               {{"ARGUMENT_NAME", QStringLiteral("P_IN")}});
+    server->addProgramArgument(QStringLiteral("SCOTT"), QStringLiteral("P_OUT"), 2,
+                               {{"ARGUMENT_NAME", QStringLiteral("P_RESULT")},
+                                {"ARGUMENT_TYPE", QStringLiteral("NUMBER")},
+                                {"OUT_ARGUMENT", QStringLiteral("TRUE")}});
+    ASSERT_TRUE(DBMSScheduler->Sched_Create_Job(TJobProgramOwnSchedule{}, QStringLiteral("J_OUT"),
+                                                QStringLiteral("\"SCOTT\".\"P_OUT\""), 0, QStringLiteral("NULL"), 0,
+                                                QStringLiteral("DEFAULT_JOB_CLASS"), false, false, QString()));
+    ASSERT_TRUE(DBMSScheduler->Sched_Set_Argument_Value(QStringLiteral("J_OUT"), 1, QStringLiteral("a")));
+    ASSERT_TRUE(DBMSScheduler->Sched_Set_Argument_Value(QStringLiteral("J_OUT"), 2, QString()));
+    auto args = open(scott, QStringLiteral("select ARGUMENT_NAME, ARGUMENT_TYPE, VALUE, OUT_ARGUMENT from "
+                                           "USER_SCHEDULER_JOB_ARGS where JOB_NAME = 'J_OUT' order by "
+                                           "ARGUMENT_POSITION"));
+    QStringList rows;
+    for (; !args->Eof(); args->Next())
+        rows << QStringList{args->Fields(0).AsString(), args->Fields(1).AsString(), args->Fields(2).AsString(),
+                            args->Fields(3).AsString()}
+                    .join(QLatin1Char('|'));
+    EXPECT_EQ(rows, (QStringList{"P_IN|VARCHAR2|a|FALSE", "P_RESULT|NUMBER||TRUE"}));
 }

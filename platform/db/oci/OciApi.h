@@ -167,6 +167,9 @@ using OCIDateTimeGetTime_t = sword (*)(void* hndl, OCIError* err, OCIDateTime* d
                                        ub4* fsec);
 using OCIDateTimeGetTimeZoneOffset_t = sword (*)(void* hndl, OCIError* err, const OCIDateTime* datetime, sb1* hr,
                                                  sb1* mm);
+// The zone of a time stamp as text: its region's name, or its offset "+HH:MM".
+using OCIDateTimeGetTimeZoneName_t = sword (*)(void* hndl, OCIError* err, const OCIDateTime* datetime, ub1* buf,
+                                               ub4* buflen);
 using OCIIntervalGetDaySecond_t = sword (*)(void* hndl, OCIError* err, sb4* dy, sb4* hr, sb4* mm, sb4* ss, sb4* fsec,
                                             const OCIInterval* interval);
 using OCILobGetLength2_t = sword (*)(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, oraub8* lenp);

@@ -75,6 +75,7 @@ std::shared_ptr<const OciApi> resolveAll(QLibrary& lib, const QString& path)
     resolve(lib, "OCIDateTimeGetDate", api->DateTimeGetDate, &missing);
     resolve(lib, "OCIDateTimeGetTime", api->DateTimeGetTime, &missing);
     resolve(lib, "OCIDateTimeGetTimeZoneOffset", api->DateTimeGetTimeZoneOffset, &missing);
+    resolve(lib, "OCIDateTimeGetTimeZoneName", api->DateTimeGetTimeZoneName, &missing);
     resolve(lib, "OCIIntervalGetDaySecond", api->IntervalGetDaySecond, &missing);
     resolve(lib, "OCILobGetLength2", api->LobGetLength2, &missing);
     resolve(lib, "OCILobRead2", api->LobRead2, &missing);

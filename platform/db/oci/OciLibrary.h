@@ -34,6 +34,7 @@ struct OciApi
     OCIDateTimeGetDate_t DateTimeGetDate = nullptr;
     OCIDateTimeGetTime_t DateTimeGetTime = nullptr;
     OCIDateTimeGetTimeZoneOffset_t DateTimeGetTimeZoneOffset = nullptr;
+    OCIDateTimeGetTimeZoneName_t DateTimeGetTimeZoneName = nullptr;
     OCIIntervalGetDaySecond_t IntervalGetDaySecond = nullptr;
     OCILobGetLength2_t LobGetLength2 = nullptr;
     OCILobRead2_t LobRead2 = nullptr;

@@ -340,6 +340,16 @@ DbValue readValue(const OciSession& s, Column& c, ub4 row)
         p.minute = minute;
         p.second = second;
         p.nanos = fsec;
+        // A time stamp in a region keeps its region's name; a fixed offset is written from its numbers.
+        if (c.fetch == Fetch::TimestampTz) {
+            ub1 name[64];
+            ub4 length = sizeof name;
+            if (oci.DateTimeGetTimeZoneName(s.env(), s.err(), dt, name, &length) == OCI_SUCCESS && length > 0 &&
+                length <= sizeof name && QChar::isLetter(name[0]))
+                return DbValue::fromDateTime(
+                    wall, OciValues::timestampTzText(
+                              p, c.fsPrecision, QString::fromLatin1(reinterpret_cast<const char*>(name), int(length))));
+        }
         return DbValue::fromDateTime(wall, OciValues::timestampTzText(p, c.fsPrecision, tzHour, tzMinute));
     }
     case Fetch::Interval: {

@@ -149,6 +149,13 @@ QString fraction(qint64 nanos, int precision)
 }
 } // namespace
 
+QString timestampTzText(const WallParts& p, int fsPrecision, const QString& zone)
+{
+    QString text = timestampTzText(p, fsPrecision, 0, 0);
+    text.chop(6);
+    return text + zone.toUpper();
+}
+
 QString timestampTzText(const WallParts& p, int fsPrecision, int tzHours, int tzMinutes)
 {
     static const char* const months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",

@@ -34,6 +34,9 @@ WallParts wallParts(TDateTime value);
 
 // "DD-MON-RR HH.MI.SSXFF AM TZR" in American month names, the text a server shows by default.
 QString timestampTzText(const WallParts& p, int fsPrecision, int tzHours, int tzMinutes);
+// The same with the zone as the server names it: a region (shown in capitals, as the server shows it) or an
+// offset.
+QString timestampTzText(const WallParts& p, int fsPrecision, const QString& zone);
 // "+DDDDDDDDD HH:MM:SS.FFFFFF" with the column's leading and fractional precisions.
 QString intervalText(qint64 days, int hours, int minutes, int seconds, qint64 nanos, int leading, int fsPrecision);
 
