@@ -139,7 +139,14 @@ protected:
                 tabs->setCurrentIndex(was);
             return;
         }
-        for (const QString& f : readable::faults(w))
+        QStringList faults = readable::faults(w);
+        // Grown to its content, a window still fits the screen the main window fills.
+        if (w->isWindow() && (w->width() > 1280 || w->height() > 800))
+            faults << QStringLiteral("%1 is %2 by %3, larger than the screen")
+                          .arg(w->objectName())
+                          .arg(w->width())
+                          .arg(w->height());
+        for (const QString& f : faults)
             if (!seen.contains(f)) {
                 seen.insert(f);
                 found << state + QStringLiteral(": ") + f;
