@@ -185,6 +185,18 @@ bool TDBMSScheduler::Sched_Set_Attribute(const QString& SchedulerObjectName, con
 {
     if (AttributeValue.toUpper() == QLatin1String("NULL"))
         return Sched_Set_AttributeNull(SchedulerObjectName, AttributeName, IgnoreExcept);
+    return setAttribute(SchedulerObjectName, AttributeName, AttributeValue, UseValueApostrophes, IgnoreExcept);
+}
+
+bool TDBMSScheduler::Sched_Set_AttributeText(const QString& SchedulerObjectName, const QString& AttributeName,
+                                             const QString& AttributeValue, bool IgnoreExcept)
+{
+    return setAttribute(SchedulerObjectName, AttributeName, AttributeValue, true, IgnoreExcept);
+}
+
+bool TDBMSScheduler::setAttribute(const QString& SchedulerObjectName, const QString& AttributeName,
+                                  const QString& AttributeValue, bool UseValueApostrophes, bool IgnoreExcept)
+{
     auto build = [&]() -> QString {
         QString call = QStringLiteral("sys.dbms_scheduler.set_attribute( name=> '%1' , attribute => '%2', value=>")
                            .arg(EscapeQuotes(QualifiedName(SchedulerObjectName)), EscapeQuotes(AttributeName));

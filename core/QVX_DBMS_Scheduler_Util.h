@@ -64,6 +64,9 @@ public:
 
     bool Sched_Set_Attribute(const QString& SchedulerObjectName, const QString& AttributeName,
                              const QString& AttributeValue, bool UseValueApostrophes, bool IgnoreExcept);
+    // The value as a string literal whatever it reads: a text "null" stays text.
+    bool Sched_Set_AttributeText(const QString& SchedulerObjectName, const QString& AttributeName,
+                                 const QString& AttributeValue, bool IgnoreExcept);
     bool Sched_Set_AttributeNull(const QString& SchedulerObjectName, const QString& AttributeName, bool IgnoreExcept);
     bool Sched_Enable(const QString& SchedulerObjectName, bool Enable, bool Force);
     bool Sched_Drop_Program(const QString& program_name);
@@ -138,6 +141,9 @@ protected:
     static bool IsArgumentNotExistError(const QString& message);
 
 private:
+    bool setAttribute(const QString& SchedulerObjectName, const QString& AttributeName, const QString& AttributeValue,
+                      bool UseValueApostrophes, bool IgnoreExcept);
+
     QString FSchema;
     TSQLConnection* FSQLConnection = nullptr;
     bool FUseQualifikator = true;

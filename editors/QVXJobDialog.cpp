@@ -55,13 +55,14 @@ enum
     stiRepeating
 };
 
-// The zone of a stored date comes back with it, so that a date the user left alone is sent as it
-// was stored and not moved into the session's zone.
-const char* const kTzMask = "DD.MM.YYYY HH24:MI:SS TZH:TZM";
+// A stored date comes back with its fractions and its zone (a region name where it was stored with
+// one), so that a date the user left alone is sent as it was stored and not moved into the session's
+// zone.
+const char* const kTzMask = "DD.MM.YYYY HH24:MI:SS.FF TZR";
 
 const char* const kReadJob = "select j.*, 'LOGGING_'||replace(j.LOGGING_LEVEL, ' ', '_') LOG_LEVEL, "
-                             "to_char(j.START_DATE, 'DD.MM.YYYY HH24:MI:SS TZH:TZM') START_DATE_TZ, "
-                             "to_char(j.END_DATE, 'DD.MM.YYYY HH24:MI:SS TZH:TZM') END_DATE_TZ "
+                             "to_char(j.START_DATE, 'DD.MM.YYYY HH24:MI:SS.FF TZR') START_DATE_TZ, "
+                             "to_char(j.END_DATE, 'DD.MM.YYYY HH24:MI:SS.FF TZR') END_DATE_TZ "
                              "from USER_SCHEDULER_JOBS j where j.JOB_NAME = :JOB_NAME";
 
 const char* const kNamedPrograms = "select '\"'||OWNER||'\".\"'||PROGRAM_NAME||'\"' NAMED_PROGRAM from "
@@ -71,10 +72,17 @@ const char* const kNamedSchedules =
     "select '\"'||owner||'\".\"'||schedule_name||'\"' SCHED_NAME from ALL_SCHEDULER_SCHEDULES where SCHEDULE_TYPE= "
     "'CALENDAR' or SCHEDULE_TYPE= 'ONCE' order by owner,schedule_name ";
 
-// Whole seconds: the pickers hold no fractions.
-bool sameSecond(TDateTime a, TDateTime b)
+// The pickers hold milliseconds.
+bool sameMoment(TDateTime a, TDateTime b)
 {
-    return std::llround(a * 86400.0) == std::llround(b * 86400.0);
+    return std::llround(a * 86400000.0) == std::llround(b * 86400000.0);
+}
+
+// A date the user gave: always a literal, also on or before 30.12.1899, which DateToSQL would take
+// for "none" or "now".
+QString pickedDateToSQL(bool used, TDateTime value)
+{
+    return used ? OraDateLiteral(1, value) : QStringLiteral("null");
 }
 
 // Selects the item equal to the key, or inserts an empty item at the top and selects it.
@@ -138,6 +146,20 @@ TQVXJobForm::TQVXJobForm(TRepeatFrameHost repeatHost, QWidget* parent)
     PlaceInTabOrder(lastOfSchedule, FrameRepeat1);
     // The frame's page changes only through the job type.
     Frameprogram1->PGProgram->SetTabsShown(false);
+    // Lines that say which part of an edited job is kept as stored, and what keeps OK disabled.
+    auto note = [](QWidget* parent, const char* name) {
+        auto* label = new QLabel(parent);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setWordWrap(true);
+        label->setVisible(false);
+        return label;
+    };
+    LBKeptWhatToRun = note(m_ui->GroupBox2, "LBKeptWhatToRun");
+    m_ui->layoutWhat->addWidget(LBKeptWhatToRun, 3, 0, 1, 2);
+    LBKeptWhenToRun = note(m_ui->GroupBox3, "LBKeptWhenToRun");
+    m_ui->layoutWhen->addWidget(LBKeptWhenToRun, 4, 0, 1, 2);
+    LBSaveBlocked = note(this, "LBSaveBlocked");
+    m_ui->layoutButtons->insertWidget(1, LBSaveBlocked, 1);
     // Only the run-once / repeat choice, the dates and the interval label are shown here.
     BShowSQL->setFocusPolicy(Qt::NoFocus);
     SetDialogButtons(BOk, BitBtn2);
@@ -203,13 +225,8 @@ void TQVXJobForm::SetDialogMode(TGeneralDialogEditMode mode)
     FLoadFailed = false;
     FKeepWhatToRun = false;
     FKeepWhenToRun = false;
-    FReadStart = FReadEnd = 0;
-    FReadStartTz.clear();
-    FReadEndTz.clear();
-    FReadAction.clear();
-    FShownAction.clear();
-    FReadRepeat.clear();
-    FShownRepeat.clear();
+    FOtherJobType = false;
+    FRead = TJobAsRead();
     FReadArgs = {};
     if (mode == gdmNew) {
         EDJobName->setEnabled(true);
@@ -360,20 +377,57 @@ void TQVXJobForm::SetControls()
     const int jobType = CBJobType->currentIndex();
     CBProgramName->setVisible(jobType == jtiNamedProgram);
     LBProgram->setVisible(jobType == jtiNamedProgram);
-    PageJobDefinitionIsOK = IsValidObjectName(EDJobName->text(), true) && Frameprogram1->IsOK() &&
-                            (jobType != jtiNamedProgram || !CBProgramName->currentText().trimmed().isEmpty());
+    // An edited job keeps the name it has, even one the dialog would not take for a new job.
+    const bool nameOk = FDialogMode == gdmEdit || IsValidObjectName(EDJobName->text(), true);
+    const bool keptWhat = whatToRunKept();
+    const bool keptWhen = whenToRunKept();
+    PageJobDefinitionIsOK =
+        nameOk && (keptWhat || (Frameprogram1->IsOK() &&
+                                (jobType != jtiNamedProgram || !CBProgramName->currentText().trimmed().isEmpty())));
     const int type = CBScheduleType->currentIndex();
     const QString typeText = CBScheduleType->currentText();
     const bool runOnce = FrameSchedule1->RGRepeating->ItemIndex() == 0;
     PageJobSchedulingISOK =
         !typeText.isEmpty() &&
-        ((runOnce && FrameSchedule1->FrameStartEndDate1->CHBStart()->isChecked() && type != stiNamedSchedule) ||
+        (keptWhen ||
+         (runOnce && FrameSchedule1->FrameStartEndDate1->CHBStart()->isChecked() && type != stiNamedSchedule) ||
          type == stiOnce || type == stiImmediate || (repeat && FrameRepeat1->IsOK()) ||
          (type == stiNamedSchedule && !CBNamedSchedules->currentText().trimmed().isEmpty()));
     PageJobAttributesISOK = true;
+    // A kept part the dialog has no page for is shown, but not editable: only replacing it is.
+    LBKeptWhatToRun->setVisible(keptWhat);
+    LBKeptWhenToRun->setVisible(keptWhen);
+    Frameprogram1->EDSQLBlock->setReadOnly(keptWhat && FOtherJobType);
+    FrameSchedule1->setEnabled(!keptWhen);
     // A job that could not be read is not saved as what the presets left.
     BOk->setEnabled(!FLoadFailed && PageJobDefinitionIsOK && PageJobSchedulingISOK && PageJobAttributesISOK);
     BShowSQL->setEnabled(BOk->isEnabled());
+    const QString reason = saveBlockedReason();
+    LBSaveBlocked->setText(reason);
+    LBSaveBlocked->setVisible(!reason.isEmpty());
+}
+
+QString TQVXJobForm::saveBlockedReason() const
+{
+    if (BOk->isEnabled())
+        return QString();
+    if (FLoadFailed)
+        return QStringLiteral("The job could not be read.");
+    if (!PageJobDefinitionIsOK) {
+        if (FDialogMode != gdmEdit && !IsValidObjectName(EDJobName->text(), true))
+            return QStringLiteral("Type a job name of 1 to 30 characters without leading or trailing blanks.");
+        if (CBJobType->currentIndex() == jtiNamedProgram && CBProgramName->currentText().trimmed().isEmpty())
+            return QStringLiteral("Choose a named program.");
+        return QStringLiteral("Say what the job runs.");
+    }
+    if (!PageJobSchedulingISOK) {
+        if (CBScheduleType->currentText().isEmpty())
+            return QStringLiteral("Choose a schedule type.");
+        if (CBScheduleType->currentIndex() == stiNamedSchedule)
+            return QStringLiteral("Choose a named schedule.");
+        return QStringLiteral("Complete the repeat interval.");
+    }
+    return QString();
 }
 
 bool TQVXJobForm::ReadJobData(const QString& JobName)
@@ -386,11 +440,9 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
         query.SQL = QStringList{QString::fromLatin1(kReadJob)};
         query.ParamByName(QStringLiteral("JOB_NAME")).SetAsString(JobName);
         query.Open();
-        auto text = [&](const char* field) { return query.FieldByName(QString::fromLatin1(field)).AsString(); };
-        auto date = [&](const char* field) -> TDateTime {
-            const TField& f = query.FieldByName(QString::fromLatin1(field));
-            return f.IsNull() ? 0 : f.AsDateTime();
-        };
+        auto field = [&](const char* name) { return query.FieldByName(QString::fromLatin1(name)); };
+        auto text = [&](const char* name) { return field(name).AsString(); };
+        auto value = [&](const char* name) { return field(name).IsNull() ? QVariant() : QVariant(text(name)); };
         PGJob->SetActivePage(TBJobDefinition);
         EDJobName->setText(JobName);
         // Without a row the presets would be saved over whatever job of that name appears.
@@ -398,13 +450,20 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
             throw Exception(QStringLiteral("The job does not exist or is not owned by the user."));
         CHBJobEnabled->setChecked(text("ENABLED").compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);
         EDJobDesc->setText(text("COMMENTS"));
+        FRead.storedComments = value("COMMENTS");
         Prev_ProgramName = text("PROGRAM_NAME");
         const QString jobType = text("JOB_TYPE");
         const QString action = text("JOB_ACTION");
+        FRead.storedAction = action;
+        QString keptWhat;
         if (!Prev_ProgramName.isEmpty()) {
             CBJobType->setCurrentIndex(jtiNamedProgram);
             ArrangeJobType();
             ReadNamedPrograms(Prev_ProgramName, text("PROGRAM_OWNER"));
+            if (CBProgramName->currentText().isEmpty())
+                keptWhat = QStringLiteral("The program %1 is not in the list: it is kept as stored unless you "
+                                          "choose another.")
+                               .arg(QuotedQualifiedName(text("PROGRAM_OWNER"), Prev_ProgramName));
         } else if (jobType == JobsTypeNames[jtPLSQL_BLOCK]) {
             CBJobType->setCurrentIndex(jtiPLSQLBlock);
             ArrangeJobType();
@@ -413,14 +472,23 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
             CBJobType->setCurrentIndex(jtiStoredProcedure);
             ArrangeJobType();
             Frameprogram1->SetProgramtype(jtSTORED_PROCEDURE, action);
+            if (!Frameprogram1->IsOK())
+                keptWhat = QStringLiteral("The procedure %1 is not in the list: it is kept as stored unless you "
+                                          "choose another.")
+                               .arg(action);
         } else if (jobType == JobsTypeNames[jtEXECUTABLE]) {
             CBJobType->setCurrentIndex(jtiExecutable);
             ArrangeJobType();
             Frameprogram1->SetProgramtype(jtEXECUTABLE, action);
         } else {
             Frameprogram1->SetProgramtype(jtPLSQL_BLOCK, action);
-            FKeepWhatToRun = true;
+            FOtherJobType = true;
+            keptWhat = QStringLiteral("This job runs a %1 that cannot be edited here: it is kept as stored unless "
+                                      "you choose a job type.")
+                           .arg(jobType.isEmpty() ? QStringLiteral("job of no type") : jobType);
         }
+        FKeepWhatToRun = !keptWhat.isEmpty();
+        LBKeptWhatToRun->setText(keptWhat);
         const int declaredArgs = int(query.FieldByName(QStringLiteral("NUMBER_OF_ARGUMENTS")).AsInteger());
         Frameprogram1->FillArgValuesByJob(JobName, declaredArgs);
         FReadArgs.Loaded = true;
@@ -428,65 +496,83 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
         FReadArgs.DeclaredCount = declaredArgs;
         FReadArgs.ListGeneration = Frameprogram1->ArgumentListGeneration();
         FReadArgs.Shown = Frameprogram1->ArgumentValues();
-        if (Prev_ProgramName.isEmpty()) {
-            FReadAction = action;
-            FShownAction = Frameprogram1->GetProgramAction();
-        }
 
         Prev_ScheduleName = text("SCHEDULE_NAME");
         const QString repeat = text("REPEAT_INTERVAL");
-        const TDateTime start = date("START_DATE");
-        const TDateTime end = date("END_DATE");
+        FRead.storedRepeat = repeat;
+        // Only a null column is no date: 30.12.1899 and earlier are dates like any other.
+        const bool hasStart = !field("START_DATE").IsNull();
+        const bool hasEnd = !field("END_DATE").IsNull();
+        const TDateTime start = hasStart ? field("START_DATE").AsDateTime() : 0;
+        const TDateTime end = hasEnd ? field("END_DATE").AsDateTime() : 0;
+        QString keptWhen;
         if (!Prev_ScheduleName.isEmpty()) {
             CBScheduleType->setCurrentIndex(stiNamedSchedule);
             ArrangeScheduleType();
             ReadScheduleList(Prev_ScheduleName, text("SCHEDULE_OWNER"));
+            if (CBNamedSchedules->currentText().isEmpty())
+                keptWhen = QStringLiteral("The schedule %1 is not in the list: it is kept as stored unless you "
+                                          "choose another.")
+                               .arg(QuotedQualifiedName(text("SCHEDULE_OWNER"), Prev_ScheduleName));
         } else if (!repeat.isEmpty()) {
             CBScheduleType->setCurrentIndex(stiRepeating);
-        } else if (start <= 0 && end <= 0) {
+        } else if (!hasStart && !hasEnd) {
             CBScheduleType->setCurrentIndex(stiImmediate);
         } else {
             CBScheduleType->setCurrentIndex(stiOnce);
         }
         // An event starts the job: no type of this page says so.
-        FKeepWhenToRun = Prev_ScheduleName.isEmpty() && text("SCHEDULE_TYPE") == QLatin1String("EVENT");
+        if (Prev_ScheduleName.isEmpty() && text("SCHEDULE_TYPE") == QLatin1String("EVENT"))
+            keptWhen = QStringLiteral("This job is started by an event: its schedule is kept as stored unless you "
+                                      "choose a schedule type.");
+        FKeepWhenToRun = !keptWhen.isEmpty();
+        LBKeptWhenToRun->setText(keptWhen);
         ArrangeScheduleType();
 
         TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
-        if (start > 0) {
-            dates->SetStartDate(start);
+        if (hasStart) {
+            dates->SetStartDate(shownDate(start));
             dates->CHBStart()->setChecked(true);
-            FReadStart = dates->StartDate();
-            FReadStartTz = text("START_DATE_TZ");
         } else {
             dates->SetStartDate(Clock::nowDateTime());
             dates->CHBStart()->setChecked(false);
         }
-        if (end > 0) {
-            dates->SetEnddate(end);
+        if (hasEnd) {
+            dates->SetEnddate(shownDate(end));
             dates->CHBStop()->setChecked(true);
-            FReadEnd = dates->Enddate();
-            FReadEndTz = text("END_DATE_TZ");
         } else {
-            dates->SetEnddate(dates->StartDate() + 7);
+            dates->SetEnddate(shownDate(dates->StartDate() + 7));
             dates->CHBStop()->setChecked(false);
         }
-        if (CBScheduleType->currentIndex() == stiOnce)
+        if (CBScheduleType->currentIndex() == stiOnce) {
             FrameSchedule1->RGRepeatingClick();
+            // A job with only an end date: the user may give it a start.
+            if (!hasStart) {
+                dates->CHBStart()->setChecked(false);
+                dates->CHBStart()->setEnabled(true);
+            }
+        }
 
         parser.ParseClndrExpression(repeat);
         FrameRepeat1->SetControlsByClndrSyntaxParser(parser);
-        if (!repeat.isEmpty()) {
-            FReadRepeat = repeat;
-            FShownRepeat = FrameRepeat1->GetRepeatInternalAsText();
-        }
 
         CHBrestartable->setChecked(text("RESTARTABLE") == QLatin1String("TRUE"));
         CHBautodrop->setChecked(text("AUTO_DROP") == QLatin1String("TRUE"));
-        SPMaxRuns->SetValue(int(query.FieldByName(QStringLiteral("MAX_RUNS")).AsInteger()));
-        SPMaxFailures->SetValue(int(query.FieldByName(QStringLiteral("MAX_FAILURES")).AsInteger()));
-        SPJobPriority->SetValue(int(query.FieldByName(QStringLiteral("JOB_PRIORITY")).AsInteger()));
+        FRead.storedRestartable = text("RESTARTABLE");
+        FRead.storedAutoDrop = text("AUTO_DROP");
+        SPMaxRuns->SetValue(int(field("MAX_RUNS").AsInteger()));
+        SPMaxFailures->SetValue(int(field("MAX_FAILURES").AsInteger()));
+        SPJobPriority->SetValue(int(field("JOB_PRIORITY").AsInteger()));
+        FRead.storedMaxRuns = value("MAX_RUNS");
+        FRead.storedMaxFailures = value("MAX_FAILURES");
+        FRead.storedPriority = value("JOB_PRIORITY");
         CBLogLevel->setCurrentIndex(CBLogLevel->findText(text("LOG_LEVEL"), Qt::MatchExactly | Qt::MatchCaseSensitive));
+        auto spelling = [&](bool has, const char* tzField) {
+            return has ? QStringLiteral("TO_TIMESTAMP_TZ('%1', '%2')")
+                             .arg(EscapeQuotes(text(tzField)), QString::fromLatin1(kTzMask))
+                       : QString();
+        };
+        recordAsRead(spelling(hasStart, "START_DATE_TZ"), spelling(hasEnd, "END_DATE_TZ"));
     } catch (const EAbort&) {
         // The step that failed has said so in its own box.
         result = false;
@@ -499,6 +585,68 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
     query.Close();
     SetControls();
     return result;
+}
+
+void TQVXJobForm::recordAsRead(const QString& storedStart, const QString& storedEnd)
+{
+    TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
+    FRead.desc = EDJobDesc->text();
+    FRead.jobType = CBJobType->currentIndex();
+    FRead.action = Frameprogram1->GetProgramAction();
+    FRead.program = CBProgramName->currentText();
+    FRead.scheduleType = CBScheduleType->currentIndex();
+    FRead.namedSchedule = CBNamedSchedules->currentText();
+    FRead.startTicked = dates->CHBStart()->isChecked();
+    FRead.start = dates->StartDate();
+    FRead.endTicked = dates->CHBStop()->isChecked();
+    FRead.end = dates->Enddate();
+    FRead.repeat = FrameRepeat1->GetRepeatInternalAsText();
+    FRead.restartable = CHBrestartable->isChecked();
+    FRead.autoDrop = CHBautodrop->isChecked();
+    FRead.maxRuns = SPMaxRuns->Value();
+    FRead.maxFailures = SPMaxFailures->Value();
+    FRead.priority = SPJobPriority->Value();
+    FRead.storedStart = storedStart;
+    FRead.storedEnd = storedEnd;
+    FRead.loaded = true;
+}
+
+TDateTime TQVXJobForm::shownDate(TDateTime value)
+{
+    // The widest range of the pickers; a stored date beyond it still goes back as stored.
+    const TDateTime first = toDateTime(QDate(100, 1, 1), QTime(0, 0));
+    const TDateTime last = toDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999));
+    if (!std::isfinite(value) || value < first)
+        return first;
+    return value > last ? last : value;
+}
+
+bool TQVXJobForm::startUntouched() const
+{
+    const TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
+    const bool ticked = dates->CHBStart()->isChecked();
+    return FRead.loaded && CBScheduleType->currentIndex() == FRead.scheduleType && ticked == FRead.startTicked &&
+           (!ticked || sameMoment(dates->StartDate(), FRead.start));
+}
+
+bool TQVXJobForm::endUntouched() const
+{
+    const TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
+    const bool ticked = dates->CHBStop()->isChecked();
+    return FRead.loaded && CBScheduleType->currentIndex() == FRead.scheduleType && ticked == FRead.endTicked &&
+           (!ticked || sameMoment(dates->Enddate(), FRead.end));
+}
+
+bool TQVXJobForm::whatToRunKept() const
+{
+    return FKeepWhatToRun && FRead.loaded && CBJobType->currentIndex() == FRead.jobType &&
+           Frameprogram1->GetProgramAction() == FRead.action && CBProgramName->currentText() == FRead.program;
+}
+
+bool TQVXJobForm::whenToRunKept() const
+{
+    return FKeepWhenToRun && FRead.loaded && CBScheduleType->currentIndex() == FRead.scheduleType &&
+           CBNamedSchedules->currentText() == FRead.namedSchedule;
 }
 
 void TQVXJobForm::ReadNamedPrograms(const QString& ProgramName, const QString& Owner)
@@ -669,35 +817,36 @@ void TQVXJobForm::BShowSQLClick()
         TSQLScript::instance().ShowSQLScript();
 }
 
-QString TQVXJobForm::startOrEndValue(bool start, TDateTime value) const
-{
-    const TDateTime read = start ? FReadStart : FReadEnd;
-    const QString& tz = start ? FReadStartTz : FReadEndTz;
-    if (value > 0 && read > 0 && !tz.isEmpty() && sameSecond(value, read))
-        return QStringLiteral("TO_TIMESTAMP_TZ('%1', '%2')").arg(tz, QString::fromLatin1(kTzMask));
-    return DateToSQL(value);
-}
-
 QString TQVXJobForm::actionToSend() const
 {
     const QString action = Frameprogram1->GetProgramAction();
-    return !FReadAction.isEmpty() && action == FShownAction ? FReadAction : action;
+    return FRead.loaded && CBJobType->currentIndex() == FRead.jobType && action == FRead.action ? FRead.storedAction
+                                                                                                : action;
 }
 
 QString TQVXJobForm::repeatToSend()
 {
-    const QString repeat = FrameRepeat1->GetRepeatInternalAsText();
-    return !FReadRepeat.isEmpty() && repeat == FShownRepeat ? FReadRepeat : repeat;
+    return repeatUntouched() ? FRead.storedRepeat : FrameRepeat1->GetRepeatInternalAsText();
+}
+
+bool TQVXJobForm::repeatUntouched()
+{
+    return FRead.loaded && CBScheduleType->currentIndex() == FRead.scheduleType &&
+           FrameRepeat1->GetRepeatInternalAsText() == FRead.repeat;
 }
 
 bool TQVXJobForm::repeatIsEmpty()
 {
-    if (CBScheduleType->currentIndex() != stiRepeating || FKeepWhenToRun)
+    if (CBScheduleType->currentIndex() != stiRepeating || whenToRunKept())
         return false;
-    if (!FrameRepeat1->GetRepeatInternalAsText().trimmed().isEmpty())
+    const QString repeat = FrameRepeat1->GetRepeatInternalAsText().trimmed();
+    // A typed "null" would reach the scheduler as no interval at all; a stored one goes back as it is.
+    const bool typedNull = repeat.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 && !repeatUntouched();
+    if (!repeat.isEmpty() && !typedNull)
         return false;
     AllowCloseWindow = false;
-    ShowErrorText(QStringLiteral("The repeat interval is empty."),
+    ShowErrorText(typedNull ? QStringLiteral("The repeat interval reads null.")
+                            : QStringLiteral("The repeat interval is empty."),
                   QStringLiteral("Please specify how often the job will be executed."));
     return true;
 }
@@ -854,8 +1003,16 @@ void TQVXJobForm::AlterJob()
         const QString name = EDJobName->text();
         TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
         const bool ownDates = scheduleType != stiImmediate;
-        const TDateTime start = ownDates && dates->CHBStart()->isChecked() ? dates->StartDate() : 0;
-        const TDateTime end = ownDates && dates->CHBStop()->isChecked() ? dates->Enddate() : 0;
+        // An untouched date goes back as stored, zone and fractions included (a one-time job keeps
+        // the end date it has although the page shows none).
+        const QString start = startUntouched()
+                                  ? (FRead.storedStart.isEmpty() ? QStringLiteral("null") : FRead.storedStart)
+                                  : pickedDateToSQL(ownDates && dates->CHBStart()->isChecked(), dates->StartDate());
+        const QString end = endUntouched()
+                                ? (FRead.storedEnd.isEmpty() ? QStringLiteral("null") : FRead.storedEnd)
+                                : pickedDateToSQL(ownDates && dates->CHBStop()->isChecked(), dates->Enddate());
+        const bool keepWhat = whatToRunKept();
+        const bool keepWhen = whenToRunKept();
         const QString action = actionToSend();
         const int argCount = Frameprogram1->ActualArgCount();
         auto attr = [&](const char* attribute, const QString& value, bool literal, bool ignore) {
@@ -867,36 +1024,76 @@ void TQVXJobForm::AlterJob()
         auto attrNull = [&](const char* attribute) {
             DBMSScheduler->Sched_Set_AttributeNull(name, QString::fromLatin1(attribute), true);
         };
+        // A text that reads "null" is still text.
+        auto attrText = [&](const char* attribute, const QString& value) {
+            noted(DBMSScheduler->Sched_Set_AttributeText(name, QString::fromLatin1(attribute), value, false));
+        };
 
         noted(DBMSScheduler->Sched_Enable(name, false, false));
-        // An empty description is cleared: the server refuses an empty value for any attribute.
-        if (EDJobDesc->text().isEmpty())
-            noted(DBMSScheduler->Sched_Set_AttributeNull(name, QStringLiteral("comments"), false));
-        else
-            attr("comments", EDJobDesc->text(), true, false);
-        const std::pair<const char*, TSpinEdit*> limits[] = {
-            {"max_runs", SPMaxRuns}, {"max_failures", SPMaxFailures}, {"job_priority", SPJobPriority}};
-        for (const auto& [attribute, spin] : limits) {
-            if (spin->Value() < 1)
-                attrNull(attribute);
+        // An untouched description goes back as stored; one the user typed and left empty, or made
+        // to read null, clears it.
+        if (FRead.loaded && EDJobDesc->text() == FRead.desc) {
+            if (FRead.storedComments.isNull())
+                noted(DBMSScheduler->Sched_Set_AttributeNull(name, QStringLiteral("comments"), false));
             else
-                attr(attribute, QString::number(spin->Value()), false, false);
+                attrText("comments", FRead.storedComments.toString());
+        } else if (EDJobDesc->text().isEmpty()) {
+            noted(DBMSScheduler->Sched_Set_AttributeNull(name, QStringLiteral("comments"), false));
+        } else {
+            attr("comments", EDJobDesc->text(), true, false);
         }
-        attr("restartable", CHBrestartable->isChecked() ? QStringLiteral("True") : QStringLiteral("False"), false,
-             false);
-        attr("auto_drop", CHBautodrop->isChecked() ? QStringLiteral("True") : QStringLiteral("False"), false, false);
+        const struct
+        {
+            const char* attribute;
+            TSpinEdit* spin;
+            int shown;
+            QVariant stored;
+            bool nullable;
+        } limits[] = {{"max_runs", SPMaxRuns, FRead.maxRuns, FRead.storedMaxRuns, true},
+                      {"max_failures", SPMaxFailures, FRead.maxFailures, FRead.storedMaxFailures, true},
+                      {"job_priority", SPJobPriority, FRead.priority, FRead.storedPriority, false}};
+        for (const auto& l : limits) {
+            if (FRead.loaded && l.spin->Value() == l.shown) {
+                // Untouched: the stored value again when the spin edit could show it, else nothing.
+                bool isNumber = false;
+                const qint64 stored = l.stored.toString().toLongLong(&isNumber);
+                if (l.stored.isNull() && l.nullable)
+                    attrNull(l.attribute);
+                else if (isNumber && stored == l.shown && stored >= 1)
+                    attr(l.attribute, QString::number(stored), false, false);
+            } else if (l.spin->Value() < 1) {
+                attrNull(l.attribute);
+            } else {
+                attr(l.attribute, QString::number(l.spin->Value()), false, false);
+            }
+        }
+        const struct
+        {
+            const char* attribute;
+            QCheckBox* box;
+            bool shown;
+            QString stored;
+        } flags[] = {{"restartable", CHBrestartable, FRead.restartable, FRead.storedRestartable},
+                     {"auto_drop", CHBautodrop, FRead.autoDrop, FRead.storedAutoDrop}};
+        for (const auto& f : flags) {
+            // A stored value that is neither TRUE nor FALSE is not overwritten by an untouched box.
+            if (FRead.loaded && f.box->isChecked() == f.shown && f.stored != QLatin1String("TRUE") &&
+                f.stored != QLatin1String("FALSE"))
+                continue;
+            attr(f.attribute, f.box->isChecked() ? QStringLiteral("True") : QStringLiteral("False"), false, false);
+        }
         if (!CBLogLevel->currentText().isEmpty())
             attr("logging_level", QStringLiteral("dbms_scheduler.") + CBLogLevel->currentText(), false, false);
 
         // What the job runs is left as stored while the dialog could not show it.
-        if (!FKeepWhatToRun) {
+        if (!keepWhat) {
             ResetAllJobArguments();
             switch (jobType) {
             case jtiPLSQLBlock:
                 if (!Prev_ProgramName.isEmpty())
                     attrNull("program_name");
                 attr("job_type", QStringLiteral("PLSQL_BLOCK"), true, false);
-                attr("job_action", action, true, false);
+                attrText("job_action", action);
                 attr("number_of_arguments", QString::number(argumentCountToSend(0)), false, false);
                 break;
             case jtiStoredProcedure:
@@ -904,7 +1101,7 @@ void TQVXJobForm::AlterJob()
                     attrNull("program_name");
                 else if (!argumentsKept())
                     attr("number_of_arguments", QStringLiteral("0"), false, true);
-                attr("job_action", action, true, false);
+                attrText("job_action", action);
                 attr("job_type", QStringLiteral("STORED_PROCEDURE"), true, false);
                 attr("number_of_arguments", QString::number(argumentCountToSend(argCount)), false, true);
                 break;
@@ -920,7 +1117,7 @@ void TQVXJobForm::AlterJob()
                 if (!Prev_ProgramName.isEmpty())
                     attrNull("program_name");
                 attr("job_type", QStringLiteral("EXECUTABLE"), true, false);
-                attr("job_action", action, true, false);
+                attrText("job_action", action);
                 attr("number_of_arguments", QString::number(argumentCountToSend(argCount)), false, false);
                 break;
             default:
@@ -928,8 +1125,9 @@ void TQVXJobForm::AlterJob()
             }
         }
 
-        // An event-started job keeps its own schedule while the user chose no other type.
-        if (!FKeepWhenToRun) {
+        // An event-started job, or one on a schedule the list does not hold, keeps its schedule while
+        // the user chose no other.
+        if (!keepWhen) {
             if (scheduleType == stiNamedSchedule) {
                 if (Prev_ScheduleName.isEmpty()) {
                     attrNull("start_date");
@@ -940,14 +1138,21 @@ void TQVXJobForm::AlterJob()
             } else {
                 if (!Prev_ScheduleName.isEmpty())
                     attrNull("schedule_name");
-                attr("start_date", startOrEndValue(true, start), false, false);
-                attr("repeat_interval", scheduleType == stiRepeating ? repeatToSend() : QStringLiteral("NULL"), true,
-                     false);
-                attr("end_date", startOrEndValue(false, end), false, false);
+                attr("start_date", start, false, false);
+                // The scheduler starts a repeating job that has no start at the time its interval is
+                // set: an interval left as it was is not set again over a start left empty.
+                const bool startLeftEmpty = startUntouched() && FRead.storedStart.isEmpty();
+                if (scheduleType == stiRepeating) {
+                    if (!repeatUntouched() || !startLeftEmpty)
+                        attrText("repeat_interval", repeatToSend());
+                } else {
+                    attr("repeat_interval", QStringLiteral("NULL"), true, false);
+                }
+                attr("end_date", end, false, false);
             }
         }
 
-        if (jobType != jtiPLSQLBlock && !FKeepWhatToRun) {
+        if (jobType != jtiPLSQLBlock && !keepWhat) {
             setArgumentValues(name, jobType);
         }
         if (CHBJobEnabled->isChecked())

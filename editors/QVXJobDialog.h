@@ -5,6 +5,7 @@
 #include "platform/DateTime.h"
 
 #include <QMap>
+#include <QVariant>
 
 #include <memory>
 
@@ -111,11 +112,54 @@ protected:
     std::unique_ptr<Ui::TQVXJobForm> m_ui;
 
 private:
-    // The start or end to send: the stored value with its own zone while the user left it as read.
-    QString startOrEndValue(bool start, TDateTime value) const;
+    // The job as ReadJobData left the controls, beside the values as stored: a control that still
+    // shows what it showed then is untouched, and its attribute goes back exactly as stored or is
+    // not sent at all.
+    struct TJobAsRead
+    {
+        bool loaded = false;
+        QString desc;
+        int jobType = -1;
+        QString action;
+        QString program;
+        int scheduleType = -1;
+        QString namedSchedule;
+        bool startTicked = false;
+        TDateTime start = 0;
+        bool endTicked = false;
+        TDateTime end = 0;
+        QString repeat;
+        bool restartable = false;
+        bool autoDrop = false;
+        int maxRuns = 0;
+        int maxFailures = 0;
+        int priority = 0;
+        // As stored; a null QVariant or an empty spelling is a null column.
+        QVariant storedComments;
+        QString storedAction;
+        QString storedRepeat;
+        QString storedStart; // an expression that gives the stored value back, zone and fractions included
+        QString storedEnd;
+        QVariant storedMaxRuns;
+        QVariant storedMaxFailures;
+        QVariant storedPriority;
+        QString storedRestartable;
+        QString storedAutoDrop;
+    };
+    void recordAsRead(const QString& storedStart, const QString& storedEnd);
+    bool startUntouched() const;
+    bool endUntouched() const;
+    // The kept parts hold while the user leaves the controls that show them as loaded.
+    bool whatToRunKept() const;
+    bool whenToRunKept() const;
+    // What keeps OK disabled, in words; empty when nothing does.
+    QString saveBlockedReason() const;
+    // A date the pickers can show: the stored one, brought into their years.
+    static TDateTime shownDate(TDateTime value);
     bool repeatIsEmpty();
     QString actionToSend() const;
     QString repeatToSend();
+    bool repeatUntouched();
     // The job argument values of the active page, in position order.
     void setArgumentValues(const QString& name, int jobType);
     // The argument list is still the one the job's values were read into: only what the user
@@ -137,21 +181,16 @@ private:
     QString Prev_ScheduleName;
     bool FLoadFailed = false;
     bool FCallFailed = false;
-    // The job runs something none of the four job types describes (a chain, for instance), or is
-    // started by an event: that part is left as stored until the user chooses a type for it.
+    // What the job runs or when it runs cannot be shown by the dialog (a chain, a procedure, program
+    // or schedule not in its list, an event): that part is left as stored until the user replaces it.
     bool FKeepWhatToRun = false;
     bool FKeepWhenToRun = false;
-    // The stored start and end as read, and their text with the zone they were stored in.
-    TDateTime FReadStart = 0;
-    TDateTime FReadEnd = 0;
-    QString FReadStartTz;
-    QString FReadEndTz;
-    // The action and the interval as stored and as the frames gave them back right after the load:
-    // while the frames still give the same, the stored text goes back, not a rebuilt spelling of it.
-    QString FReadAction;
-    QString FShownAction;
-    QString FReadRepeat;
-    QString FShownRepeat;
+    // The kept action is of a type the dialog has no page for: it is shown read-only.
+    bool FOtherJobType = false;
+    TJobAsRead FRead;
+    QLabel* LBKeptWhatToRun = nullptr;
+    QLabel* LBKeptWhenToRun = nullptr;
+    QLabel* LBSaveBlocked = nullptr;
     // The job's arguments as read: the job type they were shown for, the declared count, the list
     // they were put into and the value shown at each position.
     struct TJobArgumentsRead

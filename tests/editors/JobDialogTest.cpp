@@ -565,33 +565,34 @@ TEST_F(JobEditor, AFailedLoadKeepsSavingDisabled)
     }
 }
 
-// A repeating job whose interval builds to nothing is an input error: nothing is sent, and the
-// dialog stays open.
+// A repeating job whose interval builds to nothing, or that the user typed as null, is an input
+// error: nothing is sent, and the dialog stays open.
 TEST_F(JobEditor, AnEmptyRepeatIntervalIsAnInputError)
 {
-    for (const bool edit : {false, true}) {
-        SCOPED_TRACE(edit ? "edit" : "new");
-        if (edit) {
-            ASSERT_TRUE(prepareEdit(QStringLiteral("J_STATS")));
-        } else {
-            prepareNew();
-            form->EDJobName->setText(QStringLiteral("J_NEW"));
-            userPick(form->CBScheduleType, QStringLiteral("Repeating"));
+    for (const char* typed : {"   ", "null", "NULL"})
+        for (const bool edit : {false, true}) {
+            SCOPED_TRACE(std::string(edit ? "edit: " : "new: ") + typed);
+            if (edit) {
+                ASSERT_TRUE(prepareEdit(QStringLiteral("J_STATS")));
+            } else {
+                prepareNew();
+                form->EDJobName->setText(QStringLiteral("J_NEW"));
+                userPick(form->CBScheduleType, QStringLiteral("Repeating"));
+            }
+            form->FrameRepeat1->PGCPeriod->setCurrentWidget(form->FrameRepeat1->TBComplex);
+            form->FrameRepeat1->MComplex->setPlainText(QString::fromLatin1(typed));
+            sent.clear();
+            ModalService::pushAnswer(ok());
+            if (edit)
+                form->AlterJob();
+            else
+                form->CreateJob();
+            EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
+            EXPECT_FALSE(form->AllowCloseWindow);
+            ASSERT_FALSE(ModalService::asked().isEmpty());
+            EXPECT_EQ(ModalService::asked().last().kind, ModalRequest::Dialog);
+            ModalService::clearAsked();
         }
-        form->FrameRepeat1->PGCPeriod->setCurrentWidget(form->FrameRepeat1->TBComplex);
-        form->FrameRepeat1->MComplex->setPlainText(QStringLiteral("   "));
-        sent.clear();
-        ModalService::pushAnswer(ok());
-        if (edit)
-            form->AlterJob();
-        else
-            form->CreateJob();
-        EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
-        EXPECT_FALSE(form->AllowCloseWindow);
-        ASSERT_FALSE(ModalService::asked().isEmpty());
-        EXPECT_EQ(ModalService::asked().last().kind, ModalRequest::Dialog);
-        ModalService::clearAsked();
-    }
 }
 
 // The "null" a stored-procedure argument shows until given a value is sent as no value.
@@ -746,7 +747,8 @@ TEST_F(JobEditor, DefinitionPageNeedsNameAndContent)
     userPick(form->CBProgramName, QStringLiteral("\"SCOTT\".\"P_BACKUP\""));
     EXPECT_TRUE(form->PageJobDefinitionIsOK);
     EXPECT_EQ(form->Frameprogram1->GetProgramAction(), QStringLiteral("/usr/local/bin/backup.sh"));
-    // A job whose program the user cannot see shows an empty entry and is incomplete.
+    // A job whose program the user cannot see shows an empty entry; the program is kept as stored, and
+    // the dialog says so, until the user picks another.
     server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J_HIDDEN"),
                    {{"PROGRAM_OWNER", QStringLiteral("NOBODY")},
                     {"PROGRAM_NAME", QStringLiteral("P_SECRET")},
@@ -755,7 +757,58 @@ TEST_F(JobEditor, DefinitionPageNeedsNameAndContent)
     ASSERT_TRUE(prepareEdit(QStringLiteral("J_HIDDEN")));
     EXPECT_EQ(form->CBProgramName->currentIndex(), 0);
     EXPECT_TRUE(form->CBProgramName->currentText().isEmpty());
-    EXPECT_FALSE(form->BOk->isEnabled());
+    auto* kept = form->findChild<QLabel*>(QStringLiteral("LBKeptWhatToRun"));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_FALSE(kept->isHidden());
+    EXPECT_TRUE(kept->text().contains(QStringLiteral("\"NOBODY\".\"P_SECRET\""))) << kept->text().toStdString();
+    EXPECT_TRUE(form->BOk->isEnabled());
+    EXPECT_EQ(indexOf(preview(), QStringLiteral("sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J_HIDDEN\"' , "
+                                                "attribute => 'program_name'")),
+              -1);
+    userPick(form->CBProgramName, QStringLiteral("\"SCOTT\".\"P_BACKUP\""));
+    EXPECT_TRUE(kept->isHidden());
+    EXPECT_TRUE(preview().contains(setAttr("J_HIDDEN", "program_name", "'\"SCOTT\".\"P_BACKUP\"'")));
+}
+
+// What keeps OK disabled is said beside the buttons, in words.
+TEST_F(JobEditor, WhatBlocksOkIsSaid)
+{
+    prepareNew();
+    auto* line = form->findChild<QLabel*>(QStringLiteral("LBSaveBlocked"));
+    ASSERT_NE(line, nullptr);
+    const struct
+    {
+        const char* title;
+        std::function<void(JobEditor*)> step;
+        const char* said; // empty: OK is enabled and nothing is said
+    } steps[] = {
+        {"no name", {}, "Type a job name of 1 to 30 characters without leading or trailing blanks."},
+        {"a name", [](JobEditor* t) { t->form->EDJobName->setText(QStringLiteral("J_NEW")); },
+         "Choose a schedule type."},
+        {"named schedule", [](JobEditor* t) { t->userPick(t->form->CBScheduleType, QStringLiteral("Named Schedule")); },
+         "Choose a named schedule."},
+        {"a schedule",
+         [](JobEditor* t) { t->userPick(t->form->CBNamedSchedules, QStringLiteral("\"SCOTT\".\"S_NIGHTLY\"")); }, ""},
+        {"named program", [](JobEditor* t) { t->userPick(t->form->CBJobType, QStringLiteral("Named Program")); },
+         "Choose a named program."},
+        {"a program",
+         [](JobEditor* t) { t->userPick(t->form->CBProgramName, QStringLiteral("\"SCOTT\".\"P_CLEANUP\"")); }, ""},
+        {"repeating without an interval",
+         [](JobEditor* t) {
+             t->userPick(t->form->CBScheduleType, QStringLiteral("Repeating"));
+             t->form->FrameRepeat1->PGCPeriod->setCurrentWidget(t->form->FrameRepeat1->TBComplex);
+             t->form->FrameRepeat1->MComplex->clear();
+         },
+         "Complete the repeat interval."},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.title);
+        if (s.step)
+            s.step(this);
+        EXPECT_EQ(line->text(), QString::fromLatin1(s.said));
+        EXPECT_EQ(line->isHidden(), !*s.said);
+        EXPECT_EQ(form->BOk->isEnabled(), !*s.said);
+    }
 }
 
 // A create the server refuses keeps the dialog open with the input; nothing else is sent.
@@ -792,8 +845,8 @@ TEST_F(JobEditor, DatesKeepTheirZoneUnlessChanged)
     ASSERT_TRUE(prepareEdit(QStringLiteral("J_ZONED")));
     QStringList recorded = preview();
     EXPECT_TRUE(recorded.contains(setAttr("J_ZONED", "start_date",
-                                          "TO_TIMESTAMP_TZ('01.03.2030 07:30:00 +05:00', 'DD.MM.YYYY HH24:MI:SS "
-                                          "TZH:TZM')")))
+                                          "TO_TIMESTAMP_TZ('01.03.2030 07:30:00.000000 +05:00', 'DD.MM.YYYY "
+                                          "HH24:MI:SS.FF TZR')")))
         << recorded.join(QLatin1Char('\n')).toStdString();
     form->FrameSchedule1->FrameStartEndDate1->SetStartDate(kalyx::encodeDateTime(2030, 3, 1, 8, 0, 0));
     recorded = preview();

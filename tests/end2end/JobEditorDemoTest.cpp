@@ -175,6 +175,15 @@ TEST_F(JobEditorDemo, EditEachKindFromTheJobsPage)
          "PL/SQL block, once",
          [] { QVXJobForm->CHBrestartable->setChecked(true); },
          {{"RESTARTABLE", "TRUE"}}},
+        // The schedule the dialog cannot show is kept as it is.
+        {"J_ON_FILE",
+         "PL/SQL block, on a schedule started by an event",
+         [] { QVXJobForm->SPMaxRuns->SetValue(7); },
+         {{"MAX_RUNS", "7"}}},
+        {"J_ON_ORDER",
+         "PL/SQL block, started by its own event",
+         [] { QVXJobForm->SPJobPriority->SetValue(1); },
+         {{"JOB_PRIORITY", "1"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.job) + ": " + c.kind);
