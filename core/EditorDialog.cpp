@@ -85,7 +85,7 @@ bool takesTabFocus(const QWidget* w, const QWidget* window)
 }
 } // namespace
 
-QWidget* TEditorDialog::PlaceInTabOrder(QWidget* after, QWidget* frame)
+void TEditorDialog::PlaceInTabOrder(QWidget* after, QWidget* frame)
 {
     QList<QWidget*> controls;
     for (QWidget* w = frame->nextInFocusChain(); w != frame && frame->isAncestorOf(w); w = w->nextInFocusChain())
@@ -95,7 +95,6 @@ QWidget* TEditorDialog::PlaceInTabOrder(QWidget* after, QWidget* frame)
         setTabOrder(after, w);
         after = w;
     }
-    return after;
 }
 
 void TEditorDialog::focusFirstField()

@@ -26,8 +26,8 @@ public:
 
 protected:
     // Moves the focusable controls of a frame made after the form into the tab order right after the
-    // given control (they would otherwise follow the dialog's buttons); returns the last one placed.
-    static QWidget* PlaceInTabOrder(QWidget* after, QWidget* frame);
+    // given control (they would otherwise follow the dialog's buttons).
+    static void PlaceInTabOrder(QWidget* after, QWidget* frame);
 
     // Called once from the subclass constructor with the form's OK and Cancel buttons.
     void SetDialogButtons(QAbstractButton* ok, QAbstractButton* cancel);

@@ -468,6 +468,11 @@ TEST_F(ReadableWindows, JobLogShowsStateIconsInItsStatusColumn)
             EXPECT_EQ(icon.value<QIcon>().pixmap(16, 16).toImage(),
                       images.value(JobStateImageIndex(StrToJobState(state))).pixmap(16, 16).toImage())
                 << state.toStdString();
+            // The icon and the whole text fit the column.
+            const int iconWidth = grid->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, grid);
+            const int need = iconWidth + 4 + grid->fontMetrics().horizontalAdvance(state) +
+                             2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+            EXPECT_GE(grid->columnWidth(status), need) << state.toStdString();
             states << state;
         }
         // The demo's nightly load both succeeded and failed.
