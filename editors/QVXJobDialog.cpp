@@ -137,6 +137,13 @@ TQVXJobForm::TQVXJobForm(TRepeatFrameHost repeatHost, QWidget* parent)
     FrameRepeat1 = new TFrameRepeat(repeatHost, m_ui->FrameRepeatHolder);
     FrameRepeat1->setObjectName(QStringLiteral("FrameRepeat1"));
     m_ui->layoutFrameRepeatHolder->addWidget(FrameRepeat1);
+    // The frames made here are reached by Tab where they stand on their pages.
+    PlaceInTabOrder(CBProgramName, Frameprogram1);
+    QWidget* lastOfSchedule = CBNamedSchedules;
+    for (QWidget* w : FrameSchedule1->findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus)
+            lastOfSchedule = w;
+    PlaceInTabOrder(lastOfSchedule, FrameRepeat1);
     // The frame's page changes only through the job type.
     Frameprogram1->PGProgram->SetTabsShown(false);
     // Lines that say which part of an edited job is kept as stored, and what keeps OK disabled.
@@ -172,6 +179,9 @@ TQVXJobForm::TQVXJobForm(TRepeatFrameHost repeatHost, QWidget* parent)
     SPJobPriority->SetMinValue(1);
     SPJobPriority->SetMaxValue(5);
     SPJobPriority->SetValue(3);
+    // The server refuses a limit or priority outside these ranges only after the job is made.
+    for (TSpinEdit* s : {SPMaxRuns, SPMaxFailures, SPJobPriority})
+        s->SetStrictRange(true);
 
     // FormCreate
     FDialogMode = gdmNew;

@@ -38,6 +38,8 @@ TQvxProgramForm::TQvxProgramForm(QWidget* parent) : TEditorDialog(parent), m_ui(
     Frameprogram1 = new TFrameprogram(TProgramFrameHost::ProgramDialog, m_ui->FrameHolder);
     Frameprogram1->setObjectName(QStringLiteral("Frameprogram1"));
     m_ui->layoutFrameHolder->addWidget(Frameprogram1);
+    // Reached by Tab below the program's properties, not after the buttons.
+    PlaceInTabOrder(CHBEnabled, Frameprogram1);
     m_ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(32, 32));
     BShowSQL->setFocusPolicy(Qt::NoFocus);
     SetDialogButtons(BOk, BitBtn2);
