@@ -2,14 +2,14 @@
 #include "ReadableControls.h"
 
 #include "mainwindow/QVXDependenciDialog.h"
-#include "mainwindow/QVXHelpDialog.h"
 #include "mainwindow/QVXPreferences.h"
 #include "mainwindow/QVXPurgeLogDialog.h"
-#include "mainwindow/QVXSQLScript.h"
-#include "mainwindow/QVXSQLViewDialog.h"
 #include "mainwindow/QVXSplash.h"
 #include "mainwindow/QVX_JobStatistics.h"
 #include "mainwindow/TreeImages.h"
+#include "views/QVXHelpDialog.h"
+#include "views/QVXSQLScript.h"
+#include "views/QVXSQLViewDialog.h"
 
 #include "editors/QVXFrameExecutableWizard.h"
 #include "editors/QVXIntervalCheck.h"
