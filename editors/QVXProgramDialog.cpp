@@ -5,13 +5,13 @@
 #include "core/QVXMisc.h"
 #include "core/QVXOraErrorDialog.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
-#include "mainwindow/QVXSQLScript.h"
 #include "platform/Guard.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SQLConnection.h"
 #include "platform/widgets/PageControl.h"
 #include "ui_QVXProgramDialog.h"
+#include "views/QVXSQLScript.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -38,6 +38,8 @@ TQvxProgramForm::TQvxProgramForm(QWidget* parent) : TEditorDialog(parent), m_ui(
     Frameprogram1 = new TFrameprogram(TProgramFrameHost::ProgramDialog, m_ui->FrameHolder);
     Frameprogram1->setObjectName(QStringLiteral("Frameprogram1"));
     m_ui->layoutFrameHolder->addWidget(Frameprogram1);
+    // Reached by Tab below the program's properties, not after the buttons.
+    PlaceInTabOrder(CHBEnabled, Frameprogram1);
     m_ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(32, 32));
     BShowSQL->setFocusPolicy(Qt::NoFocus);
     SetDialogButtons(BOk, BitBtn2);

@@ -4,7 +4,7 @@
 #include "editors/QVXProgramDialog.h"
 #include "editors/QVXRepeatingDialog.h"
 #include "editors/QVXScheduleDialog.h"
-#include "mainwindow/QVXSQLScript.h"
+#include "views/QVXSQLScript.h"
 
 #include "core/CoreHost.h"
 #include "platform/Modal.h"
@@ -41,14 +41,17 @@ QString lit(const QString& text)
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
 }
 
-// A name as a create call takes it: quoted when it keeps its case or holds odd characters.
+// A name as a call gives it: quoted when it keeps its case or holds odd characters; a plain name of odd
+// length typed in lower case, which the server stores upper-cased.
 QString spelled(const QString& stored)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$#]*$"));
-    return plain.match(stored).hasMatch() ? stored : QLatin1Char('"') + stored + QLatin1Char('"');
+    if (!plain.match(stored).hasMatch())
+        return QLatin1Char('"') + stored + QLatin1Char('"');
+    return stored.size() % 2 ? stored.toLower() : stored;
 }
 
-// Names: plain, mixed case, blanks, thirty characters, lower case typed unquoted (stored upper).
+// Names: plain, mixed case, blanks, thirty characters.
 QString nameFor(const char* prefix, int i)
 {
     const QString base = QString::fromLatin1(prefix) + QString::number(i);
