@@ -662,6 +662,9 @@ void TQVXJobForm::ReadNamedPrograms(const QString& ProgramName, const QString& O
         } else {
             CBProgramName->setCurrentIndex(-1);
         }
+    } catch (const EAbort&) {
+        // The chosen program could not be read, and that was reported.
+        throw;
     } catch (const std::exception& e) {
         LogException(QStringLiteral("TQVXJobForm.ReadNamedPrograms"), &e,
                      QStringLiteral("Nepodarilo se nacist seznam pojmenovanych programu"));
@@ -698,8 +701,13 @@ void TQVXJobForm::ReadNamedProgram(const QString& ProgramItem)
         Frameprogram1->ProgramName = name;
         Frameprogram1->ProgramOwner = owner;
         Frameprogram1->SetProgramtype(found ? StrToJobType(type) : jtPLSQL_BLOCK, action);
+    } catch (const EAbort&) {
+        // The frame has said what it could not read.
+        throw;
     } catch (const std::exception& e) {
         ShowOraError(QStringLiteral("Can not read named scheduler program: ") + name, e);
+        // A job being read is not left to be saved from what the frame still holds.
+        throw EAbort();
     }
 }
 

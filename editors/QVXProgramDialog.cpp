@@ -6,6 +6,7 @@
 #include "core/QVXOraErrorDialog.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
 #include "mainwindow/QVXSQLScript.h"
+#include "platform/Exception.h"
 #include "platform/Guard.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSet.h"
@@ -137,6 +138,11 @@ bool TQvxProgramForm::ReadNamedProgramData(const QString& ProgramName)
         loaded.comments = EDProgramDesc->text();
         FLoaded = loaded;
         return true;
+    } catch (const EAbort&) {
+        // The frame has said what it could not read: one failure, one box.
+        FLoadFailed = true;
+        FrameControlsChanged(Frameprogram1, Frameprogram1->IsOK());
+        return false;
     } catch (const std::exception& e) {
         FLoadFailed = true;
         FrameControlsChanged(Frameprogram1, Frameprogram1->IsOK());

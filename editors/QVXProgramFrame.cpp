@@ -523,7 +523,8 @@ void TFrameprogram::ReadAllSchemaNames()
                 selectText(CBSchema, GetConnectionUserName(FSQLConnection));
             } catch (const std::exception& e) {
                 ShowOraError(QStringLiteral("Can not read schemma list "), e);
-                throw;
+                // Reported: the caller stops without a second box.
+                throw EAbort();
             }
         },
         [this] { Setcontrols(); });
@@ -561,7 +562,8 @@ void TFrameprogram::ReadProcedureList()
                 CBProcedure->setCurrentIndex(-1);
             } catch (const std::exception& e) {
                 ShowOraError(QStringLiteral("Can not read procedure list!"), e);
-                throw;
+                // Reported: the caller stops without a second box.
+                throw EAbort();
             }
         },
         [this] { Setcontrols(); });
@@ -602,7 +604,8 @@ void TFrameprogram::ReadStoredProcArguments()
             } catch (const std::exception& e) {
                 DBProgArguments->setEnabled(true);
                 ShowOraError(QStringLiteral("Can not read argument list!"), e);
-                throw;
+                // Reported: the caller stops without a second box.
+                throw EAbort();
             }
         },
         [this] { Setcontrols(); });

@@ -645,11 +645,14 @@ TEST_F(ProgramSave, OkStaysOffUntilTheArgumentListIsRead)
     ModalAnswer errorBox;
     errorBox.result = mrOk;
     ModalService::pushAnswer(errorBox);
-    ModalService::pushAnswer(errorBox);
+    ModalService::clearAsked();
     const int i = frame->CBProcedure->findText(QStringLiteral("ARCHIVE_ORDERS"));
     ASSERT_GE(i, 0);
     frame->CBProcedure->setCurrentIndex(i);
     emit frame->CBProcedure->activated(i);
+    // One failure, one box.
+    ASSERT_EQ(ModalService::asked().size(), 1);
+    EXPECT_TRUE(ModalService::asked().first().text.startsWith(QStringLiteral("Can not read argument list!")));
     EXPECT_FALSE(frame->IsOK());
     EXPECT_FALSE(form->BOk->isEnabled());
     EXPECT_FALSE(form->BShowSQL->isEnabled());
