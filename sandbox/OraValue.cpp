@@ -966,7 +966,9 @@ OraTime oraToDate(const QString& text, const QString& mask, TimeKind kind, int s
     auto zoneFollows = [&](int ti) {
         for (int k = ti; k < tokens.size(); ++k)
             if (tokens[k].kind != MaskToken::Literal)
-                return tokens[k].text == QLatin1String("TZH") || tokens[k].text == QLatin1String("TZR");
+                // An abbreviation may be an offset spelling too ("+11", "+0545").
+                return tokens[k].text == QLatin1String("TZH") || tokens[k].text == QLatin1String("TZR") ||
+                       tokens[k].text == QLatin1String("TZD");
         return false;
     };
     auto readNum = [&](int maxDigits, int code, const QString& msg) {
