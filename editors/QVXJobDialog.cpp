@@ -4,6 +4,7 @@
 #include "QVXRepeatingFrame.h"
 #include "QVXSchduleFrame.h"
 #include "QVXStartEndFrame.h"
+#include "StoredDate.h"
 
 #include "core/QVXCalendarSyntaxParser.h"
 #include "core/QVXMisc.h"
@@ -55,15 +56,16 @@ enum
     stiRepeating
 };
 
-// A stored date comes back with its fractions and its zone (a region name where it was stored with
-// one), so that a date the user left alone is sent as it was stored and not moved into the session's
-// zone.
-const char* const kTzMask = "DD.MM.YYYY HH24:MI:SS.FF TZR";
-
-const char* const kReadJob = "select j.*, 'LOGGING_'||replace(j.LOGGING_LEVEL, ' ', '_') LOG_LEVEL, "
-                             "to_char(j.START_DATE, 'DD.MM.YYYY HH24:MI:SS.FF TZR') START_DATE_TZ, "
-                             "to_char(j.END_DATE, 'DD.MM.YYYY HH24:MI:SS.FF TZR') END_DATE_TZ "
-                             "from USER_SCHEDULER_JOBS j where j.JOB_NAME = :JOB_NAME";
+// A stored date comes back with its fractions and its zone (a region name, with its daylight-saving
+// abbreviation, where it was stored with one), so that a date the user left alone is sent as it was
+// stored and not moved into the session's zone.
+QString readJobSql()
+{
+    return QStringLiteral("select j.*, 'LOGGING_'||replace(j.LOGGING_LEVEL, ' ', '_') LOG_LEVEL, ") +
+           TStoredDate::selectItems(QStringLiteral("j"), QStringLiteral("START_DATE")) + QStringLiteral(", ") +
+           TStoredDate::selectItems(QStringLiteral("j"), QStringLiteral("END_DATE")) +
+           QStringLiteral(" from USER_SCHEDULER_JOBS j where j.JOB_NAME = :JOB_NAME");
+}
 
 const char* const kNamedPrograms = "select '\"'||OWNER||'\".\"'||PROGRAM_NAME||'\"' NAMED_PROGRAM from "
                                    "ALL_SCHEDULER_PROGRAMS order by OWNER, PROGRAM_NAME";
@@ -427,7 +429,7 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
     TOraCalendarParser parser;
     try {
         query.SetSQLConnection(FSQLConnection);
-        query.SQL = QStringList{QString::fromLatin1(kReadJob)};
+        query.SQL = QStringList{readJobSql()};
         query.ParamByName(QStringLiteral("JOB_NAME")).SetAsString(JobName);
         query.Open();
         auto field = [&](const char* name) { return query.FieldByName(QString::fromLatin1(name)); };
@@ -557,12 +559,8 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
         FRead.storedMaxFailures = value("MAX_FAILURES");
         FRead.storedPriority = value("JOB_PRIORITY");
         CBLogLevel->setCurrentIndex(CBLogLevel->findText(text("LOG_LEVEL"), Qt::MatchExactly | Qt::MatchCaseSensitive));
-        auto spelling = [&](bool has, const char* tzField) {
-            return has ? QStringLiteral("TO_TIMESTAMP_TZ('%1', '%2')")
-                             .arg(EscapeQuotes(text(tzField)), QString::fromLatin1(kTzMask))
-                       : QString();
-        };
-        recordAsRead(spelling(hasStart, "START_DATE_TZ"), spelling(hasEnd, "END_DATE_TZ"));
+        recordAsRead(TStoredDate::read(query, QStringLiteral("START_DATE")).spelling(),
+                     TStoredDate::read(query, QStringLiteral("END_DATE")).spelling());
     } catch (const EAbort&) {
         // The step that failed has said so in its own box.
         result = false;

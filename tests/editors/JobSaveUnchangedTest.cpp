@@ -398,6 +398,17 @@ TEST_P(JobSaveUnchanged, EveryJobComesBackAsItWas)
                     {"JOB_ACTION", QStringLiteral("begin null; end;")},
                     {"SCHEDULE_TYPE", QStringLiteral("CALENDAR")},
                     {"REPEAT_INTERVAL", QStringLiteral("FREQ=DAILY")}});
+    // Region dates on the daylight pass of the hour that repeats when summer time ends: the same wall
+    // time an hour later is the standard-time pass.
+    exec(QStringLiteral(
+        "begin sys.dbms_scheduler.create_job(job_name => 'J_PRAGUE_REPEATED_HOUR', job_type => 'PLSQL_BLOCK', "
+        "job_action => 'begin null; end;', start_date => TO_TIMESTAMP_TZ('27.10.2024 02:30:00.25 Europe/Prague "
+        "CEST', 'DD.MM.YYYY HH24:MI:SS.FF TZR TZD'), repeat_interval => 'FREQ=DAILY', end_date => "
+        "TO_TIMESTAMP_TZ('26.10.2025 02:15:00 Europe/Prague CEST', 'DD.MM.YYYY HH24:MI:SS TZR TZD')); end;"));
+    exec(QStringLiteral("begin sys.dbms_scheduler.create_job(job_name => 'J_PRAGUE_ONCE_REPEATED_HOUR', job_type => "
+                        "'PLSQL_BLOCK', job_action => 'begin null; end;', start_date => "
+                        "TO_TIMESTAMP_TZ('27.10.2024 02:30:00 Europe/Prague CEST', 'DD.MM.YYYY HH24:MI:SS TZR TZD')); "
+                        "end;"));
     // A quoted name the dialog would not take for a new job: an existing one keeps its name.
     server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J trailing "),
                    {{"JOB_TYPE", QStringLiteral("PLSQL_BLOCK")}, {"JOB_ACTION", QStringLiteral("begin null; end;")}});
