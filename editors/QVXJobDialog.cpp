@@ -456,6 +456,11 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
                 keptWhat = QStringLiteral("The program %1 is not in the list: it is kept as stored unless you "
                                           "choose another.")
                                .arg(QuotedQualifiedName(text("PROGRAM_OWNER"), Prev_ProgramName));
+            else if (Frameprogram1->ShowsUnlistedProcedure())
+                // The program's arguments cannot be listed: the job's values at them stay as stored.
+                keptWhat = QStringLiteral("The procedure of the program %1 is not in the list: the job's argument "
+                                          "values are kept as stored unless you choose another program.")
+                               .arg(CBProgramName->currentText());
         } else if (jobType == JobsTypeNames[jtPLSQL_BLOCK]) {
             CBJobType->setCurrentIndex(jtiPLSQLBlock);
             ArrangeJobType();

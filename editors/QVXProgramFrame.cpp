@@ -506,6 +506,11 @@ QString TFrameprogram::GetProgramAction() const
     }
 }
 
+bool TFrameprogram::ShowsUnlistedProcedure() const
+{
+    return PGProgram->currentWidget() == TBStoredProc && CBProcedure->currentIndex() < 0;
+}
+
 void TFrameprogram::ReadAllSchemaNames()
 {
     withFinally(
