@@ -853,4 +853,17 @@ TEST_F(ProgramSave, AnUnlistedProcedureIsKeptAsStored)
             << sent.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(storedArguments(QStringLiteral("P_KEPT")), c.arguments) << sent.join(QLatin1Char('\n')).toStdString();
     }
+    // The dialog is reused: a new program keeps nothing of the kept one.
+    exec(QStringLiteral("BEGIN sys.dbms_scheduler.drop_program('P_KEPT', TRUE); END;"));
+    create(stats);
+    form->SetSQLConnection(sql());
+    form->SetDialogMode(gdmEdit);
+    ASSERT_TRUE(form->ReadNamedProgramData(QStringLiteral("P_KEPT")));
+    ASSERT_FALSE(line("LBKeptAction")->isHidden());
+    form->SetDialogMode(gdmNew);
+    EXPECT_TRUE(line("LBKeptAction")->isHidden());
+    form->EDProgramName->setText(QStringLiteral("P_NEW"));
+    frame->PGProgram->setCurrentWidget(frame->TBStoredProc);
+    EXPECT_FALSE(form->BOk->isEnabled());
+    EXPECT_EQ(line("LBSaveBlocked")->text(), QStringLiteral("Choose a procedure."));
 }
