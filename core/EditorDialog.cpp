@@ -7,6 +7,9 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QLayout>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
 
 TEditorDialog::TEditorDialog(QWidget* parent) : QDialog(parent) {}
 
@@ -22,7 +25,10 @@ int TEditorDialog::Execute()
     AllowCloseWindow = true;
     setResult(mrNone);
     RunGuarded([this]() { FormShow(); });
+    focusFirstField();
+    fitToContent();
     centreOnMainWindow();
+    m_centreWhenShown = true;
     const int r = ModalService::execDialog(this);
     return r == mrOk && m_saved ? mrOk : mrCancel;
 }
@@ -72,16 +78,86 @@ void TEditorDialog::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+namespace {
+bool takesTabFocus(const QWidget* w, const QWidget* window)
+{
+    return w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window);
+}
+} // namespace
+
+void TEditorDialog::PlaceInTabOrder(QWidget* after, QWidget* frame)
+{
+    QList<QWidget*> controls;
+    for (QWidget* w = frame->nextInFocusChain(); w != frame && frame->isAncestorOf(w); w = w->nextInFocusChain())
+        if (w->focusPolicy() != Qt::NoFocus)
+            controls.append(w);
+    for (QWidget* w : controls) {
+        setTabOrder(after, w);
+        after = w;
+    }
+}
+
+void TEditorDialog::focusFirstField()
+{
+    // Each opening starts on the first field, whichever control had the focus when it last closed;
+    // page tabs and push buttons are no field, but a window of buttons only starts on its first.
+    QWidget* firstControl = nullptr;
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        const QWidget* target = w->focusProxy() ? w->focusProxy() : w;
+        if (!takesTabFocus(w, this) || qobject_cast<const QTabBar*>(target))
+            continue;
+        if (!qobject_cast<const QPushButton*>(target) && !qobject_cast<const QToolButton*>(target)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        if (!firstControl)
+            firstControl = w;
+    }
+    if (firstControl)
+        firstControl->setFocus(Qt::TabFocusReason);
+}
+
+void TEditorDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Once shown, the window knows its final size and the frame the system gives it: it is placed
+    // again, so that the first opening is centred like every later one.
+    if (m_centreWhenShown) {
+        m_centreWhenShown = false;
+        centreOnMainWindow();
+    }
+}
+
+void TEditorDialog::fitToContent()
+{
+    // Style sheets and fonts take effect on polishing: only then do the controls know what they
+    // need. A form's own size, fixed or not, gives way to what its content needs.
+    ensurePolished();
+    if (!layout())
+        return;
+    // A hidden window does not redo its layouts: what was added or changed since it was last shown
+    // (frames made in code, captions, bold fonts) is measured afresh.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->updateGeometry();
+    for (QLayout* l : findChildren<QLayout*>())
+        l->invalidate();
+    layout()->activate();
+    const QSize need = layout()->totalMinimumSize();
+    if (minimumWidth() < need.width() || minimumHeight() < need.height())
+        setMinimumSize(minimumSize().expandedTo(need));
+    if (maximumWidth() < need.width() || maximumHeight() < need.height())
+        setMaximumSize(maximumSize().expandedTo(need));
+    resize(size().expandedTo(need));
+}
+
 void TEditorDialog::centreOnMainWindow()
 {
     // The global dialogs have no parent; the registered main window is the one to centre on.
     const auto* main = dynamic_cast<const QWidget*>(CoreHost::MainWindow());
     if (!main)
         return;
-    if (layout())
-        layout()->activate();
     const QRect frame = main->frameGeometry();
-    QRect own = geometry();
+    QRect own = frameGeometry();
     own.moveCenter(frame.center());
     move(own.topLeft());
 }

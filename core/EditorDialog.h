@@ -25,6 +25,10 @@ public:
     void reject() override;
 
 protected:
+    // Moves the focusable controls of a frame made after the form into the tab order right after the
+    // given control (they would otherwise follow the dialog's buttons).
+    static void PlaceInTabOrder(QWidget* after, QWidget* frame);
+
     // Called once from the subclass constructor with the form's OK and Cancel buttons.
     void SetDialogButtons(QAbstractButton* ok, QAbstractButton* cancel);
 
@@ -36,11 +40,15 @@ protected:
     virtual void CancelClick() {}
 
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void runOk();
     void runCancel();
+    void fitToContent();
+    void focusFirstField();
     void centreOnMainWindow();
 
     bool m_saved = false;
+    bool m_centreWhenShown = false;
 };

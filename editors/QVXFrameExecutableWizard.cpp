@@ -2,10 +2,10 @@
 
 #include "ui_QVXFrameExecutableWizard.h"
 
-#include "mainwindow/QVXHelpDialog.h"
 #include "platform/Guard.h"
 #include "platform/Modal.h"
 #include "platform/widgets/RadioGroup.h"
+#include "views/QVXHelpDialog.h"
 
 #include <QCheckBox>
 #include <QEvent>

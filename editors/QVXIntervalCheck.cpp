@@ -50,6 +50,7 @@ TFormIntervalCheck::TFormIntervalCheck(QWidget* parent)
         sp.spin->SetMinValue(sp.min);
         sp.spin->SetMaxValue(sp.max);
         sp.spin->SetValue(sp.value);
+        sp.spin->SetStrictRange(true);
     }
     m_ui->Clndr->SetStartOfWeek(0);
     m_ui->Clndr->SetUseCurrentDate(false);

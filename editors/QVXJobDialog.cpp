@@ -10,7 +10,6 @@
 #include "core/QVXMisc.h"
 #include "core/QVXOraErrorDialog.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
-#include "mainwindow/QVXSQLScript.h"
 #include "platform/Clock.h"
 #include "platform/Guard.h"
 #include "platform/db/ClientDataSet.h"
@@ -21,6 +20,7 @@
 #include "platform/widgets/RadioGroup.h"
 #include "platform/widgets/SpinEdit.h"
 #include "ui_QVXJobDialog.h"
+#include "views/QVXSQLScript.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,6 +139,13 @@ TQVXJobForm::TQVXJobForm(TRepeatFrameHost repeatHost, QWidget* parent)
     FrameRepeat1 = new TFrameRepeat(repeatHost, m_ui->FrameRepeatHolder);
     FrameRepeat1->setObjectName(QStringLiteral("FrameRepeat1"));
     m_ui->layoutFrameRepeatHolder->addWidget(FrameRepeat1);
+    // The frames made here are reached by Tab where they stand on their pages.
+    PlaceInTabOrder(CBProgramName, Frameprogram1);
+    QWidget* lastOfSchedule = CBNamedSchedules;
+    for (QWidget* w : FrameSchedule1->findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus)
+            lastOfSchedule = w;
+    PlaceInTabOrder(lastOfSchedule, FrameRepeat1);
     // The frame's page changes only through the job type.
     Frameprogram1->PGProgram->SetTabsShown(false);
     // Lines that say which part of an edited job is kept as stored, and what keeps OK disabled.
@@ -174,6 +181,9 @@ TQVXJobForm::TQVXJobForm(TRepeatFrameHost repeatHost, QWidget* parent)
     SPJobPriority->SetMinValue(1);
     SPJobPriority->SetMaxValue(5);
     SPJobPriority->SetValue(3);
+    // The server refuses a limit or priority outside these ranges only after the job is made.
+    for (TSpinEdit* s : {SPMaxRuns, SPMaxFailures, SPJobPriority})
+        s->SetStrictRange(true);
 
     // FormCreate
     FDialogMode = gdmNew;

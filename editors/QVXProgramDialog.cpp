@@ -5,7 +5,6 @@
 #include "core/QVXMisc.h"
 #include "core/QVXOraErrorDialog.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
-#include "mainwindow/QVXSQLScript.h"
 #include "platform/Exception.h"
 #include "platform/Guard.h"
 #include "platform/db/ClientDataSet.h"
@@ -13,6 +12,7 @@
 #include "platform/db/SQLConnection.h"
 #include "platform/widgets/PageControl.h"
 #include "ui_QVXProgramDialog.h"
+#include "views/QVXSQLScript.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -40,6 +40,8 @@ TQvxProgramForm::TQvxProgramForm(QWidget* parent) : TEditorDialog(parent), m_ui(
     Frameprogram1 = new TFrameprogram(TProgramFrameHost::ProgramDialog, m_ui->FrameHolder);
     Frameprogram1->setObjectName(QStringLiteral("Frameprogram1"));
     m_ui->layoutFrameHolder->addWidget(Frameprogram1);
+    // Reached by Tab below the program's properties, not after the buttons.
+    PlaceInTabOrder(CHBEnabled, Frameprogram1);
     // Lines that say what of an edited program is kept as stored, and what keeps OK disabled.
     auto note = [](QWidget* parent, const char* name) {
         auto* label = new QLabel(parent);

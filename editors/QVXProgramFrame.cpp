@@ -4,7 +4,6 @@
 
 #include "core/QVXConnections.h"
 #include "core/QVXOraErrorDialog.h"
-#include "mainwindow/QVXHelpDialog.h"
 #include "platform/Exception.h"
 #include "platform/Guard.h"
 #include "platform/Modal.h"
@@ -13,6 +12,7 @@
 #include "platform/widgets/DBEditGrid.h"
 #include "platform/widgets/PageControl.h"
 #include "ui_QVXProgramFrame.h"
+#include "views/QVXHelpDialog.h"
 
 #include <QComboBox>
 #include <QLabel>

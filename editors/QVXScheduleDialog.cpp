@@ -9,13 +9,13 @@
 #include "core/QVXMisc.h"
 #include "core/QVXOraErrorDialog.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
-#include "mainwindow/QVXSQLScript.h"
 #include "platform/Clock.h"
 #include "platform/Guard.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SQLConnection.h"
 #include "platform/widgets/RadioGroup.h"
 #include "ui_QVXScheduleDialog.h"
+#include "views/QVXSQLScript.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -11,6 +11,7 @@
 
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 
 TFRSchedObj::TFRSchedObj(QWidget* parent) : QFrame(parent), m_ui(std::make_unique<Ui::TFRSchedObj>())
@@ -24,6 +25,12 @@ TFRSchedObj::TFRSchedObj(QWidget* parent) : QFrame(parent), m_ui(std::make_uniqu
     m_ui->Shape1->SetbyUser(true);
     for (MultiShape* s : {m_ui->Shape2, m_ui->Shape3})
         s->SetbyUser(true);
+    // Captions as wide as their text at the font in use; a value or link follows its caption.
+    for (QLabel* l : {m_ui->LBType, m_ui->Label1, m_ui->LBComm, m_ui->LBDepend, m_ui->LBGoToDetail})
+        l->resize(std::max(l->width(), l->sizeHint().width()), std::max(l->height(), l->sizeHint().height()));
+    const int ownerLeft = m_ui->Label1->geometry().right() + 3;
+    m_ui->LBOwner->setGeometry(ownerLeft, m_ui->LBOwner->y(), width() - 5 - ownerLeft, m_ui->Label1->height());
+    m_ui->LBGoToDetail->move(m_ui->LBDepend->geometry().right() + 11, m_ui->LBDepend->y());
     m_ui->LBDepend->installEventFilter(this);
     m_ui->LBGoToDetail->installEventFilter(this);
 }

@@ -3,8 +3,8 @@
 #include "ui_QVXMainForm.h"
 
 #include "QVXPages.h"
-#include "QVXSQLScript.h"
 #include "TreeImages.h"
+#include "views/QVXSQLScript.h"
 
 #include "core/QVXConnections.h"
 #include "core/QVXMisc.h"

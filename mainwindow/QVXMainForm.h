@@ -168,6 +168,10 @@ public:
     void NewJob();
     void EditJob(const QString& Name);
     void NewJobByWizard();
+    // The opening steps every launcher shares: the current connection and the mode, the kind's own
+    // preparation, the modal run and, on OK, the kind's refresh; the action states follow in any case.
+    template <class Dialog, class Prepare, class Saved>
+    void openEditor(Dialog* dialog, TGeneralDialogEditMode mode, Prepare prepare, Saved saved);
     // The refresh and status text after the job dialog or the wizard saved.
     // After an editor's OK: the grid, the detail and the tree node follow, then the status.
     void programSaved(const QString& statusName, const char* done);

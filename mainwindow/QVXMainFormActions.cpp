@@ -916,64 +916,60 @@ void TQVXFormMain::DropSchedule(const QString& Name)
     }
 }
 
-void TQVXFormMain::NewProgram()
+template <class Dialog, class Prepare, class Saved>
+void TQVXFormMain::openEditor(Dialog* dialog, TGeneralDialogEditMode mode, Prepare prepare, Saved saved)
 {
     // The states are recomputed however the dialog ends.
     const Finally states([this] { UpdateActionStates(); });
-    if (!QvxProgramForm)
+    if (!dialog)
         return;
-    QvxProgramForm->SetSQLConnection(GetActualSQLConnection());
-    QvxProgramForm->SetDialogMode(gdmNew);
-    QvxProgramForm->Frameprogram1->PGProgram->SetActivePage(QvxProgramForm->Frameprogram1->TBPLSQLBlock);
-    QvxProgramForm->EDProgramName->clear();
-    QvxProgramForm->Frameprogram1->SetTextSQLBlockToNew();
-    if (QvxProgramForm->Execute() != mrOk)
+    // Set on every use: nothing of an earlier opening decides this one.
+    dialog->SetSQLConnection(GetActualSQLConnection());
+    dialog->SetDialogMode(mode);
+    prepare();
+    if (dialog->Execute() != mrOk)
         return;
-    programSaved(QvxProgramForm->EDProgramName->text(), " successfully created on ");
+    saved();
+}
+
+void TQVXFormMain::NewProgram()
+{
+    openEditor(
+        QvxProgramForm, gdmNew,
+        [] {
+            QvxProgramForm->Frameprogram1->PGProgram->SetActivePage(QvxProgramForm->Frameprogram1->TBPLSQLBlock);
+            QvxProgramForm->EDProgramName->clear();
+            QvxProgramForm->Frameprogram1->SetTextSQLBlockToNew();
+        },
+        [this] { programSaved(QvxProgramForm->EDProgramName->text(), " successfully created on "); });
 }
 
 void TQVXFormMain::EditProgram(const QString& Name)
 {
-    const Finally states([this] { UpdateActionStates(); });
-    if (!QvxProgramForm)
-        return;
-    QvxProgramForm->SetSQLConnection(GetActualSQLConnection());
-    QvxProgramForm->SetDialogMode(gdmEdit);
     // The loader reports its own failure; the dialog opens either way.
-    QvxProgramForm->ReadNamedProgramData(Name);
-    if (QvxProgramForm->Execute() != mrOk)
-        return;
-    // The status names the program the command was given for.
-    programSaved(Name, " successfully changed on ");
+    openEditor(
+        QvxProgramForm, gdmEdit, [&Name] { QvxProgramForm->ReadNamedProgramData(Name); },
+        // The status names the program the command was given for.
+        [this, &Name] { programSaved(Name, " successfully changed on "); });
 }
 
 void TQVXFormMain::NewSchedule()
 {
-    // The states are recomputed however the dialog ends.
-    const Finally states([this] { UpdateActionStates(); });
-    if (!QvxScheduleForm)
-        return;
-    QvxScheduleForm->SetSQLConnection(GetActualSQLConnection());
-    QvxScheduleForm->SetDialogMode(gdmNew);
-    QvxScheduleForm->SetControls();
-    if (QvxScheduleForm->Execute() != mrOk)
-        return;
-    scheduleSaved(" successfully created on ");
+    openEditor(
+        QvxScheduleForm, gdmNew, [] { QvxScheduleForm->SetControls(); },
+        [this] { scheduleSaved(" successfully created on "); });
 }
 
 void TQVXFormMain::EditSchedule(const QString& Name)
 {
-    const Finally states([this] { UpdateActionStates(); });
-    if (!QvxScheduleForm)
-        return;
-    QvxScheduleForm->SetSQLConnection(GetActualSQLConnection());
-    QvxScheduleForm->FrameSchedule1->SqlConn = QvxScheduleForm->SQLConnection();
-    QvxScheduleForm->SetDialogMode(gdmEdit);
-    // The loader reports its own failure; the dialog opens either way.
-    QvxScheduleForm->ReadScheduleData(Name);
-    if (QvxScheduleForm->Execute() != mrOk)
-        return;
-    scheduleSaved(" successfully changed on ");
+    openEditor(
+        QvxScheduleForm, gdmEdit,
+        [&Name] {
+            QvxScheduleForm->FrameSchedule1->SqlConn = QvxScheduleForm->SQLConnection();
+            // The loader reports its own failure; the dialog opens either way.
+            QvxScheduleForm->ReadScheduleData(Name);
+        },
+        [this] { scheduleSaved(" successfully changed on "); });
 }
 
 void TQVXFormMain::programSaved(const QString& statusName, const char* done)
@@ -1011,46 +1007,36 @@ void TQVXFormMain::jobSaved(TQVXJobForm* dialog, const char* done)
 
 void TQVXFormMain::NewJob()
 {
-    // The states are recomputed however the dialog ends.
-    const Finally states([this] { UpdateActionStates(); });
-    if (!QVXJobForm)
-        return;
-    QVXJobForm->SetSQLConnection(GetActualSQLConnection());
-    QVXJobForm->SetDialogMode(gdmNew);
-    QVXJobForm->Frameprogram1->SetTextSQLBlockToNew();
-    QVXJobForm->FrameRepeat1->SqlConn = QVXJobForm->SQLConnection();
-    if (QVXJobForm->Execute() != mrOk)
-        return;
-    jobSaved(QVXJobForm, " successfully created on ");
+    openEditor(
+        QVXJobForm, gdmNew,
+        [] {
+            QVXJobForm->Frameprogram1->SetTextSQLBlockToNew();
+            QVXJobForm->FrameRepeat1->SqlConn = QVXJobForm->SQLConnection();
+        },
+        [this] { jobSaved(QVXJobForm, " successfully created on "); });
 }
 
 void TQVXFormMain::EditJob(const QString& Name)
 {
-    const Finally states([this] { UpdateActionStates(); });
-    if (!QVXJobForm)
-        return;
-    QVXJobForm->SetSQLConnection(GetActualSQLConnection());
-    QVXJobForm->SetDialogMode(gdmEdit);
-    // The loader reports its own failure; the dialog opens either way.
-    QVXJobForm->ReadJobData(Name);
-    QVXJobForm->FrameRepeat1->SqlConn = QVXJobForm->SQLConnection();
-    if (QVXJobForm->Execute() != mrOk)
-        return;
-    jobSaved(QVXJobForm, " successfully changed on ");
+    openEditor(
+        QVXJobForm, gdmEdit,
+        [&Name] {
+            // The loader reports its own failure; the dialog opens either way.
+            QVXJobForm->ReadJobData(Name);
+            QVXJobForm->FrameRepeat1->SqlConn = QVXJobForm->SQLConnection();
+        },
+        [this] { jobSaved(QVXJobForm, " successfully changed on "); });
 }
 
 void TQVXFormMain::NewJobByWizard()
 {
-    const Finally states([this] { UpdateActionStates(); });
-    if (!QVXJobWizardForm)
-        return;
-    QVXJobWizardForm->SetSQLConnection(GetActualSQLConnection());
-    QVXJobWizardForm->SetDialogMode(gdmNew);
-    QVXJobWizardForm->Frameprogram1->SetTextSQLBlockToNew();
-    QVXJobWizardForm->SetStartOfWizard();
-    if (QVXJobWizardForm->Execute() != mrOk)
-        return;
-    jobSaved(QVXJobWizardForm, " successfully created on ");
+    openEditor(
+        QVXJobWizardForm, gdmNew,
+        [] {
+            QVXJobWizardForm->Frameprogram1->SetTextSQLBlockToNew();
+            QVXJobWizardForm->SetStartOfWizard();
+        },
+        [this] { jobSaved(QVXJobWizardForm, " successfully created on "); });
 }
 
 void TQVXFormMain::DropJob(const QString& Name)

@@ -42,12 +42,14 @@ TFrmPurgeLog::TFrmPurgeLog(QWidget* parent)
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("FrmPurgeLog"));
-    setFixedSize(388, 328);
+    // The form's size, grown while the read counts need more room.
+    resize(388, 328);
     m_ui->PProgressLog->hide();
     m_ui->IMProgress->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(16, 16));
     m_ui->SPEditDays->SetMinValue(0);
     m_ui->SPEditDays->SetMaxValue(999);
     m_ui->SPEditDays->SetValue(30);
+    m_ui->SPEditDays->SetStrictRange(true);
     m_ui->SBPurge->setEnabled(false);
     m_TMStart->setInterval(100);
     m_TMStart->setSingleShot(true);

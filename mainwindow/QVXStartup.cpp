@@ -1,14 +1,14 @@
 #include "QVXStartup.h"
 
 #include "QVXDependenciDialog.h"
-#include "QVXHelpDialog.h"
 #include "QVXMainForm.h"
 #include "QVXPreferences.h"
 #include "QVXPurgeLogDialog.h"
-#include "QVXSQLScript.h"
-#include "QVXSQLViewDialog.h"
 #include "QVXSplash.h"
 #include "QVX_JobStatistics.h"
+#include "views/QVXHelpDialog.h"
+#include "views/QVXSQLScript.h"
+#include "views/QVXSQLViewDialog.h"
 
 #include "editors/QVXFrameExecutableWizard.h"
 #include "editors/QVXIntervalCheck.h"

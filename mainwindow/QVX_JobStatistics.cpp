@@ -1,11 +1,11 @@
 #include "QVX_JobStatistics.h"
 
 #include "JobRunChart.h"
-#include "QVXHelpDialog.h"
 #include "QVXMainForm.h"
 #include "QVXPurgeLogDialog.h"
 #include "TreeImages.h"
 #include "ui_QVX_JobStatistics.h"
+#include "views/QVXHelpDialog.h"
 
 #include "core/QVXConst.h"
 #include "core/QVXMisc.h"
@@ -16,9 +16,11 @@
 #include "platform/widgets/PageControl.h"
 #include "platform/widgets/RadioGroup.h"
 
+#include <QHeaderView>
 #include <QLineSeries>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kalyx;
@@ -104,6 +106,17 @@ TFormJobStat::TFormJobStat(QWidget* parent)
     m_ui->IMJobState->hide();
     m_ui->RGLogSource->SetItems({kRunDetails, QStringLiteral("USER_SCHEDULER_JOB_LOG")});
     m_ui->DBGridLog->SetDataSet(m_SDLog.get());
+    // The STATUS column shows the state's icon beside its text, as the jobs grid does.
+    m_ui->DBGridLog->Model()->CellImage = [this](int row, int column) -> QIcon {
+        const TDataSet* ds = m_ui->DBGridLog->DataSet();
+        if (!ds || m_ui->DBGridLog->ColumnFieldName(column) != QLatin1String("STATUS"))
+            return QIcon();
+        const int status = ds->ColumnIndex(QStringLiteral("STATUS"));
+        if (status < 0 || row < 0 || row >= ds->Rows().size())
+            return QIcon();
+        const TJobsState state = StrToJobState(ds->Rows().at(row).value(status).text);
+        return state == jsALL ? QIcon() : m_stateImages.value(JobStateImageIndex(state));
+    };
     m_colResizeTimer->setSingleShot(true);
     m_colResizeTimer->setInterval(kColResizeSettleMs);
 
@@ -327,6 +340,10 @@ void TFormJobStat::ReadLog()
         m_SDLog->SetCommandText(sql.join(QStringLiteral("\r\n")));
         m_SDLog->ParamByName(QStringLiteral("JOB_NAME")).SetAsString(FJobName);
         m_SDLog->Open();
+        // Until the user has set widths of their own, each column is wide enough for its caption.
+        TDBGrid* grid = m_ui->DBGridLog;
+        for (int i = 0; i < grid->ColumnCount(); ++i)
+            grid->SetColumnWidth(i, std::max(grid->DefaultColumnWidth(), grid->horizontalHeader()->sectionSizeHint(i)));
         if (QVXFormMain)
             QVXFormMain->LoadColumsSizeToInifile(m_ui->DBGridLog);
     } catch (const std::exception& e) {

@@ -7,7 +7,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QStyle>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace {
 QString valueText(const DbValue& v)
@@ -274,6 +277,8 @@ TDBEditGrid::TDBEditGrid(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    // Tab moves on to the next control; the arrows move from cell to cell.
+    setTabKeyNavigation(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setStretchLastSection(false);
     verticalHeader()->hide();
@@ -303,10 +308,17 @@ void TDBEditGrid::SetColumnReadOnly(int column, bool readOnly)
 
 void TDBEditGrid::applyWidths()
 {
+    // A column is never narrower than its caption or than the values it was filled with, at the
+    // font in use: a default or value is shown whole, not cut short.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
     for (int i = 0; i < m_model->columnCount(); ++i) {
         const int w = m_model->Column(i).width;
-        if (w > 0)
-            setColumnWidth(i, w);
+        if (w <= 0)
+            continue;
+        int need = horizontalHeader()->sectionSizeHint(i);
+        for (int r = 0; r < m_model->rowCount(); ++r)
+            need = std::max(need, fontMetrics().horizontalAdvance(m_model->index(r, i).data().toString()) + margin);
+        setColumnWidth(i, std::max(w, need));
     }
 }
 

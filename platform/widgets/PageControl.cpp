@@ -6,6 +6,9 @@
 
 TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent)
 {
+    // Every tab shows its whole caption: the control is as wide as its tabs, never scrolled or elided.
+    tabBar()->setUsesScrollButtons(false);
+    setElideMode(Qt::ElideNone);
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_silent) {
             m_last = index;
@@ -52,6 +55,8 @@ bool TPageControl::TabVisible(QWidget* page) const
 void TPageControl::SetTabsShown(bool shown)
 {
     tabBar()->setHidden(!shown);
+    // Hidden tabs take no focus: Tab would otherwise stop at the control and go nowhere.
+    setFocusPolicy(shown ? Qt::TabFocus : Qt::NoFocus);
 }
 
 bool TPageControl::event(QEvent* event)

@@ -48,7 +48,16 @@ QValidator::State TSpinEdit::validate(QString& input, int& pos) const
     for (const QChar c : input)
         if (!c.isDigit() && c != u'-' && c != u'+' && c != u' ')
             return QValidator::Invalid;
-    return QValidator::Acceptable;
+    if (!m_strict)
+        return QValidator::Acceptable;
+    bool ok = false;
+    const qlonglong n = input.trimmed().toLongLong(&ok);
+    if (!ok)
+        return QValidator::Intermediate;
+    // More digits only take a number further from zero.
+    if ((n > m_max && n > 0) || (n < m_min && n < 0))
+        return QValidator::Invalid;
+    return n < m_min || n > m_max ? QValidator::Intermediate : QValidator::Acceptable;
 }
 
 QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const
@@ -65,6 +74,10 @@ QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const
 void TSpinEdit::focusOutEvent(QFocusEvent* event)
 {
     QAbstractSpinBox::focusOutEvent(event);
+    bool ok = false;
+    const qlonglong n = Text().trimmed().toLongLong(&ok);
+    if (m_strict && ok && (n < m_min || n > m_max))
+        SetValue(n < m_min ? m_min : m_max);
     emit Exit();
 }
 

@@ -22,6 +22,12 @@ public:
     void SetMinValue(int value) { m_min = value; }
     void SetMaxValue(int value) { m_max = value; }
 
+    // Keeps what is typed within the range: a number that typing on cannot bring into it is refused,
+    // and one left outside it is clamped when the edit is left. Off by default, where the owner
+    // reads a typed number outside the range as typed (and refuses it itself).
+    void SetStrictRange(bool strict) { m_strict = strict; }
+    bool StrictRange() const { return m_strict; }
+
     QString Text() const;
     // As if typed: the text is not checked against the range.
     void SetText(const QString& text);
@@ -45,4 +51,5 @@ protected:
 private:
     int m_min = 0;
     int m_max = 100;
+    bool m_strict = false;
 };

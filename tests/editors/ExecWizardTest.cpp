@@ -2,9 +2,9 @@
 
 #include "ui_QVXFrameExecutableWizard.h"
 
-#include "mainwindow/QVXHelpDialog.h"
 #include "platform/Modal.h"
 #include "platform/widgets/RadioGroup.h"
+#include "views/QVXHelpDialog.h"
 
 #include <QLayout>
 #include <QRadioButton>

@@ -2,6 +2,8 @@
 
 #include "ui_QVXIntervalCheck.h"
 
+#include "EditorSandboxFixture.h"
+
 #include "core/QVX_DBMS_Scheduler_Util.h"
 #include "platform/Clock.h"
 #include "platform/Modal.h"
@@ -42,17 +44,15 @@ QStringList items(const QListWidget* list)
 
 // The dialog on a sandbox whose clock stands still: SCOTT owns a job with its own interval and next
 // run, a job on a named schedule, a job without interval, and the schedule.
-class IntervalCheck : public ::testing::Test
+class IntervalCheck : public EditorSandboxFixture<>
 {
 protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale::c());
         Clock::setSource([] { return kNow; });
-        sandbox::registerSandboxDriver();
-        server = sandbox::Server::create();
-        server->setTimeZoneOffset(0);
-        server->setClock(kNow);
+        startSandbox(QStringLiteral("icheck"));
+        stopServerClock(kNow);
         server->addUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
         server->grantSystemPrivilege(QStringLiteral("SCOTT"), QStringLiteral("CREATE JOB"));
         server->addSchedule(QStringLiteral("SCOTT"), QStringLiteral("S_NIGHT"),
@@ -89,12 +89,8 @@ protected:
                         {"END_DATE", QDateTime(QDate(2025, 1, 1), QTime(0, 0))},
                         {"REPEAT_INTERVAL", QStringLiteral("FREQ=DAILY;BYHOUR=6;BYMINUTE=0;BYSECOND=0")},
                         {"NEXT_RUN_DATE", QDateTime(QDate(2024, 3, 6), QTime(6, 0))}});
-        server->registerAs(QStringLiteral("icheck"));
-        conn.Params.SetValues(QStringLiteral("Database"), QStringLiteral("sandbox:icheck"));
-        conn.Params.SetValues(QStringLiteral("User_Name"), QStringLiteral("SCOTT"));
-        conn.Params.SetValues(QStringLiteral("Password"), QStringLiteral("tiger"));
-        conn.Open();
-        DBMSScheduler->SetSQLConnection(&conn);
+        connectAsScott();
+        DBMSScheduler->SetSQLConnection(conn);
         DBMSScheduler->SetSchema(QStringLiteral("SCOTT"));
         dlg = std::make_unique<TFormIntervalCheck>();
         dlg->resize(600, 600);
@@ -104,9 +100,7 @@ protected:
     void TearDown() override
     {
         dlg.reset();
-        DBMSScheduler->SetSQLConnection(nullptr);
-        sandbox::Server::unregister(QStringLiteral("icheck"));
-        Clock::setSource({});
+        EditorSandboxFixture::TearDown();
     }
 
     bool open(TEvaluateObjectType type, const QString& what)
@@ -150,8 +144,6 @@ protected:
         return QColor();
     }
 
-    std::shared_ptr<sandbox::Server> server;
-    TSQLConnection conn;
     std::unique_ptr<TFormIntervalCheck> dlg;
     Ui::FormIntervalCheck* ui = nullptr;
 };

@@ -5,10 +5,11 @@
 #include "editors/QVXSchduleFrame.h"
 #include "editors/QVXStartEndFrame.h"
 
+#include "EditorSandboxFixture.h"
+
 #include "core/CoreHost.h"
 #include "core/QVXConnections.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
-#include "mainwindow/QVXSQLScript.h"
 #include "platform/Modal.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSet.h"
@@ -19,6 +20,7 @@
 #include "platform/widgets/SpinEdit.h"
 #include "sandbox/SandboxDriver.h"
 #include "sandbox/Server.h"
+#include "views/QVXSQLScript.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,21 +36,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-ModalAnswer clicking(std::function<void(QDialog*)> action)
-{
-    ModalAnswer a;
-    a.action = std::move(action);
-    a.useDialogResult = true;
-    return a;
-}
-
-ModalAnswer ok()
-{
-    ModalAnswer a;
-    a.result = mrOk;
-    return a;
-}
 
 // The call of a block as one line.
 QString call(const QString& text)
@@ -68,40 +55,20 @@ QStringList calls(const QStringList& texts)
 }
 
 // The job dialog on a sandbox with the demo objects of SCOTT.
-class JobEditor : public ::testing::Test
+class JobEditor : public EditorSandboxFixture<>
 {
 public:
     void SetUp() override
     {
-        sandbox::registerSandboxDriver();
-        sandbox::ServerOptions o;
-        server = sandbox::Server::create(o);
-        server->seedDemo();
-        name = QStringLiteral("jobdialog");
-        server->registerAs(name);
-        ora = std::make_unique<TORAConnection>();
-        ora->DBAliasName = QStringLiteral("sandbox:") + name;
-        ora->DBUserName = QStringLiteral("SCOTT");
-        ora->DBPass = QStringLiteral("tiger");
-        ora->ConnectDB();
-        conn = ora->DBEXPConnection();
-        CoreHost::SetScriptRecorder(&TSQLScript::instance());
+        openDemoSandbox(QStringLiteral("jobdialog"));
         QVXJobForm = new TQVXJobForm();
         form = QVXJobForm;
-        listener = StatementMonitor::addListener([this](const StatementEvent& e) {
-            if (e.text.contains(QLatin1String("sys.dbms_scheduler.")))
-                sent.append(e.ok ? call(e.text) : QStringLiteral("failed: ") + call(e.text));
-        });
+        recordSchedulerCalls(call);
     }
     void TearDown() override
     {
-        StatementMonitor::removeListener(listener);
         delete QVXJobForm;
-        CoreHost::SetScriptRecorder(nullptr);
-        DBMSScheduler->SetSQLConnection(nullptr);
-        ora.reset();
-        sandbox::Server::unregister(name);
-        server.reset();
+        EditorSandboxFixture::TearDown();
     }
 
     void prepareNew()
@@ -130,20 +97,6 @@ public:
         ModalService::pushAnswer(ok());
         form->BShowSQL->click();
         return calls(TSQLScript::instance().SQLLog());
-    }
-    void userPick(QComboBox* box, const QString& text)
-    {
-        const int i = box->findText(text);
-        ASSERT_GE(i, 0) << text.toStdString();
-        box->setCurrentIndex(i);
-        emit box->activated(i);
-    }
-    void exec(const QString& sql)
-    {
-        TSQLQuery q;
-        q.SetSQLConnection(conn);
-        q.SQL = QStringList{sql};
-        q.ExecSQL();
     }
     // What the server keeps of a job, dates with their zone.
     QStringList stored(const QString& job)
@@ -175,13 +128,7 @@ public:
         return r;
     }
 
-    std::shared_ptr<sandbox::Server> server;
-    QString name;
-    std::unique_ptr<TORAConnection> ora;
-    TSQLConnection* conn = nullptr;
     TQVXJobForm* form = nullptr;
-    int listener = -1;
-    QStringList sent;
 };
 
 QString disable(const char* name);

@@ -4,10 +4,11 @@
 #include "editors/QVXSchduleFrame.h"
 #include "editors/QVXStartEndFrame.h"
 
+#include "EditorSandboxFixture.h"
+
 #include "core/CoreHost.h"
 #include "core/QVXConnections.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
-#include "mainwindow/QVXSQLScript.h"
 #include "platform/Modal.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SQLConnection.h"
@@ -16,6 +17,7 @@
 #include "platform/widgets/SpinEdit.h"
 #include "sandbox/SandboxDriver.h"
 #include "sandbox/Server.h"
+#include "views/QVXSQLScript.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -217,66 +219,27 @@ QVector<GeneratedJob> generateJobs()
     return jobs;
 }
 
-ModalAnswer clicking(std::function<void(QDialog*)> action)
-{
-    ModalAnswer a;
-    a.action = std::move(action);
-    a.useDialogResult = true;
-    return a;
-}
-
-ModalAnswer ok()
-{
-    ModalAnswer a;
-    a.result = mrOk;
-    return a;
-}
-
 // The job dialog on the demo schema, with the clock standing still and the session in the zone of the
 // parameter (minutes east of UTC).
-class JobSaveUnchanged : public ::testing::TestWithParam<int>
+class JobSaveUnchanged : public EditorSandboxFixture<::testing::TestWithParam<int>>
 {
 public:
     void SetUp() override
     {
-        sandbox::registerSandboxDriver();
-        server = sandbox::Server::create(sandbox::ServerOptions{});
-        server->setTimeZoneOffset(GetParam());
-        server->setClock(QDateTime(QDate(2026, 6, 15), QTime(12, 34, 56), QTimeZone(GetParam() * 60)));
+        startSandbox(kName);
+        stopServerClock(QDateTime(QDate(2026, 6, 15), QTime(12, 34, 56), QTimeZone(GetParam() * 60)));
         server->seedDemo();
-        server->registerAs(kName);
-        ora = std::make_unique<TORAConnection>();
-        ora->DBAliasName = QStringLiteral("sandbox:") + kName;
-        ora->DBUserName = QStringLiteral("SCOTT");
-        ora->DBPass = QStringLiteral("tiger");
-        ora->ConnectDB();
-        conn = ora->DBEXPConnection();
-        CoreHost::SetScriptRecorder(&TSQLScript::instance());
+        connectAsScott();
         QVXJobForm = new TQVXJobForm();
         form = QVXJobForm;
-        listener = StatementMonitor::addListener([this](const StatementEvent& e) {
-            if (e.text.contains(QLatin1String("sys.dbms_scheduler.")))
-                sent.append(e.ok ? e.text.simplified() : QStringLiteral("failed: ") + e.text.simplified());
-        });
+        recordSchedulerCalls([](const QString& text) { return text.simplified(); });
     }
     void TearDown() override
     {
-        StatementMonitor::removeListener(listener);
         delete QVXJobForm;
-        CoreHost::SetScriptRecorder(nullptr);
-        DBMSScheduler->SetSQLConnection(nullptr);
-        ora.reset();
-        sandbox::Server::unregister(kName);
-        server.reset();
+        EditorSandboxFixture::TearDown();
     }
 
-    void exec(const QString& sql)
-    {
-        TSQLQuery q;
-        q.SetSQLConnection(conn);
-        q.SQL = QStringList{sql};
-        q.ExecSQL();
-    }
     // Each job's row, by name; with the other scheduler objects under their own keys. Given a job: its
     // row and its argument values only.
     QMap<QString, QString> snapshot(const QString& job = QString())
@@ -347,13 +310,6 @@ public:
         }));
         return form->Execute();
     }
-    void userPick(QComboBox* box, const QString& text)
-    {
-        const int i = box->findText(text);
-        ASSERT_GE(i, 0) << text.toStdString();
-        box->setCurrentIndex(i);
-        emit box->activated(i);
-    }
     QString row(const QString& job) { return snapshot(job).value(QStringLiteral("SCOTT.") + job); }
     QLabel* label(const char* name) const { return form->findChild<QLabel*>(QString::fromLatin1(name)); }
     // The session's zone as the dictionary writes it.
@@ -365,12 +321,7 @@ public:
     }
 
     inline static const QString kName = QStringLiteral("saveunchanged");
-    std::shared_ptr<sandbox::Server> server;
-    std::unique_ptr<TORAConnection> ora;
-    TSQLConnection* conn = nullptr;
     TQVXJobForm* form = nullptr;
-    int listener = -1;
-    QStringList sent;
 };
 
 } // namespace

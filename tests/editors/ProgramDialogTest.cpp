@@ -3,10 +3,11 @@
 #include "editors/QVXProgramFrame.h"
 #include "ui_QVXFrameExecutableWizard.h"
 
+#include "EditorSandboxFixture.h"
+
 #include "core/CoreHost.h"
 #include "core/QVXConnections.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
-#include "mainwindow/QVXSQLScript.h"
 #include "platform/Exception.h"
 #include "platform/Modal.h"
 #include "platform/db/ClientDataSet.h"
@@ -17,6 +18,7 @@
 #include "platform/widgets/PageControl.h"
 #include "sandbox/SandboxDriver.h"
 #include "sandbox/Server.h"
+#include "views/QVXSQLScript.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,21 +33,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-ModalAnswer clicking(std::function<void(QDialog*)> action)
-{
-    ModalAnswer a;
-    a.action = std::move(action);
-    a.useDialogResult = true;
-    return a;
-}
-
-ModalAnswer ok()
-{
-    ModalAnswer a;
-    a.result = mrOk;
-    return a;
-}
 
 QString block(const QString& call)
 {
@@ -72,51 +59,31 @@ QStringList calls(const QStringList& texts)
 // The program dialog and its frame on a sandbox with the demo objects: SCOTT owns the programs
 // P_CLEANUP (PL/SQL), P_ARCHIVE (SCOTT.ARCHIVE_ORDERS, two arguments) and P_BACKUP (executable),
 // the procedures ARCHIVE_ORDERS (two arguments), REFRESH_STATS (none) and the package PKG_REPORTS.
-class ProgramEditor : public ::testing::Test
+class ProgramEditor : public EditorSandboxFixture<>
 {
 public:
     void SetUp() override { open(12, false); }
     void open(int version, bool xe)
     {
         close();
-        sandbox::registerSandboxDriver();
         sandbox::ServerOptions o;
         o.version = version;
         o.xe = xe;
-        server = sandbox::Server::create(o);
-        server->seedDemo();
-        name = QStringLiteral("prog%1%2").arg(version).arg(xe ? "xe" : "");
-        server->registerAs(name);
-        ora = std::make_unique<TORAConnection>();
-        ora->DBAliasName = QStringLiteral("sandbox:") + name;
-        ora->DBUserName = QStringLiteral("SCOTT");
-        ora->DBPass = QStringLiteral("tiger");
-        ora->ConnectDB();
+        openDemoSandbox(QStringLiteral("prog%1%2").arg(version).arg(xe ? "xe" : ""), o);
         ora->XE = xe;
-        conn = ora->DBEXPConnection();
-        CoreHost::SetScriptRecorder(&TSQLScript::instance());
         QvxProgramForm = new TQvxProgramForm();
         FrmExecWizard = new TFrmExecWizard();
         form = QvxProgramForm;
         frame = form->Frameprogram1;
-        listener = StatementMonitor::addListener([this](const StatementEvent& e) {
-            if (e.text.contains(QLatin1String("sys.dbms_scheduler.")))
-                sent.append(e.ok ? e.text : QStringLiteral("failed: ") + e.text);
-        });
+        recordSchedulerCalls();
     }
     void close()
     {
         if (!server)
             return;
-        StatementMonitor::removeListener(listener);
         delete QvxProgramForm;
         delete FrmExecWizard;
-        CoreHost::SetScriptRecorder(nullptr);
-        DBMSScheduler->SetSQLConnection(nullptr);
-        ora.reset();
-        sandbox::Server::unregister(name);
-        server.reset();
-        sent.clear();
+        closeSandbox();
     }
     void TearDown() override { close(); }
 
@@ -151,13 +118,6 @@ public:
     }
     // The user picks a tab, a schema entry or a procedure entry.
     void userPage(QWidget* page) { frame->PGProgram->setCurrentWidget(page); }
-    void userPick(QComboBox* box, const QString& text)
-    {
-        const int i = box->findText(text);
-        ASSERT_GE(i, 0) << text.toStdString();
-        box->setCurrentIndex(i);
-        emit box->activated(i);
-    }
     QStringList items(QComboBox* box)
     {
         QStringList r;
@@ -224,14 +184,8 @@ public:
         return r;
     }
 
-    std::shared_ptr<sandbox::Server> server;
-    QString name;
-    std::unique_ptr<TORAConnection> ora;
-    TSQLConnection* conn = nullptr;
     TQvxProgramForm* form = nullptr;
     TFrameprogram* frame = nullptr;
-    int listener = -1;
-    QStringList sent;
 };
 
 const QString kScott = QStringLiteral("'\"SCOTT\".");

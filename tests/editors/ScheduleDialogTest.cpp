@@ -5,10 +5,11 @@
 #include "editors/QVXScheduleDialog.h"
 #include "editors/QVXStartEndFrame.h"
 
+#include "EditorSandboxFixture.h"
+
 #include "core/CoreHost.h"
 #include "core/QVXOraErrorDialog.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
-#include "mainwindow/QVXSQLScript.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/Modal.h"
@@ -22,6 +23,7 @@
 #include "sandbox/SandboxDriver.h"
 #include "sandbox/Server.h"
 #include "ui_QVXIntervalCheck.h"
+#include "views/QVXSQLScript.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,14 +48,6 @@ namespace {
 
 const QDateTime kNow(QDate(2024, 3, 5), QTime(14, 30, 0), QTimeZone::utc());
 
-ModalAnswer clicking(std::function<void(QDialog*)> action)
-{
-    ModalAnswer a;
-    a.action = std::move(action);
-    a.useDialogResult = true;
-    return a;
-}
-
 // The main window as the frame sees it: only its current connection.
 class CurrentConnection : public IMainWindowHost
 {
@@ -66,63 +60,42 @@ public:
     TSQLConnection* connection;
 };
 
-ModalAnswer ok()
-{
-    ModalAnswer a;
-    a.result = mrOk;
-    return a;
-}
-
 // The dialog, the repeat dialog and the frame of both on a sandbox with the demo objects. SCOTT
 // owns S_NIGHTLY (daily at two), S_WORKDAYS, S_ONCE (a one-off) and S_ON_FILE (event-based).
-class ScheduleDialog : public ::testing::Test
+class ScheduleDialog : public EditorSandboxFixture<>
 {
 protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale::c());
         Clock::setSource([] { return kNow; });
-        sandbox::registerSandboxDriver();
-        server = sandbox::Server::create();
-        server->setTimeZoneOffset(0);
-        server->setClock(kNow);
+        startSandbox(QStringLiteral("sched"));
+        stopServerClock(kNow);
         server->seedDemo();
-        server->registerAs(QStringLiteral("sched"));
-        conn.Params.SetValues(QStringLiteral("Database"), QStringLiteral("sandbox:sched"));
-        conn.Params.SetValues(QStringLiteral("User_Name"), QStringLiteral("scott"));
-        conn.Params.SetValues(QStringLiteral("Password"), QStringLiteral("tiger"));
-        conn.Open();
-        CoreHost::SetScriptRecorder(&TSQLScript::instance());
+        connectAsScott();
         QVXScheduleRepeatinDialog = new TQVXScheduleRepeatinDialog();
         QvxScheduleForm = new TQvxScheduleForm();
         form = QvxScheduleForm;
         frame = form->FrameSchedule1;
-        listener = StatementMonitor::addListener([this](const StatementEvent& e) {
-            if (e.text.contains(QLatin1String("sys.dbms_scheduler.")))
-                sent.append(e.ok ? e.text : QStringLiteral("failed: ") + e.text);
-        });
+        recordSchedulerCalls();
     }
     void TearDown() override
     {
-        StatementMonitor::removeListener(listener);
         delete QvxScheduleForm;
         delete QVXScheduleRepeatinDialog;
-        CoreHost::SetScriptRecorder(nullptr);
-        DBMSScheduler->SetSQLConnection(nullptr);
-        sandbox::Server::unregister(QStringLiteral("sched"));
-        Clock::setSource({});
+        EditorSandboxFixture::TearDown();
     }
 
     void prepareNew()
     {
-        form->SetSQLConnection(&conn);
+        form->SetSQLConnection(conn);
         form->SetDialogMode(gdmNew);
         form->SetControls();
     }
     bool prepareEdit(const QString& name)
     {
-        form->SetSQLConnection(&conn);
-        frame->SqlConn = &conn;
+        form->SetSQLConnection(conn);
+        frame->SqlConn = conn;
         form->SetDialogMode(gdmEdit);
         return form->ReadScheduleData(name);
     }
@@ -160,7 +133,7 @@ protected:
     QVariantMap stored(const QString& name)
     {
         TSQLQuery q;
-        q.SetSQLConnection(&conn);
+        q.SetSQLConnection(conn);
         q.SQL = QStringList{QStringLiteral("select * from USER_SCHEDULER_SCHEDULES where SCHEDULE_NAME = :N")};
         q.ParamByName(QStringLiteral("N")).SetAsString(name);
         q.Open();
@@ -179,7 +152,7 @@ protected:
     // The server's next 20 run times of the schedule, from its own start.
     TArrayOfDateTime next20(const QString& name)
     {
-        DBMSScheduler->SetSQLConnection(&conn);
+        DBMSScheduler->SetSQLConnection(conn);
         DBMSScheduler->SetSchema(QStringLiteral("SCOTT"));
         QString object = name;
         TDateTime start = 0;
@@ -191,12 +164,8 @@ protected:
         return stamps;
     }
 
-    std::shared_ptr<sandbox::Server> server;
-    TSQLConnection conn;
     TQvxScheduleForm* form = nullptr;
     TFrameSchedule* frame = nullptr;
-    int listener = -1;
-    QStringList sent;
 };
 
 QString block(const QString& call)
@@ -642,7 +611,7 @@ TEST_F(ScheduleDialog, CheckRepeatIntervalsOpensTheCheckForTheFramesExpressionAn
     frame->SBCheckInterval->click();
     EXPECT_TRUE(ModalService::asked().isEmpty());
 
-    CurrentConnection host(&conn);
+    CurrentConnection host(conn);
     CoreHost::SetMainWindow(&host);
     QString expression;
     QDate date;
@@ -806,7 +775,7 @@ protected:
     QString execRaw(const QString& text)
     {
         TSQLQuery q;
-        q.SetSQLConnection(&conn);
+        q.SetSQLConnection(conn);
         q.ParamCheck = false;
         q.SQL << text;
         try {
@@ -826,7 +795,7 @@ protected:
                                      "'TZH:TZM') %1_TZH")
                           .arg(d);
         TSQLQuery q;
-        q.SetSQLConnection(&conn);
+        q.SetSQLConnection(conn);
         q.SQL << select + QStringLiteral(" from %1 v").arg(view) + where;
         q.Open();
         QMap<QString, QString> rows;
@@ -896,8 +865,8 @@ protected:
     // Opened the way the main window's launcher opens it.
     void open(const QString& name)
     {
-        form->SetSQLConnection(&conn);
-        frame->SqlConn = &conn;
+        form->SetSQLConnection(conn);
+        frame->SqlConn = conn;
         form->SetDialogMode(gdmEdit);
         form->ReadScheduleData(name);
     }

@@ -3,7 +3,7 @@
 #include "editors/QVXJobDialog.h"
 #include "editors/QVXProgramFrame.h"
 #include "editors/QVXRepeatingDialog.h"
-#include "mainwindow/QVXSQLScript.h"
+#include "views/QVXSQLScript.h"
 
 #include "core/CoreHost.h"
 #include "core/QVXConnections.h"

@@ -1,11 +1,11 @@
 #include "DemoSandboxFixture.h"
 
 #include "mainwindow/JobRunChart.h"
-#include "mainwindow/QVXHelpDialog.h"
 #include "mainwindow/QVXPurgeLogDialog.h"
 #include "mainwindow/QVX_JobStatistics.h"
 #include "ui_QVXPurgeLogDialog.h"
 #include "ui_QVX_JobStatistics.h"
+#include "views/QVXHelpDialog.h"
 
 #include "core/QVXConst.h"
 #include "platform/Clock.h"

@@ -5,10 +5,10 @@
 
 #include "core/CoreHost.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
-#include "mainwindow/QVXSQLScript.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/StatementMonitor.h"
 #include "platform/widgets/DBEditGrid.h"
+#include "views/QVXSQLScript.h"
 
 #include <QCheckBox>
 #include <QComboBox>

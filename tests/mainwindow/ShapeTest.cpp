@@ -613,7 +613,9 @@ TEST(ShapeOutlines, BowlsAreHalvesOfTheEllipseWithTheSameBounds)
     const QSize sizes[] = {{41, 31}, {65, 65}, {40, 30}, {64, 47}, {21, 60}};
     for (const auto& b : bowls) {
         for (const QSize& size : sizes) {
-            for (auto [penWidth, gradient] : {std::pair{1, false}, std::pair{3, false}, std::pair{1, true}}) {
+            for (const auto& variant : {std::pair{1, false}, std::pair{3, false}, std::pair{1, true}}) {
+                const int penWidth = variant.first;
+                const bool gradient = variant.second;
                 SCOPED_TRACE(testing::Message() << "kind " << int(b.kind) << " on " << size.width() << "x"
                                                 << size.height() << " pen " << penWidth << " gradient " << gradient);
                 auto draw = [&](TmtShapeType kind) {

@@ -96,6 +96,45 @@ TEST(SpinEdit, LeavingTheEditIsReportedWithTheTextAsTyped)
     EXPECT_EQ(spin.Text(), QStringLiteral("1000")) << "correcting it is the owner's choice";
 }
 
+TEST(SpinEdit, AStrictRangeRefusesWhatTypingOnCannotBringIntoItAndClampsTheRestOnLeaving)
+{
+    const struct
+    {
+        int min, max;
+        const char* typed;
+        const char* shown; // the text once typed
+        int left;          // the value once the edit is left
+    } cases[] = {
+        {1, 5, "9", "", 1},  // the priority of a job: 9 is refused, an empty edit reads the minimum
+        {1, 5, "0", "0", 1}, // below the range: kept while typing on, the minimum once left
+        {1, 5, "4", "4", 4},
+        {1, 5, "45", "4", 4}, // the second digit would leave the range
+        {0, 1000000, "1000001", "100000", 100000},
+        {0, 1000000, "-3", "-", 0},
+        {0, 999, "999", "999", 999},
+        {2000, 3000, "2", "2", 2000}, // a year on its way to four digits
+        {2000, 3000, "2027", "2027", 2027},
+        {2000, 3000, "30001", "3000", 3000},
+        {1, 12, "13", "1", 1},
+    };
+    for (const auto& c : cases) {
+        TSpinEdit spin;
+        spin.SetMinValue(c.min);
+        spin.SetMaxValue(c.max);
+        spin.SetStrictRange(true);
+        auto* edit = spin.findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(spin.Text(), QString::fromLatin1(c.shown)) << c.typed;
+        QSignalSpy exits(&spin, &TSpinEdit::Exit);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&spin, &out);
+        EXPECT_EQ(exits.count(), 1);
+        EXPECT_EQ(spin.Value(), c.left) << c.typed;
+    }
+}
+
 TEST(SpinEdit, IsAsWideAsAQtSpinBoxOfTheSameRange)
 {
     TSpinEdit spin;

@@ -1,5 +1,5 @@
-#include "mainwindow/QVXSQLScript.h"
-#include "mainwindow/QVXSQLViewDialog.h"
+#include "views/QVXSQLScript.h"
+#include "views/QVXSQLViewDialog.h"
 
 #include "core/CoreHost.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/QVXHelpDialog.h"
+#include "views/QVXHelpDialog.h"
 
 #include "core/QVXMisc.h"
 
@@ -34,7 +34,7 @@ QStringList logLines()
 // file is replaced in one step and nothing is ever removed.
 void installHelpFile(const QString& name)
 {
-    const QString source = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../help/") + name;
+    const QString source = QStringLiteral(KALYX_SOURCE_DIR "/help/") + name;
     const QString target = GetHelpDir() + name;
     QFile in(source);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << source.toStdString();

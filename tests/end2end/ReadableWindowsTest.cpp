@@ -1,0 +1,541 @@
+#include "MainWindowFixture.h"
+#include "ReadableControls.h"
+
+#include "mainwindow/QVXDependenciDialog.h"
+#include "mainwindow/QVXPreferences.h"
+#include "mainwindow/QVXPurgeLogDialog.h"
+#include "mainwindow/QVXSplash.h"
+#include "mainwindow/QVX_JobStatistics.h"
+#include "mainwindow/TreeImages.h"
+#include "views/QVXHelpDialog.h"
+#include "views/QVXSQLScript.h"
+#include "views/QVXSQLViewDialog.h"
+
+#include "editors/QVXFrameExecutableWizard.h"
+#include "editors/QVXIntervalCheck.h"
+#include "editors/QVXJobDialog.h"
+#include "editors/QVXJobWizard.h"
+#include "editors/QVXProgramDialog.h"
+#include "editors/QVXProgramFrame.h"
+#include "editors/QVXRepeatingDialog.h"
+#include "editors/QVXRepeatingFrame.h"
+#include "editors/QVXSchduleFrame.h"
+#include "editors/QVXScheduleDialog.h"
+
+#include "core/QVXConnDialog.h"
+#include "core/QVXForm_Tns.h"
+
+#include "TestEnvironment.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/PageControl.h"
+#include "platform/widgets/SpinEdit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// Every window of the program opened as a user opens it, on the demo schema, with the main window at
+// 1280 by 800 and the default font: each page of each window shows the whole text of its controls.
+class ReadableWindows : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        sandbox::ServerOptions o;
+        o.seedDemo = true;
+        demo = sandbox::Server::create(o);
+        // A default longer than a word, as a path or an expression is.
+        demo->storageExec(QStringLiteral("UPDATE SB_PROGRAM_ARGS SET DEFAULT_VALUE = '/u01/archive/orders' WHERE "
+                                         "OWNER = 'SCOTT' AND PROGRAM_NAME = 'P_ARCHIVE' AND ARGUMENT_POSITION = 2"));
+        demo->registerAs(QStringLiteral("geom_demo"));
+        names.append(QStringLiteral("geom_demo"));
+        window->resize(1280, 800);
+        window->show();
+        conn = addConnection(QStringLiteral("Demo"), db(QStringLiteral("geom_demo")), QStringLiteral("SCOTT"));
+        select(conn);
+        connectSelected(QStringLiteral("scott"));
+        ASSERT_TRUE(conn->IsConnected());
+        // The windows the program makes at start-up, in its order.
+        QvxProgramForm = new TQvxProgramForm();
+        QvxScheduleForm = new TQvxScheduleForm();
+        QVXScheduleRepeatinDialog = new TQVXScheduleRepeatinDialog();
+        QVXJobForm = new TQVXJobForm();
+        QVXJobWizardForm = new TQVXJobWizardForm();
+        FormIntervalCheck = new TFormIntervalCheck();
+        FormSQLView = new TFormSQLView();
+        DialogSchedDepend = new TDialogSchedDepend();
+        FormJobStat = new TFormJobStat();
+        FrmPurgeLog = new TFrmPurgeLog();
+        FrmExecWizard = new TFrmExecWizard();
+    }
+    void TearDown() override
+    {
+        delete FrmExecWizard;
+        delete FrmPurgeLog;
+        delete FormJobStat;
+        delete DialogSchedDepend;
+        delete FormSQLView;
+        delete FormIntervalCheck;
+        delete QVXJobWizardForm;
+        delete QVXJobForm;
+        delete QVXScheduleRepeatinDialog;
+        delete QvxScheduleForm;
+        delete QvxProgramForm;
+        delete FormHelp;
+        MainWindowFixture::TearDown();
+    }
+
+    TTreeNode* nodeAt(const QString& path)
+    {
+        TTreeNode* n = window->FindNodeByObject(conn);
+        for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+            n = child(n, part);
+        return n;
+    }
+    void selectNode(const QString& path)
+    {
+        TTreeNode* n = nodeAt(path);
+        ASSERT_TRUE(n) << path.toStdString();
+        window->TVMain()->SetSelected(n);
+        QApplication::processEvents();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    // The window's faults, on every page that its page controls let the user reach: each page whose
+    // tab is shown, and the page on show where the tabs are hidden.
+    void explore(QWidget* w, const QString& state, QSet<QTabWidget*> done = {})
+    {
+        settle();
+        for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisible() || done.contains(tabs) || !tabs->tabBar()->isVisible())
+                continue;
+            done.insert(tabs);
+            auto* pc = qobject_cast<TPageControl*>(tabs);
+            const int was = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (!tabs->isTabVisible(i))
+                    continue;
+                if (pc)
+                    pc->SetActivePage(tabs->widget(i));
+                else
+                    tabs->setCurrentIndex(i);
+                explore(w, state + QStringLiteral(" / ") + tabs->tabText(i), done);
+            }
+            if (pc)
+                pc->SetActivePage(tabs->widget(was));
+            else
+                tabs->setCurrentIndex(was);
+            return;
+        }
+        QStringList faults = readable::faults(w);
+        // Grown to its content, a window still fits the screen the main window fills.
+        if (w->isWindow() && (w->width() > 1280 || w->height() > 800))
+            faults << QStringLiteral("%1 is %2 by %3, larger than the screen")
+                          .arg(w->objectName())
+                          .arg(w->width())
+                          .arg(w->height());
+        for (const QString& f : faults)
+            if (!seen.contains(f)) {
+                seen.insert(f);
+                found << state + QStringLiteral(": ") + f;
+            }
+    }
+
+    // An answer for a dialog opened through the modal seam: it is shown, looked at (after the
+    // preparation given) and closed without saving.
+    ModalAnswer lookAt(const QString& state, std::function<void(QDialog*)> prepare = {})
+    {
+        ModalAnswer a;
+        a.result = mrCancel;
+        a.action = [this, state, prepare](QDialog* d) {
+            d->show();
+            settle();
+            if (prepare)
+                prepare(d);
+            explore(d, state);
+            d->hide();
+        };
+        return a;
+    }
+
+    std::shared_ptr<sandbox::Server> demo;
+    TORAConnection* conn = nullptr;
+    QStringList found;
+    QSet<QString> seen;
+};
+
+} // namespace
+
+TEST_F(ReadableWindows, MainWindowPages)
+{
+    for (const char* path :
+         {"", "Jobs", "Jobs/J_STATS", "Programs", "Programs/P_ARCHIVE", "Schedules", "Schedules/S_WORKDAYS"}) {
+        selectNode(QString::fromLatin1(path));
+        explore(window.get(), QStringLiteral("main window ") + QString::fromLatin1(path));
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ReadableWindows, JobDialogAndWizard)
+{
+    for (const char* job : {"J_STATS", "J_ARCHIVE", "J_BACKUP", "J_ONCE", "J_FAILING", "J_CLEANUP"}) {
+        ModalService::pushAnswer(lookAt(QStringLiteral("Edit Job ") + QString::fromLatin1(job)));
+        window->EditJob(QString::fromLatin1(job));
+    }
+    ModalService::pushAnswer(lookAt(QStringLiteral("Create New Job")));
+    window->NewJob();
+    ModalService::pushAnswer(lookAt(QStringLiteral("job wizard"), [this](QDialog*) {
+        for (int step = 0; step < 2; ++step) {
+            explore(QVXJobWizardForm, QStringLiteral("job wizard step %1").arg(step + 1));
+            QVXJobWizardForm->NextStep();
+        }
+    }));
+    window->NewJobByWizard();
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ReadableWindows, ScheduleRepeatAndIntervalCheck)
+{
+    selectNode(QStringLiteral("Schedules"));
+    for (const char* schedule : {"S_WORKDAYS", "S_ONCE"}) {
+        ModalService::pushAnswer(lookAt(QStringLiteral("Edit Schedule ") + QString::fromLatin1(schedule)));
+        window->EditSchedule(QString::fromLatin1(schedule));
+    }
+    // The repeat dialog, opened from the schedule dialog's own button.
+    ModalService::pushAnswer(lookAt(QStringLiteral("Edit Schedule S_NIGHTLY"), [](QDialog*) {
+        QvxScheduleForm->FrameSchedule1->SBShowRepeatIntervaldialog->click();
+    }));
+    ModalService::pushAnswer(lookAt(QStringLiteral("Repeating Interval")));
+    window->EditSchedule(QStringLiteral("S_NIGHTLY"));
+    // The interval check with a month of six weeks in its grid.
+    ModalService::pushAnswer(lookAt(QStringLiteral("Check Interval"), [](QDialog* d) {
+        d->findChild<QToolButton*>(QStringLiteral("SBeval"))->click();
+        d->findChild<TSpinEdit*>(QStringLiteral("SPYear"))->SetValue(2027);
+        d->findChild<TSpinEdit*>(QStringLiteral("SPMonth"))->SetValue(1);
+    }));
+    window->CheckScheduleIntervals(QStringLiteral("S_WORKDAYS"));
+    ModalService::pushAnswer(lookAt(QStringLiteral("Create New Schedule")));
+    window->NewSchedule();
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ReadableWindows, ProgramDialogAndExecutableWizard)
+{
+    for (const char* program : {"P_ARCHIVE", "P_BACKUP", "P_CLEANUP"}) {
+        ModalService::pushAnswer(lookAt(QStringLiteral("Edit Program ") + QString::fromLatin1(program)));
+        window->EditProgram(QString::fromLatin1(program));
+    }
+    ModalService::pushAnswer(lookAt(QStringLiteral("Create New Program"),
+                                    [](QDialog*) { QvxProgramForm->Frameprogram1->SBBrowse->click(); }));
+    ModalService::pushAnswer(lookAt(QStringLiteral("Executable File Wizard")));
+    window->NewProgram();
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ReadableWindows, SideWindows)
+{
+    selectNode(QStringLiteral("Jobs/J_CLEANUP"));
+    ModalService::pushAnswer(lookAt(QStringLiteral("dependency chart of J_CLEANUP")));
+    window->ShowObjectDependencies();
+    selectNode(QStringLiteral("Jobs/J_LOAD"));
+    ModalService::pushAnswer(lookAt(QStringLiteral("Job Statistics of J_LOAD"), [](QDialog*) {
+        FormJobStat->RunAnalyze();
+        FormJobStat->ReadLog();
+    }));
+    window->ShowJobStatistics(0);
+    ModalService::pushAnswer(
+        lookAt(QStringLiteral("Purge Job Log of J_LOAD"), [](QDialog*) { FrmPurgeLog->TMStartTimer(); }));
+    window->PMIPurgeLogClick();
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ReadableWindows, ConnectionTnsScriptHelpAndAbout)
+{
+    ModalService::pushAnswer(lookAt(QStringLiteral("Connection dialog")));
+    window->AddNewConnection();
+
+    const QString tns = QDir(kalyx::test::homeDir()).filePath(QStringLiteral("tnsnames.ora"));
+    QFile f(tns);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ORCL = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = db)(PORT = 1521)))\n");
+    f.close();
+    TFormTNSNames picker;
+    picker.PrepareForm(tns);
+    picker.show();
+    explore(&picker, QStringLiteral("TNS names"));
+    picker.hide();
+
+    ModalService::pushAnswer(lookAt(QStringLiteral("SQL view")));
+    window->ShowSQLScript();
+
+    ShowHelpRTF(QStringLiteral("About-Local-External-Jobs.rtf"));
+    ASSERT_TRUE(FormHelp);
+    explore(FormHelp, QStringLiteral("Help"));
+    FormHelp->hide();
+
+    window->AboutKalyx1Click();
+    ASSERT_TRUE(FormSplash);
+    explore(FormSplash, QStringLiteral("About"));
+    delete FormSplash;
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace {
+
+// The controls a user reaches with Tab in a shown window: visible, enabled, taking Tab focus; a
+// control that hands its focus on counts as the one it hands it to.
+QList<QWidget*> tabStops(QWidget* window)
+{
+    QList<QWidget*> r;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->window() == window && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+            !w->focusProxy())
+            r << w;
+    return r;
+}
+
+// Of exclusive radio buttons Tab stops at one; the arrows move within them.
+bool reached(QWidget* w, const QSet<QWidget*>& visited)
+{
+    if (visited.contains(w))
+        return true;
+    if (qobject_cast<QRadioButton*>(w))
+        for (QWidget* sibling : w->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (visited.contains(sibling))
+                return true;
+    return false;
+}
+
+} // namespace
+
+// Every dialog opens with the focus on its first field, each time it opens, and Tab goes round
+// every control of the page and back to where it began.
+TEST_F(ReadableWindows, TabReachesEveryControlAndEachOpeningStartsOnTheFirstField)
+{
+    struct Case
+    {
+        const char* dialog;
+        const char* firstField;
+        std::function<void()> open;
+        std::function<void(QDialog*)> prepare;
+    };
+    selectNode(QStringLiteral("Jobs/J_LOAD"));
+    const Case cases[] = {
+        {"Create New Job", "EDJobName", [this] { window->NewJob(); }, {}},
+        {"Edit Job J_ARCHIVE", "EDJobDesc", [this] { window->EditJob(QStringLiteral("J_ARCHIVE")); }, {}},
+        {"Edit Job J_STATS scheduling page", "EDJobDesc", [this] { window->EditJob(QStringLiteral("J_STATS")); },
+         [](QDialog*) { QVXJobForm->PGJob->SetActivePage(QVXJobForm->TBJobScheduling); }},
+        {"job wizard", "EDJobName", [this] { window->NewJobByWizard(); }, {}},
+        {"Create New Schedule", "EDScheduleName", [this] { window->NewSchedule(); }, {}},
+        {"Create New Schedule again", "EDScheduleName", [this] { window->NewSchedule(); }, {}},
+        {"Edit Schedule S_WORKDAYS",
+         "EDScheduleDesc",
+         [this] { window->EditSchedule(QStringLiteral("S_WORKDAYS")); },
+         {}},
+        {"Create New Program", "EDProgramName", [this] { window->NewProgram(); }, {}},
+        {"Edit Program P_BACKUP", "EDProgramDesc", [this] { window->EditProgram(QStringLiteral("P_BACKUP")); }, {}},
+        {"Check Interval", "SPMaxPeriod", [this] { window->CheckJobIntervals(QStringLiteral("J_STATS")); }, {}},
+        {"Purge Job Log", "SPEditDays", [this] { window->PMIPurgeLogClick(); }, {}},
+        {"Connection dialog", "EDConnectionName", [this] { window->AddNewConnection(); }, {}},
+        {"Repeating Interval",
+         "TPDaily",
+         [] {
+             QVXScheduleRepeatinDialog->FrameRepeat1->PresetAsNewInterval();
+             QVXScheduleRepeatinDialog->Execute();
+         },
+         {}},
+        {"Executable File Wizard", "CheckBox1", [] { FrmExecWizard->Execute(); }, {}},
+        {"Job Statistics", "DTStart", [this] { window->ShowJobStatistics(0); }, {}},
+        {"SQL view", "SynMemoSQL", [this] { window->ShowSQLScript(); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        ModalAnswer a;
+        a.result = mrCancel;
+        a.action = [&c](QDialog* d) {
+            d->show();
+            QApplication::setActiveWindow(d);
+            settle();
+            QWidget* start = QApplication::focusWidget();
+            EXPECT_EQ(start ? start->objectName() : QString(), QString::fromLatin1(c.firstField));
+            if (c.prepare) {
+                c.prepare(d);
+                settle();
+                start = QApplication::focusWidget();
+            }
+            ASSERT_TRUE(start);
+            QSet<QWidget*> visited{start};
+            // A date or time picker takes Tab from section to section before it lets go.
+            QWidget* at = start;
+            QWidget* last = start;
+            for (int i = 0; i < 300; ++i) {
+                QTest::keyClick(at, Qt::Key_Tab);
+                at = QApplication::focusWidget();
+                if (!at || (at == start && last != start))
+                    break;
+                visited.insert(at);
+                if (at != start)
+                    last = at;
+            }
+            EXPECT_EQ(at, start) << "Tab does not come back to " << readable::pathOf(start, d).toStdString()
+                                 << ", it stops at " << (at ? readable::pathOf(at, d).toStdString() : "nothing");
+            QStringList missed;
+            for (QWidget* w : tabStops(d))
+                if (!reached(w, visited))
+                    missed << readable::pathOf(w, d);
+            EXPECT_TRUE(missed.isEmpty()) << missed.join(QLatin1Char('\n')).toStdString();
+            // The next opening must not start where this one ended.
+            last->setFocus();
+            d->hide();
+        };
+        ModalService::pushAnswer(a);
+        c.open();
+    }
+}
+
+// The first opening of each window, before it has ever been shown, is centred on the main window
+// as it is at last shown: its size is settled before it is placed.
+TEST_F(ReadableWindows, FirstOpeningIsCentredOnTheMainWindow)
+{
+    selectNode(QStringLiteral("Jobs/J_LOAD"));
+    const struct
+    {
+        const char* dialog;
+        std::function<void()> open;
+    } cases[] = {
+        {"Create New Job", [this] { window->NewJob(); }},
+        {"job wizard", [this] { window->NewJobByWizard(); }},
+        {"Create New Schedule", [this] { window->NewSchedule(); }},
+        {"Create New Program", [this] { window->NewProgram(); }},
+        {"Check Interval", [this] { window->CheckJobIntervals(QStringLiteral("J_STATS")); }},
+        {"Job Statistics", [this] { window->ShowJobStatistics(0); }},
+        {"Purge Job Log", [this] { window->PMIPurgeLogClick(); }},
+    };
+    const QPoint centre = window->frameGeometry().center();
+    for (const auto& c : cases) {
+        ModalAnswer a;
+        a.result = mrCancel;
+        a.action = [&c, centre](QDialog* d) {
+            d->show();
+            settle();
+            const QPoint shown = d->frameGeometry().center();
+            EXPECT_LE((shown - centre).manhattanLength(), 1)
+                << c.dialog << " centred at " << shown.x() << "," << shown.y() << ", the main window at " << centre.x()
+                << "," << centre.y();
+            d->hide();
+        };
+        ModalService::pushAnswer(a);
+        c.open();
+    }
+}
+
+// The job log shows each run's state as the icon the jobs grid uses for it, in its STATUS column.
+TEST_F(ReadableWindows, JobLogShowsStateIconsInItsStatusColumn)
+{
+    selectNode(QStringLiteral("Jobs/J_LOAD"));
+    ModalAnswer a;
+    a.result = mrCancel;
+    a.action = [](QDialog*) {
+        FormJobStat->ReadLog();
+        auto* grid = FormJobStat->findChild<TDBGrid*>(QStringLiteral("DBGridLog"));
+        ASSERT_TRUE(grid);
+        int status = -1;
+        for (int c = 0; c < grid->ColumnCount(); ++c)
+            if (grid->ColumnFieldName(c) == QLatin1String("STATUS"))
+                status = c;
+        ASSERT_GE(status, 0);
+        const QVector<QIcon> images = CreateTreeImages();
+        QSet<QString> states;
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            const QString state = grid->model()->index(r, status).data().toString();
+            const QVariant icon = grid->model()->index(r, status).data(Qt::DecorationRole);
+            for (int c = 0; c < grid->ColumnCount(); ++c)
+                if (c != status)
+                    EXPECT_FALSE(grid->model()->index(r, c).data(Qt::DecorationRole).isValid()) << "column " << c;
+            ASSERT_TRUE(icon.canConvert<QIcon>()) << state.toStdString();
+            EXPECT_EQ(icon.value<QIcon>().pixmap(16, 16).toImage(),
+                      images.value(JobStateImageIndex(StrToJobState(state))).pixmap(16, 16).toImage())
+                << state.toStdString();
+            // The icon and the whole text fit the column.
+            const int iconWidth = grid->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, grid);
+            const int need = iconWidth + 4 + grid->fontMetrics().horizontalAdvance(state) +
+                             2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+            EXPECT_GE(grid->columnWidth(status), need) << state.toStdString();
+            states << state;
+        }
+        // The demo's nightly load both succeeded and failed.
+        EXPECT_TRUE(states.contains(QStringLiteral("SUCCEEDED")) && states.contains(QStringLiteral("FAILED")))
+            << QStringList(states.values()).join(QLatin1Char(',')).toStdString();
+    };
+    ModalService::pushAnswer(a);
+    window->ShowJobStatistics(1);
+}
+
+// Each spin edit of each window keeps to the range its window gives it: a number outside it cannot
+// be typed, or (the repeat pages, which read it as typed) leaves the page incomplete.
+TEST_F(ReadableWindows, EverySpinEditKeepsToItsRange)
+{
+    auto spin = [](QWidget* w, const char* name) { return w->findChild<TSpinEdit*>(QString::fromLatin1(name)); };
+    const struct
+    {
+        QWidget* window;
+        const char* spin;
+        int min, max;
+    } strict[] = {
+        {QVXJobForm, "SPMaxRuns", 0, 1000000},      {QVXJobForm, "SPMaxFailures", 0, 1000000},
+        {QVXJobForm, "SPJobPriority", 1, 5},        {QVXJobWizardForm, "SPJobPriority", 1, 5},
+        {FormIntervalCheck, "SPMaxPeriod", 1, 100}, {FormIntervalCheck, "SPYear", 2000, 3000},
+        {FormIntervalCheck, "SPMonth", 1, 12},      {FrmPurgeLog, "SPEditDays", 0, 999},
+    };
+    for (const auto& c : strict) {
+        TSpinEdit* s = spin(c.window, c.spin);
+        ASSERT_TRUE(s) << c.spin;
+        SCOPED_TRACE(c.window->objectName().toStdString() + "/" + c.spin);
+        EXPECT_EQ(s->MinValue(), c.min);
+        EXPECT_EQ(s->MaxValue(), c.max);
+        auto* edit = s->findChild<QLineEdit*>();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::number(c.max + 1));
+        EXPECT_LE(s->Value(), c.max) << s->Text().toStdString();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::number(c.min - 1));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(s, &out);
+        EXPECT_EQ(s->Value(), c.min) << s->Text().toStdString();
+    }
+    for (TFrameRepeat* frame :
+         {QVXScheduleRepeatinDialog->FrameRepeat1, QVXJobForm->FrameRepeat1, QVXJobWizardForm->FrameRepeat1}) {
+        const struct
+        {
+            QWidget* page;
+            TSpinEdit* spin;
+        } pages[] = {{frame->TBDaily, frame->SEDailyRepeatInterval},
+                     {frame->TBWeekly, frame->SEWeeklyRepeatInterval},
+                     {frame->TBSimplePeriod, frame->SPSimpleInterval}};
+        frame->PresetAsNewInterval();
+        for (const auto& p : pages) {
+            SCOPED_TRACE(p.spin->objectName().toStdString());
+            EXPECT_EQ(p.spin->MinValue(), 1);
+            EXPECT_EQ(p.spin->MaxValue(), 999);
+            frame->PGCPeriod->setCurrentWidget(p.page);
+            EXPECT_TRUE(frame->IsOK());
+            auto* edit = p.spin->findChild<QLineEdit*>();
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("1000"));
+            EXPECT_TRUE(p.spin->Value() <= 999 || !frame->IsOK()) << p.spin->Text().toStdString();
+            p.spin->SetValue(1);
+        }
+    }
+}
