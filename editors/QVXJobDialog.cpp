@@ -4,6 +4,7 @@
 #include "QVXRepeatingFrame.h"
 #include "QVXSchduleFrame.h"
 #include "QVXStartEndFrame.h"
+#include "StoredDate.h"
 
 #include "core/QVXCalendarSyntaxParser.h"
 #include "core/QVXMisc.h"
@@ -55,17 +56,16 @@ enum
     stiRepeating
 };
 
-// A stored date comes back with its fractions and its zone (a region name where it was stored with
-// one), so that a date the user left alone is sent as it was stored and not moved into the session's
-// zone.
-const char* const kTzMask = "DD.MM.YYYY HH24:MI:SS.FF TZR";
-
-const char* const kReadJob = "select j.*, 'LOGGING_'||replace(j.LOGGING_LEVEL, ' ', '_') LOG_LEVEL, "
-                             "to_char(j.START_DATE, 'DD.MM.YYYY HH24:MI:SS.FF TZR') START_DATE_TZ, "
-                             "to_char(j.START_DATE, 'TZD') START_DATE_TZD, "
-                             "to_char(j.END_DATE, 'DD.MM.YYYY HH24:MI:SS.FF TZR') END_DATE_TZ, "
-                             "to_char(j.END_DATE, 'TZD') END_DATE_TZD "
-                             "from USER_SCHEDULER_JOBS j where j.JOB_NAME = :JOB_NAME";
+// A stored date comes back with its fractions and its zone (a region name, with its daylight-saving
+// abbreviation, where it was stored with one), so that a date the user left alone is sent as it was
+// stored and not moved into the session's zone.
+QString readJobSql()
+{
+    return QStringLiteral("select j.*, 'LOGGING_'||replace(j.LOGGING_LEVEL, ' ', '_') LOG_LEVEL, ") +
+           TStoredDate::selectItems(QStringLiteral("j"), QStringLiteral("START_DATE")) + QStringLiteral(", ") +
+           TStoredDate::selectItems(QStringLiteral("j"), QStringLiteral("END_DATE")) +
+           QStringLiteral(" from USER_SCHEDULER_JOBS j where j.JOB_NAME = :JOB_NAME");
+}
 
 const char* const kNamedPrograms = "select '\"'||OWNER||'\".\"'||PROGRAM_NAME||'\"' NAMED_PROGRAM from "
                                    "ALL_SCHEDULER_PROGRAMS order by OWNER, PROGRAM_NAME";
@@ -439,7 +439,7 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
     TOraCalendarParser parser;
     try {
         query.SetSQLConnection(FSQLConnection);
-        query.SQL = QStringList{QString::fromLatin1(kReadJob)};
+        query.SQL = QStringList{readJobSql()};
         query.ParamByName(QStringLiteral("JOB_NAME")).SetAsString(JobName);
         query.Open();
         auto field = [&](const char* name) { return query.FieldByName(QString::fromLatin1(name)); };
@@ -466,6 +466,11 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
                 keptWhat = QStringLiteral("The program %1 is not in the list: it is kept as stored unless you "
                                           "choose another.")
                                .arg(QuotedQualifiedName(text("PROGRAM_OWNER"), Prev_ProgramName));
+            else if (Frameprogram1->ShowsUnlistedProcedure())
+                // The program's arguments cannot be listed: the job's values at them stay as stored.
+                keptWhat = QStringLiteral("The procedure of the program %1 is not in the list: the job's argument "
+                                          "values are kept as stored unless you choose another program.")
+                               .arg(CBProgramName->currentText());
         } else if (jobType == JobsTypeNames[jtPLSQL_BLOCK]) {
             CBJobType->setCurrentIndex(jtiPLSQLBlock);
             ArrangeJobType();
@@ -569,23 +574,8 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
         FRead.storedMaxFailures = value("MAX_FAILURES");
         FRead.storedPriority = value("JOB_PRIORITY");
         CBLogLevel->setCurrentIndex(CBLogLevel->findText(text("LOG_LEVEL"), Qt::MatchExactly | Qt::MatchCaseSensitive));
-        // A date in a region also names its abbreviation: it tells apart the two wall times of the hour
-        // that repeats when daylight saving ends.
-        auto spelling = [&](bool has, const char* tzField, const char* abbreviationField) {
-            if (!has)
-                return QString();
-            QString stored = text(tzField);
-            QString mask = QString::fromLatin1(kTzMask);
-            const QString zone = stored.section(QLatin1Char(' '), -1);
-            const QString abbreviation = text(abbreviationField).trimmed();
-            if (!zone.isEmpty() && zone[0].isLetter() && !abbreviation.isEmpty()) {
-                stored += QLatin1Char(' ') + abbreviation;
-                mask += QLatin1String(" TZD");
-            }
-            return QStringLiteral("TO_TIMESTAMP_TZ('%1', '%2')").arg(EscapeQuotes(stored), mask);
-        };
-        recordAsRead(spelling(hasStart, "START_DATE_TZ", "START_DATE_TZD"),
-                     spelling(hasEnd, "END_DATE_TZ", "END_DATE_TZD"));
+        recordAsRead(TStoredDate::read(query, QStringLiteral("START_DATE")).spelling(),
+                     TStoredDate::read(query, QStringLiteral("END_DATE")).spelling());
     } catch (const EAbort&) {
         // The step that failed has said so in its own box.
         result = false;
@@ -685,6 +675,9 @@ void TQVXJobForm::ReadNamedPrograms(const QString& ProgramName, const QString& O
         } else {
             CBProgramName->setCurrentIndex(-1);
         }
+    } catch (const EAbort&) {
+        // The chosen program could not be read, and that was reported.
+        throw;
     } catch (const std::exception& e) {
         LogException(QStringLiteral("TQVXJobForm.ReadNamedPrograms"), &e,
                      QStringLiteral("Nepodarilo se nacist seznam pojmenovanych programu"));
@@ -721,8 +714,13 @@ void TQVXJobForm::ReadNamedProgram(const QString& ProgramItem)
         Frameprogram1->ProgramName = name;
         Frameprogram1->ProgramOwner = owner;
         Frameprogram1->SetProgramtype(found ? StrToJobType(type) : jtPLSQL_BLOCK, action);
+    } catch (const EAbort&) {
+        // The frame has said what it could not read.
+        throw;
     } catch (const std::exception& e) {
         ShowOraError(QStringLiteral("Can not read named scheduler program: ") + name, e);
+        // A job being read is not left to be saved from what the frame still holds.
+        throw EAbort();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/QVXMisc.h"
 #include "core/QVXOraErrorDialog.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
+#include "platform/Exception.h"
 #include "platform/Guard.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSet.h"
@@ -14,6 +15,7 @@
 #include "views/QVXSQLScript.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -40,6 +42,18 @@ TQvxProgramForm::TQvxProgramForm(QWidget* parent) : TEditorDialog(parent), m_ui(
     m_ui->layoutFrameHolder->addWidget(Frameprogram1);
     // Reached by Tab below the program's properties, not after the buttons.
     PlaceInTabOrder(CHBEnabled, Frameprogram1);
+    // Lines that say what of an edited program is kept as stored, and what keeps OK disabled.
+    auto note = [](QWidget* parent, const char* name) {
+        auto* label = new QLabel(parent);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setWordWrap(true);
+        label->setVisible(false);
+        return label;
+    };
+    LBKeptAction = note(m_ui->FrameHolder, "LBKeptAction");
+    m_ui->layoutFrameHolder->addWidget(LBKeptAction);
+    LBSaveBlocked = note(this, "LBSaveBlocked");
+    m_ui->layoutButtons->insertWidget(1, LBSaveBlocked, 1);
     m_ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(32, 32));
     BShowSQL->setFocusPolicy(Qt::NoFocus);
     SetDialogButtons(BOk, BitBtn2);
@@ -70,6 +84,7 @@ void TQvxProgramForm::SetDialogMode(TGeneralDialogEditMode mode)
 {
     FDialogMode = mode;
     FLoadFailed = false;
+    FKeepAction = false;
     FLoaded = TLoadedProgram();
     Frameprogram1->SetDialogMode(mode);
     if (mode == gdmNew) {
@@ -138,7 +153,18 @@ bool TQvxProgramForm::ReadNamedProgramData(const QString& ProgramName)
         loaded.action = Frameprogram1->GetProgramAction();
         loaded.comments = EDProgramDesc->text();
         FLoaded = loaded;
+        FKeepAction = found && type == jtSTORED_PROCEDURE && Frameprogram1->ShowsUnlistedProcedure();
+        LBKeptAction->setText(FKeepAction ? QStringLiteral("The procedure %1 is not in the list: it is kept as stored, "
+                                                           "with its argument definitions, unless you choose another.")
+                                                .arg(action)
+                                          : QString());
+        FrameControlsChanged(Frameprogram1, Frameprogram1->IsOK());
         return true;
+    } catch (const EAbort&) {
+        // The frame has said what it could not read: one failure, one box.
+        FLoadFailed = true;
+        FrameControlsChanged(Frameprogram1, Frameprogram1->IsOK());
+        return false;
     } catch (const std::exception& e) {
         FLoadFailed = true;
         FrameControlsChanged(Frameprogram1, Frameprogram1->IsOK());
@@ -167,8 +193,39 @@ void TQvxProgramForm::EDProgramNameChange()
 
 void TQvxProgramForm::FrameControlsChanged(QObject*, bool IsOK)
 {
-    BOk->setEnabled(!FLoadFailed && IsOK && IsValidObjectName(EDProgramName->text(), true));
+    const bool kept = actionKept();
+    BOk->setEnabled(!FLoadFailed && (IsOK || kept) && IsValidObjectName(EDProgramName->text(), true));
     BShowSQL->setEnabled(BOk->isEnabled());
+    LBKeptAction->setVisible(kept);
+    const QString reason = saveBlockedReason();
+    LBSaveBlocked->setText(reason);
+    LBSaveBlocked->setVisible(!reason.isEmpty());
+}
+
+bool TQvxProgramForm::actionKept() const
+{
+    return FKeepAction && FDialogMode == gdmEdit &&
+           Frameprogram1->PGProgram->currentWidget() == Frameprogram1->TBStoredProc &&
+           Frameprogram1->GetProgramAction() == FLoaded.action;
+}
+
+QString TQvxProgramForm::saveBlockedReason() const
+{
+    if (BOk->isEnabled())
+        return QString();
+    if (FLoadFailed)
+        return QStringLiteral("The program could not be read.");
+    if (!IsValidObjectName(EDProgramName->text(), true))
+        return QStringLiteral("Type a program name of 1 to 30 characters without leading or trailing blanks.");
+    QWidget* page = Frameprogram1->PGProgram->currentWidget();
+    if (page == Frameprogram1->TBPLSQLBlock)
+        return QStringLiteral("Type the PL/SQL block.");
+    if (page == Frameprogram1->TBStoredProc) {
+        if (Frameprogram1->ShowsUnlistedProcedure())
+            return QStringLiteral("Choose a procedure.");
+        return QStringLiteral("The procedure's arguments could not be read: choose the procedure again.");
+    }
+    return QStringLiteral("Type the file to run.");
 }
 
 void TQvxProgramForm::OkClick()

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -88,6 +89,11 @@ private:
     // The edit sequence's argument part: only changed positions are defined, in place, and only
     // positions no longer wanted are dropped, after the definitions.
     bool saveArguments(const QString& program);
+    // The procedure the program runs is not in the frame's list: its action and argument
+    // definitions stay as stored while the user chooses no other.
+    bool actionKept() const;
+    // What keeps OK disabled, in words; empty when nothing does.
+    QString saveBlockedReason() const;
 
     std::unique_ptr<Ui::TQvxProgramForm> m_ui;
     TGeneralDialogEditMode FDialogMode = gdmNew;
@@ -96,6 +102,9 @@ private:
     // A load that failed leaves the previous program's values: nothing is saved until the dialog
     // is prepared again.
     bool FLoadFailed = false;
+    bool FKeepAction = false;
+    QLabel* LBKeptAction = nullptr;
+    QLabel* LBSaveBlocked = nullptr;
 };
 
 extern TQvxProgramForm* QvxProgramForm;

@@ -448,12 +448,10 @@ void TFrameprogram::SetProgramtype(TJobsType Programtype, const QString& Program
         const int items = GetDelimitedItem(ProgramAction, 1, item1, QLatin1Char('.'));
         GetDelimitedItem(ProgramAction, 2, item2, QLatin1Char('.'));
         GetDelimitedItem(ProgramAction, 3, item3, QLatin1Char('.'));
-        QString stored; // the entry the stored action names
         if (items == 1) {
             selectText(CBSchema, GetConnectionUserName(FSQLConnection));
             ReadProcedureList();
             selectText(CBProcedure, ProgramAction);
-            stored = ProgramAction;
         } else if (items == 2) {
             selectText(CBSchema, item1);
             ReadProcedureList();
@@ -462,21 +460,12 @@ void TFrameprogram::SetProgramtype(TJobsType Programtype, const QString& Program
                 selectText(CBProcedure, ProgramAction);
             else
                 selectText(CBProcedure, item2);
-            stored = CBSchema->currentText().compare(item1, Qt::CaseInsensitive) == 0 ? item2 : ProgramAction;
         } else if (items == 3) {
             selectText(CBSchema, item1);
             ReadProcedureList();
             selectText(CBProcedure, item2 + QLatin1Char('.') + item3);
-            stored = item2 + QLatin1Char('.') + item3;
         } else {
             ReadProcedureList();
-        }
-        // A procedure the schema does not hold (not yet created, or dropped) stays the program's action: it
-        // is listed as stored, and its argument definitions are kept as they are. The job dialog keeps such an
-        // action as a part of its own.
-        if (CBProcedure->currentIndex() < 0 && FDialogMode == gdmEdit && hostIsProgramDialog() && !stored.isEmpty()) {
-            CBProcedure->addItem(stored);
-            CBProcedure->setCurrentIndex(CBProcedure->count() - 1);
         }
         if (CBProcedure->currentIndex() < 0)
             CBProcedure->setCurrentText(QString());
@@ -517,6 +506,11 @@ QString TFrameprogram::GetProgramAction() const
     }
 }
 
+bool TFrameprogram::ShowsUnlistedProcedure() const
+{
+    return PGProgram->currentWidget() == TBStoredProc && CBProcedure->currentIndex() < 0;
+}
+
 void TFrameprogram::ReadAllSchemaNames()
 {
     withFinally(
@@ -534,7 +528,8 @@ void TFrameprogram::ReadAllSchemaNames()
                 selectText(CBSchema, GetConnectionUserName(FSQLConnection));
             } catch (const std::exception& e) {
                 ShowOraError(QStringLiteral("Can not read schemma list "), e);
-                throw;
+                // Reported: the caller stops without a second box.
+                throw EAbort();
             }
         },
         [this] { Setcontrols(); });
@@ -572,7 +567,8 @@ void TFrameprogram::ReadProcedureList()
                 CBProcedure->setCurrentIndex(-1);
             } catch (const std::exception& e) {
                 ShowOraError(QStringLiteral("Can not read procedure list!"), e);
-                throw;
+                // Reported: the caller stops without a second box.
+                throw EAbort();
             }
         },
         [this] { Setcontrols(); });
@@ -613,7 +609,8 @@ void TFrameprogram::ReadStoredProcArguments()
             } catch (const std::exception& e) {
                 DBProgArguments->setEnabled(true);
                 ShowOraError(QStringLiteral("Can not read argument list!"), e);
-                throw;
+                // Reported: the caller stops without a second box.
+                throw EAbort();
             }
         },
         [this] { Setcontrols(); });

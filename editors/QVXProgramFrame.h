@@ -65,6 +65,9 @@ public:
     void SetControlsOnTabPageStoredProc(bool ArangeAsNamedProcedure);
     void ReadAllSchemaNames();
     QString GetProgramAction() const;
+    // The stored-procedure page shows an action whose procedure its list does not hold (a procedure
+    // of no listed schema, one the user cannot see, or one that is gone).
+    bool ShowsUnlistedProcedure() const;
     // DeclaredCount: the job's NUMBER_OF_ARGUMENTS; an executable list shows a row for every
     // position up to it, so a position without a value keeps its place.
     void FillArgValuesByJob(const QString& JobName, int DeclaredCount = 0);

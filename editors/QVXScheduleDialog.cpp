@@ -33,39 +33,13 @@ using namespace kalyx;
 TQvxScheduleForm* QvxScheduleForm = nullptr;
 
 namespace {
-// A stored date with its fractions and its zone: an offset, or the region it was given in, so that
-// it can go back to the server as the same moment in the same zone.
-const char* const kDateMask = "DD.MM.YYYY HH24:MI:SS.FF TZR";
-
-const char* const kReadSchedule =
-    "select s.*, to_char(s.START_DATE, 'DD.MM.YYYY HH24:MI:SS.FF TZR') START_DATE_TZ, "
-    "to_char(s.START_DATE, 'TZD') START_DATE_TZD, "
-    "to_char(s.END_DATE, 'DD.MM.YYYY HH24:MI:SS.FF TZR') END_DATE_TZ, to_char(s.END_DATE, 'TZD') END_DATE_TZD "
-    "from USER_SCHEDULER_SCHEDULES s where s.SCHEDULE_NAME = :SCHEDULE_NAME "
-    "and s.SCHEDULE_TYPE in ('CALENDAR', 'ONCE', 'EVENT')";
-
-// The wall time of a stored date in its own zone, read from its kDateMask text.
-bool wallTime(const QString& text, TDateTime* out)
+QString readScheduleSql()
 {
-    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.size() < 2)
-        return false;
-    const QDate date = QDate::fromString(parts[0], QStringLiteral("dd.MM.yyyy"));
-    const QStringList clock = parts[1].split(QLatin1Char('.'));
-    QTime time = QTime::fromString(clock[0], QStringLiteral("HH:mm:ss"));
-    if (!date.isValid() || !time.isValid())
-        return false;
-    if (clock.size() > 1)
-        time = time.addMSecs((clock[1] + QStringLiteral("000")).left(3).toInt());
-    *out = toDateTime(date, time);
-    return true;
-}
-
-// A region zone is named by letters; its abbreviation tells the two wall times of the hour that
-// repeats when daylight saving ends apart. An offset has none.
-bool isRegionZone(const QString& zone)
-{
-    return !zone.isEmpty() && zone[0].isLetter();
+    return QStringLiteral("select s.*, ") +
+           TStoredDate::selectItems(QStringLiteral("s"), QStringLiteral("START_DATE")) + QStringLiteral(", ") +
+           TStoredDate::selectItems(QStringLiteral("s"), QStringLiteral("END_DATE")) +
+           QStringLiteral(" from USER_SCHEDULER_SCHEDULES s where s.SCHEDULE_NAME = :SCHEDULE_NAME "
+                          "and s.SCHEDULE_TYPE in ('CALENDAR', 'ONCE', 'EVENT')");
 }
 
 // The nearest date the pickers can show (years 100 to 9999); a stored date beyond them is shown there and,
@@ -164,7 +138,7 @@ bool TQvxScheduleForm::ReadScheduleData(const QString& ScheduleName)
     FLoaded = LoadedSchedule();
     try {
         query.SetSQLConnection(FSQLConnection);
-        query.SQL = QStringList{QString::fromLatin1(kReadSchedule)};
+        query.SQL = QStringList{readScheduleSql()};
         query.ParamByName(QStringLiteral("SCHEDULE_NAME")).SetAsString(ScheduleName);
         query.Open();
         // No row: every field reads as empty.
@@ -176,24 +150,22 @@ bool TQvxScheduleForm::ReadScheduleData(const QString& ScheduleName)
             return !found || query.FieldByName(QString::fromLatin1(field)).IsNull();
         };
         // Only a null date is no date: the days before 1899-12-30 count below zero.
-        auto date = [&](const char* field, const char* zoned, const char* abbreviation) {
+        auto date = [&](const char* field) {
             LoadedDate d;
-            d.isNull = isNull(field);
-            if (d.isNull)
+            if (!found)
                 return d;
-            d.text = text(zoned);
-            if (isRegionZone(d.text.section(QLatin1Char(' '), -1)))
-                d.abbreviation = text(abbreviation).trimmed();
-            if (!wallTime(d.text, &d.shown))
-                d.shown = query.FieldByName(QString::fromLatin1(field)).AsDateTime();
+            const QString column = QString::fromLatin1(field);
+            d.stored = TStoredDate::read(query, column);
+            if (!d.stored.isNull && !d.stored.wallTime(&d.shown))
+                d.shown = query.FieldByName(column).AsDateTime();
             return d;
         };
         FLoaded.event = text("SCHEDULE_TYPE") == QLatin1String("EVENT");
         FLoaded.comments = text("COMMENTS");
         FLoaded.repeatNull = isNull("REPEAT_INTERVAL");
         FLoaded.repeat = text("REPEAT_INTERVAL");
-        FLoaded.start = date("START_DATE", "START_DATE_TZ", "START_DATE_TZD");
-        FLoaded.end = date("END_DATE", "END_DATE_TZ", "END_DATE_TZD");
+        FLoaded.start = date("START_DATE");
+        FLoaded.end = date("END_DATE");
 
         EDScheduleName->setText(text("SCHEDULE_NAME"));
         EDScheduleDesc->setText(FLoaded.comments);
@@ -201,14 +173,14 @@ bool TQvxScheduleForm::ReadScheduleData(const QString& ScheduleName)
         FrameSchedule1->RGRepeating->SetItemIndex(repeat.isEmpty() ? 0 : 1);
         FrameSchedule1->MRepeatCalendarExpression->setPlainText(repeat);
         TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
-        if (!FLoaded.start.isNull) {
+        if (!FLoaded.start.stored.isNull) {
             dates->SetStartDate(shownDate(FLoaded.start.shown));
             dates->CHBStart()->setChecked(true);
         } else {
             dates->SetStartDate(Clock::nowDateTime());
             dates->CHBStart()->setChecked(false);
         }
-        if (!FLoaded.end.isNull) {
+        if (!FLoaded.end.stored.isNull) {
             dates->SetEnddate(shownDate(FLoaded.end.shown));
             dates->CHBStop()->setChecked(true);
         } else {
@@ -267,23 +239,16 @@ bool TQvxScheduleForm::dateUntouched(const LoadedDate& loaded, bool checked, TDa
 
 QString TQvxScheduleForm::dateToSend(const LoadedDate& loaded, TDateTime value) const
 {
-    QString mask = QString::fromLatin1(kDateMask);
-    if (loaded.isNull || loaded.text.isEmpty())
+    if (loaded.stored.isNull || loaded.stored.text.isEmpty())
         return OraDateLiteral(1, value);
-    QString text = loaded.text;
-    if (!loaded.abbreviation.isEmpty()) {
-        text += QLatin1Char(' ') + loaded.abbreviation;
-        mask += QLatin1String(" TZD");
-    }
-    if (value != loaded.shown) {
-        // Changed: the new wall time in the zone the date was stored in, to the second shown.
-        const DateTimeParts p = decodeDateTime(value);
-        text = QString::asprintf("%2.2d.%2.2d.%4.4d %2.2d:%2.2d:%2.2d ", p.day, p.month, p.year, p.hour, p.minute,
-                                 p.second) +
-               loaded.text.section(QLatin1Char(' '), -1);
-        mask = QStringLiteral("DD.MM.YYYY HH24:MI:SS TZR");
-    }
-    return QStringLiteral("TO_TIMESTAMP_TZ('%1', '%2')").arg(text, mask);
+    if (value == loaded.shown)
+        return loaded.stored.spelling();
+    // Changed: the new wall time in the zone the date was stored in, to the second shown.
+    const DateTimeParts p = decodeDateTime(value);
+    const QString text =
+        QString::asprintf("%2.2d.%2.2d.%4.4d %2.2d:%2.2d:%2.2d ", p.day, p.month, p.year, p.hour, p.minute, p.second) +
+        loaded.stored.zone();
+    return QStringLiteral("TO_TIMESTAMP_TZ('%1', 'DD.MM.YYYY HH24:MI:SS TZR')").arg(text);
 }
 
 void TQvxScheduleForm::SetControls()
@@ -434,7 +399,7 @@ void TQvxScheduleForm::AlterSchedule()
     // errors ignored.
     auto sendDate = [&](const char* attribute, const LoadedDate& loaded, bool checked, TDateTime value) {
         if (dateUntouched(loaded, checked, value)) {
-            if (loaded.isNull)
+            if (loaded.stored.isNull)
                 return setNull(attribute, true);
             return set(attribute, dateToSend(loaded, loaded.shown), false);
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoredDate.h"
+
 #include "core/EditorDialog.h"
 #include "core/QVXConst.h"
 #include "platform/DateTime.h"
@@ -67,9 +69,7 @@ private:
     // showed of it, so that a date the user left alone goes back as stored.
     struct LoadedDate
     {
-        bool isNull = true;
-        QString text;         // kDateMask: fractions and zone as stored
-        QString abbreviation; // the daylight-saving abbreviation of a region zone, else empty
+        TStoredDate stored;
         bool shownChecked = false;
         TDateTime shown = 0;
     };

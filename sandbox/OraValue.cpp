@@ -966,7 +966,7 @@ OraTime oraToDate(const QString& text, const QString& mask, TimeKind kind, int s
     auto zoneFollows = [&](int ti) {
         for (int k = ti; k < tokens.size(); ++k)
             if (tokens[k].kind != MaskToken::Literal)
-                // An abbreviation may be an offset's digits ("-03"): its sign is no punctuation either.
+                // An abbreviation may be an offset spelling too ("+11", "+0545").
                 return tokens[k].text == QLatin1String("TZH") || tokens[k].text == QLatin1String("TZR") ||
                        tokens[k].text == QLatin1String("TZD");
         return false;

@@ -72,10 +72,20 @@ const char* const kWhat[] = {
     "job_type => 'STORED_PROCEDURE', job_action => 'SCOTT.NOT_IN_THE_LIST'",
     "job_type => 'EXECUTABLE', job_action => '/usr/bin/true'",
     "job_type => 'STORED_PROCEDURE', job_action => 'HR.PKG_HR.SYNC_EMPLOYEES'",
+    "job_type => 'STORED_PROCEDURE', job_action => '\"SCOTT\".\"ARCHIVE_ORDERS\"'",
     "program_name => 'P_CLEANUP'",
+    "program_name => 'P_ON_STATS'",
     "program_name => '\"SCOTT\".\"P_BACKUP\"'",
     "job_type => 'CHAIN', job_action => 'MY_CHAIN'",
 };
+
+// A program on a procedure the job dialog cannot list.
+const char* const kProgramOnStats =
+    "begin sys.dbms_scheduler.create_program(program_name => 'P_ON_STATS', program_type => 'STORED_PROCEDURE', "
+    "program_action => 'DBMS_STATS.GATHER_SCHEMA_STATS', number_of_arguments => 1, enabled => FALSE); "
+    "sys.dbms_scheduler.define_program_argument(program_name => 'P_ON_STATS', argument_position => 1, "
+    "argument_name => 'OWNNAME', argument_type => 'VARCHAR2', default_value => 'SCOTT'); "
+    "sys.dbms_scheduler.enable('P_ON_STATS'); end;";
 
 // Fixed offsets and regions with their daylight-saving changes (a half-hour one on Lord Howe).
 const char* const kZones[] = {"-09:30", "+05:45",           "-05:00", "Europe/Prague",  "+14:00",
@@ -320,6 +330,7 @@ public:
 // every other scheduler object, is what it was; "SQL.." showed what OK sent.
 TEST_P(JobSaveUnchanged, EveryJobComesBackAsItWas)
 {
+    exec(QString::fromLatin1(kProgramOnStats));
     for (const GeneratedJob& g : generateJobs()) {
         for (const QString& block : g.blocks)
             ASSERT_NO_THROW(exec(block)) << block.toStdString();
@@ -349,6 +360,17 @@ TEST_P(JobSaveUnchanged, EveryJobComesBackAsItWas)
                     {"JOB_ACTION", QStringLiteral("begin null; end;")},
                     {"SCHEDULE_TYPE", QStringLiteral("CALENDAR")},
                     {"REPEAT_INTERVAL", QStringLiteral("FREQ=DAILY")}});
+    // Region dates on the daylight pass of the hour that repeats when summer time ends: the same wall
+    // time an hour later is the standard-time pass.
+    exec(QStringLiteral(
+        "begin sys.dbms_scheduler.create_job(job_name => 'J_PRAGUE_REPEATED_HOUR', job_type => 'PLSQL_BLOCK', "
+        "job_action => 'begin null; end;', start_date => TO_TIMESTAMP_TZ('27.10.2024 02:30:00.25 Europe/Prague "
+        "CEST', 'DD.MM.YYYY HH24:MI:SS.FF TZR TZD'), repeat_interval => 'FREQ=DAILY', end_date => "
+        "TO_TIMESTAMP_TZ('26.10.2025 02:15:00 Europe/Prague CEST', 'DD.MM.YYYY HH24:MI:SS TZR TZD')); end;"));
+    exec(QStringLiteral("begin sys.dbms_scheduler.create_job(job_name => 'J_PRAGUE_ONCE_REPEATED_HOUR', job_type => "
+                        "'PLSQL_BLOCK', job_action => 'begin null; end;', start_date => "
+                        "TO_TIMESTAMP_TZ('27.10.2024 02:30:00 Europe/Prague CEST', 'DD.MM.YYYY HH24:MI:SS TZR TZD')); "
+                        "end;"));
     // A quoted name the dialog would not take for a new job: an existing one keeps its name.
     server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J trailing "),
                    {{"JOB_TYPE", QStringLiteral("PLSQL_BLOCK")}, {"JOB_ACTION", QStringLiteral("begin null; end;")}});
@@ -548,6 +570,10 @@ TEST_P(JobSaveUnchanged, AKeptPartIsSentWhenReplacedAndNeverEditedUnsent)
                         "job_action => 'DBMS_STATS.GATHER_SCHEMA_STATS', repeat_interval => 'FREQ=DAILY'); end;"));
     exec(QStringLiteral("begin sys.dbms_scheduler.create_job(job_name => 'J_K_FILE', job_type => 'PLSQL_BLOCK', "
                         "job_action => 'begin null; end;', schedule_name => 'S_ON_FILE'); end;"));
+    exec(QString::fromLatin1(kProgramOnStats));
+    exec(QStringLiteral("begin sys.dbms_scheduler.create_job(job_name => 'J_K_PROGRAM', program_name => 'P_ON_STATS', "
+                        "repeat_interval => 'FREQ=DAILY'); sys.dbms_scheduler.set_job_argument_value('J_K_PROGRAM', 1, "
+                        "'HR'); end;"));
     const struct
     {
         const char* job;
@@ -583,6 +609,12 @@ TEST_P(JobSaveUnchanged, AKeptPartIsSentWhenReplacedAndNeverEditedUnsent)
              t->userPick(t->form->Frameprogram1->CBProcedure, QStringLiteral("REFRESH_STATS"));
          },
          "JOB_ACTION=\"SCOTT\".REFRESH_STATS"},
+        {"J_K_PROGRAM",
+         "LBKeptWhatToRun",
+         "program_name",
+         {},
+         [](JobSaveUnchanged* t) { t->userPick(t->form->CBProgramName, QStringLiteral("\"SCOTT\".\"P_CLEANUP\"")); },
+         "PROGRAM_NAME=P_CLEANUP"},
         {"J_K_FILE",
          "LBKeptWhenToRun",
          "schedule_name",

@@ -507,20 +507,38 @@ TEST_F(ProgramEditor, InvalidNamesAndFailedLoadsKeepSavingOff)
     EXPECT_FALSE(form->BOk->isEnabled());
 
     // A failed read leaves the previous program's values: saving stays off until the next opening.
-    ASSERT_TRUE(prepareEdit(QStringLiteral("P_CLEANUP")));
-    server->failNext(QRegularExpression(QStringLiteral("USER_SCHEDULER_PROGRAMS")),
-                     QStringLiteral("ORA-03113: end-of-file on communication channel"));
-    ModalService::pushAnswer(ok());
-    EXPECT_FALSE(prepareEdit(QStringLiteral("P_BACKUP")));
-    ASSERT_EQ(ModalService::asked().size(), 1);
-    EXPECT_TRUE(ModalService::asked()[0].text.startsWith(
-        QStringLiteral("Can not read an Existing scheduler Program P_BACKUP")));
-    EXPECT_FALSE(form->BOk->isEnabled());
-    EXPECT_FALSE(form->BShowSQL->isEnabled());
-    frame->EDSQLBlock->setPlainText(QStringLiteral("begin x; end;"));
-    EXPECT_FALSE(form->BOk->isEnabled());
-    EXPECT_TRUE(prepareEdit(QStringLiteral("P_BACKUP")));
-    EXPECT_TRUE(form->BOk->isEnabled());
+    // One failure shows one box, the one of the read that failed.
+    const struct
+    {
+        const char* read;
+        const char* program;
+        const char* box;
+    } failures[] = {
+        {"USER_SCHEDULER_PROGRAMS", "P_BACKUP", "Can not read an Existing scheduler Program P_BACKUP"},
+        {"all_users", "P_ARCHIVE", "Can not read schemma list "},
+        {"all_procedures", "P_ARCHIVE", "Can not read procedure list!"},
+        {"all_arguments a,", "P_ARCHIVE", "Can not read argument list!"},
+    };
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.read);
+        const QString program = QString::fromLatin1(c.program);
+        ASSERT_TRUE(prepareEdit(QStringLiteral("P_CLEANUP")));
+        server->failNext(QRegularExpression(QRegularExpression::escape(QString::fromLatin1(c.read))),
+                         QStringLiteral("ORA-03113: end-of-file on communication channel"));
+        ModalService::clearAsked();
+        ModalService::pushAnswer(ok());
+        EXPECT_FALSE(prepareEdit(program));
+        ASSERT_EQ(ModalService::asked().size(), 1);
+        EXPECT_TRUE(ModalService::asked()[0].text.startsWith(QString::fromLatin1(c.box)))
+            << ModalService::asked()[0].text.toStdString();
+        EXPECT_FALSE(form->BOk->isEnabled());
+        EXPECT_FALSE(form->BShowSQL->isEnabled());
+        frame->EDSQLBlock->setPlainText(QStringLiteral("begin x; end;"));
+        form->EDProgramDesc->setText(QStringLiteral("typed"));
+        EXPECT_FALSE(form->BOk->isEnabled());
+        EXPECT_TRUE(prepareEdit(program));
+        EXPECT_TRUE(form->BOk->isEnabled());
+    }
 }
 
 TEST_F(ProgramEditor, AFailedCallKeepsTheDialogOpenAndNoSuccessFollows)

@@ -505,20 +505,40 @@ TEST_F(JobArgumentValues, ADeletedRowGoesWithItsValue)
         << calls[1].toStdString();
 }
 
-// A failed read of the job's values is one failure and shows one box.
+// A failed read while a job is opened is one failure: it shows one box, the one of the read that
+// failed, and OK stays disabled.
 TEST_F(JobArgumentValues, AFailedReadShowsOneBox)
 {
-    ModalService::clearAsked();
-    ModalService::pushAnswer(ModalAnswer{});
-    demo->failNext(QRegularExpression(QStringLiteral("USER_SCHEDULER_JOB_ARGS")),
-                   QStringLiteral("ORA-01031: insufficient privileges"));
-    QVXJobForm->SetSQLConnection(conn->DBEXPConnection());
-    QVXJobForm->SetDialogMode(gdmEdit);
-    EXPECT_FALSE(QVXJobForm->ReadJobData(QStringLiteral("J_ARCHIVE")));
-    ASSERT_EQ(ModalService::asked().size(), 1);
-    EXPECT_TRUE(ModalService::asked().first().text.startsWith(QStringLiteral("Can not read job arguments!")))
-        << ModalService::asked().first().text.toStdString();
-    EXPECT_FALSE(QVXJobForm->BOk->isEnabled());
+    const struct
+    {
+        const char* job;
+        const char* read; // the statement made to fail
+        const char* box;
+    } cases[] = {
+        {"J_ARCHIVE", "USER_SCHEDULER_JOB_ARGS", "Can not read job arguments!"},
+        {"J_ARCHIVE", "all_arguments a,", "Can not read argument list!"},
+        {"J_ARCHIVE", "all_users", "Can not read schemma list "},
+        {"J_ARCHIVE", "all_procedures", "Can not read procedure list!"},
+        {"J_ARCHIVE", "ALL_SCHEDULER_PROGRAMS where", "Can not read named scheduler program: P_ARCHIVE"},
+        {"J_STATS", "all_arguments a,", "Can not read argument list!"},
+        {"J_STATS", "all_users", "Can not read schemma list "},
+        {"J_STATS", "all_procedures", "Can not read procedure list!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.job) + ": " + c.read);
+        QVXJobForm->SetSQLConnection(conn->DBEXPConnection());
+        QVXJobForm->SetDialogMode(gdmEdit);
+        ModalService::clearAsked();
+        ModalService::pushAnswer(ModalAnswer{});
+        demo->failNext(QRegularExpression(QRegularExpression::escape(QString::fromLatin1(c.read))),
+                       QStringLiteral("ORA-01031: insufficient privileges"));
+        EXPECT_FALSE(QVXJobForm->ReadJobData(QString::fromLatin1(c.job)));
+        ASSERT_EQ(ModalService::asked().size(), 1);
+        EXPECT_TRUE(ModalService::asked().first().text.startsWith(QString::fromLatin1(c.box)))
+            << ModalService::asked().first().text.toStdString();
+        EXPECT_FALSE(QVXJobForm->BOk->isEnabled());
+        EXPECT_FALSE(QVXJobForm->BShowSQL->isEnabled());
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
@@ -125,6 +126,25 @@ QVector<ProgramDef> programs()
          true,
          "'NULL'",
          "P_ARCH_QUOTED"},
+        // Procedures the list does not hold: a package of another schema named without it, one that is
+        // gone, one of a schema the user cannot see.
+        {"P_STATS",
+         "STORED_PROCEDURE",
+         "DBMS_STATS.GATHER_SCHEMA_STATS",
+         2,
+         {{1, "OWNNAME", "VARCHAR2", "'SCOTT'"}, {2, "CASCADE", "BOOLEAN", "NULL"}},
+         true,
+         "'Statistics'",
+         "P_STATS"},
+        {"P_GONE",
+         "STORED_PROCEDURE",
+         "SCOTT.NO_LONGER_THERE",
+         1,
+         {{1, "P_DAYS", "NUMBER", "'30'"}},
+         false,
+         "NULL",
+         "P_GONE"},
+        {"P_HIDDEN", "STORED_PROCEDURE", "SYSTEM.PRIVATE_PROC", 0, {}, true, "NULL", "P_HIDDEN"},
         // Overloads and packages.
         {"P_LOAD_OWN",
          "STORED_PROCEDURE",
@@ -645,11 +665,14 @@ TEST_F(ProgramSave, OkStaysOffUntilTheArgumentListIsRead)
     ModalAnswer errorBox;
     errorBox.result = mrOk;
     ModalService::pushAnswer(errorBox);
-    ModalService::pushAnswer(errorBox);
+    ModalService::clearAsked();
     const int i = frame->CBProcedure->findText(QStringLiteral("ARCHIVE_ORDERS"));
     ASSERT_GE(i, 0);
     frame->CBProcedure->setCurrentIndex(i);
     emit frame->CBProcedure->activated(i);
+    // One failure, one box.
+    ASSERT_EQ(ModalService::asked().size(), 1);
+    EXPECT_TRUE(ModalService::asked().first().text.startsWith(QStringLiteral("Can not read argument list!")));
     EXPECT_FALSE(frame->IsOK());
     EXPECT_FALSE(form->BOk->isEnabled());
     EXPECT_FALSE(form->BShowSQL->isEnabled());
@@ -744,4 +767,103 @@ TEST_F(ProgramSave, MovesShowAtOnceAndADeleteKeepsThem)
     EXPECT_EQ(storedArguments(QStringLiteral("P_MOVES")),
               (QStringList{"1|C|VARCHAR2|<null>", "2|B|VARCHAR2|<null>", "3|E|VARCHAR2|<null>"}));
     EXPECT_EQ(programColumn(QStringLiteral("P_MOVES"), "NUMBER_OF_ARGUMENTS"), QStringLiteral("3"));
+}
+
+// A program on a procedure the list does not hold keeps its action and argument definitions, and a line
+// says so, while the user chooses no other procedure; what the user changes is saved.
+TEST_F(ProgramSave, AnUnlistedProcedureIsKeptAsStored)
+{
+    const ProgramDef stats{"P_KEPT",
+                           "STORED_PROCEDURE",
+                           "DBMS_STATS.GATHER_SCHEMA_STATS",
+                           2,
+                           {{1, "OWNNAME", "VARCHAR2", "'SCOTT'"}, {2, "CASCADE", "BOOLEAN", "NULL"}},
+                           true,
+                           "'Statistics'",
+                           "P_KEPT"};
+    auto pick = [](QComboBox* box, const char* text) {
+        const int i = box->findText(QString::fromLatin1(text));
+        ASSERT_GE(i, 0) << text;
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+    };
+    auto line = [this](const char* name) { return form->findChild<QLabel*>(QString::fromLatin1(name)); };
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        QStringList programColumns; // column=value of the program afterwards, where it changed
+        QStringList arguments;      // position|name|type|default afterwards
+    } cases[] = {
+        {"the description alone",
+         [this] { form->EDProgramDesc->setText(QStringLiteral("Nightly statistics")); },
+         {"COMMENTS=Nightly statistics"},
+         {"1|OWNNAME|VARCHAR2|SCOTT", "2|CASCADE|BOOLEAN|<null>"}},
+        {"another schema without a procedure, then the stored one's again",
+         [&, this] {
+             pick(frame->CBSchema, "HR");
+             EXPECT_FALSE(form->BOk->isEnabled());
+             EXPECT_TRUE(line("LBKeptAction")->isHidden());
+             EXPECT_FALSE(line("LBSaveBlocked")->isHidden());
+             EXPECT_EQ(line("LBSaveBlocked")->text(), QStringLiteral("Choose a procedure."));
+             pick(frame->CBSchema, "SCOTT");
+             EXPECT_FALSE(line("LBKeptAction")->isHidden());
+             EXPECT_TRUE(line("LBSaveBlocked")->isHidden());
+         },
+         {},
+         {"1|OWNNAME|VARCHAR2|SCOTT", "2|CASCADE|BOOLEAN|<null>"}},
+        {"a listed procedure chosen",
+         [&, this] {
+             pick(frame->CBProcedure, "REFRESH_STATS");
+             EXPECT_TRUE(line("LBKeptAction")->isHidden());
+         },
+         {"PROGRAM_ACTION=\"SCOTT\".REFRESH_STATS", "NUMBER_OF_ARGUMENTS=0"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            exec(QStringLiteral("BEGIN sys.dbms_scheduler.drop_program('P_KEPT', TRUE); END;"));
+        } catch (const std::exception&) {
+        }
+        create(stats);
+        const QStringList before = rows("USER_SCHEDULER_PROGRAMS where PROGRAM_NAME = 'P_KEPT'", "PROGRAM_NAME");
+        ASSERT_EQ(before.size(), 1);
+        EXPECT_EQ(editWithOk(QStringLiteral("P_KEPT"),
+                             [&] {
+                                 QLabel* kept = line("LBKeptAction");
+                                 ASSERT_NE(kept, nullptr);
+                                 EXPECT_FALSE(kept->isHidden());
+                                 EXPECT_TRUE(kept->text().contains(QLatin1String("DBMS_STATS.GATHER_SCHEMA_STATS")));
+                                 EXPECT_TRUE(form->BOk->isEnabled());
+                                 // Untouched, neither the action nor a definition is sent.
+                                 const QString untouched = preview().join(QLatin1Char('\n'));
+                                 EXPECT_FALSE(untouched.contains(QLatin1String("program_action")));
+                                 EXPECT_FALSE(untouched.contains(QLatin1String("program_argument")));
+                                 c.change();
+                             }),
+                  mrOk);
+        QStringList expected = before.first().split(QLatin1Char('|'));
+        for (const QString& column : c.programColumns)
+            for (QString& was : expected)
+                if (was.section(QLatin1Char('='), 0, 0) == column.section(QLatin1Char('='), 0, 0))
+                    was = column;
+        EXPECT_EQ(rows("USER_SCHEDULER_PROGRAMS where PROGRAM_NAME = 'P_KEPT'", "PROGRAM_NAME"),
+                  QStringList{expected.join(QLatin1Char('|'))})
+            << sent.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(storedArguments(QStringLiteral("P_KEPT")), c.arguments) << sent.join(QLatin1Char('\n')).toStdString();
+    }
+    // The dialog is reused: a new program keeps nothing of the kept one.
+    exec(QStringLiteral("BEGIN sys.dbms_scheduler.drop_program('P_KEPT', TRUE); END;"));
+    create(stats);
+    form->SetSQLConnection(sql());
+    form->SetDialogMode(gdmEdit);
+    ASSERT_TRUE(form->ReadNamedProgramData(QStringLiteral("P_KEPT")));
+    ASSERT_FALSE(line("LBKeptAction")->isHidden());
+    form->SetDialogMode(gdmNew);
+    EXPECT_TRUE(line("LBKeptAction")->isHidden());
+    form->EDProgramName->setText(QStringLiteral("P_NEW"));
+    frame->PGProgram->setCurrentWidget(frame->TBStoredProc);
+    EXPECT_FALSE(form->BOk->isEnabled());
+    EXPECT_EQ(line("LBSaveBlocked")->text(), QStringLiteral("Choose a procedure."));
 }

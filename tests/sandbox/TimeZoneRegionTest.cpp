@@ -68,6 +68,11 @@ TEST_F(TimeZoneRegionTest, TextsOfRegionsAndOffsetsInWinterSummerAndAtTheChanges
         {"03.11.2024 01:30:00 America/New_York EDT", "DD.MM.YYYY HH24:MI:SS TZR TZD",
          "03.11.2024 01:30:00.000 AMERICA/NEW_YORK|EDT|-04:00"},
         {"15.01.2024 08:00:00 Europe/Prague CEST", "DD.MM.YYYY HH24:MI:SS TZR TZD", "ORA-01857: not a valid time zone"},
+        // Abbreviations spelled as offsets keep their sign, as the dictionary writes them.
+        {"25.12.2030 10:00:00 Australia/Lord_Howe +11", "DD.MM.YYYY HH24:MI:SS TZR TZD",
+         "25.12.2030 10:00:00.000 AUSTRALIA/LORD_HOWE|+11|+11:00"},
+        {"15.07.2030 10:00:00 Asia/Kathmandu +0545", "DD.MM.YYYY HH24:MI:SS TZR TZD",
+         "15.07.2030 10:00:00.000 ASIA/KATHMANDU|+0545|+05:45"},
         {"15.01.2024 08:00:00 Europe/Atlantis", plain, "ORA-01882: timezone region not found"},
     };
     for (const Case& c : cases)
