@@ -796,6 +796,32 @@ SB_FN(fnAtTimeZone)
     });
 }
 
+// FROM_TZ(timestamp, zone): the wall time of a TIMESTAMP taken in the zone given, an offset or a region (a wall
+// time the clocks skip there does not exist; one they pass twice is standard time).
+SB_FN(fnFromTz)
+{
+    guarded(ctx, [&] {
+        const Val a = arg(argv[0]);
+        const Val z = arg(argv[1]);
+        if (a.isNull() || z.isNull())
+            return sqlite3_result_null(ctx);
+        if (!a.isTime() || a.time.kind != TimeKind::Timestamp)
+            throwOra(932, QStringLiteral("inconsistent datatypes: expected TIMESTAMP got %1")
+                              .arg(a.isTime() && a.time.kind == TimeKind::Date ? QStringLiteral("DATE")
+                                   : a.isTime() ? QStringLiteral("TIMESTAMP WITH TIME ZONE")
+                                                : QStringLiteral("CHAR")));
+        const ZoneSpec zone = parseZone(defaultText(z));
+        if (zone.region)
+            return resultTime(ctx, makeRegionTime(regionUtcOfWall(a.time.micros, zone.region), zone.region));
+        resultTime(ctx, makeTimestampTz(a.time.micros, zone.tzMinutes));
+    });
+}
+
+SB_FN(fnLocaltimestamp)
+{
+    resultTime(ctx, makeTimestamp(server(ctx)->nowMicros()));
+}
+
 SB_FN(fnSysdate)
 {
     resultTime(ctx, makeDate(server(ctx)->nowMicros()));
@@ -944,6 +970,8 @@ void registerOracleFunctions(sqlite3* db, Server* srv)
         {"sb_cast", 2, 3, fnCast, false},
         {"sb_extract", 2, 2, fnExtract, true},
         {"sb_at_time_zone", 2, 2, fnAtTimeZone, false}, // reads the session's time zone
+        {"sb_from_tz", 2, 2, fnFromTz, true},
+        {"sb_localtimestamp", 0, 0, fnLocaltimestamp, false},
         {"sb_sysdate", 0, 0, fnSysdate, false},
         {"sb_systimestamp", 0, 0, fnSystimestamp, false},
         {"sb_user", 0, 0, fnUser, false},

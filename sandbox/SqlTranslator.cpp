@@ -824,6 +824,7 @@ private:
             {"SUM", "sum", TypeHint::Number, 1, 1},
             {"AVG", "avg", TypeHint::Number, 1, 1},
             {"NUMTODSINTERVAL", "sb_numtodsinterval", TypeHint::Interval, 2, 2},
+            {"FROM_TZ", "sb_from_tz", TypeHint::TimestampTz, 2, 2},
         };
         for (const Fn& f : fns) {
             if (name == QLatin1String(f.oracle)) {
@@ -898,6 +899,8 @@ private:
                 return {QStringLiteral("sb_sysdate()"), TypeHint::Date, {}};
             if (t.value == QLatin1String("SYSTIMESTAMP") || t.value == QLatin1String("CURRENT_TIMESTAMP"))
                 return {QStringLiteral("sb_systimestamp()"), TypeHint::TimestampTz, {}};
+            if (t.value == QLatin1String("LOCALTIMESTAMP"))
+                return {QStringLiteral("sb_localtimestamp()"), TypeHint::Timestamp, {}};
             if (t.value == QLatin1String("USER"))
                 return {QStringLiteral("sb_user()"), TypeHint::String, {}};
             if (t.value == QLatin1String("SESSIONTIMEZONE") || t.value == QLatin1String("DBTIMEZONE"))

@@ -89,6 +89,11 @@ const char* const kMoments[] = {
     "TO_TIMESTAMP_TZ('2030-08-01T12:00:00.123 +05:30', 'YYYY-MM-DD\"T\"HH24:MI:SS.FF TZH:TZM')",
     "TO_DATE('2029-12-31 22:00', 'YYYY-MM-DD HH24:MI')",
     "TIMESTAMP '1850-07-14 12:00:00 Europe/London'",
+    "FROM_TZ(TIMESTAMP '2030-03-30 02:30:00', 'America/Sao_Paulo')",
+    "FROM_TZ(CAST(TO_DATE('2030-04-07 02:30', 'YYYY-MM-DD HH24:MI') AS TIMESTAMP), 'Australia/Sydney')",
+    "SYSTIMESTAMP AT TIME ZONE 'Asia/Kolkata'",
+    "TIMESTAMP '2030-01-15 08:00:00.75 Pacific/Chatham'",
+    "TO_TIMESTAMP_TZ('15-JAN-30 08.00.00.000000 AM +01:00', 'DD-MON-RR HH.MI.SSXFF AM TZR')",
 };
 
 // Ends that lie after every start above and after the clock.

@@ -170,6 +170,14 @@ TEST_F(TimeZoneRegionTest, LiteralsWithAZoneAndIntervalLiterals)
         // An abbreviation that is an offset's digits keeps its sign.
         {"to_timestamp_tz('16.02.2030 23:30:00 America/Sao_Paulo -03', 'DD.MM.YYYY HH24:MI:SS TZR TZD')",
          "16.02.2030 23:30:00.000 AMERICA/SAO_PAULO|-03|-03:00"},
+        // A TIMESTAMP's wall time taken in a zone.
+        {"FROM_TZ(TIMESTAMP '2030-07-01 09:00:00.25', 'Europe/Prague')",
+         "01.07.2030 09:00:00.250 EUROPE/PRAGUE|CEST|+02:00"},
+        {"FROM_TZ(CAST(TO_DATE('2030-01-01 10:00', 'YYYY-MM-DD HH24:MI') AS TIMESTAMP), '-03:30')",
+         "01.01.2030 10:00:00.000 -03:30||-03:30"},
+        {"FROM_TZ(TIMESTAMP '2024-03-31 02:30:00', 'Europe/Prague')",
+         "ORA-01878: specified field not found in datetime or interval"},
+        {"FROM_TZ(SYSDATE, 'UTC')", "ORA-00932: inconsistent datatypes: expected TIMESTAMP got DATE"},
         {"TIMESTAMP '2030-01-01 09:00:00 UTC' + INTERVAL '90' MINUTE", "01.01.2030 10:30:00.000 UTC|UTC|+00:00"},
         {"TIMESTAMP '2030-01-01 09:00:00 UTC' - INTERVAL '2' HOUR", "01.01.2030 07:00:00.000 UTC|UTC|+00:00"},
         {"TIMESTAMP '2030-01-01 09:00:00 UTC' + INTERVAL '1 02:03:04.5' DAY TO SECOND",
