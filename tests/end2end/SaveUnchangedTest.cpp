@@ -430,6 +430,11 @@ QVector<Made> programs()
                          QStringLiteral("program_action => '%1'").arg(QString::fromUtf8(action[1]))};
         if (declared || i % 4 == 0)
             args << QStringLiteral("number_of_arguments => %1").arg(declared);
+        // Enabled by the create call itself where nothing is left to define.
+        const bool enabledAtOnce =
+            declared == 0 && i % 3 == 1 && !QString::fromLatin1(action[1]).contains(QLatin1String("NOT_THERE"));
+        if (enabledAtOnce)
+            args << QStringLiteral("enabled => TRUE");
         const QString comment = commentFor(i + 5);
         if (!comment.isNull())
             args << QStringLiteral("comments => ") + lit(comment);
@@ -457,7 +462,8 @@ QVector<Made> programs()
         }
         if (!defs.isEmpty())
             m.blocks << QStringLiteral("begin\n") + defs.join(QLatin1Char('\n')) + QStringLiteral("\nend;");
-        if (complete && i % 3 != 2 && !QString::fromLatin1(action[1]).contains(QLatin1String("NOT_THERE")))
+        if (!enabledAtOnce && complete && i % 3 != 2 &&
+            !QString::fromLatin1(action[1]).contains(QLatin1String("NOT_THERE")))
             m.blocks << QStringLiteral("begin dbms_scheduler.enable(%1); end;").arg(name);
         r << m;
     }
@@ -471,7 +477,7 @@ struct Run
 };
 
 // The demo schema of a new sandbox, SCOTT connected in the main window, every object above made with
-// the session at +00:00 and the clock standing still; then the session takes the zone of the run.
+// the session at -05:00; hours later the session takes the zone of the run and the clock stands still.
 class SaveUnchanged : public MainWindowFixture, public ::testing::WithParamInterface<Run>
 {
 protected:
@@ -481,7 +487,8 @@ protected:
         sandbox::ServerOptions o;
         o.seedDemo = true;
         demo = sandbox::Server::create(o);
-        demo->setTimeZoneOffset(0);
+        // Made in a session of another zone than either session that saves.
+        demo->setTimeZoneOffset(-5 * 60);
         demo->setClock(kMade);
         demo->registerAs(QStringLiteral("unchanged_demo"));
         names.append(QStringLiteral("unchanged_demo"));
