@@ -398,7 +398,9 @@ struct ArgDef
     const char* defaultValue; // nullptr: left out
 };
 
-QVector<Made> programs()
+// Programs, and in runOn jobs that run every other one that declares arguments, with values at some of its
+// positions (by position or by the argument's name), NULL and texts that look like nothing among them.
+QVector<Made> programs(QVector<Made>* runOn)
 {
     const char* const actions[][2] = {
         {"PLSQL_BLOCK", "begin\r\n  null; -- it''s\r\nend;"},
@@ -462,10 +464,40 @@ QVector<Made> programs()
         }
         if (!defs.isEmpty())
             m.blocks << QStringLiteral("begin\n") + defs.join(QLatin1Char('\n')) + QStringLiteral("\nend;");
-        if (!enabledAtOnce && complete && i % 3 != 2 &&
-            !QString::fromLatin1(action[1]).contains(QLatin1String("NOT_THERE")))
+        const bool enabled = !enabledAtOnce && complete && i % 3 != 2 &&
+                             !QString::fromLatin1(action[1]).contains(QLatin1String("NOT_THERE"));
+        if (enabled)
             m.blocks << QStringLiteral("begin dbms_scheduler.enable(%1); end;").arg(name);
         r << m;
+        if (declared == 0 || i % 2)
+            continue;
+        Made job{Kind::Job, nameFor("JP", i), {}};
+        const QString jobName = lit(spelled(job.name));
+        job.blocks << QStringLiteral("begin dbms_scheduler.create_job(job_name => %1, program_name => %2, %3, "
+                                     "comments => %4); end;")
+                          .arg(jobName, name,
+                               i % 4 ? QStringLiteral("schedule_name => 'S_NIGHTLY'")
+                                     : QStringLiteral("start_date => %1, repeat_interval => 'FREQ=WEEKLY'")
+                                           .arg(QString::fromLatin1(kMoments[i % std::size(kMoments)])),
+                               lit(commentFor(i)));
+        QStringList values;
+        bool allGiven = true;
+        for (int p = 1; p <= declared; ++p) {
+            if ((i / 2 + p) % 4 == 0) {
+                allGiven = false;
+                continue;
+            }
+            const char* v = kArgValues[(i + p * 5) % std::size(kArgValues)];
+            values << QStringLiteral("dbms_scheduler.set_job_argument_value(%1, %2, %3);")
+                          .arg(jobName)
+                          .arg(p)
+                          .arg(v ? lit(QString::fromUtf8(v)) : QStringLiteral("NULL"));
+        }
+        if (!values.isEmpty())
+            job.blocks << QStringLiteral("begin\n  ") + values.join(QStringLiteral("\n  ")) + QStringLiteral("\nend;");
+        if (enabled && allGiven && i % 8 == 0)
+            job.blocks << QStringLiteral("begin dbms_scheduler.enable(%1); end;").arg(jobName);
+        *runOn << job;
     }
     return r;
 }
@@ -687,7 +719,8 @@ TEST_P(SaveUnchanged, EveryObjectComesBackAsItWasAndNoOtherChanges)
 {
     const Kind kind = GetParam().kind;
     // Made in this order: jobs use the schedules and programs.
-    QVector<Made> made = schedules() + programs() + jobs();
+    QVector<Made> onPrograms;
+    QVector<Made> made = schedules() + programs(&onPrograms) + jobs() + onPrograms;
     QVector<Made> mine;
     for (const Made& m : made) {
         bool createdAll = true;
