@@ -399,7 +399,7 @@ struct ArgDef
 };
 
 // Programs, and in runOn jobs that run every other one that declares arguments, with values at some of its
-// positions (by position or by the argument's name), NULL and texts that look like nothing among them.
+// positions, NULL and texts that look like nothing among them.
 QVector<Made> programs(QVector<Made>* runOn)
 {
     const char* const actions[][2] = {
@@ -687,7 +687,7 @@ protected:
             sent.clear();
             ok->click();
             if (d->result() != QDialog::Accepted) {
-                blocked = QStringLiteral("the dialog stayed open after OK");
+                blocked += QStringLiteral("the dialog stayed open after OK");
                 d->reject();
             }
         };
