@@ -448,16 +448,18 @@ void TFrameprogram::SetProgramtype(TJobsType Programtype, const QString& Program
         const int items = GetDelimitedItem(ProgramAction, 1, item1, QLatin1Char('.'));
         GetDelimitedItem(ProgramAction, 2, item2, QLatin1Char('.'));
         GetDelimitedItem(ProgramAction, 3, item3, QLatin1Char('.'));
+        // The items come without their quotes, as the lists name them: "MixedCase" is MixedCase.
         if (items == 1) {
             selectText(CBSchema, GetConnectionUserName(FSQLConnection));
             ReadProcedureList();
-            selectText(CBProcedure, ProgramAction);
+            selectText(CBProcedure, item1);
         } else if (items == 2) {
             selectText(CBSchema, item1);
             ReadProcedureList();
             // A packaged procedure of the selected schema is written package, dot, procedure.
-            if (CBProcedure->findText(ProgramAction, Qt::MatchFixedString) >= 0)
-                selectText(CBProcedure, ProgramAction);
+            const QString packaged = item1 + QLatin1Char('.') + item2;
+            if (CBProcedure->findText(packaged, Qt::MatchFixedString) >= 0)
+                selectText(CBProcedure, packaged);
             else
                 selectText(CBProcedure, item2);
         } else if (items == 3) {
