@@ -253,9 +253,9 @@ QVector<Save> saves(const QVector<std::pair<Kind, QString>>& mine)
     // A job with values on a named program, one with its own executable, the first again: nothing of the
     // second may stay behind; the same for programs of both kinds.
     for (const char* job : {"JM_BYNAME", "\"Jm_Case\"", "JM_BYNAME", "JM_CASE", "Jm_Case", "JM_PROC_MIXED",
-                            "JM_HR_BOTH", "JM_PROC_MIXED"})
+                            "JM_HR_BOTH", "JM_PROC_MIXED", "JM_TEXTS", "JM_TEXTS"})
         r << Save{QStringLiteral("again"), Kind::Job, QString::fromLatin1(job).remove(QLatin1Char('"')), {}, {}};
-    for (const char* program : {"PM_RAISE", "PM_MIXED", "PM_RAISE", "Pm_Mixed", "PM_MIXED", "PM_ABOVE"})
+    for (const char* program : {"PM_RAISE", "PM_MIXED", "PM_RAISE", "Pm_Mixed", "PM_MIXED", "PM_ABOVE", "PM_ABOVE"})
         r << Save{QStringLiteral("again"), Kind::Program, QString::fromLatin1(program), {}, {}};
     for (const char* schedule : {"s_nightly", "S_NIGHTLY", "s_nightly"})
         r << Save{QStringLiteral("again"), Kind::Schedule, QString::fromLatin1(schedule), {}, {}};
@@ -268,7 +268,7 @@ QVector<Save> saves(const QVector<std::pair<Kind, QString>>& mine)
                     {QStringLiteral("ALL_SCHEDULER_JOBS SCOTT.%1: COMMENTS").arg(QString::fromLatin1(name))}};
     };
     r << jobComment("JM_BYNAME") << jobComment("JM_TEXTS") << jobComment("Jm_Case") << jobComment("JM_HR_BOTH")
-      << jobComment("JM_GONE") << jobComment("J_ARCHIVE");
+      << jobComment("JM_GONE") << jobComment("J_ARCHIVE") << jobComment("JM_ZERO") << jobComment("JM_DROPARG");
     // Disabling a job also takes its next run.
     const auto jobDisabled = [](const char* name) {
         QSet<QString> columns;
@@ -278,16 +278,20 @@ QVector<Save> saves(const QVector<std::pair<Kind, QString>>& mine)
                     [] { QVXJobForm->CHBJobEnabled->setChecked(false); }, columns};
     };
     r << jobDisabled("JM_BYNAME") << jobDisabled("JM_PROC_MIXED") << jobDisabled("JM_HR_BOTH");
-    const auto oneValue = [](const char* name, int position) {
-        return Save{
-            QStringLiteral("one argument value"),
-            Kind::Job,
-            QString::fromLatin1(name),
-            [position] { typeJobArgument(position, QStringLiteral("typed")); },
-            {QStringLiteral("ALL_SCHEDULER_JOB_ARGS SCOTT.%1#%2: VALUE").arg(QString::fromLatin1(name)).arg(position)}};
+    const auto oneValue = [](const char* name, int position, QStringList also = {}) {
+        QSet<QString> columns{
+            QStringLiteral("ALL_SCHEDULER_JOB_ARGS SCOTT.%1#%2: VALUE").arg(QString::fromLatin1(name)).arg(position)};
+        for (const QString& c : also)
+            columns << c.arg(QString::fromLatin1(name), QString::number(position));
+        return Save{QStringLiteral("one argument value"), Kind::Job, QString::fromLatin1(name),
+                    [position] { typeJobArgument(position, QStringLiteral("typed")); }, columns};
     };
     r << oneValue("JM_BYNAME", 2) << oneValue("JM_TEXTS", 1) << oneValue("Jm_Case", 2) << oneValue("JM_PROC_MIXED", 1)
-      << oneValue("JM_OVERLOAD", 1);
+      << oneValue("JM_OVERLOAD", 1) << oneValue("JM_HR_BOTH", 1);
+    // A value set again takes the name the program now gives its position; one beyond the declared count
+    // raises the count to take it.
+    r << oneValue("JM_RENAME", 1, {QStringLiteral("ALL_SCHEDULER_JOB_ARGS SCOTT.%1#%2: ARGUMENT_NAME")})
+      << oneValue("JM_ZERO", 2, {QStringLiteral("ALL_SCHEDULER_JOBS SCOTT.%1: NUMBER_OF_ARGUMENTS")});
     // A position the program gained after the job was made: the value is new, nothing else moves.
     r << Save{QStringLiteral("one argument value"),
               Kind::Job,
@@ -302,7 +306,13 @@ QVector<Save> saves(const QVector<std::pair<Kind, QString>>& mine)
                     {QStringLiteral("ALL_SCHEDULER_PROGRAMS SCOTT.%1: COMMENTS").arg(QString::fromLatin1(name))}};
     };
     r << programComment("PM_RAISE") << programComment("PM_LOWER") << programComment("PM_ABOVE")
-      << programComment("Pm_Mixed") << programComment("P_ARCHIVE");
+      << programComment("Pm_Mixed") << programComment("P_ARCHIVE") << programComment("PM_RENAME")
+      << programComment("PM_DROPARG") << programComment("PM_HRPKG");
+    r << Save{QStringLiteral("enabled box only"),
+              Kind::Program,
+              QStringLiteral("PM_LOWER"),
+              [] { QvxProgramForm->CHBEnabled->setChecked(true); },
+              {QStringLiteral("ALL_SCHEDULER_PROGRAMS SCOTT.PM_LOWER: ENABLED")}};
     r << Save{QStringLiteral("enabled box only"),
               Kind::Program,
               QStringLiteral("PM_MIXED"),
@@ -313,6 +323,11 @@ QVector<Save> saves(const QVector<std::pair<Kind, QString>>& mine)
               QStringLiteral("s_nightly"),
               [] { QvxScheduleForm->EDScheduleDesc->setText(QStringLiteral("changed by hand")); },
               {QStringLiteral("ALL_SCHEDULER_SCHEDULES SCOTT.s_nightly: COMMENTS")}};
+    r << Save{QStringLiteral("comment only"),
+              Kind::Schedule,
+              QStringLiteral("S_PRAGUE_MORNING"),
+              [] { QvxScheduleForm->EDScheduleDesc->setText(QStringLiteral("changed by hand")); },
+              {QStringLiteral("ALL_SCHEDULER_SCHEDULES SCOTT.S_PRAGUE_MORNING: COMMENTS")}};
     return r;
 }
 
