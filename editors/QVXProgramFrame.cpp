@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
@@ -496,10 +497,17 @@ QString TFrameprogram::GetProgramAction() const
         return m_blockLoaded && text == m_shownBlock ? m_loadedBlock : text;
     }
     case 1: {
+        // A listed name the scheduler would read in upper case is quoted: MixedCase stays MixedCase.
+        static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$#]*$"));
+        QStringList parts = CBProcedure->currentText().split(QLatin1Char('.'));
+        for (QString& part : parts)
+            if (!part.isEmpty() && !plain.match(part).hasMatch())
+                part = QLatin1Char('"') + part + QLatin1Char('"');
+        const QString procedure = parts.join(QLatin1Char('.'));
         const QString schema = CBSchema->currentIndex() >= 0 ? CBSchema->currentText() : QString();
         if (!schema.trimmed().isEmpty())
-            return DoubleQuoteName(schema) + QLatin1Char('.') + CBProcedure->currentText();
-        return CBProcedure->currentText();
+            return DoubleQuoteName(schema) + QLatin1Char('.') + procedure;
+        return procedure;
     }
     case 2:
         return EDExecuteFile->text();
