@@ -179,6 +179,60 @@ QStringList madeByHand()
     };
 }
 
+// Jobs on the programs above and on another owner's program of the same name as one of SCOTT's, with
+// values set by name or by position, none, or texts of every kind.
+QStringList generatedJobs()
+{
+    const struct
+    {
+        const char* program;
+        QStringList names; // the program's argument names by position; empty: an unnamed one
+        bool canRun;       // the program is enabled
+        QList<int> needed; // the positions without a default
+    } programs[] = {
+        {"PM_RAISE", {"MODE", "TARGET", "LEVEL"}, true, {2}},
+        {"HR.PM_RAISE", {"MODE"}, true, {}},
+        {"PM_RENAME", {"NEW_DAYS", "P_TARGET"}, true, {}},
+        {"\"Pm_Mixed\"", {"TO", ""}, false, {}},
+        {"PM_ABOVE", {"ONE", ""}, false, {}},
+        {"PM_DROPARG", {"KEEP"}, false, {}},
+    };
+    const QString texts[] = {QStringLiteral("trailing  "),    QStringLiteral("a\r\nb"),
+                             QStringLiteral("Žluťoučký ✓"),   QStringLiteral("null"),
+                             QString(4000, QLatin1Char('z')), QStringLiteral("O'Neil")};
+    QStringList r;
+    int n = 0, t = 0;
+    for (const auto& p : programs) {
+        // None, each position by name or number, all positions by number.
+        QList<QList<std::pair<int, bool>>> patterns{{}};
+        for (int i = 0; i < p.names.size(); ++i)
+            patterns << QList<std::pair<int, bool>>{{i + 1, !p.names[i].isEmpty()}};
+        QList<std::pair<int, bool>> all;
+        for (int i = 0; i < p.names.size(); ++i)
+            all << std::pair{i + 1, false};
+        patterns << all;
+        for (const auto& pattern : patterns) {
+            const QString job = QStringLiteral("JG_%1").arg(++n, 2, 10, QLatin1Char('0'));
+            QString b = QStringLiteral("begin sys.dbms_scheduler.create_job(job_name => '%1', program_name => %2, "
+                                       "repeat_interval => 'FREQ=DAILY;BYHOUR=%3', enabled => FALSE);\n")
+                            .arg(job, quoted(QString::fromLatin1(p.program)))
+                            .arg(n % 24);
+            bool complete = p.canRun;
+            for (const int needed : p.needed)
+                complete = complete && std::any_of(pattern.cbegin(), pattern.cend(),
+                                                   [needed](const auto& v) { return v.first == needed; });
+            for (const auto& [position, byName] : pattern)
+                b += QStringLiteral("sys.dbms_scheduler.set_job_argument_value('%1', %2, %3);\n")
+                         .arg(job, byName ? quoted(p.names[position - 1]) : QString::number(position),
+                              quoted(texts[t++ % std::size(texts)]));
+            if (complete)
+                b += QStringLiteral("sys.dbms_scheduler.enable('%1');\n").arg(job);
+            r << b + QStringLiteral("end;");
+        }
+    }
+    return r;
+}
+
 // The objects other owners keep, some of the same names as SCOTT's.
 void seedOtherOwners(sandbox::Server& s)
 {
@@ -288,6 +342,8 @@ QVector<Save> saves(const QVector<std::pair<Kind, QString>>& mine)
     };
     r << oneValue("JM_BYNAME", 2) << oneValue("JM_TEXTS", 1) << oneValue("Jm_Case", 2) << oneValue("JM_PROC_MIXED", 1)
       << oneValue("JM_OVERLOAD", 1) << oneValue("JM_HR_BOTH", 1);
+    // On HR's program of the same name as SCOTT's, and on one with an unnamed argument.
+    r << oneValue("JG_07", 1) << oneValue("JG_15", 2);
     // A value set again takes the name the program now gives its position; one beyond the declared count
     // raises the count to take it.
     r << oneValue("JM_RENAME", 1, {QStringLiteral("ALL_SCHEDULER_JOB_ARGS SCOTT.%1#%2: ARGUMENT_NAME")})
@@ -543,7 +599,7 @@ protected:
 
 TEST_P(MessyObjectsSave, EachSaveChangesWhatTheUserChangedAndNothingElse)
 {
-    for (const QString& block : madeByHand())
+    for (const QString& block : madeByHand() + generatedJobs())
         ASSERT_EQ(exec(block), QString()) << block.toStdString();
     // The demo and the jobs above run for four days; then the session takes the zone of the run and the
     // clock stands still.
