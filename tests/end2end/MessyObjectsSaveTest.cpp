@@ -282,9 +282,8 @@ struct Save
     QSet<QString> changes;
 };
 
-void typeJobArgument(int position, const QString& value)
+void typeArgument(TFrameprogram* f, int position, const QString& value)
 {
-    TFrameprogram* f = QVXJobForm->Frameprogram1;
     const bool procedure = f->PGProgram->currentIndex() == 1;
     TClientDataSet* list = procedure ? f->SDSPArgList() : f->SDExecArgList();
     ASSERT_TRUE(
@@ -292,6 +291,11 @@ void typeJobArgument(int position, const QString& value)
     list->Edit();
     list->FieldByName(QStringLiteral("DEFAULT_VALUE")).SetAsString(value);
     list->Post();
+}
+
+void typeJobArgument(int position, const QString& value)
+{
+    typeArgument(QVXJobForm->Frameprogram1, position, value);
 }
 
 // Every SCOTT object untouched, then A, B, A in the reused dialogs, then one-field edits.
@@ -364,6 +368,19 @@ QVector<Save> saves(const QVector<std::pair<Kind, QString>>& mine)
     r << programComment("PM_RAISE") << programComment("PM_LOWER") << programComment("PM_ABOVE")
       << programComment("Pm_Mixed") << programComment("P_ARCHIVE") << programComment("PM_RENAME")
       << programComment("PM_DROPARG") << programComment("PM_HRPKG");
+    // One default of a program whose count is above or below its definitions, or whose procedure is
+    // named in quotes.
+    const auto oneDefault = [](const char* name, int position) {
+        return Save{QStringLiteral("one argument default"),
+                    Kind::Program,
+                    QString::fromLatin1(name),
+                    [position] { typeArgument(QvxProgramForm->Frameprogram1, position, QStringLiteral("typed")); },
+                    {QStringLiteral("ALL_SCHEDULER_PROGRAM_ARGS SCOTT.%1#%2: DEFAULT_VALUE")
+                         .arg(QString::fromLatin1(name))
+                         .arg(position)}};
+    };
+    r << oneDefault("PM_ABOVE", 2) << oneDefault("PM_LOWER", 2) << oneDefault("PM_MIXED", 1)
+      << oneDefault("PM_RAISE", 3) << oneDefault("Pm_Mixed", 1);
     r << Save{QStringLiteral("enabled box only"),
               Kind::Program,
               QStringLiteral("PM_LOWER"),
