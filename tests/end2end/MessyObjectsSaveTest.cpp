@@ -282,6 +282,7 @@ struct Save
     QSet<QString> changes;
 };
 
+// Types a value (a job) or a default (a program) into the argument row at a position, as the grid stores it.
 void typeArgument(TFrameprogram* f, int position, const QString& value)
 {
     const bool procedure = f->PGProgram->currentIndex() == 1;
