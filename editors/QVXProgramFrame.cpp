@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
@@ -448,16 +449,18 @@ void TFrameprogram::SetProgramtype(TJobsType Programtype, const QString& Program
         const int items = GetDelimitedItem(ProgramAction, 1, item1, QLatin1Char('.'));
         GetDelimitedItem(ProgramAction, 2, item2, QLatin1Char('.'));
         GetDelimitedItem(ProgramAction, 3, item3, QLatin1Char('.'));
+        // The items come without their quotes, as the lists name them: "MixedCase" is MixedCase.
         if (items == 1) {
             selectText(CBSchema, GetConnectionUserName(FSQLConnection));
             ReadProcedureList();
-            selectText(CBProcedure, ProgramAction);
+            selectText(CBProcedure, item1);
         } else if (items == 2) {
             selectText(CBSchema, item1);
             ReadProcedureList();
             // A packaged procedure of the selected schema is written package, dot, procedure.
-            if (CBProcedure->findText(ProgramAction, Qt::MatchFixedString) >= 0)
-                selectText(CBProcedure, ProgramAction);
+            const QString packaged = item1 + QLatin1Char('.') + item2;
+            if (CBProcedure->findText(packaged, Qt::MatchFixedString) >= 0)
+                selectText(CBProcedure, packaged);
             else
                 selectText(CBProcedure, item2);
         } else if (items == 3) {
@@ -494,10 +497,17 @@ QString TFrameprogram::GetProgramAction() const
         return m_blockLoaded && text == m_shownBlock ? m_loadedBlock : text;
     }
     case 1: {
+        // A listed name the scheduler would read in upper case is quoted: MixedCase stays MixedCase.
+        static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$#]*$"));
+        QStringList parts = CBProcedure->currentText().split(QLatin1Char('.'));
+        for (QString& part : parts)
+            if (!part.isEmpty() && !plain.match(part).hasMatch())
+                part = QLatin1Char('"') + part + QLatin1Char('"');
+        const QString procedure = parts.join(QLatin1Char('.'));
         const QString schema = CBSchema->currentIndex() >= 0 ? CBSchema->currentText() : QString();
         if (!schema.trimmed().isEmpty())
-            return DoubleQuoteName(schema) + QLatin1Char('.') + CBProcedure->currentText();
-        return CBProcedure->currentText();
+            return DoubleQuoteName(schema) + QLatin1Char('.') + procedure;
+        return procedure;
     }
     case 2:
         return EDExecuteFile->text();

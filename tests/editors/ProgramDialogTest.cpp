@@ -274,6 +274,8 @@ TEST_F(ProgramEditor, StoredProcedureActionsSelectTheirSchemaAndProcedure)
     server->addProcedure(QStringLiteral("HR"), QString(), QStringLiteral("ARCHIVE_ORDERS"),
                          {{QStringLiteral("P_YEAR"), QStringLiteral("NUMBER")}});
     server->grantObject(QStringLiteral("HR"), QStringLiteral("ARCHIVE_ORDERS"), QStringLiteral("SCOTT"));
+    server->addProcedure(QStringLiteral("SCOTT"), QString(), QStringLiteral("MixedCase"),
+                         {{QStringLiteral("P_TEXT"), QStringLiteral("VARCHAR2")}});
     const struct
     {
         const char* action;
@@ -286,6 +288,10 @@ TEST_F(ProgramEditor, StoredProcedureActionsSelectTheirSchemaAndProcedure)
         // Not a schema but a package of the connection's schema.
         {"PKG_REPORTS.DAILY_REPORT", "SCOTT", "PKG_REPORTS.DAILY_REPORT", 1},
         {"\"SCOTT\".\"PKG_REPORTS\".\"SEND_MAIL\"", "SCOTT", "PKG_REPORTS.SEND_MAIL", 2},
+        {"\"PKG_REPORTS\".\"SEND_MAIL\"", "SCOTT", "PKG_REPORTS.SEND_MAIL", 2},
+        // A quoted name keeps its letters.
+        {"\"MixedCase\"", "SCOTT", "MixedCase", 1},
+        {"\"SCOTT\".\"MixedCase\"", "SCOTT", "MixedCase", 1},
         {"A.B.C.D", "SCOTT", "", 0},
     };
     TFrameprogram job(TProgramFrameHost::JobDialog);
@@ -312,6 +318,9 @@ TEST_F(ProgramEditor, StoredProcedureActionsSelectTheirSchemaAndProcedure)
     job.CBSchema->addItem(QStringLiteral("X"));
     job.CBSchema->setCurrentIndex(job.CBSchema->count() - 1);
     EXPECT_EQ(job.GetProgramAction(), QStringLiteral("X.ARCHIVE_ORDERS"));
+    // A name the scheduler would upper-case is quoted.
+    job.SetProgramtype(jtSTORED_PROCEDURE, QStringLiteral("\"MixedCase\""));
+    EXPECT_EQ(job.GetProgramAction(), QStringLiteral("\"SCOTT\".\"MixedCase\""));
 }
 
 TEST_F(ProgramEditor, APlsqlActionComesBackAsStored)
