@@ -173,6 +173,13 @@ protected:
             return;
         }
         QStringList faults = readable::faults(w);
+        // GRAB-TEMP
+        if (qEnvironmentVariableIsSet("KALYX_GRAB")) {
+            QString file = QStringLiteral("%1x%2 %3").arg(screen.width()).arg(screen.height()).arg(state);
+            file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]+")), QStringLiteral("_"));
+            w->window()->grab().save(qEnvironmentVariable("KALYX_GRAB") + QLatin1Char('/') + file +
+                                     QStringLiteral(".png"));
+        }
         // Grown to its content, a window still fits the screen the main window fills.
         if (w->isWindow() && (w->width() > screen.width() || w->height() > screen.height()))
             faults << QStringLiteral("%1 is %2 by %3, larger than the screen")
@@ -582,10 +589,13 @@ TEST_F(ReadableWindows, JobLogShowsStateIconsInItsStatusColumn)
             EXPECT_EQ(icon.value<QIcon>().pixmap(16, 16).toImage(),
                       images.value(JobStateImageIndex(StrToJobState(state))).pixmap(16, 16).toImage())
                 << state.toStdString();
-            // The icon and the whole text fit the column.
+            // The icon and the whole text fit the column: each has the style's margins on both sides,
+            // the grid line takes a pixel, and a text a fraction wider than its room is elided.
             const int iconWidth = grid->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, grid);
-            const int need = iconWidth + 4 + grid->fontMetrics().horizontalAdvance(state) +
-                             2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+            const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+            const int need = iconWidth + margins +
+                             int(std::ceil(QFontMetricsF(grid->font()).horizontalAdvance(state))) + margins +
+                             (grid->showGrid() ? 1 : 0);
             EXPECT_GE(grid->columnWidth(status), need) << state.toStdString();
             states << state;
         }
