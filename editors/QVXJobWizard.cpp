@@ -30,6 +30,11 @@ TQVXJobWizardForm::TQVXJobWizardForm(QWidget* parent)
     m_ui->layoutTop->addWidget(m_parts->Shape1);
     m_ui->layoutButtons->insertWidget(0, BBack);
     m_ui->layoutButtons->insertWidget(1, BNext);
+    // Beside Back and Next the line would be squeezed into a narrow column: it takes a row of its own.
+    if (auto* blocked = findChild<QLabel*>(QStringLiteral("LBSaveBlocked"))) {
+        m_ui->layoutButtons->removeWidget(blocked);
+        m_ui->layoutMain->insertWidget(m_ui->layoutMain->indexOf(m_ui->layoutButtons), blocked);
+    }
     parts->hide();
     PGJob->SetTabsShown(false);
     resize(507, 680);

@@ -145,6 +145,10 @@ TFormSplash::TFormSplash(QWidget* parent)
     version.setColor(QPalette::WindowText, QColor(204, 0, 0));
     version.setColor(QPalette::Window, Qt::white);
     m_ui->LBVer->setPalette(version);
+    // Close stands on the dark part of the picture: its caption is drawn light to be read there.
+    QPalette close = m_ui->SBClose->palette();
+    close.setColor(QPalette::ButtonText, Qt::white);
+    m_ui->SBClose->setPalette(close);
     m_ui->SBClose->hide();
 
     m_timerClose = new QTimer(this);

@@ -342,8 +342,13 @@ void TFormJobStat::ReadLog()
         m_SDLog->Open();
         // Until the user has set widths of their own, each column is wide enough for its caption.
         TDBGrid* grid = m_ui->DBGridLog;
-        for (int i = 0; i < grid->ColumnCount(); ++i)
-            grid->SetColumnWidth(i, std::max(grid->DefaultColumnWidth(), grid->horizontalHeader()->sectionSizeHint(i)));
+        for (int i = 0; i < grid->ColumnCount(); ++i) {
+            int width = std::max(grid->DefaultColumnWidth(), grid->horizontalHeader()->sectionSizeHint(i));
+            // The state column shows its icon beside the whole state text.
+            if (grid->ColumnFieldName(i) == QLatin1String("STATUS"))
+                width = std::max(width, grid->ContentWidth(i));
+            grid->SetColumnWidth(i, width);
+        }
         if (QVXFormMain)
             QVXFormMain->LoadColumsSizeToInifile(m_ui->DBGridLog);
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include "platform/db/ClientDataSet.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 QString valueText(const DbValue& v)
@@ -309,15 +311,18 @@ void TDBEditGrid::SetColumnReadOnly(int column, bool readOnly)
 void TDBEditGrid::applyWidths()
 {
     // A column is never narrower than its caption or than the values it was filled with, at the
-    // font in use: a default or value is shown whole, not cut short.
+    // font in use: a default or value is shown whole, not cut short. The cell elides a text whose
+    // exact width exceeds its room by a fraction of a pixel, so the width is rounded up.
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    const QFontMetricsF fm(font());
     for (int i = 0; i < m_model->columnCount(); ++i) {
         const int w = m_model->Column(i).width;
         if (w <= 0)
             continue;
         int need = horizontalHeader()->sectionSizeHint(i);
         for (int r = 0; r < m_model->rowCount(); ++r)
-            need = std::max(need, fontMetrics().horizontalAdvance(m_model->index(r, i).data().toString()) + margin);
+            need =
+                std::max(need, int(std::ceil(fm.horizontalAdvance(m_model->index(r, i).data().toString()))) + margin);
         setColumnWidth(i, std::max(w, need));
     }
 }

@@ -60,6 +60,8 @@ public:
     void SetColumnWidth(int column, int width) { setColumnWidth(column, width); }
     void SetColumnTitle(int column, const QString& title) { m_model->SetColumnTitle(column, title); }
     int DefaultColumnWidth() const;
+    // The width the column's shown cells need for their icon and whole text.
+    int ContentWidth(int column) const { return sizeHintForColumn(column); }
 
 signals:
     void ColumnResized(int column, int width);

@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <cmath>
+
 // Which shown controls of a window are narrower or lower than their text needs at the font they
 // have, or are cut off by what holds them. One line per fault, naming the control by its path.
 namespace readable {
@@ -88,18 +90,22 @@ inline void checkTabBar(const QTabBar* bar, const QString& path, QStringList& fa
 }
 
 // The cells of an editing grid show their whole text: an argument's value or default is not elided.
+// A cell paints its text inside the column less the grid line and the style's text margins, and
+// elides it when the text's exact (fractional) width is wider than that.
 inline void checkCells(const QAbstractItemView* grid, const QString& path, QStringList& faults)
 {
     const auto* table = qobject_cast<const QTableView*>(grid);
     if (!table || !grid->model())
         return;
-    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const int margin =
+        2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + (table->showGrid() ? 1 : 0);
+    const QFontMetricsF fm(grid->font());
     for (int r = 0; r < grid->model()->rowCount(); ++r)
         for (int c = 0; c < grid->model()->columnCount(); ++c) {
             if (table->isColumnHidden(c))
                 continue;
             const QString text = grid->model()->index(r, c).data().toString();
-            const int need = grid->fontMetrics().horizontalAdvance(text) + margin;
+            const int need = int(std::ceil(fm.horizontalAdvance(text))) + margin;
             if (table->columnWidth(c) < need)
                 faults << QStringLiteral("%1 row %2 column \"%3\": \"%4\" in %5, needs %6")
                               .arg(path)
@@ -201,7 +207,7 @@ inline QStringList faults(QWidget* root)
     QList<QWidget*> all = root->findChildren<QWidget*>();
     all.prepend(root);
     for (QWidget* w : all) {
-        if (!w->isVisible() || w->isWindow() && w != root)
+        if (!w->isVisible() || (w->isWindow() && w != root))
             continue;
         const QString path = pathOf(w, root);
         if (auto* bar = qobject_cast<QTabBar*>(w)) {

@@ -38,10 +38,17 @@
 #include <QTest>
 #include <QToolButton>
 
+// The screen a walk runs on, as a failing test names it.
+static void PrintTo(const QSize& size, std::ostream* os)
+{
+    *os << size.width() << "x" << size.height();
+}
+
 namespace {
 
-// Every window of the program opened as a user opens it, on the demo schema, with the main window at
-// 1280 by 800 and the default font: each page of each window shows the whole text of its controls.
+// Every window of the program opened as a user opens it, on the demo schema, with the main window
+// filling the screen (1280 by 800 unless a test says otherwise) and the default font: each page of each
+// window shows the whole text of its controls.
 class ReadableWindows : public MainWindowFixture
 {
 protected:
@@ -51,12 +58,38 @@ protected:
         sandbox::ServerOptions o;
         o.seedDemo = true;
         demo = sandbox::Server::create(o);
+        const QString scott = QStringLiteral("SCOTT");
         // A default longer than a word, as a path or an expression is.
         demo->storageExec(QStringLiteral("UPDATE SB_PROGRAM_ARGS SET DEFAULT_VALUE = '/u01/archive/orders' WHERE "
                                          "OWNER = 'SCOTT' AND PROGRAM_NAME = 'P_ARCHIVE' AND ARGUMENT_POSITION = 2"));
+        // What the demo lacks of the objects the editors keep as stored: a chain job, a program on a
+        // procedure no list holds, and a schedule that ends.
+        demo->addJob(scott, QStringLiteral("J_CHAIN"),
+                     {{"JOB_TYPE", QStringLiteral("CHAIN")},
+                      {"JOB_ACTION", QStringLiteral("MY_CHAIN")},
+                      {"SCHEDULE_TYPE", QStringLiteral("CALENDAR")},
+                      {"START_DATE", QDateTime(QDate(2030, 3, 1), QTime(7, 30))},
+                      {"REPEAT_INTERVAL", QStringLiteral("FREQ=DAILY")}});
+        demo->addProgram(scott, QStringLiteral("P_STATS"),
+                         {{"PROGRAM_TYPE", QStringLiteral("STORED_PROCEDURE")},
+                          {"PROGRAM_ACTION", QStringLiteral("DBMS_STATS.GATHER_SCHEMA_STATS")},
+                          {"NUMBER_OF_ARGUMENTS", 2},
+                          {"COMMENTS", QStringLiteral("Statistics of the schema")}});
+        demo->addProgramArgument(scott, QStringLiteral("P_STATS"), 1,
+                                 {{"ARGUMENT_NAME", QStringLiteral("OWNNAME")},
+                                  {"ARGUMENT_TYPE", QStringLiteral("VARCHAR2")},
+                                  {"DEFAULT_VALUE", QStringLiteral("SCOTT")}});
+        demo->addProgramArgument(
+            scott, QStringLiteral("P_STATS"), 2,
+            {{"ARGUMENT_NAME", QStringLiteral("CASCADE")}, {"ARGUMENT_TYPE", QStringLiteral("BOOLEAN")}});
+        demo->addSchedule(scott, QStringLiteral("S_SEASON"),
+                          {{"START_DATE", QDateTime(QDate(2024, 3, 1), QTime(0, 0))},
+                           {"END_DATE", QDateTime(QDate(2024, 3, 8), QTime(2, 0))},
+                           {"REPEAT_INTERVAL", QStringLiteral("FREQ=DAILY;BYHOUR=2;BYMINUTE=0;BYSECOND=0")},
+                           {"COMMENTS", QStringLiteral("Nightly for one week of March")}});
         demo->registerAs(QStringLiteral("geom_demo"));
         names.append(QStringLiteral("geom_demo"));
-        window->resize(1280, 800);
+        window->resize(screen);
         window->show();
         conn = addConnection(QStringLiteral("Demo"), db(QStringLiteral("geom_demo")), QStringLiteral("SCOTT"));
         select(conn);
@@ -140,8 +173,15 @@ protected:
             return;
         }
         QStringList faults = readable::faults(w);
+        // GRAB-TEMP
+        if (qEnvironmentVariableIsSet("KALYX_GRAB")) {
+            QString file = QStringLiteral("%1x%2 %3").arg(screen.width()).arg(screen.height()).arg(state);
+            file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]+")), QStringLiteral("_"));
+            w->window()->grab().save(qEnvironmentVariable("KALYX_GRAB") + QLatin1Char('/') + file +
+                                     QStringLiteral(".png"));
+        }
         // Grown to its content, a window still fits the screen the main window fills.
-        if (w->isWindow() && (w->width() > 1280 || w->height() > 800))
+        if (w->isWindow() && (w->width() > screen.width() || w->height() > screen.height()))
             faults << QStringLiteral("%1 is %2 by %3, larger than the screen")
                           .arg(w->objectName())
                           .arg(w->width())
@@ -170,15 +210,43 @@ protected:
         return a;
     }
 
+    // A preparation that makes sure the dialog is in the state to be looked at: the note named is shown.
+    static std::function<void(QDialog*)> showing(const char* note)
+    {
+        return [note](QDialog* d) {
+            auto* label = d->findChild<QLabel*>(QString::fromLatin1(note));
+            ASSERT_TRUE(label) << note;
+            EXPECT_FALSE(label->isHidden()) << note;
+        };
+    }
+
+    QSize screen{1280, 800};
     std::shared_ptr<sandbox::Server> demo;
     TORAConnection* conn = nullptr;
     QStringList found;
     QSet<QString> seen;
 };
 
+// The same walks on the screens users have: the small laptop and the common desktop.
+class ReadableWindowsOnScreen : public ReadableWindows, public ::testing::WithParamInterface<QSize>
+{
+protected:
+    void SetUp() override
+    {
+        screen = GetParam();
+        ReadableWindows::SetUp();
+    }
+};
+
 } // namespace
 
-TEST_F(ReadableWindows, MainWindowPages)
+INSTANTIATE_TEST_SUITE_P(Screens, ReadableWindowsOnScreen, ::testing::Values(QSize(1280, 800), QSize(1920, 1080)),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                             return "Screen" + std::to_string(info.param.width()) + "x" +
+                                    std::to_string(info.param.height());
+                         });
+
+TEST_P(ReadableWindowsOnScreen, MainWindowPages)
 {
     for (const char* path :
          {"", "Jobs", "Jobs/J_STATS", "Programs", "Programs/P_ARCHIVE", "Schedules", "Schedules/S_WORKDAYS"}) {
@@ -188,13 +256,30 @@ TEST_F(ReadableWindows, MainWindowPages)
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(ReadableWindows, JobDialogAndWizard)
+TEST_P(ReadableWindowsOnScreen, JobDialogAndWizard)
 {
-    for (const char* job : {"J_STATS", "J_ARCHIVE", "J_BACKUP", "J_ONCE", "J_FAILING", "J_CLEANUP"}) {
-        ModalService::pushAnswer(lookAt(QStringLiteral("Edit Job ") + QString::fromLatin1(job)));
-        window->EditJob(QString::fromLatin1(job));
+    // Among them the jobs whose program or schedule the dialog keeps as stored, and says so: a chain, an
+    // event job and one on an event schedule the schedule list does not hold.
+    const struct
+    {
+        const char* job;
+        const char* note; // the line the dialog shows, if any
+    } jobs[] = {{"J_STATS", nullptr},
+                {"J_ARCHIVE", nullptr},
+                {"J_BACKUP", nullptr},
+                {"J_ONCE", nullptr},
+                {"J_FAILING", nullptr},
+                {"J_CLEANUP", nullptr},
+                {"J_CHAIN", "LBKeptWhatToRun"},
+                {"J_ON_ORDER", "LBKeptWhenToRun"},
+                {"J_ON_FILE", "LBKeptWhenToRun"}};
+    for (const auto& j : jobs) {
+        ModalService::pushAnswer(lookAt(QStringLiteral("Edit Job ") + QString::fromLatin1(j.job),
+                                        j.note ? showing(j.note) : std::function<void(QDialog*)>()));
+        window->EditJob(QString::fromLatin1(j.job));
     }
-    ModalService::pushAnswer(lookAt(QStringLiteral("Create New Job")));
+    // A new job: OK is blocked, and the line beside it says why.
+    ModalService::pushAnswer(lookAt(QStringLiteral("Create New Job"), showing("LBSaveBlocked")));
     window->NewJob();
     ModalService::pushAnswer(lookAt(QStringLiteral("job wizard"), [this](QDialog*) {
         for (int step = 0; step < 2; ++step) {
@@ -206,11 +291,14 @@ TEST_F(ReadableWindows, JobDialogAndWizard)
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(ReadableWindows, ScheduleRepeatAndIntervalCheck)
+TEST_P(ReadableWindowsOnScreen, ScheduleRepeatAndIntervalCheck)
 {
     selectNode(QStringLiteral("Schedules"));
-    for (const char* schedule : {"S_WORKDAYS", "S_ONCE"}) {
-        ModalService::pushAnswer(lookAt(QStringLiteral("Edit Schedule ") + QString::fromLatin1(schedule)));
+    // The event schedule's line, then the same dialog again for schedules without it.
+    for (const char* schedule : {"S_WORKDAYS", "S_ONCE", "S_ON_FILE", "S_SEASON"}) {
+        const bool event = qstrcmp(schedule, "S_ON_FILE") == 0;
+        ModalService::pushAnswer(lookAt(QStringLiteral("Edit Schedule ") + QString::fromLatin1(schedule),
+                                        event ? showing("LBKeptEvent") : std::function<void(QDialog*)>()));
         window->EditSchedule(QString::fromLatin1(schedule));
     }
     // The repeat dialog, opened from the schedule dialog's own button.
@@ -226,25 +314,38 @@ TEST_F(ReadableWindows, ScheduleRepeatAndIntervalCheck)
         d->findChild<TSpinEdit*>(QStringLiteral("SPMonth"))->SetValue(1);
     }));
     window->CheckScheduleIntervals(QStringLiteral("S_WORKDAYS"));
+    // A schedule that ends: the list stops there and a note says so.
+    ModalService::pushAnswer(lookAt(QStringLiteral("Check Interval of an ending schedule"), [](QDialog* d) {
+        d->findChild<TSpinEdit*>(QStringLiteral("SPMaxPeriod"))->SetValue(20);
+        d->findChild<QToolButton*>(QStringLiteral("SBeval"))->click();
+        showing("LBEndNote")(d);
+    }));
+    window->CheckScheduleIntervals(QStringLiteral("S_SEASON"));
     ModalService::pushAnswer(lookAt(QStringLiteral("Create New Schedule")));
     window->NewSchedule();
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(ReadableWindows, ProgramDialogAndExecutableWizard)
+TEST_P(ReadableWindowsOnScreen, ProgramDialogAndExecutableWizard)
 {
-    for (const char* program : {"P_ARCHIVE", "P_BACKUP", "P_CLEANUP"}) {
-        ModalService::pushAnswer(lookAt(QStringLiteral("Edit Program ") + QString::fromLatin1(program)));
+    // P_STATS runs a procedure no list holds: a line says it is kept as stored.
+    for (const char* program : {"P_ARCHIVE", "P_BACKUP", "P_CLEANUP", "P_STATS"}) {
+        const bool kept = qstrcmp(program, "P_STATS") == 0;
+        ModalService::pushAnswer(lookAt(QStringLiteral("Edit Program ") + QString::fromLatin1(program),
+                                        kept ? showing("LBKeptAction") : std::function<void(QDialog*)>()));
         window->EditProgram(QString::fromLatin1(program));
     }
-    ModalService::pushAnswer(lookAt(QStringLiteral("Create New Program"),
-                                    [](QDialog*) { QvxProgramForm->Frameprogram1->SBBrowse->click(); }));
+    // A new program: OK is blocked until it has a name, and the line says so.
+    ModalService::pushAnswer(lookAt(QStringLiteral("Create New Program"), [](QDialog* d) {
+        showing("LBSaveBlocked")(d);
+        QvxProgramForm->Frameprogram1->SBBrowse->click();
+    }));
     ModalService::pushAnswer(lookAt(QStringLiteral("Executable File Wizard")));
     window->NewProgram();
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(ReadableWindows, SideWindows)
+TEST_P(ReadableWindowsOnScreen, SideWindows)
 {
     selectNode(QStringLiteral("Jobs/J_CLEANUP"));
     ModalService::pushAnswer(lookAt(QStringLiteral("dependency chart of J_CLEANUP")));
@@ -261,7 +362,7 @@ TEST_F(ReadableWindows, SideWindows)
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(ReadableWindows, ConnectionTnsScriptHelpAndAbout)
+TEST_P(ReadableWindowsOnScreen, ConnectionTnsScriptHelpAndAbout)
 {
     ModalService::pushAnswer(lookAt(QStringLiteral("Connection dialog")));
     window->AddNewConnection();
@@ -322,7 +423,7 @@ bool reached(QWidget* w, const QSet<QWidget*>& visited)
 
 // Every dialog opens with the focus on its first field, each time it opens, and Tab goes round
 // every control of the page and back to where it began.
-TEST_F(ReadableWindows, TabReachesEveryControlAndEachOpeningStartsOnTheFirstField)
+TEST_P(ReadableWindowsOnScreen, TabReachesEveryControlAndEachOpeningStartsOnTheFirstField)
 {
     struct Case
     {
@@ -346,6 +447,24 @@ TEST_F(ReadableWindows, TabReachesEveryControlAndEachOpeningStartsOnTheFirstFiel
          {}},
         {"Create New Program", "EDProgramName", [this] { window->NewProgram(); }, {}},
         {"Edit Program P_BACKUP", "EDProgramDesc", [this] { window->EditProgram(QStringLiteral("P_BACKUP")); }, {}},
+        // The states where a line says what is kept as stored: the lines take no focus, the rest is reached.
+        {"Edit Job J_CHAIN", "EDJobDesc", [this] { window->EditJob(QStringLiteral("J_CHAIN")); }, {}},
+        {"Edit Job J_ON_ORDER scheduling page", "EDJobDesc", [this] { window->EditJob(QStringLiteral("J_ON_ORDER")); },
+         [](QDialog*) { QVXJobForm->PGJob->SetActivePage(QVXJobForm->TBJobScheduling); }},
+        {"Edit Job J_ON_FILE scheduling page", "EDJobDesc", [this] { window->EditJob(QStringLiteral("J_ON_FILE")); },
+         [](QDialog*) { QVXJobForm->PGJob->SetActivePage(QVXJobForm->TBJobScheduling); }},
+        {"Edit Schedule S_ON_FILE",
+         "EDScheduleDesc",
+         [this] { window->EditSchedule(QStringLiteral("S_ON_FILE")); },
+         {}},
+        {"Edit Schedule S_SEASON after the event schedule",
+         "EDScheduleDesc",
+         [this] { window->EditSchedule(QStringLiteral("S_SEASON")); },
+         {}},
+        {"Edit Program P_STATS", "EDProgramDesc", [this] { window->EditProgram(QStringLiteral("P_STATS")); }, {}},
+        {"Check Interval of an ending schedule", "SPMaxPeriod",
+         [this] { window->CheckScheduleIntervals(QStringLiteral("S_SEASON")); },
+         [](QDialog* d) { d->findChild<QToolButton*>(QStringLiteral("SBeval"))->click(); }},
         {"Check Interval", "SPMaxPeriod", [this] { window->CheckJobIntervals(QStringLiteral("J_STATS")); }, {}},
         {"Purge Job Log", "SPEditDays", [this] { window->PMIPurgeLogClick(); }, {}},
         {"Connection dialog", "EDConnectionName", [this] { window->AddNewConnection(); }, {}},
@@ -407,7 +526,7 @@ TEST_F(ReadableWindows, TabReachesEveryControlAndEachOpeningStartsOnTheFirstFiel
 
 // The first opening of each window, before it has ever been shown, is centred on the main window
 // as it is at last shown: its size is settled before it is placed.
-TEST_F(ReadableWindows, FirstOpeningIsCentredOnTheMainWindow)
+TEST_P(ReadableWindowsOnScreen, FirstOpeningIsCentredOnTheMainWindow)
 {
     selectNode(QStringLiteral("Jobs/J_LOAD"));
     const struct
@@ -461,17 +580,22 @@ TEST_F(ReadableWindows, JobLogShowsStateIconsInItsStatusColumn)
         for (int r = 0; r < grid->model()->rowCount(); ++r) {
             const QString state = grid->model()->index(r, status).data().toString();
             const QVariant icon = grid->model()->index(r, status).data(Qt::DecorationRole);
-            for (int c = 0; c < grid->ColumnCount(); ++c)
-                if (c != status)
+            for (int c = 0; c < grid->ColumnCount(); ++c) {
+                if (c != status) {
                     EXPECT_FALSE(grid->model()->index(r, c).data(Qt::DecorationRole).isValid()) << "column " << c;
+                }
+            }
             ASSERT_TRUE(icon.canConvert<QIcon>()) << state.toStdString();
             EXPECT_EQ(icon.value<QIcon>().pixmap(16, 16).toImage(),
                       images.value(JobStateImageIndex(StrToJobState(state))).pixmap(16, 16).toImage())
                 << state.toStdString();
-            // The icon and the whole text fit the column.
+            // The icon and the whole text fit the column: each has the style's margins on both sides,
+            // the grid line takes a pixel, and a text a fraction wider than its room is elided.
             const int iconWidth = grid->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, grid);
-            const int need = iconWidth + 4 + grid->fontMetrics().horizontalAdvance(state) +
-                             2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+            const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+            const int need = iconWidth + margins +
+                             int(std::ceil(QFontMetricsF(grid->font()).horizontalAdvance(state))) + margins +
+                             (grid->showGrid() ? 1 : 0);
             EXPECT_GE(grid->columnWidth(status), need) << state.toStdString();
             states << state;
         }
