@@ -1,22 +1,6 @@
-#include "MainWindowFixture.h"
+#include "EditorSaveFixture.h"
 
-#include "editors/QVXJobDialog.h"
-#include "editors/QVXProgramFrame.h"
-#include "editors/QVXRepeatingDialog.h"
-#include "views/QVXSQLScript.h"
-
-#include "core/CoreHost.h"
-#include "core/QVXConnections.h"
-#include "platform/Modal.h"
-#include "platform/db/ClientDataSet.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/SQLConnection.h"
-#include "platform/db/StatementMonitor.h"
-#include "platform/widgets/PageControl.h"
-
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -151,66 +135,68 @@ QList<JobCase> generatedJobs()
     return jobs;
 }
 
-class JobArgumentValues : public MainWindowFixture
+class JobArgumentValues : public EditorSaveFixture
 {
 protected:
+    JobArgumentValues() : EditorSaveFixture(QStringLiteral("jobargs_demo")) {}
+
+    void seed(sandbox::Server& server) override
+    {
+        // Nothing runs between the reads before and after a save.
+        server.setClock(server.now());
+        const QString scott = QStringLiteral("SCOTT");
+        server.addProcedure(scott, QString(), QStringLiteral("JA_THREE"),
+                            {{QStringLiteral("A"), QStringLiteral("NUMBER")},
+                             {QStringLiteral("B"), QStringLiteral("VARCHAR2")},
+                             {QStringLiteral("C"), QStringLiteral("VARCHAR2")}});
+        server.addProcedure(scott, QString(), QStringLiteral("JA_FOUR"),
+                            {{QStringLiteral("A"), QStringLiteral("NUMBER")},
+                             {QStringLiteral("B"), QStringLiteral("VARCHAR2")},
+                             {QStringLiteral("C"), QStringLiteral("VARCHAR2")},
+                             {QStringLiteral("D"), QStringLiteral("DATE")}});
+        server.addProcedure(scott, QStringLiteral("JA_PKG"), QStringLiteral("RUN_IT"),
+                            {{QStringLiteral("X"), QStringLiteral("VARCHAR2")},
+                             {QStringLiteral("Y"), QStringLiteral("VARCHAR2")},
+                             {QStringLiteral("Z"), QStringLiteral("VARCHAR2")}});
+        server.addProcedure(scott, QString(), QStringLiteral("JA_OUT"),
+                            {{QStringLiteral("P_IN"), QStringLiteral("VARCHAR2")},
+                             {QStringLiteral("P_RESULT"), QStringLiteral("NUMBER"), 0, QStringLiteral("OUT")}});
+    }
+
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
-        sandbox::ServerOptions o;
-        o.seedDemo = true;
-        demo = sandbox::Server::create(o);
-        demo->registerAs(QStringLiteral("jobargs_demo"));
-        names.append(QStringLiteral("jobargs_demo"));
-        // Nothing runs between the reads before and after a save.
-        demo->setClock(demo->now());
+        EditorSaveFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         const QString scott = QStringLiteral("SCOTT");
-        demo->addProcedure(scott, QString(), QStringLiteral("JA_THREE"),
-                           {{QStringLiteral("A"), QStringLiteral("NUMBER")},
-                            {QStringLiteral("B"), QStringLiteral("VARCHAR2")},
-                            {QStringLiteral("C"), QStringLiteral("VARCHAR2")}});
-        demo->addProcedure(scott, QString(), QStringLiteral("JA_FOUR"),
-                           {{QStringLiteral("A"), QStringLiteral("NUMBER")},
-                            {QStringLiteral("B"), QStringLiteral("VARCHAR2")},
-                            {QStringLiteral("C"), QStringLiteral("VARCHAR2")},
-                            {QStringLiteral("D"), QStringLiteral("DATE")}});
-        demo->addProcedure(scott, QStringLiteral("JA_PKG"), QStringLiteral("RUN_IT"),
-                           {{QStringLiteral("X"), QStringLiteral("VARCHAR2")},
-                            {QStringLiteral("Y"), QStringLiteral("VARCHAR2")},
-                            {QStringLiteral("Z"), QStringLiteral("VARCHAR2")}});
-        demo->addProcedure(scott, QString(), QStringLiteral("JA_OUT"),
-                           {{QStringLiteral("P_IN"), QStringLiteral("VARCHAR2")},
-                            {QStringLiteral("P_RESULT"), QStringLiteral("NUMBER"), 0, QStringLiteral("OUT")}});
-        conn = addConnection(QStringLiteral("Demo"), db(QStringLiteral("jobargs_demo")), scott);
-        select(conn);
-        connectSelected(QStringLiteral("scott"));
-        ASSERT_TRUE(conn->IsConnected());
-        exec(QStringLiteral(
-            "begin sys.dbms_scheduler.create_program(program_name => 'PJ_EXEC', program_type => 'EXECUTABLE', "
-            "program_action => '/usr/local/bin/pj', number_of_arguments => 3, enabled => FALSE);\n"
-            "sys.dbms_scheduler.define_program_argument(program_name => 'PJ_EXEC', argument_position => 1, "
-            "argument_name => 'MODE', argument_type => 'VARCHAR2', default_value => '30');\n"
-            "sys.dbms_scheduler.define_program_argument(program_name => 'PJ_EXEC', argument_position => 2, "
-            "argument_type => 'VARCHAR2', default_value => 'null');\n"
-            "sys.dbms_scheduler.define_program_argument(program_name => 'PJ_EXEC', argument_position => 3, "
-            "argument_name => 'TARGET', argument_type => 'VARCHAR2', default_value => 'it''s');\n"
-            "sys.dbms_scheduler.enable('PJ_EXEC');\n"
-            "sys.dbms_scheduler.create_program(program_name => 'PJ_PROC', program_type => 'STORED_PROCEDURE', "
-            "program_action => 'SCOTT.JA_THREE', number_of_arguments => 3, enabled => FALSE);\n"
-            "sys.dbms_scheduler.define_program_argument(program_name => 'PJ_PROC', argument_position => 1, "
-            "argument_name => 'A', argument_type => 'NUMBER', default_value => '30');\n"
-            "sys.dbms_scheduler.define_program_argument(program_name => 'PJ_PROC', argument_position => 2, "
-            "argument_name => 'B', argument_type => 'VARCHAR2', default_value => NULL);\n"
-            "sys.dbms_scheduler.define_program_argument(program_name => 'PJ_PROC', argument_position => 3, "
-            "argument_name => 'C', argument_type => 'VARCHAR2', default_value => 'NULL');\n"
-            "sys.dbms_scheduler.enable('PJ_PROC');\n"
-            "sys.dbms_scheduler.create_program(program_name => 'PJ_GAP', program_type => 'EXECUTABLE', "
-            "program_action => '/usr/local/bin/gap', number_of_arguments => 3, enabled => FALSE);\n"
-            "sys.dbms_scheduler.define_program_argument(program_name => 'PJ_GAP', argument_position => 1, "
-            "argument_name => 'FIRST', argument_type => 'VARCHAR2', default_value => 'one');\n"
-            "sys.dbms_scheduler.define_program_argument(program_name => 'PJ_GAP', argument_position => 3, "
-            "argument_name => 'THIRD', argument_type => 'VARCHAR2');\n"
-            "end;"));
+        ASSERT_EQ(
+            exec(QStringLiteral(
+                "begin sys.dbms_scheduler.create_program(program_name => 'PJ_EXEC', program_type => 'EXECUTABLE', "
+                "program_action => '/usr/local/bin/pj', number_of_arguments => 3, enabled => FALSE);\n"
+                "sys.dbms_scheduler.define_program_argument(program_name => 'PJ_EXEC', argument_position => 1, "
+                "argument_name => 'MODE', argument_type => 'VARCHAR2', default_value => '30');\n"
+                "sys.dbms_scheduler.define_program_argument(program_name => 'PJ_EXEC', argument_position => 2, "
+                "argument_type => 'VARCHAR2', default_value => 'null');\n"
+                "sys.dbms_scheduler.define_program_argument(program_name => 'PJ_EXEC', argument_position => 3, "
+                "argument_name => 'TARGET', argument_type => 'VARCHAR2', default_value => 'it''s');\n"
+                "sys.dbms_scheduler.enable('PJ_EXEC');\n"
+                "sys.dbms_scheduler.create_program(program_name => 'PJ_PROC', program_type => 'STORED_PROCEDURE', "
+                "program_action => 'SCOTT.JA_THREE', number_of_arguments => 3, enabled => FALSE);\n"
+                "sys.dbms_scheduler.define_program_argument(program_name => 'PJ_PROC', argument_position => 1, "
+                "argument_name => 'A', argument_type => 'NUMBER', default_value => '30');\n"
+                "sys.dbms_scheduler.define_program_argument(program_name => 'PJ_PROC', argument_position => 2, "
+                "argument_name => 'B', argument_type => 'VARCHAR2', default_value => NULL);\n"
+                "sys.dbms_scheduler.define_program_argument(program_name => 'PJ_PROC', argument_position => 3, "
+                "argument_name => 'C', argument_type => 'VARCHAR2', default_value => 'NULL');\n"
+                "sys.dbms_scheduler.enable('PJ_PROC');\n"
+                "sys.dbms_scheduler.create_program(program_name => 'PJ_GAP', program_type => 'EXECUTABLE', "
+                "program_action => '/usr/local/bin/gap', number_of_arguments => 3, enabled => FALSE);\n"
+                "sys.dbms_scheduler.define_program_argument(program_name => 'PJ_GAP', argument_position => 1, "
+                "argument_name => 'FIRST', argument_type => 'VARCHAR2', default_value => 'one');\n"
+                "sys.dbms_scheduler.define_program_argument(program_name => 'PJ_GAP', argument_position => 3, "
+                "argument_name => 'THIRD', argument_type => 'VARCHAR2');\n"
+                "end;")),
+            QString());
         // An OUT argument cannot be defined through the package here; the dictionary holds one.
         demo->addProgram(scott, QStringLiteral("PJ_OUT"),
                          {{"PROGRAM_TYPE", QStringLiteral("STORED_PROCEDURE")},
@@ -222,31 +208,8 @@ protected:
                                  {{"ARGUMENT_NAME", QStringLiteral("P_RESULT")},
                                   {"ARGUMENT_TYPE", QStringLiteral("NUMBER")},
                                   {"OUT_ARGUMENT", QStringLiteral("TRUE")}});
-        // As the program's start-up does: "SQL.." records into the main window's script.
-        CoreHost::SetScriptRecorder(&TSQLScript::instance());
-        QVXScheduleRepeatinDialog = new TQVXScheduleRepeatinDialog();
-        QVXJobForm = new TQVXJobForm();
-        listener = StatementMonitor::addListener([this](const StatementEvent& e) {
-            if (e.text.contains(QLatin1String("sys.dbms_scheduler.")))
-                sent.append(e.text.simplified());
-        });
-    }
-    void TearDown() override
-    {
-        StatementMonitor::removeListener(listener);
-        delete QVXJobForm;
-        delete QVXScheduleRepeatinDialog;
-        CoreHost::SetScriptRecorder(nullptr);
-        MainWindowFixture::TearDown();
     }
 
-    void exec(const QString& sql)
-    {
-        TSQLQuery q;
-        q.SetSQLConnection(conn->DBEXPConnection());
-        q.SQL = QStringList{sql};
-        q.ExecSQL();
-    }
     // Every row of a view, every column, values exact.
     QStringList rows(const QString& sql)
     {
@@ -264,53 +227,6 @@ protected:
         }
         return r;
     }
-    // Everything a save could change: jobs, their arguments, programs and theirs, schedules.
-    QStringList everything()
-    {
-        QStringList r;
-        for (const char* view : {"ALL_SCHEDULER_JOBS order by OWNER, JOB_NAME",
-                                 "ALL_SCHEDULER_JOB_ARGS order by OWNER, JOB_NAME, ARGUMENT_POSITION",
-                                 "ALL_SCHEDULER_PROGRAMS order by OWNER, PROGRAM_NAME",
-                                 "ALL_SCHEDULER_PROGRAM_ARGS order by OWNER, PROGRAM_NAME, ARGUMENT_POSITION",
-                                 "ALL_SCHEDULER_SCHEDULES order by OWNER, SCHEDULE_NAME"})
-            r << rows(QStringLiteral("select * from ") + QString::fromLatin1(view));
-        return r;
-    }
-    // The job opened by the main window's launcher, changed, previewed with "SQL.." and saved with
-    // OK; the preview is kept in recorded.
-    void saveThroughTheLauncher(const QString& job, const std::function<void()>& change = {})
-    {
-        ModalAnswer a;
-        a.useDialogResult = true;
-        a.action = [this, change](QDialog*) {
-            if (change)
-                change();
-            ModalAnswer shown;
-            shown.result = mrOk;
-            ModalService::pushAnswer(shown);
-            QVXJobForm->BShowSQL->click();
-            recorded.clear();
-            for (const QString& block : TSQLScript::instance().SQLLog())
-                recorded << block.simplified();
-            sent.clear();
-            QVXJobForm->BOk->click();
-        };
-        ModalService::pushAnswer(a);
-        sent.clear();
-        window->EditJob(job);
-    }
-    // Types a value into the argument row at a position, as the grid stores it.
-    static void typeValue(int position, const QString& value)
-    {
-        TFrameprogram* f = QVXJobForm->Frameprogram1;
-        const bool procedure = f->PGProgram->currentIndex() == 1;
-        TClientDataSet* list = procedure ? f->SDSPArgList() : f->SDExecArgList();
-        ASSERT_TRUE(
-            list->Locate(QString::fromLatin1(procedure ? "POSITION" : "ARGUMENT_POSITION"), QString::number(position)));
-        list->Edit();
-        list->FieldByName(QStringLiteral("DEFAULT_VALUE")).SetAsString(value);
-        list->Post();
-    }
     QStringList argumentCalls() const
     {
         QStringList r;
@@ -319,12 +235,6 @@ protected:
                 r << s;
         return r;
     }
-
-    std::shared_ptr<sandbox::Server> demo;
-    TORAConnection* conn = nullptr;
-    int listener = -1;
-    QStringList sent;
-    QStringList recorded;
 };
 
 // Jobs of every kind with arguments, saved with OK untouched: nothing of any object changes, and no
@@ -333,8 +243,8 @@ TEST_F(JobArgumentValues, SavedUnchangedTheyComeBackAsStored)
 {
     const QList<JobCase> jobs = generatedJobs();
     for (const JobCase& c : jobs)
-        ASSERT_NO_THROW(exec(c.block())) << c.block().toStdString();
-    const QStringList all = everything();
+        ASSERT_EQ(exec(c.block()), QString()) << c.block().toStdString();
+    const QMap<QString, QString> all = snapshot();
     for (const JobCase& c : jobs) {
         SCOPED_TRACE(c.block().toStdString());
         const QString job = QStringLiteral("select * from ALL_SCHEDULER_JOBS where JOB_NAME = '%1'").arg(c.name);
@@ -342,14 +252,14 @@ TEST_F(JobArgumentValues, SavedUnchangedTheyComeBackAsStored)
             QStringLiteral("select * from ALL_SCHEDULER_JOB_ARGS where JOB_NAME = '%1' order by ARGUMENT_POSITION")
                 .arg(c.name);
         const QStringList before = rows(job) + rows(args);
-        saveThroughTheLauncher(c.name);
+        EXPECT_EQ(saveThroughTheLauncher(EditedKind::Job, c.name), QString());
         EXPECT_FALSE(QVXJobForm->LastSaveFailed());
         EXPECT_EQ(sent, recorded);
         EXPECT_EQ(argumentCalls(), QStringList()) << sent.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(rows(job) + rows(args), before) << sent.join(QLatin1Char('\n')).toStdString();
     }
     // No save changed another object either.
-    EXPECT_EQ(everything(), all);
+    EXPECT_EQ(described(differences(all, snapshot())), QString());
 }
 
 // One value edited: only it is sent, and only it changes; the rest of the list stays as stored, and
@@ -419,9 +329,10 @@ TEST_F(JobArgumentValues, AnEditedValueIsSentAlone)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        ASSERT_NO_THROW(exec(c.job.block()));
+        ASSERT_EQ(exec(c.job.block()), QString());
         const QString job = c.job.name;
-        const QString ofJob = QStringLiteral("|JOB_NAME=%1|").arg(job);
+        const QString ofJob = QStringLiteral("ALL_SCHEDULER_JOBS SCOTT.%1").arg(job);
+        const QString ofJobArgs = QStringLiteral("ALL_SCHEDULER_JOB_ARGS SCOTT.%1#").arg(job);
         const QString otherArgs =
             QStringLiteral("select * from ALL_SCHEDULER_JOB_ARGS where JOB_NAME = '%1' and ARGUMENT_POSITION <> %2 "
                            "order by ARGUMENT_POSITION")
@@ -429,12 +340,13 @@ TEST_F(JobArgumentValues, AnEditedValueIsSentAlone)
                 .arg(c.position);
         const QString jobRow = QStringLiteral("select * from ALL_SCHEDULER_JOBS where JOB_NAME = '%1'").arg(job);
         auto others = [&] {
-            QStringList r = everything();
-            r.erase(std::remove_if(r.begin(), r.end(), [&](const QString& row) { return row.contains(ofJob); }),
-                    r.end());
+            QMap<QString, QString> r = snapshot();
+            r.removeIf([&](QMap<QString, QString>::iterator row) {
+                return row.key() == ofJob || row.key().startsWith(ofJobArgs);
+            });
             return r;
         };
-        const QStringList othersBefore = others();
+        const QMap<QString, QString> othersBefore = others();
         const QStringList argsBefore = rows(otherArgs);
         const QString editedRow =
             QStringLiteral("select * from ALL_SCHEDULER_JOB_ARGS where JOB_NAME = '%1' and ARGUMENT_POSITION = %2")
@@ -451,7 +363,10 @@ TEST_F(JobArgumentValues, AnEditedValueIsSentAlone)
         expectedJob.first().replace(QRegularExpression(QStringLiteral("\\|NUMBER_OF_ARGUMENTS=\\d+\\|")),
                                     QStringLiteral("|NUMBER_OF_ARGUMENTS=%1|").arg(c.count));
 
-        saveThroughTheLauncher(job, [&c] { typeValue(c.position, QString::fromLatin1(c.typed)); });
+        EXPECT_EQ(saveThroughTheLauncher(
+                      EditedKind::Job, job,
+                      [&c] { typeArgument(QVXJobForm->Frameprogram1, c.position, QString::fromLatin1(c.typed)); }),
+                  QString());
         EXPECT_FALSE(QVXJobForm->LastSaveFailed());
         EXPECT_EQ(sent, recorded);
         const QStringList calls = argumentCalls();
@@ -468,7 +383,7 @@ TEST_F(JobArgumentValues, AnEditedValueIsSentAlone)
         if (!expectedEdited.isEmpty())
             EXPECT_EQ(rows(editedRow), expectedEdited);
         EXPECT_EQ(rows(jobRow), expectedJob);
-        EXPECT_EQ(others(), othersBefore);
+        EXPECT_EQ(described(differences(othersBefore, others())), QString());
     }
 }
 
@@ -480,12 +395,13 @@ TEST_F(JobArgumentValues, ADeletedRowGoesWithItsValue)
                     QStringLiteral("job_type => 'EXECUTABLE', job_action => '/bin/tool', number_of_arguments => 3"),
                     {{1, QStringLiteral("a")}, {2, QStringLiteral("b")}, {3, QStringLiteral("c")}},
                     true};
-    ASSERT_NO_THROW(exec(c.block()));
-    saveThroughTheLauncher(c.name, [] {
+    ASSERT_EQ(exec(c.block()), QString());
+    const QString blocked = saveThroughTheLauncher(EditedKind::Job, c.name, [] {
         TFrameprogram* f = QVXJobForm->Frameprogram1;
         ASSERT_TRUE(f->SDExecArgList()->Locate(QStringLiteral("ARGUMENT_POSITION"), QStringLiteral("2")));
         f->SBDeleteExecArgument->click();
     });
+    EXPECT_EQ(blocked, QString()) << sent.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(QVXJobForm->LastSaveFailed()) << sent.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(sent, recorded);
     EXPECT_EQ(rows(QStringLiteral("select ENABLED, NUMBER_OF_ARGUMENTS from ALL_SCHEDULER_JOBS where JOB_NAME = "

@@ -1,23 +1,7 @@
-#include "MainWindowFixture.h"
-
-#include "editors/QVXJobDialog.h"
-#include "editors/QVXProgramDialog.h"
-#include "editors/QVXProgramFrame.h"
-#include "editors/QVXRepeatingDialog.h"
-#include "editors/QVXScheduleDialog.h"
-#include "views/QVXSQLScript.h"
-
-#include "core/CoreHost.h"
-#include "platform/Modal.h"
-#include "platform/db/ClientDataSet.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/SQLConnection.h"
-#include "platform/db/StatementMonitor.h"
+#include "EditorSaveFixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -30,12 +14,7 @@
 
 namespace {
 
-enum class Kind
-{
-    Schedule,
-    Program,
-    Job
-};
+using Kind = EditedKind;
 
 QString quoted(const QString& text)
 {
@@ -282,18 +261,6 @@ struct Save
     QSet<QString> changes;
 };
 
-// Types a value (a job) or a default (a program) into the argument row at a position, as the grid stores it.
-void typeArgument(TFrameprogram* f, int position, const QString& value)
-{
-    const bool procedure = f->PGProgram->currentIndex() == 1;
-    TClientDataSet* list = procedure ? f->SDSPArgList() : f->SDExecArgList();
-    ASSERT_TRUE(
-        list->Locate(QString::fromLatin1(procedure ? "POSITION" : "ARGUMENT_POSITION"), QString::number(position)));
-    list->Edit();
-    list->FieldByName(QStringLiteral("DEFAULT_VALUE")).SetAsString(value);
-    list->Post();
-}
-
 void typeJobArgument(int position, const QString& value)
 {
     typeArgument(QVXJobForm->Frameprogram1, position, value);
@@ -331,7 +298,7 @@ QVector<Save> saves(const QVector<std::pair<Kind, QString>>& mine)
     // Disabling a job also takes its next run.
     const auto jobDisabled = [](const char* name) {
         QSet<QString> columns;
-        for (const char* c : {"ENABLED", "STATE", "NEXT_RUN_DATE", "NEXT_RUN_DATE_TZR"})
+        for (const char* c : {"ENABLED", "STATE", "NEXT_RUN_DATE", "NEXT_RUN_DATE_TZR", "NEXT_RUN_DATE_TZH"})
             columns << QStringLiteral("ALL_SCHEDULER_JOBS SCOTT.%1: %2").arg(QLatin1String(name), QLatin1String(c));
         return Save{QStringLiteral("enabled box only"), Kind::Job, QString::fromLatin1(name),
                     [] { QVXJobForm->CHBJobEnabled->setChecked(false); }, columns};
@@ -405,58 +372,17 @@ QVector<Save> saves(const QVector<std::pair<Kind, QString>>& mine)
     return r;
 }
 
-class MessyObjectsSave : public MainWindowFixture, public ::testing::WithParamInterface<int>
+class MessyObjectsSave : public EditorSaveFixture, public ::testing::WithParamInterface<int>
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        sandbox::ServerOptions o;
-        o.seedDemo = true;
-        demo = sandbox::Server::create(o);
-        // Made in a session of a zone neither saving session has; the clock stands between the steps.
-        demo->setTimeZoneOffset(-7 * 60);
-        demo->setClock(demo->now());
-        seedOtherOwners(*demo);
-        demo->registerAs(QStringLiteral("messy_demo"));
-        names.append(QStringLiteral("messy_demo"));
-        conn = addConnection(QStringLiteral("Demo"), db(QStringLiteral("messy_demo")), QStringLiteral("SCOTT"));
-        select(conn);
-        connectSelected(QStringLiteral("scott"));
-        ASSERT_TRUE(conn->IsConnected());
-        CoreHost::SetScriptRecorder(&TSQLScript::instance());
-        QVXScheduleRepeatinDialog = new TQVXScheduleRepeatinDialog();
-        QvxScheduleForm = new TQvxScheduleForm();
-        QvxProgramForm = new TQvxProgramForm();
-        QVXJobForm = new TQVXJobForm();
-        listener = StatementMonitor::addListener([this](const StatementEvent& e) {
-            if (e.text.contains(QLatin1String("dbms_scheduler."), Qt::CaseInsensitive))
-                sent.append(e.ok ? e.text.simplified() : QStringLiteral("failed: ") + e.text.simplified());
-        });
-    }
-    void TearDown() override
-    {
-        StatementMonitor::removeListener(listener);
-        delete QVXJobForm;
-        delete QvxProgramForm;
-        delete QvxScheduleForm;
-        delete QVXScheduleRepeatinDialog;
-        CoreHost::SetScriptRecorder(nullptr);
-        MainWindowFixture::TearDown();
-    }
+    MessyObjectsSave() : EditorSaveFixture(QStringLiteral("messy_demo")) {}
 
-    QString exec(const QString& block)
+    void seed(sandbox::Server& server) override
     {
-        TSQLQuery q;
-        q.SetSQLConnection(conn->DBEXPConnection());
-        q.ParamCheck = false;
-        q.SQL = QStringList{block};
-        try {
-            q.ExecSQL();
-        } catch (const std::exception& e) {
-            return ExceptionMessage(&e);
-        }
-        return QString();
+        // Made in a session of a zone neither saving session has; the clock stands between the steps.
+        server.setTimeZoneOffset(-7 * 60);
+        server.setClock(server.now());
+        seedOtherOwners(server);
     }
 
     // SCOTT's own objects, schedules and programs first.
@@ -476,141 +402,6 @@ protected:
         }
         return r;
     }
-
-    // Every column of every row of the five views, the dates also with their fractions and zone, keyed
-    // by view, owner, name and position.
-    QMap<QString, QString> snapshot()
-    {
-        const struct
-        {
-            const char* view;
-            const char* name;
-            QStringList dates;
-            bool positions;
-        } views[] = {
-            {"ALL_SCHEDULER_SCHEDULES", "SCHEDULE_NAME", {"START_DATE", "END_DATE"}, false},
-            {"ALL_SCHEDULER_JOBS", "JOB_NAME", {"START_DATE", "END_DATE", "NEXT_RUN_DATE", "LAST_START_DATE"}, false},
-            {"ALL_SCHEDULER_JOB_ARGS", "JOB_NAME", {}, true},
-            {"ALL_SCHEDULER_PROGRAMS", "PROGRAM_NAME", {}, false},
-            {"ALL_SCHEDULER_PROGRAM_ARGS", "PROGRAM_NAME", {}, true},
-        };
-        QMap<QString, QString> r;
-        for (const auto& v : views) {
-            QString sql = QStringLiteral("select v.*");
-            for (const QString& d : v.dates)
-                sql += QStringLiteral(", to_char(v.%1, 'YYYY-MM-DD HH24:MI:SS.FF TZR') %1_TZR").arg(d);
-            TSQLQuery q;
-            q.SetSQLConnection(conn->DBEXPConnection());
-            q.SQL = QStringList{sql + QStringLiteral(" from %1 v").arg(QLatin1String(v.view))};
-            q.Open();
-            for (q.First(); !q.Eof(); q.Next()) {
-                QString key = QLatin1String(v.view) + QLatin1Char(' ') +
-                              q.FieldByName(QStringLiteral("OWNER")).AsString() + QLatin1Char('.') +
-                              q.FieldByName(QLatin1String(v.name)).AsString();
-                if (v.positions)
-                    key += QLatin1Char('#') + q.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsString();
-                QStringList row;
-                for (int c = 0; c < q.FieldCount(); ++c)
-                    row << q.Fields(c).FieldName() + QLatin1Char('=') +
-                               (q.Fields(c).IsNull() ? QStringLiteral("<null>") : q.Fields(c).AsString());
-                r[key] = row.join(QChar(0x1f));
-            }
-        }
-        return r;
-    }
-
-    // The columns that differ as "key: COLUMN"; a row that went or came as "key: gone" or "key: new".
-    static QMap<QString, QString> differences(const QMap<QString, QString>& before, QMap<QString, QString> after)
-    {
-        QMap<QString, QString> out;
-        for (auto it = before.begin(); it != before.end(); ++it) {
-            if (!after.contains(it.key())) {
-                out[it.key() + QStringLiteral(": gone")] = QString();
-                continue;
-            }
-            QString now = after.take(it.key());
-            const QStringList was = it.value().split(QChar(0x1f));
-            const QStringList is = now.split(QChar(0x1f));
-            for (int c = 0; c < std::max(was.size(), is.size()); ++c) {
-                if (c < was.size() && c < is.size() && was[c] == is[c])
-                    continue;
-                // A broken job saved may end disabled: the save disables it before altering.
-                if (was.value(c) == QLatin1String("STATE=BROKEN") && is.value(c) == QLatin1String("STATE=DISABLED"))
-                    continue;
-                const QString column = was.value(c, is.value(c)).section(QLatin1Char('='), 0, 0);
-                out[it.key() + QStringLiteral(": ") + column] = was.value(c) + QStringLiteral(" -> ") + is.value(c);
-            }
-        }
-        for (auto it = after.begin(); it != after.end(); ++it)
-            out[it.key() + QStringLiteral(": new")] = QString();
-        return out;
-    }
-
-    // Opens the object with the main window's launcher, lets the user change it, previews it with
-    // "SQL.." and saves it with OK. Returns what kept OK from saving, in words, or nothing.
-    QString save(const Save& s)
-    {
-        QDialog* form = s.kind == Kind::Schedule  ? static_cast<QDialog*>(QvxScheduleForm)
-                        : s.kind == Kind::Program ? static_cast<QDialog*>(QvxProgramForm)
-                                                  : static_cast<QDialog*>(QVXJobForm);
-        QPushButton* ok = s.kind == Kind::Schedule  ? QvxScheduleForm->BOk
-                          : s.kind == Kind::Program ? QvxProgramForm->BOk
-                                                    : QVXJobForm->BOk;
-        QToolButton* showSql = s.kind == Kind::Schedule  ? QvxScheduleForm->BShowSQL
-                               : s.kind == Kind::Program ? QvxProgramForm->BShowSQL
-                                                         : QVXJobForm->BShowSQL;
-        QString blocked;
-        ModalAnswer a;
-        a.useDialogResult = true;
-        a.action = [&](QDialog* d) {
-            if (d != form) {
-                auto* e = qobject_cast<TOraErrorDialog*>(d);
-                blocked += QStringLiteral("a box on opening: ") +
-                           (e ? e->LBText()->text() + QLatin1Char(' ') + e->MErrTextDetail()->toPlainText()
-                              : d->windowTitle()) +
-                           QLatin1Char('\n');
-                ModalService::pushAnswer(a);
-                return;
-            }
-            if (s.change)
-                s.change();
-            if (!ok->isEnabled() || !showSql->isEnabled()) {
-                blocked += QStringLiteral("OK or \"SQL..\" disabled");
-                d->reject();
-                return;
-            }
-            ModalAnswer shown;
-            shown.result = mrOk;
-            ModalService::pushAnswer(shown);
-            showSql->click();
-            recorded.clear();
-            for (const QString& block : TSQLScript::instance().SQLLog())
-                recorded << block.simplified();
-            sent.clear();
-            ok->click();
-            if (d->result() != QDialog::Accepted) {
-                blocked += QStringLiteral("the dialog stayed open after OK");
-                d->reject();
-            }
-        };
-        ModalService::pushAnswer(a);
-        sent.clear();
-        if (s.kind == Kind::Schedule)
-            window->EditSchedule(s.name);
-        else if (s.kind == Kind::Program)
-            window->EditProgram(s.name);
-        else
-            window->EditJob(s.name);
-        if (blocked.isEmpty() && s.kind == Kind::Job && QVXJobForm->LastSaveFailed())
-            blocked = QStringLiteral("a call failed");
-        return blocked;
-    }
-
-    std::shared_ptr<sandbox::Server> demo;
-    TORAConnection* conn = nullptr;
-    int listener = -1;
-    QStringList sent;
-    QStringList recorded;
 };
 
 } // namespace
@@ -627,13 +418,13 @@ TEST_P(MessyObjectsSave, EachSaveChangesWhatTheUserChangedAndNothingElse)
     for (const Save& s : saves(mine())) {
         SCOPED_TRACE((s.title + QLatin1Char(' ') + s.name).toStdString());
         const QMap<QString, QString> before = snapshot();
-        const QString blocked = save(s);
+        const QString blocked = saveThroughTheLauncher(s.kind, s.name, s.change);
         EXPECT_EQ(blocked, QString()) << sent.join(QLatin1Char('\n')).toStdString();
         if (!blocked.isEmpty())
             continue;
         // What "SQL.." shows is what OK sends.
         EXPECT_EQ(sent, recorded);
-        const QMap<QString, QString> changed = differences(before, snapshot());
+        const QMap<QString, QString> changed = differences(before, snapshot(), Broken::MayEndDisabled);
         QStringList unexpected, missing;
         for (auto it = changed.cbegin(); it != changed.cend(); ++it)
             if (!s.changes.contains(it.key()))

@@ -1,21 +1,16 @@
-#include "MainWindowFixture.h"
+#include "EditorSaveFixture.h"
 
-#include "editors/QVXProgramDialog.h"
 #include "editors/QVXProgramFrame.h"
 
-#include "core/CoreHost.h"
 #include "core/QVX_DBMS_Scheduler_Util.h"
 #include "platform/db/ClientDataSet.h"
-#include "platform/db/StatementMonitor.h"
 #include "platform/widgets/DBEditGrid.h"
-#include "views/QVXSQLScript.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -248,57 +243,29 @@ QVector<ProgramDef> programs()
 }
 
 // The main window on the demo schema, as SCOTT, with the program dialog.
-class ProgramSave : public MainWindowFixture
+class ProgramSave : public EditorSaveFixture
 {
 protected:
+    ProgramSave() : EditorSaveFixture(QStringLiteral("programs_demo")) {}
+
+    void seed(sandbox::Server& server) override
+    {
+        // No job falls due while the tests look.
+        server.setClock(QDateTime(QDate(2025, 3, 4), QTime(10, 0)));
+    }
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
-        sandbox::ServerOptions o;
-        o.seedDemo = true;
-        demo = sandbox::Server::create(o);
-        // No job falls due while the tests look.
-        demo->setClock(QDateTime(QDate(2025, 3, 4), QTime(10, 0)));
-        demo->registerAs(QStringLiteral("programs_demo"));
-        names.append(QStringLiteral("programs_demo"));
-        conn = addConnection(QStringLiteral("Demo"), db(QStringLiteral("programs_demo")), QStringLiteral("SCOTT"));
-        select(conn);
-        connectSelected(QStringLiteral("scott"));
-        ASSERT_TRUE(conn->IsConnected());
-        CoreHost::SetScriptRecorder(&TSQLScript::instance());
-        QvxProgramForm = new TQvxProgramForm();
+        EditorSaveFixture::SetUp();
         form = QvxProgramForm;
-        frame = form->Frameprogram1;
-        listener = StatementMonitor::addListener([this](const StatementEvent& e) {
-            if (e.text.contains(QLatin1String("sys.dbms_scheduler.")))
-                sent.append(e.ok ? e.text : QStringLiteral("failed: ") + e.text);
-        });
-    }
-    void TearDown() override
-    {
-        StatementMonitor::removeListener(listener);
-        delete QvxProgramForm;
-        QvxProgramForm = nullptr;
-        CoreHost::SetScriptRecorder(nullptr);
-        MainWindowFixture::TearDown();
+        frame = form ? form->Frameprogram1 : nullptr;
     }
 
     TSQLConnection* sql() { return conn->DBEXPConnection(); }
-    void exec(const QString& block)
-    {
-        TSQLQuery q;
-        q.SetSQLConnection(sql());
-        q.ParamCheck = false;
-        q.SQL = QStringList{block};
-        q.ExecSQL();
-    }
     void create(const ProgramDef& p)
     {
-        try {
-            exec(createBlock(p));
-        } catch (const std::exception& e) {
-            FAIL() << p.name.toStdString() << ": " << e.what();
-        }
+        const QString error = exec(createBlock(p));
+        if (!error.isEmpty())
+            FAIL() << p.name.toStdString() << ": " << error.toStdString();
     }
     // Every row of a view, each column as text (null marked), in key order.
     QStringList rows(const QString& view, const QString& order)
@@ -316,15 +283,6 @@ protected:
             r << cols.join(QLatin1Char('|'));
         }
         return r;
-    }
-    // What the server keeps of every scheduler object.
-    QMap<QString, QStringList> everything()
-    {
-        return {{"programs", rows("ALL_SCHEDULER_PROGRAMS", "OWNER, PROGRAM_NAME")},
-                {"arguments", rows("ALL_SCHEDULER_PROGRAM_ARGS", "OWNER, PROGRAM_NAME, ARGUMENT_POSITION")},
-                {"jobs", rows("ALL_SCHEDULER_JOBS", "OWNER, JOB_NAME")},
-                {"job arguments", rows("ALL_SCHEDULER_JOB_ARGS", "OWNER, JOB_NAME, ARGUMENT_POSITION")},
-                {"schedules", rows("ALL_SCHEDULER_SCHEDULES", "OWNER, SCHEDULE_NAME")}};
     }
     QStringList storedArguments(const QString& program)
     {
@@ -410,12 +368,8 @@ protected:
         list->Post();
     }
 
-    std::shared_ptr<sandbox::Server> demo;
-    TORAConnection* conn = nullptr;
     TQvxProgramForm* form = nullptr;
     TFrameprogram* frame = nullptr;
-    int listener = -1;
-    QStringList sent;
 };
 
 } // namespace
@@ -426,19 +380,18 @@ TEST_F(ProgramSave, EveryProgramSavedUntouchedComesBackAsItWas)
     for (const ProgramDef& p : defs)
         create(p);
     // Jobs on some of the programs: their argument counts must not move either.
-    exec(QStringLiteral("BEGIN\n  sys.dbms_scheduler.create_job(job_name => 'J_ON_GAP', program_name => 'P_GAP');\n"
-                        "  sys.dbms_scheduler.create_job(job_name => 'J_ON_CLASH', program_name => 'P_CLASH');\n"
-                        "  sys.dbms_scheduler.create_job(job_name => 'J_ON_LOWER', program_name => '\"p_clash\"');\n"
-                        "END;"));
+    ASSERT_EQ(exec(QStringLiteral(
+                  "BEGIN\n  sys.dbms_scheduler.create_job(job_name => 'J_ON_GAP', program_name => 'P_GAP');\n"
+                  "  sys.dbms_scheduler.create_job(job_name => 'J_ON_CLASH', program_name => 'P_CLASH');\n"
+                  "  sys.dbms_scheduler.create_job(job_name => 'J_ON_LOWER', program_name => '\"p_clash\"');\n"
+                  "END;")),
+              QString());
     for (const ProgramDef& p : defs) {
         SCOPED_TRACE(p.stored.toStdString());
-        const QMap<QString, QStringList> before = everything();
+        const QMap<QString, QString> before = snapshot();
         sent.clear();
         EXPECT_EQ(editWithOk(p.stored), mrOk);
-        const QMap<QString, QStringList> after = everything();
-        for (auto it = before.cbegin(); it != before.cend(); ++it)
-            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString() << "\n"
-                                                         << sent.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(described(differences(before, snapshot())), QString()) << sent.join(QLatin1Char('\n')).toStdString();
         // An untouched program gets no more than its state.
         EXPECT_LE(sent.size(), 1) << sent.join(QLatin1Char('\n')).toStdString();
     }
@@ -517,12 +470,9 @@ TEST_F(ProgramSave, ChangedArgumentsGoToTheirOwnPositions)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            exec(QStringLiteral("BEGIN sys.dbms_scheduler.drop_program('%1', TRUE); END;").arg(c.program->stored));
-        } catch (const std::exception&) {
-        }
+        exec(QStringLiteral("BEGIN sys.dbms_scheduler.drop_program('%1', TRUE); END;").arg(c.program->stored));
         create(*c.program);
-        const QMap<QString, QStringList> before = everything();
+        const QMap<QString, QString> before = snapshot();
         EXPECT_EQ(editWithOk(c.program->stored,
                              [&] {
                                  const QStringList recorded = preview();
@@ -537,9 +487,11 @@ TEST_F(ProgramSave, ChangedArgumentsGoToTheirOwnPositions)
         EXPECT_EQ(programColumn(c.program->stored, "NUMBER_OF_ARGUMENTS"), QString::fromLatin1(c.count));
         // The action, as stored, and the other objects did not change.
         EXPECT_EQ(programColumn(c.program->stored, "PROGRAM_ACTION"), c.program->action);
-        QMap<QString, QStringList> after = everything();
-        for (const char* other : {"jobs", "job arguments", "schedules"})
-            EXPECT_EQ(after.value(QString::fromLatin1(other)), before.value(QString::fromLatin1(other)));
+        QMap<QString, QString> others = differences(before, snapshot());
+        others.removeIf([](QMap<QString, QString>::iterator it) {
+            return it.key().startsWith(QLatin1String("ALL_SCHEDULER_PROGRAM"));
+        });
+        EXPECT_EQ(described(others), QString());
     }
 }
 
@@ -589,7 +541,7 @@ TEST_F(ProgramSave, ASaveCutOffLosesNoDefinition)
 
     for (int cut = 0; cut < sequence.size(); ++cut) {
         SCOPED_TRACE(sequence[cut].toStdString());
-        exec(QStringLiteral("BEGIN sys.dbms_scheduler.drop_program('P_FIVE', TRUE); END;"));
+        ASSERT_EQ(exec(QStringLiteral("BEGIN sys.dbms_scheduler.drop_program('P_FIVE', TRUE); END;")), QString());
         create(five);
         demo->failNext(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(sequence[cut])),
                        QStringLiteral("ORA-03113: end-of-file on communication channel"));
@@ -822,10 +774,7 @@ TEST_F(ProgramSave, AnUnlistedProcedureIsKeptAsStored)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            exec(QStringLiteral("BEGIN sys.dbms_scheduler.drop_program('P_KEPT', TRUE); END;"));
-        } catch (const std::exception&) {
-        }
+        exec(QStringLiteral("BEGIN sys.dbms_scheduler.drop_program('P_KEPT', TRUE); END;"));
         create(stats);
         const QStringList before = rows("USER_SCHEDULER_PROGRAMS where PROGRAM_NAME = 'P_KEPT'", "PROGRAM_NAME");
         ASSERT_EQ(before.size(), 1);
@@ -854,7 +803,7 @@ TEST_F(ProgramSave, AnUnlistedProcedureIsKeptAsStored)
         EXPECT_EQ(storedArguments(QStringLiteral("P_KEPT")), c.arguments) << sent.join(QLatin1Char('\n')).toStdString();
     }
     // The dialog is reused: a new program keeps nothing of the kept one.
-    exec(QStringLiteral("BEGIN sys.dbms_scheduler.drop_program('P_KEPT', TRUE); END;"));
+    ASSERT_EQ(exec(QStringLiteral("BEGIN sys.dbms_scheduler.drop_program('P_KEPT', TRUE); END;")), QString());
     create(stats);
     form->SetSQLConnection(sql());
     form->SetDialogMode(gdmEdit);

@@ -1,20 +1,6 @@
-#include "MainWindowFixture.h"
+#include "EditorSaveFixture.h"
 
-#include "editors/QVXJobDialog.h"
-#include "editors/QVXProgramDialog.h"
-#include "editors/QVXRepeatingDialog.h"
-#include "editors/QVXScheduleDialog.h"
-#include "views/QVXSQLScript.h"
-
-#include "core/CoreHost.h"
-#include "platform/Modal.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/SQLConnection.h"
-#include "platform/db/StatementMonitor.h"
-
-#include <QPushButton>
 #include <QTimeZone>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -22,12 +8,7 @@ namespace {
 
 // What a DBA made outside the program, with DBMS_SCHEDULER calls: odd names, every calendar clause,
 // dates written every way Oracle takes them, texts full of what a generated block must keep intact.
-enum class Kind
-{
-    Schedule,
-    Job,
-    Program
-};
+using Kind = EditedKind;
 
 struct Made
 {
@@ -510,207 +491,20 @@ struct Run
 
 // The demo schema of a new sandbox, SCOTT connected in the main window, every object above made with
 // the session at -05:00; hours later the session takes the zone of the run and the clock stands still.
-class SaveUnchanged : public MainWindowFixture, public ::testing::WithParamInterface<Run>
+class SaveUnchanged : public EditorSaveFixture, public ::testing::WithParamInterface<Run>
 {
 protected:
-    void SetUp() override
+    SaveUnchanged() : EditorSaveFixture(QStringLiteral("unchanged_demo")) {}
+
+    void seed(sandbox::Server& server) override
     {
-        MainWindowFixture::SetUp();
-        sandbox::ServerOptions o;
-        o.seedDemo = true;
-        demo = sandbox::Server::create(o);
         // Made in a session of another zone than either session that saves.
-        demo->setTimeZoneOffset(-5 * 60);
-        demo->setClock(kMade);
-        demo->registerAs(QStringLiteral("unchanged_demo"));
-        names.append(QStringLiteral("unchanged_demo"));
-        conn = addConnection(QStringLiteral("Demo"), db(QStringLiteral("unchanged_demo")), QStringLiteral("SCOTT"));
-        select(conn);
-        connectSelected(QStringLiteral("scott"));
-        ASSERT_TRUE(conn->IsConnected());
-        CoreHost::SetScriptRecorder(&TSQLScript::instance());
-        QVXScheduleRepeatinDialog = new TQVXScheduleRepeatinDialog();
-        QvxScheduleForm = new TQvxScheduleForm();
-        QvxProgramForm = new TQvxProgramForm();
-        QVXJobForm = new TQVXJobForm();
-        listener = StatementMonitor::addListener([this](const StatementEvent& e) {
-            if (e.text.contains(QLatin1String("dbms_scheduler."), Qt::CaseInsensitive))
-                sent.append(e.ok ? e.text.simplified() : QStringLiteral("failed: ") + e.text.simplified());
-        });
-    }
-    void TearDown() override
-    {
-        StatementMonitor::removeListener(listener);
-        delete QVXJobForm;
-        delete QvxProgramForm;
-        delete QvxScheduleForm;
-        delete QVXScheduleRepeatinDialog;
-        CoreHost::SetScriptRecorder(nullptr);
-        MainWindowFixture::TearDown();
-    }
-
-    QString exec(const QString& block)
-    {
-        TSQLQuery q;
-        q.SetSQLConnection(conn->DBEXPConnection());
-        q.ParamCheck = false;
-        q.SQL = QStringList{block};
-        try {
-            q.ExecSQL();
-        } catch (const std::exception& e) {
-            return ExceptionMessage(&e);
-        }
-        return QString();
-    }
-
-    // Every column of every row of the five views, the dates also with their fractions and zone, keyed
-    // by view and object; or only the rows of the named object.
-    QMap<QString, QString> snapshot(const QString& only = QString(), Kind kind = Kind::Job)
-    {
-        struct View
-        {
-            const char* view;
-            const char* name;
-            QStringList dates;
-            Kind kind;
-            bool positions;
-        };
-        const View views[] = {
-            {"ALL_SCHEDULER_SCHEDULES", "SCHEDULE_NAME", {"START_DATE", "END_DATE"}, Kind::Schedule, false},
-            {"ALL_SCHEDULER_JOBS",
-             "JOB_NAME",
-             {"START_DATE", "END_DATE", "NEXT_RUN_DATE", "LAST_START_DATE"},
-             Kind::Job,
-             false},
-            {"ALL_SCHEDULER_JOB_ARGS", "JOB_NAME", {}, Kind::Job, true},
-            {"ALL_SCHEDULER_PROGRAMS", "PROGRAM_NAME", {}, Kind::Program, false},
-            {"ALL_SCHEDULER_PROGRAM_ARGS", "PROGRAM_NAME", {}, Kind::Program, true},
-        };
-        QMap<QString, QString> r;
-        for (const View& v : views) {
-            if (!only.isEmpty() && v.kind != kind)
-                continue;
-            QString sql = QStringLiteral("select v.*");
-            for (const QString& d : v.dates)
-                sql += QStringLiteral(", to_char(v.%1, 'YYYY-MM-DD HH24:MI:SS.FF TZR') %1_TZR, to_char(v.%1, "
-                                      "'TZH:TZM TZD') %1_TZH")
-                           .arg(d);
-            sql += QStringLiteral(" from %1 v").arg(QLatin1String(v.view));
-            if (!only.isEmpty())
-                sql += QStringLiteral(" where v.OWNER = 'SCOTT' and v.%1 = :N").arg(QLatin1String(v.name));
-            TSQLQuery q;
-            q.SetSQLConnection(conn->DBEXPConnection());
-            q.SQL = QStringList{sql};
-            if (!only.isEmpty())
-                q.ParamByName(QStringLiteral("N")).SetAsString(only);
-            q.Open();
-            for (q.First(); !q.Eof(); q.Next()) {
-                QString key = QLatin1String(v.view) + QLatin1Char(' ') +
-                              q.FieldByName(QStringLiteral("OWNER")).AsString() + QLatin1Char('.') +
-                              q.FieldByName(QLatin1String(v.name)).AsString();
-                if (v.positions)
-                    key += QLatin1Char('#') + q.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsString();
-                QStringList row;
-                for (int c = 0; c < q.FieldCount(); ++c)
-                    row << q.Fields(c).FieldName() + QLatin1Char('=') +
-                               (q.Fields(c).IsNull() ? QStringLiteral("<null>") : q.Fields(c).AsString());
-                r[key] = row.join(QLatin1Char('\n'));
-            }
-        }
-        return r;
-    }
-
-    // The columns that differ, each as it was and as it is; a row that went or came is one line.
-    static QString differences(const QMap<QString, QString>& before, QMap<QString, QString> after)
-    {
-        QString out;
-        for (auto it = before.begin(); it != before.end(); ++it) {
-            if (!after.contains(it.key())) {
-                out += it.key() + QStringLiteral(": gone\n");
-                continue;
-            }
-            QString now = after.take(it.key());
-            // A broken job saved unchanged may end disabled: the save disables it before altering.
-            if (it.value().contains(QLatin1String("\nSTATE=BROKEN\n")))
-                now.replace(QLatin1String("\nSTATE=DISABLED\n"), QLatin1String("\nSTATE=BROKEN\n"));
-            const QStringList was = it.value().split(QLatin1Char('\n'));
-            const QStringList is = now.split(QLatin1Char('\n'));
-            for (int c = 0; c < std::max(was.size(), is.size()); ++c)
-                if (c >= was.size() || c >= is.size() || was[c] != is[c])
-                    out += it.key() + QStringLiteral(": ") + was.value(c) + QStringLiteral(" -> ") + is.value(c) +
-                           QLatin1Char('\n');
-        }
-        for (auto it = after.begin(); it != after.end(); ++it)
-            out += it.key() + QStringLiteral(": new\n");
-        return out;
-    }
-
-    // Opens the object with the main window's launcher, previews it with "SQL.." and saves it with OK,
-    // nothing touched. Returns what kept OK from saving, in words, or nothing.
-    QString saveUntouched(Kind kind, const QString& name)
-    {
-        QDialog* form = kind == Kind::Schedule  ? static_cast<QDialog*>(QvxScheduleForm)
-                        : kind == Kind::Program ? static_cast<QDialog*>(QvxProgramForm)
-                                                : static_cast<QDialog*>(QVXJobForm);
-        QPushButton* ok = kind == Kind::Schedule  ? QvxScheduleForm->BOk
-                          : kind == Kind::Program ? QvxProgramForm->BOk
-                                                  : QVXJobForm->BOk;
-        QToolButton* showSql = kind == Kind::Schedule  ? QvxScheduleForm->BShowSQL
-                               : kind == Kind::Program ? QvxProgramForm->BShowSQL
-                                                       : QVXJobForm->BShowSQL;
-        QString blocked;
-        ModalAnswer a;
-        a.useDialogResult = true;
-        a.action = [&](QDialog* d) {
-            if (d != form) {
-                // A box before the dialog opens: the dialog takes the answer after it.
-                auto* e = qobject_cast<TOraErrorDialog*>(d);
-                blocked += QStringLiteral("a box on opening: ") +
-                           (e ? e->LBText()->text() + QLatin1Char(' ') + e->MErrTextDetail()->toPlainText()
-                              : d->windowTitle()) +
-                           QLatin1Char('\n');
-                ModalService::pushAnswer(a);
-                return;
-            }
-            if (!ok->isEnabled() || !showSql->isEnabled()) {
-                blocked += QStringLiteral("OK or \"SQL..\" disabled");
-                d->reject();
-                return;
-            }
-            ModalAnswer shown;
-            shown.result = mrOk;
-            ModalService::pushAnswer(shown);
-            showSql->click();
-            recorded.clear();
-            for (const QString& block : TSQLScript::instance().SQLLog())
-                recorded << block.simplified();
-            sent.clear();
-            ok->click();
-            if (d->result() != QDialog::Accepted) {
-                blocked += QStringLiteral("the dialog stayed open after OK");
-                d->reject();
-            }
-        };
-        ModalService::pushAnswer(a);
-        sent.clear();
-        if (kind == Kind::Schedule)
-            window->EditSchedule(name);
-        else if (kind == Kind::Program)
-            window->EditProgram(name);
-        else
-            window->EditJob(name);
-        if (blocked.isEmpty() && kind == Kind::Job && QVXJobForm->LastSaveFailed())
-            blocked = QStringLiteral("a call failed");
-        return blocked;
+        server.setTimeZoneOffset(-5 * 60);
+        server.setClock(kMade);
     }
 
     inline static const QDateTime kMade = QDateTime(QDate(2026, 6, 15), QTime(9, 4, 5, 6), QTimeZone::utc());
     inline static const QDateTime kNow = QDateTime(QDate(2026, 6, 15), QTime(12, 34, 56, 789), QTimeZone::utc());
-    std::shared_ptr<sandbox::Server> demo;
-    TORAConnection* conn = nullptr;
-    int listener = -1;
-    QStringList sent;
-    QStringList recorded;
 };
 
 } // namespace
@@ -742,18 +536,18 @@ TEST_P(SaveUnchanged, EveryObjectComesBackAsItWasAndNoOtherChanges)
         SCOPED_TRACE(m.blocks.join(QLatin1Char('\n')).toStdString());
         const QMap<QString, QString> before = snapshot(m.name, kind);
         ASSERT_FALSE(before.isEmpty()) << m.name.toStdString();
-        const QString blocked = saveUntouched(kind, m.name);
+        const QString blocked = saveThroughTheLauncher(kind, m.name);
         EXPECT_TRUE(blocked.isEmpty()) << blocked.toStdString() << "\n" << sent.join(QLatin1Char('\n')).toStdString();
         if (!blocked.isEmpty())
             continue;
         // What "SQL.." shows is what OK sends.
         EXPECT_EQ(sent, recorded);
-        const QString changed = differences(before, snapshot(m.name, kind));
+        const QString changed = described(differences(before, snapshot(m.name, kind), Broken::MayEndDisabled));
         EXPECT_TRUE(changed.isEmpty()) << changed.toStdString() << "sent:\n"
                                        << sent.join(QLatin1Char('\n')).toStdString();
     }
     // No save changed another object on the way.
-    const QString changed = differences(everything, snapshot());
+    const QString changed = described(differences(everything, snapshot(), Broken::MayEndDisabled));
     EXPECT_TRUE(changed.isEmpty()) << changed.toStdString();
 }
 
