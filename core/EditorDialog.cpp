@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QTabBar>
@@ -95,6 +96,15 @@ void TEditorDialog::PlaceInTabOrder(QWidget* after, QWidget* frame)
         setTabOrder(after, w);
         after = w;
     }
+}
+
+QLabel* TEditorDialog::NoteLabel(QWidget* parent, const char* name)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setWordWrap(true);
+    label->setVisible(false);
+    return label;
 }
 
 void TEditorDialog::focusFirstField()

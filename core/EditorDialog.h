@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QAbstractButton;
+class QLabel;
 
 // What every editor dialog shares. OK runs the save (OkClick) and closes with the OK result only
 // when the save left AllowCloseWindow set; a failed save keeps the dialog open with everything the
@@ -28,6 +29,9 @@ protected:
     // Moves the focusable controls of a frame made after the form into the tab order right after the
     // given control (they would otherwise follow the dialog's buttons).
     static void PlaceInTabOrder(QWidget* after, QWidget* frame);
+    // A hidden, word-wrapped line made in code, for what an edited object keeps as stored or what keeps
+    // OK disabled.
+    static QLabel* NoteLabel(QWidget* parent, const char* name);
 
     // Called once from the subclass constructor with the form's OK and Cancel buttons.
     void SetDialogButtons(QAbstractButton* ok, QAbstractButton* cancel);

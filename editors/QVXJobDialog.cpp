@@ -149,18 +149,11 @@ TQVXJobForm::TQVXJobForm(TRepeatFrameHost repeatHost, QWidget* parent)
     // The frame's page changes only through the job type.
     Frameprogram1->PGProgram->SetTabsShown(false);
     // Lines that say which part of an edited job is kept as stored, and what keeps OK disabled.
-    auto note = [](QWidget* parent, const char* name) {
-        auto* label = new QLabel(parent);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setWordWrap(true);
-        label->setVisible(false);
-        return label;
-    };
-    LBKeptWhatToRun = note(m_ui->GroupBox2, "LBKeptWhatToRun");
+    LBKeptWhatToRun = NoteLabel(m_ui->GroupBox2, "LBKeptWhatToRun");
     m_ui->layoutWhat->addWidget(LBKeptWhatToRun, 3, 0, 1, 2);
-    LBKeptWhenToRun = note(m_ui->GroupBox3, "LBKeptWhenToRun");
+    LBKeptWhenToRun = NoteLabel(m_ui->GroupBox3, "LBKeptWhenToRun");
     m_ui->layoutWhen->addWidget(LBKeptWhenToRun, 4, 0, 1, 2);
-    LBSaveBlocked = note(this, "LBSaveBlocked");
+    LBSaveBlocked = NoteLabel(this, "LBSaveBlocked");
     m_ui->layoutButtons->insertWidget(1, LBSaveBlocked, 1);
     // Only the run-once / repeat choice, the dates and the interval label are shown here.
     BShowSQL->setFocusPolicy(Qt::NoFocus);

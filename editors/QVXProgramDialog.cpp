@@ -43,16 +43,9 @@ TQvxProgramForm::TQvxProgramForm(QWidget* parent) : TEditorDialog(parent), m_ui(
     // Reached by Tab below the program's properties, not after the buttons.
     PlaceInTabOrder(CHBEnabled, Frameprogram1);
     // Lines that say what of an edited program is kept as stored, and what keeps OK disabled.
-    auto note = [](QWidget* parent, const char* name) {
-        auto* label = new QLabel(parent);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setWordWrap(true);
-        label->setVisible(false);
-        return label;
-    };
-    LBKeptAction = note(m_ui->FrameHolder, "LBKeptAction");
+    LBKeptAction = NoteLabel(m_ui->FrameHolder, "LBKeptAction");
     m_ui->layoutFrameHolder->addWidget(LBKeptAction);
-    LBSaveBlocked = note(this, "LBSaveBlocked");
+    LBSaveBlocked = NoteLabel(this, "LBSaveBlocked");
     m_ui->layoutButtons->insertWidget(1, LBSaveBlocked, 1);
     m_ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(32, 32));
     BShowSQL->setFocusPolicy(Qt::NoFocus);

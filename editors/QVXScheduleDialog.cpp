@@ -71,12 +71,9 @@ TQvxScheduleForm::TQvxScheduleForm(QWidget* parent)
     BOk = m_ui->BOk;
     BitBtn2 = m_ui->BitBtn2;
     BShowSQL = m_ui->BShowSQL;
-    LBKeptEvent = new QLabel(m_ui->GroupBox1);
-    LBKeptEvent->setObjectName(QStringLiteral("LBKeptEvent"));
-    LBKeptEvent->setWordWrap(true);
+    LBKeptEvent = NoteLabel(m_ui->GroupBox1, "LBKeptEvent");
     LBKeptEvent->setText(
         QStringLiteral("Started by an event: its condition and queue are kept as stored and cannot be edited here."));
-    LBKeptEvent->setVisible(false);
     m_ui->layoutProperties->addWidget(LBKeptEvent, 4, 0, 1, 3);
     m_ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
     // The tool button takes no focus, so an edit being typed in keeps it while "SQL.." runs.

@@ -36,6 +36,18 @@ inline ModalAnswer ok()
     return a;
 }
 
+// The main window as the frame sees it: only its current connection.
+class CurrentConnection : public IMainWindowHost
+{
+public:
+    explicit CurrentConnection(TSQLConnection* c) : connection(c) {}
+    void OnDBConnected(TORAConnection*) override {}
+    void OnDBDisconnected(TORAConnection*) override {}
+    bool ConnNameExists(const QString&) override { return false; }
+    TSQLConnection* GetActualSQLConnection() override { return connection; }
+    TSQLConnection* connection;
+};
+
 // An editor on a sandbox server of its own: registered under a name, SCOTT connected, the previews
 // recorded as the program records them. Base is the gtest class the suite needs (plain or with a parameter).
 template <class Base = ::testing::Test> class EditorSandboxFixture : public Base

@@ -1,3 +1,4 @@
+#include "EditorSandboxFixture.h"
 #include "editors/QVXIntervalCheck.h"
 #include "editors/QVXJobDialog.h"
 #include "editors/QVXJobWizard.h"
@@ -479,18 +480,6 @@ TEST_F(RepeatDialogInScheduleDialog, AnExpressionThatFailsToParseKeepsTheDialogO
         EXPECT_EQ(frame->MRepeatCalendarExpression->toPlainText(), c.closes ? QString::fromLatin1(c.typed) : stored);
     }
 }
-
-// The main window as the frame sees it: only its current connection.
-class CurrentConnection : public IMainWindowHost
-{
-public:
-    explicit CurrentConnection(TSQLConnection* c) : connection(c) {}
-    void OnDBConnected(TORAConnection*) override {}
-    void OnDBDisconnected(TORAConnection*) override {}
-    bool ConnNameExists(const QString&) override { return false; }
-    TSQLConnection* GetActualSQLConnection() override { return connection; }
-    TSQLConnection* connection;
-};
 
 TEST_F(RepeatDialogInScheduleDialog, CheckRepeatIntervalsStopsWhereTheEditedScheduleEnds)
 {

@@ -48,18 +48,6 @@ namespace {
 
 const QDateTime kNow(QDate(2024, 3, 5), QTime(14, 30, 0), QTimeZone::utc());
 
-// The main window as the frame sees it: only its current connection.
-class CurrentConnection : public IMainWindowHost
-{
-public:
-    explicit CurrentConnection(TSQLConnection* c) : connection(c) {}
-    void OnDBConnected(TORAConnection*) override {}
-    void OnDBDisconnected(TORAConnection*) override {}
-    bool ConnNameExists(const QString&) override { return false; }
-    TSQLConnection* GetActualSQLConnection() override { return connection; }
-    TSQLConnection* connection;
-};
-
 // The dialog, the repeat dialog and the frame of both on a sandbox with the demo objects. SCOTT
 // owns S_NIGHTLY (daily at two), S_WORKDAYS, S_ONCE (a one-off) and S_ON_FILE (event-based).
 class ScheduleDialog : public EditorSandboxFixture<>

@@ -133,16 +133,7 @@ protected:
         return r.caption + QStringLiteral(": ") + r.text;
     }
 
-    // The node at a path of texts below the connection ("" the connection, "/" the root).
-    TTreeNode* nodeAt(const QString& path)
-    {
-        if (path == QLatin1String("/"))
-            return window->GetRootNode();
-        TTreeNode* n = window->FindNodeByObject(conn);
-        for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
-            n = child(n, part);
-        return n;
-    }
+    TTreeNode* nodeAt(const QString& path) { return nodeBelow(conn, path); }
 
     // Where the user is when giving the command: a node, and on a list page a row of its grid.
     void goTo(const QString& path, const QString& row)

@@ -140,6 +140,17 @@ protected:
         return nullptr;
     }
 
+    // The node at a path of texts below a connection ("" the connection, "/" the root).
+    TTreeNode* nodeBelow(TORAConnection* connection, const QString& path)
+    {
+        if (path == QLatin1String("/"))
+            return window->GetRootNode();
+        TTreeNode* n = window->FindNodeByObject(connection);
+        for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+            n = child(n, part);
+        return n;
+    }
+
     QStringList childTexts(TTreeNode* node)
     {
         QStringList r;

@@ -125,13 +125,7 @@ protected:
         MainWindowFixture::TearDown();
     }
 
-    TTreeNode* nodeAt(const QString& path)
-    {
-        TTreeNode* n = window->FindNodeByObject(conn);
-        for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
-            n = child(n, part);
-        return n;
-    }
+    TTreeNode* nodeAt(const QString& path) { return nodeBelow(conn, path); }
     void selectNode(const QString& path)
     {
         TTreeNode* n = nodeAt(path);
