@@ -1,0 +1,196 @@
+#include "SandboxFixture.h"
+
+#include "FaultyDisk.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Failures of the sandbox's storage, as a DBA knows them from a server's own: which operation meets which
+// failure, what it reports, and that the session goes on once the storage takes writes again.
+class StorageFaultTest : public SandboxFixture
+{
+protected:
+    void SetUp() override
+    {
+        SandboxFixture::SetUp();
+        QDir().mkpath(sandbox::Server::folder());
+        removeFile();
+    }
+    void TearDown() override
+    {
+        disk.clear();
+        connection.reset();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        removeFile();
+        SandboxFixture::TearDown();
+    }
+
+    void removeFile()
+    {
+        QDir(path).removeRecursively();
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(path + QLatin1String(suffix));
+    }
+
+    // Connects SCOTT to the file; the message of a failed connect, or nothing.
+    QString connectScott()
+    {
+        connection = std::make_unique<TSQLConnection>();
+        connection->Params.SetValues(QStringLiteral("Database"), QStringLiteral("sandbox:faults"));
+        connection->Params.SetValues(QStringLiteral("User_Name"), QStringLiteral("scott"));
+        connection->Params.SetValues(QStringLiteral("Password"), QStringLiteral("tiger"));
+        try {
+            connection->Open();
+        } catch (const EDatabaseError& e) {
+            connection.reset();
+            return e.Message();
+        }
+        return QString();
+    }
+
+    // A sandbox file that exists and is closed again, as one the program made before.
+    void makeFile()
+    {
+        ASSERT_EQ(connectScott(), QString());
+        connection.reset();
+    }
+
+    static QString createJob(const QString& name, const QString& comments = QStringLiteral("x"))
+    {
+        return QStringLiteral("BEGIN\n  sys.dbms_scheduler.create_job(job_name => '%1', job_type => 'PLSQL_BLOCK', "
+                              "job_action => 'null;', comments => '%2');\nEND;")
+            .arg(name, comments);
+    }
+
+    const QString path = sandbox::Server::folder() + QStringLiteral("faults.db");
+    FaultyDisk disk;
+    std::unique_ptr<TSQLConnection> connection;
+};
+
+namespace {
+
+// The code of a message's first line, 0 for none.
+int oraCode(const QString& message)
+{
+    return message.startsWith(QLatin1String("ORA-")) ? message.mid(4, 5).toInt() : 0;
+}
+
+enum class Fault
+{
+    DiskFull,   // every write refused as on a full disk
+    WriteError, // every write refused otherwise (a file-size limit)
+    PageLimit,  // the file may not grow by one page: SQLite's own limit, met by the statement itself
+    ReadOnly,   // the database refuses writes
+};
+
+void inject(Fault fault, FaultyDisk& disk, sandbox::Server& server)
+{
+    switch (fault) {
+    case Fault::DiskFull:
+        disk.failWrites(SQLITE_FULL);
+        break;
+    case Fault::WriteError:
+        disk.failWrites(SQLITE_IOERR_WRITE);
+        break;
+    case Fault::PageLimit:
+        // Packed first, so that no free page is left for a write that needs one.
+        server.execStorage(QStringLiteral("VACUUM"));
+        server.execStorage(QStringLiteral("PRAGMA max_page_count = 1"));
+        break;
+    case Fault::ReadOnly:
+        server.execStorage(QStringLiteral("PRAGMA query_only = ON"));
+        break;
+    }
+}
+
+void heal(Fault fault, FaultyDisk& disk, sandbox::Server& server)
+{
+    disk.clear();
+    if (fault == Fault::PageLimit)
+        server.execStorage(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    if (fault == Fault::ReadOnly)
+        server.execStorage(QStringLiteral("PRAGMA query_only = OFF"));
+}
+
+} // namespace
+
+// Each operation of a connected session against each failure: the storage's cause as an Oracle error, the
+// SQLite detail kept, never the savepoint the failure took with it; and the session works once the
+// storage has room again.
+TEST_F(StorageFaultTest, FailuresOfAnOpenSandboxAreReportedAsTheStoragesAndTheSessionGoesOn)
+{
+    enum class Operation
+    {
+        Call,   // a scheduler call
+        Select, // a SQL statement
+        JobRun, // a job run in the session, which writes the log
+    };
+    // Large enough that the log row and the job need pages of their own.
+    const QString big = QString(6000, QLatin1Char('x'));
+    const struct
+    {
+        Fault fault;
+        Operation operation;
+        int code;
+        const char* detail;
+    } cases[] = {
+        {Fault::DiskFull, Operation::Call, 1114, "(database or disk is full)"},
+        {Fault::DiskFull, Operation::Select, 0, ""},
+        {Fault::DiskFull, Operation::JobRun, 1114, "(database or disk is full)"},
+        {Fault::WriteError, Operation::Call, 1114, "(disk I/O error)"},
+        {Fault::WriteError, Operation::JobRun, 1114, "(disk I/O error)"},
+        {Fault::PageLimit, Operation::Call, 1114, "(database or disk is full)"},
+        {Fault::PageLimit, Operation::Select, 0, ""},
+        {Fault::PageLimit, Operation::JobRun, 1114, "(database or disk is full)"},
+        {Fault::ReadOnly, Operation::Call, 16000, "(attempt to write a readonly database)"},
+        {Fault::ReadOnly, Operation::Select, 0, ""},
+        {Fault::ReadOnly, Operation::JobRun, 16000, "(attempt to write a readonly database)"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString label = QStringLiteral("case %1").arg(n);
+        SCOPED_TRACE(label.toStdString());
+        removeFile();
+        ASSERT_EQ(connectScott(), QString());
+        TSQLConnection* scott = connection.get();
+        // A job whose run fails with a long message: the log keeps it.
+        ASSERT_EQ(
+            execRaw(scott, QStringLiteral("BEGIN\n  sys.dbms_scheduler.create_job(job_name => 'J_FAILS', job_type "
+                                          "=> 'PLSQL_BLOCK', job_action => 'begin raise_application_error(-20001, "
+                                          "''%1''); end;');\nEND;")
+                               .arg(big)),
+            QString());
+        const auto server = sandbox::Server::lastOpened();
+        inject(c.fault, disk, *server);
+        QString message;
+        switch (c.operation) {
+        case Operation::Call:
+            message = execRaw(scott, createJob(QStringLiteral("J_NEW"), big));
+            break;
+        case Operation::Select:
+            message = errorOf(scott, QStringLiteral("select count(*) from USER_SCHEDULER_JOBS"));
+            break;
+        case Operation::JobRun:
+            message = execRaw(scott, QStringLiteral("BEGIN\n  sys.dbms_scheduler.run_job(job_name => 'J_FAILS', "
+                                                    "use_current_session => TRUE);\nEND;"));
+            break;
+        }
+        EXPECT_EQ(oraCode(message), c.code) << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.detail))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QLatin1String("savepoint"))) << message.toStdString();
+        heal(c.fault, disk, *server);
+        // Nothing of the failed call was kept, and the session goes on.
+        EXPECT_EQ(scalar(scott, QStringLiteral("select count(*) from USER_SCHEDULER_JOBS where JOB_NAME = 'J_NEW'")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(execRaw(scott, createJob(QStringLiteral("J_AFTER"))), QString());
+        EXPECT_EQ(scalar(scott, QStringLiteral("select count(*) from USER_SCHEDULER_JOBS where JOB_NAME = 'J_AFTER'")),
+                  QStringLiteral("1"));
+        connection.reset();
+        ++n;
+    }
+}
