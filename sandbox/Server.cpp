@@ -508,6 +508,9 @@ void Server::openStorage(const QString& path)
             throw EDatabaseError(QStringLiteral("ORA-04031: unable to allocate shared memory"), 4031);
         throw lastError();
     }
+    // A file its user may not write opens read-only; the sandbox writes from its first request on.
+    if (sqlite3_db_readonly(m_db, "main") == 1)
+        throw *storageFailure(SQLITE_READONLY, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)));
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     // Double-quoted names are names: a misspelt column must fail, never turn into a string.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -827,12 +830,7 @@ EDatabaseError Server::lastError()
 {
     const int code = sqlite3_extended_errcode(m_db);
     const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
-    // The operating system's reason, where it gave one, tells a file-size limit from a broken disk. SQLite
-    // keeps it for these two results only, and it is stale for any other.
-    const int osError =
-        (code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_CANTOPEN ? sqlite3_system_errno(m_db) : 0;
-    const QString detail = osError != 0 ? msg + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(osError)) : msg;
-    if (auto e = storageFailure(code, detail))
+    if (auto e = storageFailure(code, msg))
         return *e;
     return mapSqliteError(msg);
 }
@@ -877,7 +875,7 @@ std::optional<EDatabaseError> Server::storageFailure(int extendedCode, const QSt
         if (read)
             return EDatabaseError(QStringLiteral("ORA-01115: IO error reading block from file 1 (block # %1)\n%2\n"
                                                  "ORA-27072: File I/O error")
-                                          .arg(pages())
+                                          .arg(std::max<qint64>(pages(), 1))
                                           .arg(dataFile) +
                                       bracketed,
                                   1115);

@@ -194,3 +194,76 @@ TEST_F(StorageFaultTest, FailuresOfAnOpenSandboxAreReportedAsTheStoragesAndTheSe
         ++n;
     }
 }
+
+// Connecting to a sandbox whose file cannot be made, opened, read or written says so in the same terms, and
+// the next connect once the storage is well again opens the file (a new one made whole).
+TEST_F(StorageFaultTest, ConnectingToAFileTheStorageFailsSaysWhy)
+{
+    enum class Before
+    {
+        Nothing,    // the file is new
+        File,       // the program made the file before
+        Garbage,    // the file holds no database
+        Folder,     // a folder stands where the file should
+        Permission, // the file's mode forbids writing (not for root, whom it does not stop)
+    };
+    const struct
+    {
+        Before before;
+        std::function<void(FaultyDisk&, const QString&)> inject;
+        int code;
+        const char* detail;
+    } cases[] = {
+        {Before::Nothing, [](FaultyDisk& d, const QString&) { d.failWrites(SQLITE_FULL); }, 1114,
+         "(database or disk is full)"},
+        {Before::Nothing, [](FaultyDisk& d, const QString&) { d.failWrites(SQLITE_IOERR_WRITE); }, 1114,
+         "(disk I/O error)"},
+        {Before::File, [](FaultyDisk& d, const QString&) { d.openReadOnly(true); }, 16000,
+         "(attempt to write a readonly database)"},
+        {Before::File, [](FaultyDisk& d, const QString&) { d.failReads(SQLITE_IOERR_READ); }, 1115, "(disk I/O error)"},
+        {Before::Garbage, {}, 1578, "(file is not a database)"},
+        {Before::Folder, {}, 1157, "(unable to open database file"},
+        {Before::Permission, {}, 16000, "(attempt to write a readonly database"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("case %1").arg(n++).toStdString());
+        removeFile();
+        switch (c.before) {
+        case Before::Nothing:
+            break;
+        case Before::File:
+            makeFile();
+            break;
+        case Before::Garbage: {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(8192, 'k'));
+            break;
+        }
+        case Before::Folder:
+            ASSERT_TRUE(QDir().mkpath(path));
+            break;
+        case Before::Permission:
+            if (::geteuid() == 0)
+                continue;
+            makeFile();
+            ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
+            break;
+        }
+        if (c.inject)
+            c.inject(disk, path);
+        const QString message = connectScott();
+        EXPECT_EQ(oraCode(message), c.code) << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.detail))) << message.toStdString();
+        // The data file is named.
+        EXPECT_TRUE(message.contains(QStringLiteral("ORA-01110: data file 1: '%1'").arg(path)) || c.code == 16000)
+            << message.toStdString();
+        disk.clear();
+        if (c.before == Before::Garbage || c.before == Before::Folder)
+            removeFile();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(connectScott(), QString());
+        connection.reset();
+    }
+}
