@@ -183,6 +183,14 @@ TEST_F(StorageFaultTest, FailuresOfAnOpenSandboxAreReportedAsTheStoragesAndTheSe
         EXPECT_EQ(oraCode(message), c.code) << message.toStdString();
         EXPECT_TRUE(message.contains(QLatin1String(c.detail))) << message.toStdString();
         EXPECT_FALSE(message.contains(QLatin1String("savepoint"))) << message.toStdString();
+        // What the failure left of the transaction does not change the next call's answer.
+        if (c.code != 0) {
+            const QString again = execRaw(
+                scott, QStringLiteral("BEGIN\n  sys.dbms_scheduler.set_attribute(name => 'J_FAILS', attribute => "
+                                      "'comments', value => '%1');\nEND;")
+                           .arg(big));
+            EXPECT_EQ(oraCode(again), c.code) << again.toStdString();
+        }
         heal(c.fault, disk, *server);
         // Nothing of the failed call was kept, and the session goes on.
         EXPECT_EQ(scalar(scott, QStringLiteral("select count(*) from USER_SCHEDULER_JOBS where JOB_NAME = 'J_NEW'")),
