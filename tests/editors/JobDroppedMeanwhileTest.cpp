@@ -155,16 +155,16 @@ const DropCase kCases[] = {
      nullptr, "'restartable'", attributeCall("J_NEW", "restartable"), kFullDisk, true},
 };
 
-// The job dialog on the demo sandbox of SCOTT, and a second session of SCOTT on the same server.
-class JobDroppedMeanwhile : public EditorSandboxFixture<::testing::TestWithParam<DropCase>>
+// The job dialog and the wizard on the demo sandbox of SCOTT, and a second session of SCOTT on the same server.
+template <class Base> class JobDialogSessions : public EditorSandboxFixture<Base>
 {
 public:
     void SetUp() override
     {
-        openDemoSandbox(QStringLiteral("jobdropped"));
+        this->openDemoSandbox(QStringLiteral("jobdropped"));
         QVXJobForm = new TQVXJobForm();
         QVXJobWizardForm = new TQVXJobWizardForm();
-        recordSchedulerCalls(call);
+        this->recordSchedulerCalls(call);
     }
     void TearDown() override
     {
@@ -173,14 +173,14 @@ public:
         QVXJobWizardForm = nullptr;
         QVXJobForm = nullptr;
         other.reset();
-        EditorSandboxFixture::TearDown();
+        EditorSandboxFixture<Base>::TearDown();
     }
 
     void inAnotherSession(const QString& block)
     {
         if (!other) {
             other = std::make_unique<TSQLConnection>();
-            other->Params.SetValues(QStringLiteral("Database"), QStringLiteral("sandbox:") + sandboxName);
+            other->Params.SetValues(QStringLiteral("Database"), QStringLiteral("sandbox:") + this->sandboxName);
             other->Params.SetValues(QStringLiteral("User_Name"), QStringLiteral("SCOTT"));
             other->Params.SetValues(QStringLiteral("Password"), QStringLiteral("tiger"));
             other->Open();
@@ -194,7 +194,7 @@ public:
     QString storedEnabled(const QString& job)
     {
         TSQLQuery q;
-        q.SetSQLConnection(conn);
+        q.SetSQLConnection(this->conn);
         q.SQL = QStringList{QStringLiteral("select ENABLED from USER_SCHEDULER_JOBS where JOB_NAME = :N")};
         q.ParamByName(QStringLiteral("N")).SetAsString(job);
         q.Open();
@@ -244,6 +244,9 @@ public:
 
     std::unique_ptr<TSQLConnection> other;
 };
+
+using JobDroppedMeanwhile = JobDialogSessions<::testing::TestWithParam<DropCase>>;
+using JobSaveRetry = JobDialogSessions<::testing::Test>;
 
 } // namespace
 
@@ -324,3 +327,36 @@ TEST_P(JobDroppedMeanwhile, OkStopsAtTheFirstFailedCall)
 
 INSTANTIATE_TEST_SUITE_P(Cases, JobDroppedMeanwhile, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.title); });
+
+// After a save that stopped part-way, OK again sends the whole save: the job the first attempt left
+// disabled is enabled again, and the dialog closes.
+TEST_F(JobSaveRetry, OkAgainAfterAFailureCompletesTheSave)
+{
+    QVXJobForm->SetSQLConnection(conn);
+    QVXJobForm->SetDialogMode(gdmEdit);
+    ASSERT_TRUE(QVXJobForm->ReadJobData(QStringLiteral("J_STATS")));
+    QVXJobForm->EDJobDesc->setText(QStringLiteral("Changed"));
+    server->failNext(QRegularExpression(QStringLiteral("'job_priority'")), QString::fromLatin1(kFullDisk));
+    bool openAfterFirst = false;
+    QString enabledBetween;
+    bool boxOnRetry = true;
+    ModalService::pushAnswer(clicking([&](QDialog*) {
+        ModalService::pushAnswer(ok()); // the box of the failed call
+        QVXJobForm->BOk->click();
+        openAfterFirst = QVXJobForm->result() == mrNone;
+        enabledBetween = storedEnabled(QStringLiteral("J_STATS"));
+        ModalService::clearAsked();
+        sent.clear();
+        QVXJobForm->BOk->click();
+        boxOnRetry = errorBoxes() > 0;
+    }));
+    EXPECT_EQ(QVXJobForm->Execute(), mrOk);
+    EXPECT_TRUE(openAfterFirst);
+    EXPECT_EQ(enabledBetween, QStringLiteral("FALSE"));
+    EXPECT_FALSE(boxOnRetry);
+    EXPECT_FALSE(QVXJobForm->LastSaveFailed());
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.first(), disableCall("J_STATS"));
+    EXPECT_EQ(sent.last(), QStringLiteral("sys.dbms_scheduler.enable( name => '\"SCOTT\".\"J_STATS\"');"));
+    EXPECT_EQ(storedEnabled(QStringLiteral("J_STATS")), QStringLiteral("TRUE"));
+}
