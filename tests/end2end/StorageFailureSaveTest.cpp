@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 
-#include "FaultyDisk.h"
+#include "FaultyStorage.h"
 
 #include "editors/QVXJobDialog.h"
 #include "editors/QVXProgramDialog.h"
@@ -95,7 +95,7 @@ protected:
     }
 
     const QString m_path = sandbox::Server::folder() + QStringLiteral("mw_storage.db");
-    FaultyDisk disk;
+    FaultyStorage disk;
     std::shared_ptr<sandbox::Server> storage;
     TORAConnection* conn = nullptr;
     int listener = -1;

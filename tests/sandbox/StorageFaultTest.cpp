@@ -1,6 +1,6 @@
 #include "SandboxFixture.h"
 
-#include "FaultyDisk.h"
+#include "FaultyStorage.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,7 +68,7 @@ protected:
     }
 
     const QString path = sandbox::Server::folder() + QStringLiteral("faults.db");
-    FaultyDisk disk;
+    FaultyStorage disk;
     std::unique_ptr<TSQLConnection> connection;
 };
 
@@ -88,7 +88,7 @@ enum class Fault
     ReadOnly,   // the database refuses writes
 };
 
-void inject(Fault fault, FaultyDisk& disk, sandbox::Server& server)
+void inject(Fault fault, FaultyStorage& disk, sandbox::Server& server)
 {
     switch (fault) {
     case Fault::DiskFull:
@@ -108,7 +108,7 @@ void inject(Fault fault, FaultyDisk& disk, sandbox::Server& server)
     }
 }
 
-void heal(Fault fault, FaultyDisk& disk, sandbox::Server& server)
+void heal(Fault fault, FaultyStorage& disk, sandbox::Server& server)
 {
     disk.clear();
     if (fault == Fault::PageLimit)
@@ -218,17 +218,18 @@ TEST_F(StorageFaultTest, ConnectingToAFileTheStorageFailsSaysWhy)
     const struct
     {
         Before before;
-        std::function<void(FaultyDisk&, const QString&)> inject;
+        std::function<void(FaultyStorage&, const QString&)> inject;
         int code;
         const char* detail;
     } cases[] = {
-        {Before::Nothing, [](FaultyDisk& d, const QString&) { d.failWrites(SQLITE_FULL); }, 1114,
+        {Before::Nothing, [](FaultyStorage& d, const QString&) { d.failWrites(SQLITE_FULL); }, 1114,
          "(database or disk is full)"},
-        {Before::Nothing, [](FaultyDisk& d, const QString&) { d.failWrites(SQLITE_IOERR_WRITE); }, 1114,
+        {Before::Nothing, [](FaultyStorage& d, const QString&) { d.failWrites(SQLITE_IOERR_WRITE); }, 1114,
          "(disk I/O error)"},
-        {Before::File, [](FaultyDisk& d, const QString&) { d.openReadOnly(true); }, 16000,
+        {Before::File, [](FaultyStorage& d, const QString&) { d.openReadOnly(true); }, 16000,
          "(attempt to write a readonly database)"},
-        {Before::File, [](FaultyDisk& d, const QString&) { d.failReads(SQLITE_IOERR_READ); }, 1115, "(disk I/O error)"},
+        {Before::File, [](FaultyStorage& d, const QString&) { d.failReads(SQLITE_IOERR_READ); }, 1115,
+         "(disk I/O error)"},
         {Before::Garbage, {}, 1578, "(file is not a database)"},
         {Before::Folder, {}, 1157, "(unable to open database file"},
         {Before::Permission, {}, 16000, "(attempt to write a readonly database"},
