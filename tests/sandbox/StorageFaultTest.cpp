@@ -7,7 +7,10 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Failures of the sandbox's storage, as a DBA knows them from a server's own: which operation meets which
@@ -275,4 +278,56 @@ TEST_F(StorageFaultTest, ConnectingToAFileTheStorageFailsSaysWhy)
         EXPECT_EQ(connectScott(), QString());
         connection.reset();
     }
+}
+
+// The system's own file-size limit (the signal ignored, as the program does not catch it): the write the
+// limit stops is the data file's write error, and raising the limit again lets the same session go on.
+TEST_F(StorageFaultTest, ARealFileSizeLimitIsAWriteErrorOfTheDataFile)
+{
+    makeFile();
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(report[0]);
+        QByteArray out;
+        try {
+            signal(SIGXFSZ, SIG_IGN);
+            if (!connectScott().isEmpty())
+                _exit(2);
+            rlimit limit = {};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            const rlimit small = {64 * 1024, limit.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &small);
+            out = execRaw(connection.get(), createJob(QStringLiteral("J_BIG"), QString(400000, QLatin1Char('x'))))
+                      .toUtf8();
+            setrlimit(RLIMIT_FSIZE, &limit);
+            out += '\x1f' + execRaw(connection.get(), createJob(QStringLiteral("J_AFTER"))).toUtf8();
+            out += '\x1f' + scalar(connection.get(), QStringLiteral("select count(*) from USER_SCHEDULER_JOBS where "
+                                                                    "JOB_NAME in ('J_BIG', 'J_AFTER')"))
+                                .toUtf8();
+        } catch (...) {
+            _exit(3);
+        }
+        (void)!write(report[1], out.constData(), size_t(out.size()));
+        _exit(0);
+    }
+    close(report[1]);
+    QByteArray got;
+    char buffer[4096];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
+        got.append(buffer, int(n));
+    close(report[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const QStringList parts = QString::fromUtf8(got).split(QChar(0x1f));
+    ASSERT_EQ(parts.size(), 3) << got.constData();
+    // Cut short, the write reads as a full disk; refused, as a failed write.
+    EXPECT_EQ(oraCode(parts[0]), 1114) << parts[0].toStdString();
+    EXPECT_TRUE(parts[0].contains(QLatin1String("(database or disk is full)")) ||
+                parts[0].contains(QLatin1String("(disk I/O error)")))
+        << parts[0].toStdString();
+    EXPECT_EQ(parts[1], QString());
+    EXPECT_EQ(parts[2], QStringLiteral("1"));
 }
