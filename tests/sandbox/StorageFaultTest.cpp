@@ -331,3 +331,36 @@ TEST_F(StorageFaultTest, ARealFileSizeLimitIsAWriteErrorOfTheDataFile)
     EXPECT_EQ(parts[1], QString());
     EXPECT_EQ(parts[2], QStringLiteral("1"));
 }
+
+// A run that falls due while the storage refuses writes is not recorded, as a server's coordinator fails on
+// its own; what the session reads goes on meanwhile, and the run comes once the storage takes it.
+TEST_F(StorageFaultTest, RunsFallingDueWhileWritesFailComeOnceTheStorageTakesThem)
+{
+    for (Fault fault : {Fault::ReadOnly, Fault::DiskFull}) {
+        SCOPED_TRACE(int(fault));
+        removeFile();
+        ASSERT_EQ(connectScott(), QString());
+        const auto server = sandbox::Server::lastOpened();
+        server->setTimeZoneOffset(60);
+        server->setClock(QDateTime(QDate(2024, 3, 5), QTime(14, 30), QTimeZone(3600)));
+        const QDateTime next(QDate(2024, 3, 5), QTime(15, 0), QTimeZone(3600));
+        server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J_DUE"),
+                       {{QStringLiteral("JOB_TYPE"), QStringLiteral("PLSQL_BLOCK")},
+                        {QStringLiteral("JOB_ACTION"), QStringLiteral("null;")},
+                        {QStringLiteral("SCHEDULE_TYPE"), QStringLiteral("CALENDAR")},
+                        {QStringLiteral("REPEAT_INTERVAL"), QStringLiteral("FREQ=DAILY")},
+                        {QStringLiteral("START_DATE"), next},
+                        {QStringLiteral("NEXT_RUN_DATE"), next},
+                        {QStringLiteral("ENABLED"), QStringLiteral("TRUE")},
+                        {QStringLiteral("STATE"), QStringLiteral("SCHEDULED")}});
+        const QString runs = QStringLiteral("select RUN_COUNT from USER_SCHEDULER_JOBS where JOB_NAME = 'J_DUE'");
+        EXPECT_EQ(scalar(connection.get(), runs), QStringLiteral("0"));
+        server->advanceClock(3600);
+        inject(fault, disk, *server);
+        EXPECT_EQ(errorOf(connection.get(), runs), QString());
+        EXPECT_EQ(scalar(connection.get(), runs), QStringLiteral("0"));
+        heal(fault, disk, *server);
+        EXPECT_EQ(scalar(connection.get(), runs), QStringLiteral("1"));
+        connection.reset();
+    }
+}
