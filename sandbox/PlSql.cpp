@@ -499,8 +499,8 @@ private:
             sqlite3_finalize(st);
             return result;
         }
-        const EDatabaseError failure = m_session.server().lastError();
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        const EDatabaseError failure = m_session.server().lastError();
         sqlite3_finalize(st);
         if (IsStorageFailure(failure.OraCode()))
             throw failure;

@@ -504,8 +504,10 @@ void Server::openStorage(const QString& path)
     const QByteArray p = path.isEmpty() ? QByteArray(":memory:") : path.toUtf8();
     if (sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
+        // Without a handle SQLite had no memory to say more.
         if (!m_db)
-            throw EDatabaseError(QStringLiteral("ORA-04031: unable to allocate shared memory"), 4031);
+            throw EDatabaseError(
+                QStringLiteral("ORA-00600: internal error code, arguments: [sandbox], [open], [out of memory]"), 600);
         throw lastError();
     }
     // A file its user may not write opens read-only; the sandbox writes from its first request on.
