@@ -2,6 +2,7 @@
 
 #include "core/QVXConst.h"
 
+#include <QColor>
 #include <QFrame>
 
 #include <memory>
@@ -26,6 +27,11 @@ public:
     void Arrange(const QString& ObjectName, const QString& ObjDesc, TqvxType ObjectType, const QString& OwnerName);
 
     Ui::TFRSchedObj* ui() const { return m_ui.get(); }
+
+    // The colour of the description: grey for comments, red for a failed read.
+    void SetDescriptionColor(const QColor& colour);
+    static const QColor kDescriptionGrey;
+    static const QColor kDescriptionRed;
 
     // The links' handlers; a click on a link runs them under the house guard.
     void LBDependClick();

@@ -41,7 +41,10 @@ protected:
     static QString name(TFRSchedObj* box) { return box->ui()->LBObjectName->text(); }
     static QString owner(TFRSchedObj* box) { return box->ui()->LBOwner->text(); }
     static QString desc(TFRSchedObj* box) { return box->ui()->LBDesc->text(); }
-    static bool red(TFRSchedObj* box) { return box->ui()->LBDesc->styleSheet().contains(QLatin1String("red")); }
+    static bool red(TFRSchedObj* box)
+    {
+        return box->ui()->LBDesc->palette().color(QPalette::WindowText) == QColor(0xff, 0x00, 0x00);
+    }
 
     QStringList visibleTabs() const
     {
