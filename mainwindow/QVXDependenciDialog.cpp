@@ -82,8 +82,13 @@ TDialogSchedDepend::TDialogSchedDepend(QWidget* parent)
     // The main boxes draw the chart they are on already.
     for (TFRSchedObj* box : {m_ui->FRJob, m_ui->FRProgramOnTBProgram, m_ui->FRSchedOnTBSched})
         box->ui()->LBDepend->hide();
-    for (QScrollArea* sb : {m_ui->SBProgram, m_ui->SBSchedule})
+    for (QScrollArea* sb : {m_ui->SBProgram, m_ui->SBSchedule}) {
         sb->verticalScrollBar()->setTracking(true);
+        // The job boxes get their controls as they come into view.
+        for (QScrollBar* bar : {sb->verticalScrollBar(), sb->horizontalScrollBar()})
+            connect(bar, &QScrollBar::valueChanged, this, [this, sb] { MakeBoxesInView(sb); });
+        sb->viewport()->installEventFilter(this);
+    }
     // White by palette: a style sheet here would style every box of the page through its rules.
     for (QWidget* page : {m_ui->Panel1, m_ui->SBProgramContent, m_ui->SBScheduleContent}) {
         QPalette p = page->palette();
@@ -290,11 +295,11 @@ void TDialogSchedDepend::AddDependentJobs(TqvxType type, TFRSchedObj* mainBox)
             }
             connector->setGeometry(connectorRect);
             if (!box) {
-                box = new TFRSchedObj(content);
+                box = new TFRSchedObj(content, TFRSchedObj::Controls::WhenNeeded);
                 box->setObjectName(QStringLiteral("JB") + QString::number(k));
             }
             box->Arrange(jobName.AsString(), comments.AsString(), qvxJob, jobOwner.AsString());
-            box->move(x, y);
+            box->setGeometry(QRect(QPoint(x, y), mainBox->size()));
             box->show();
             connector->show();
 
@@ -318,4 +323,26 @@ void TDialogSchedDepend::AddDependentJobs(TqvxType type, TFRSchedObj* mainBox)
     }
     // The scroll area's page grows with its boxes.
     content->resize(std::max(right + 20, sb->viewport()->width()), std::max(bottom + 20, sb->viewport()->height()));
+    MakeBoxesInView(sb);
+}
+
+void TDialogSchedDepend::MakeBoxesInView(QScrollArea* sb)
+{
+    QWidget* content = sb->widget();
+    // A box's height beyond each edge, so a short scroll finds its boxes ready.
+    const int margin = m_ui->FRProgramOnTBProgram->height();
+    const QRect inView = QRect(-content->pos(), sb->viewport()->size()).adjusted(0, -margin, 0, margin);
+    for (QObject* child : content->children())
+        if (auto* box = qobject_cast<TFRSchedObj*>(child);
+            box && !box->HasControls() && !box->isHidden() && box->geometry().intersects(inView))
+            box->ui();
+}
+
+bool TDialogSchedDepend::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize)
+        for (QScrollArea* sb : {m_ui->SBProgram, m_ui->SBSchedule})
+            if (watched == sb->viewport())
+                MakeBoxesInView(sb);
+    return TEditorDialog::eventFilter(watched, event);
 }

@@ -41,8 +41,27 @@ void setColour(QWidget* w, QPalette::ColorRole role, const QColor& colour)
 const QColor TFRSchedObj::kDescriptionGrey(0x80, 0x80, 0x80);
 const QColor TFRSchedObj::kDescriptionRed(0xff, 0x00, 0x00);
 
-TFRSchedObj::TFRSchedObj(QWidget* parent) : QFrame(parent), m_ui(std::make_unique<Ui::TFRSchedObj>())
+TFRSchedObj::TFRSchedObj(QWidget* parent, Controls controls) : QFrame(parent)
 {
+    // Until its controls are made, the box is the white page they sit on.
+    setAutoFillBackground(true);
+    setColour(this, QPalette::Window, Qt::white);
+    if (controls == Controls::Now)
+        MakeControls();
+}
+
+TFRSchedObj::~TFRSchedObj() = default;
+
+Ui::TFRSchedObj* TFRSchedObj::ui()
+{
+    if (!m_ui)
+        MakeControls();
+    return m_ui.get();
+}
+
+void TFRSchedObj::MakeControls()
+{
+    m_ui = std::make_unique<Ui::TFRSchedObj>();
     m_ui->setupUi(this);
     // Every box shows the same pictures: made once, never per box.
     const ObjectBoxPictures& pictures = SharedObjectBoxPictures();
@@ -51,7 +70,6 @@ TFRSchedObj::TFRSchedObj(QWidget* parent) : QFrame(parent), m_ui(std::make_uniqu
     m_ui->IMProgram->setPixmap(pictures.program);
     // Colours by palette, not style sheets: under a style sheet each control of every box would be
     // polished through the sheet's rules and keep caches of its own.
-    setColour(this, QPalette::Window, Qt::white);
     setColour(m_ui->LBObjectName, QPalette::WindowText, Qt::black);
     setColour(m_ui->LBObjectName, QPalette::Window, QColor(0xd3, 0xd3, 0xd3));
     SetDescriptionColor(kDescriptionGrey);
@@ -71,18 +89,34 @@ TFRSchedObj::TFRSchedObj(QWidget* parent) : QFrame(parent), m_ui(std::make_uniqu
     m_ui->LBGoToDetail->move(m_ui->LBDepend->geometry().right() + 11, m_ui->LBDepend->y());
     m_ui->LBDepend->installEventFilter(this);
     m_ui->LBGoToDetail->installEventFilter(this);
+    if (FObjectType != qvxOther)
+        ShowArranged();
+    // Controls made while the box is on screen are shown as the form would have shown them.
+    if (isVisible())
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                w->show();
 }
 
 void TFRSchedObj::SetDescriptionColor(const QColor& colour)
 {
-    setColour(m_ui->LBDesc, QPalette::WindowText, colour);
+    setColour(ui()->LBDesc, QPalette::WindowText, colour);
 }
 
-TFRSchedObj::~TFRSchedObj() = default;
+void TFRSchedObj::paintEvent(QPaintEvent* event)
+{
+    // The chart makes the controls of the boxes it scrolls into view; a box painted before that gets
+    // them at once, and they paint with the next update.
+    if (!m_ui)
+        QMetaObject::invokeMethod(
+            this, [this] { ui(); }, Qt::QueuedConnection);
+    QFrame::paintEvent(event);
+}
 
 bool TFRSchedObj::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (m_ui && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == m_ui->LBDepend) {
             RunGuarded([this] { LBDependClick(); });
             return true;
@@ -99,11 +133,20 @@ void TFRSchedObj::Arrange(const QString& ObjectName, const QString& ObjDesc, Tqv
                           const QString& OwnerName)
 {
     FObjectType = ObjectType;
+    m_objectName = ObjectName;
+    m_description = ObjDesc;
+    m_ownerName = OwnerName;
+    if (m_ui)
+        ShowArranged();
+}
+
+void TFRSchedObj::ShowArranged()
+{
     for (QLabel* picture : {m_ui->IMJob, m_ui->IMSched, m_ui->IMProgram})
         picture->hide();
-    m_ui->LBDesc->setText(ObjDesc);
+    m_ui->LBDesc->setText(m_description);
     QLabel* shown = nullptr;
-    switch (ObjectType) {
+    switch (FObjectType) {
     case qvxJob:
         shown = m_ui->IMJob;
         m_ui->LBType->setText(QStringLiteral("Job"));
@@ -119,8 +162,8 @@ void TFRSchedObj::Arrange(const QString& ObjectName, const QString& ObjDesc, Tqv
     case qvxOther:
         break;
     }
-    m_ui->LBObjectName->setText(ObjectName);
-    m_ui->LBOwner->setText(OwnerName);
+    m_ui->LBObjectName->setText(m_objectName);
+    m_ui->LBOwner->setText(m_ownerName);
     if (shown) {
         shown->show();
         // Centred; a half pixel goes to the even side.
@@ -132,13 +175,13 @@ void TFRSchedObj::Arrange(const QString& ObjectName, const QString& ObjDesc, Tqv
 void TFRSchedObj::LBDependClick()
 {
     if (DialogSchedDepend)
-        DialogSchedDepend->DrawSchema(DialogSchedDepend->FSqlConn, FObjectType, m_ui->LBObjectName->text(),
-                                      m_ui->LBOwner->text());
+        DialogSchedDepend->DrawSchema(DialogSchedDepend->FSqlConn, FObjectType, ui()->LBObjectName->text(),
+                                      ui()->LBOwner->text());
 }
 
 void TFRSchedObj::LBGoToDetailClick()
 {
-    const QString name = m_ui->LBObjectName->text(), owner = m_ui->LBOwner->text();
+    const QString name = ui()->LBObjectName->text(), owner = ui()->LBOwner->text();
     if (QVXFormMain && QVXFormMain->ShowObjectDetail(FObjectType, name, owner)) {
         if (DialogSchedDepend)
             DialogSchedDepend->reject();

@@ -108,6 +108,7 @@ double since(Clock::time_point t0)
 // A new chart window each time: the first drawing and its showing.
 void BM_DrawAndShow5000Jobs(benchmark::State& state)
 {
+    const double before = statusKb("VmRSS") / 1024.0;
     double worst = 0, peakMb = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -129,8 +130,8 @@ void BM_DrawAndShow5000Jobs(benchmark::State& state)
     state.counters["worst_s"] = worst;
     state.counters["peak_MB"] = peakMb;
     std::printf("depchart %d jobs drawn and shown: %.3f s at worst (target < 1 s); process peak %.1f MB (target "
-                "< 100 MB)\n",
-                kBigJobs, worst, peakMb);
+                "< 100 MB; %.1f MB resident before the chart)\n",
+                kBigJobs, worst, peakMb, before);
 }
 BENCHMARK(BM_DrawAndShow5000Jobs)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -154,24 +155,53 @@ void BM_Redraw5000Jobs(benchmark::State& state)
 }
 BENCHMARK(BM_Redraw5000Jobs)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// 100 redraws of a shown 500-job chart: what the heap and the resident memory hold after the last one,
-// beyond what they held after the first.
+// The job boxes alive anywhere in the program, parented or not.
+int liveBoxes()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* box = qobject_cast<TFRSchedObj*>(w))
+            n += box->ObjectType() == qvxJob;
+    return n;
+}
+
+struct Memory
+{
+    double heapKb, rssKb;
+    int boxes;
+};
+
+Memory memoryNow()
+{
+    // The sandbox keeps the statements it ran: that log is the server's, not the chart's.
+    g_server->clearStatementLog();
+    malloc_trim(0);
+    return {heapInUseKb(), statusKb("VmRSS"), liveBoxes()};
+}
+
+// 100 redraws of a shown 500-job chart: what the heap and the resident memory hold after the last one beyond
+// what they held before the first. Measured after 100 redraws more, while malloc's per-thread cache of
+// freed blocks and Qt's caches fill once (shown beside it).
 void BM_MemoryOver100Redraws(benchmark::State& state)
 {
     auto chart = std::make_unique<TDialogSchedDepend>();
     DialogSchedDepend = chart.get();
     for (auto _ : state) {
         drawAndShow(*chart, "P_SMALL");
-        malloc_trim(0);
-        const double heap0 = heapInUseKb(), rss0 = statusKb("VmRSS");
+        const Memory first = memoryNow();
         for (int i = 0; i < 100; ++i)
             drawAndShow(*chart, "P_SMALL");
-        malloc_trim(0);
-        const double heapGrowth = heapInUseKb() - heap0, rssGrowth = statusKb("VmRSS") - rss0;
-        state.counters["heap_growth_kB"] = heapGrowth;
-        state.counters["rss_growth_kB"] = rssGrowth;
-        std::printf("depchart %d jobs, 100 redraws: heap %+.0f kB, resident %+.0f kB (target: flat)\n", kSmallJobs,
-                    heapGrowth, rssGrowth);
+        const Memory warm = memoryNow();
+        for (int i = 0; i < 100; ++i)
+            drawAndShow(*chart, "P_SMALL");
+        const Memory last = memoryNow();
+        state.counters["heap_growth_kB"] = last.heapKb - warm.heapKb;
+        state.counters["rss_growth_kB"] = last.rssKb - warm.rssKb;
+        state.counters["boxes_alive"] = last.boxes;
+        std::printf("depchart %d jobs, 100 redraws: heap %+.0f kB, resident %+.0f kB, job boxes alive %d then %d "
+                    "(target: flat); the 100 redraws before: heap %+.0f kB, resident %+.0f kB\n",
+                    kSmallJobs, last.heapKb - warm.heapKb, last.rssKb - warm.rssKb, warm.boxes, last.boxes,
+                    warm.heapKb - first.heapKb, warm.rssKb - first.rssKb);
     }
     if (jobBoxes(*chart) != kSmallJobs)
         state.SkipWithError("not every job has its box");
