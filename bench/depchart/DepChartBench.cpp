@@ -28,6 +28,7 @@ namespace {
 
 constexpr int kBigJobs = 5000;
 constexpr int kSmallJobs = 500;
+constexpr int kHalfJobs = 250;
 
 std::shared_ptr<sandbox::Server> g_server;
 std::unique_ptr<TSQLConnection> g_conn;
@@ -57,7 +58,8 @@ void seed()
     g_server->addUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
     g_server->grantSystemPrivilege(QStringLiteral("SCOTT"), QStringLiteral("CREATE JOB"));
     g_server->execStorage(QStringLiteral("BEGIN"));
-    for (const auto& [program, jobs] : {std::pair{"P_BIG", kBigJobs}, std::pair{"P_SMALL", kSmallJobs}}) {
+    for (const auto& [program, jobs] :
+         {std::pair{"P_BIG", kBigJobs}, std::pair{"P_SMALL", kSmallJobs}, std::pair{"P_HALF", kHalfJobs}}) {
         g_server->addProgram(QStringLiteral("SCOTT"), QString::fromLatin1(program),
                              {{"PROGRAM_TYPE", QStringLiteral("PLSQL_BLOCK")},
                               {"PROGRAM_ACTION", QStringLiteral("begin null; end;")},
@@ -181,33 +183,38 @@ Memory memoryNow()
 
 // 100 redraws of a shown 500-job chart: what the heap and the resident memory hold after the last one beyond
 // what they held before the first. Measured after 100 redraws more, while malloc's per-thread cache of
-// freed blocks and Qt's caches fill once (shown beside it).
+// freed blocks and Qt's caches fill once (shown beside it). With argument 1 every other drawing is of a
+// 250-job program, so half the boxes are freed and made again each time.
 void BM_MemoryOver100Redraws(benchmark::State& state)
 {
+    const bool alternate = state.range(0) == 1;
     auto chart = std::make_unique<TDialogSchedDepend>();
     DialogSchedDepend = chart.get();
+    const auto redraws = [&] {
+        for (int i = 0; i < 100; ++i)
+            drawAndShow(*chart, alternate && i % 2 == 0 ? "P_HALF" : "P_SMALL");
+    };
     for (auto _ : state) {
         drawAndShow(*chart, "P_SMALL");
         const Memory first = memoryNow();
-        for (int i = 0; i < 100; ++i)
-            drawAndShow(*chart, "P_SMALL");
+        redraws();
         const Memory warm = memoryNow();
-        for (int i = 0; i < 100; ++i)
-            drawAndShow(*chart, "P_SMALL");
+        redraws();
         const Memory last = memoryNow();
         state.counters["heap_growth_kB"] = last.heapKb - warm.heapKb;
         state.counters["rss_growth_kB"] = last.rssKb - warm.rssKb;
         state.counters["boxes_alive"] = last.boxes;
-        std::printf("depchart %d jobs, 100 redraws: heap %+.0f kB, resident %+.0f kB, job boxes alive %d then %d "
+        std::printf("depchart %d jobs, 100 redraws%s: heap %+.0f kB, resident %+.0f kB, job boxes alive %d then %d "
                     "(target: flat); the 100 redraws before: heap %+.0f kB, resident %+.0f kB\n",
-                    kSmallJobs, last.heapKb - warm.heapKb, last.rssKb - warm.rssKb, warm.boxes, last.boxes,
-                    warm.heapKb - first.heapKb, warm.rssKb - first.rssKb);
+                    kSmallJobs, alternate ? " alternating with a 250-job chart" : "", last.heapKb - warm.heapKb,
+                    last.rssKb - warm.rssKb, warm.boxes, last.boxes, warm.heapKb - first.heapKb,
+                    warm.rssKb - first.rssKb);
     }
     if (jobBoxes(*chart) != kSmallJobs)
         state.SkipWithError("not every job has its box");
     DialogSchedDepend = nullptr;
 }
-BENCHMARK(BM_MemoryOver100Redraws)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MemoryOver100Redraws)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
