@@ -321,9 +321,16 @@ void TDialogSchedDepend::AddDependentJobs(TqvxType type, TFRSchedObj* mainBox)
         oldConnectors[i]->hide();
         delete oldConnectors[i];
     }
-    // The scroll area's page grows with its boxes.
-    content->resize(std::max(right + 20, sb->viewport()->width()), std::max(bottom + 20, sb->viewport()->height()));
+    // The scroll area's page grows with its boxes and fills the view, whatever size the view gets later.
+    content->setMinimumSize(right + 20, bottom + 20);
+    FitPageToView(sb);
     MakeBoxesInView(sb);
+}
+
+void TDialogSchedDepend::FitPageToView(QScrollArea* sb)
+{
+    QWidget* content = sb->widget();
+    content->resize(content->minimumSize().expandedTo(sb->viewport()->size()));
 }
 
 void TDialogSchedDepend::MakeBoxesInView(QScrollArea* sb)
@@ -342,7 +349,9 @@ bool TDialogSchedDepend::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize)
         for (QScrollArea* sb : {m_ui->SBProgram, m_ui->SBSchedule})
-            if (watched == sb->viewport())
+            if (watched == sb->viewport()) {
+                FitPageToView(sb);
                 MakeBoxesInView(sb);
+            }
     return TEditorDialog::eventFilter(watched, event);
 }

@@ -42,6 +42,8 @@ private:
     void DrawJob(const QString& name, const QString& owner);
     void DrawProgramOrSchedule(TqvxType type, const QString& name, const QString& owner);
     void AddDependentJobs(TqvxType type, TFRSchedObj* mainBox);
+    // The page is as large as its boxes need and never smaller than the view.
+    void FitPageToView(QScrollArea* sb);
     // Makes the controls of the job boxes in and near the scroll box's view.
     void MakeBoxesInView(QScrollArea* sb);
 

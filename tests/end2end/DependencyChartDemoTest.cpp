@@ -294,6 +294,28 @@ TEST_F(DependencyChartDemo, DrawingTwiceKeepsOnlyTheSecondDrawingsBoxes)
     EXPECT_TRUE(connectors(ui()->SBProgram).isEmpty());
 }
 
+TEST_F(DependencyChartDemo, ThePageFillsTheViewWhenTheChartIsDrawnBeforeItIsShown)
+{
+    // The main window draws first and shows after: the views only get their size then.
+    for (TqvxType type : {qvxProgram, qvxSchedule}) {
+        chart->hide();
+        chart->DrawSchema(sql, type, type == qvxProgram ? QStringLiteral("P_CLEANUP") : QStringLiteral("S_WORKDAYS"),
+                          QString());
+        chart->show();
+        QCoreApplication::processEvents();
+        for (int grow = 0; grow < 2; ++grow) {
+            QScrollArea* sb = type == qvxProgram ? ui()->SBProgram : ui()->SBSchedule;
+            if (!sb->isVisible())
+                continue;
+            const QSize view = sb->viewport()->size();
+            EXPECT_GE(sb->widget()->width(), view.width()) << type << " " << grow;
+            EXPECT_GE(sb->widget()->height(), view.height()) << type << " " << grow;
+            chart->resize(chart->size() + QSize(120, 80));
+            QCoreApplication::processEvents();
+        }
+    }
+}
+
 TEST_F(DependencyChartDemo, ShowDependenciesLinksRedrawTheChartForTheirBox)
 {
     ModalService::clearAsked();
