@@ -510,9 +510,17 @@ void Server::openStorage(const QString& path)
                 QStringLiteral("ORA-00600: internal error code, arguments: [sandbox], [open], [out of memory]"), 600);
         throw lastError();
     }
-    // A file its user may not write opens read-only; the sandbox writes from its first request on.
-    if (sqlite3_db_readonly(m_db, "main") == 1)
+    // A file its user may not write opens read-only; the sandbox writes from its first request on. The
+    // message is the release's of the server the file holds, when it can be read.
+    if (sqlite3_db_readonly(m_db, "main") == 1) {
+        try {
+            const auto rows = storageQuery(QStringLiteral("SELECT VALUE FROM SB_META WHERE KEY = 'VERSION'"));
+            if (!rows.isEmpty())
+                m_version = rows[0][0].toInt();
+        } catch (const EDatabaseError&) {
+        }
         throw *storageFailure(SQLITE_READONLY, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)));
+    }
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     // Double-quoted names are names: a misspelt column must fail, never turn into a string.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);

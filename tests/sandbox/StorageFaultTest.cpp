@@ -212,11 +212,12 @@ TEST_F(StorageFaultTest, ConnectingToAFileTheStorageFailsSaysWhy)
 {
     enum class Before
     {
-        Nothing,    // the file is new
-        File,       // the program made the file before
-        Garbage,    // the file holds no database
-        Folder,     // a folder stands where the file should
-        Permission, // the file's mode forbids writing (not for root, whom it does not stop)
+        Nothing,       // the file is new
+        File,          // the program made the file before
+        Garbage,       // the file holds no database
+        Folder,        // a folder stands where the file should
+        Permission,    // the file's mode forbids writing (not for root, whom it does not stop)
+        Release11File, // as File, made for release 11
     };
     const struct
     {
@@ -230,12 +231,16 @@ TEST_F(StorageFaultTest, ConnectingToAFileTheStorageFailsSaysWhy)
         {Before::Nothing, [](FaultyStorage& d, const QString&) { d.failWrites(SQLITE_IOERR_WRITE); }, 1114,
          "(disk I/O error)"},
         {Before::File, [](FaultyStorage& d, const QString&) { d.openReadOnly(true); }, 16000,
-         "(attempt to write a readonly database)"},
+         "ORA-16000: database or pluggable database open for read-only access (attempt to write a readonly "
+         "database)"},
         {Before::File, [](FaultyStorage& d, const QString&) { d.failReads(SQLITE_IOERR_READ); }, 1115,
          "(disk I/O error)"},
         {Before::Garbage, {}, 1578, "(file is not a database)"},
         {Before::Folder, {}, 1157, "(unable to open database file"},
         {Before::Permission, {}, 16000, "(attempt to write a readonly database"},
+        // A release 11 server says it as its release did.
+        {Before::Release11File, [](FaultyStorage& d, const QString&) { d.openReadOnly(true); }, 16000,
+         "ORA-16000: database open for read-only access (attempt to write a readonly database)"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -247,6 +252,14 @@ TEST_F(StorageFaultTest, ConnectingToAFileTheStorageFailsSaysWhy)
         case Before::File:
             makeFile();
             break;
+        case Before::Release11File: {
+            auto made = std::make_unique<TSQLConnection>();
+            made->Params.SetValues(QStringLiteral("Database"), QStringLiteral("sandbox:faults?version=11"));
+            made->Params.SetValues(QStringLiteral("User_Name"), QStringLiteral("scott"));
+            made->Params.SetValues(QStringLiteral("Password"), QStringLiteral("tiger"));
+            made->Open();
+            break;
+        }
         case Before::Garbage: {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
