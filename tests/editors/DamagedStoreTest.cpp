@@ -10,6 +10,7 @@
 #include "platform/Modal.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSet.h"
+#include "platform/widgets/PageControl.h"
 #include "views/QVXSQLScript.h"
 
 #include <QPushButton>
@@ -20,8 +21,9 @@
 namespace {
 
 // The program and job dialogs on values a damaged or hand-edited sandbox file holds and a real server
-// refuses: SCOTT's executable program P_BACKUP with two argument definitions, and the job J_DAMAGED
-// that runs it with a value for each. The damage is written straight into the storage.
+// refuses: SCOTT's executable program P_BACKUP with two argument definitions, the job J_DAMAGED that
+// runs it with a value for each and the job J_INLINE that runs an executable of its own with two
+// values. The damage is written straight into the storage.
 class DamagedStore : public EditorSandboxFixture<>
 {
 public:
@@ -41,11 +43,19 @@ public:
                         {QStringLiteral("NUMBER_OF_ARGUMENTS"), 2},
                         {QStringLiteral("ENABLED"), QStringLiteral("FALSE")},
                         {QStringLiteral("STATE"), QStringLiteral("DISABLED")}});
-        for (int p : {1, 2})
-            server->execStorage(QStringLiteral("INSERT INTO SB_JOB_ARGS (OWNER, JOB_NAME, ARGUMENT_POSITION, "
-                                               "ARGUMENT_TYPE, VALUE) VALUES ('SCOTT', 'J_DAMAGED', %1, 'VARCHAR2', "
-                                               "'v%1')")
-                                    .arg(p));
+        server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J_INLINE"),
+                       {{QStringLiteral("JOB_TYPE"), QStringLiteral("EXECUTABLE")},
+                        {QStringLiteral("JOB_ACTION"), QStringLiteral("/bin/true")},
+                        {QStringLiteral("NUMBER_OF_ARGUMENTS"), 2},
+                        {QStringLiteral("ENABLED"), QStringLiteral("FALSE")},
+                        {QStringLiteral("STATE"), QStringLiteral("DISABLED")}});
+        for (const char* job : {"J_DAMAGED", "J_INLINE"})
+            for (int p : {1, 2})
+                server->execStorage(QStringLiteral("INSERT INTO SB_JOB_ARGS (OWNER, JOB_NAME, ARGUMENT_POSITION, "
+                                                   "ARGUMENT_TYPE, VALUE) VALUES ('SCOTT', '%1', %2, 'VARCHAR2', "
+                                                   "'v%2')")
+                                        .arg(QLatin1String(job))
+                                        .arg(p));
         QvxProgramForm = new TQvxProgramForm();
         QVXJobForm = new TQVXJobForm();
         FrmExecWizard = new TFrmExecWizard();
@@ -72,11 +82,11 @@ public:
         QvxProgramForm->SetDialogMode(gdmEdit);
         QvxProgramForm->ReadNamedProgramData(QStringLiteral("P_BACKUP"));
     }
-    void openJob()
+    void openJob(const QString& name = QStringLiteral("J_DAMAGED"))
     {
         QVXJobForm->SetSQLConnection(conn);
         QVXJobForm->SetDialogMode(gdmEdit);
-        QVXJobForm->ReadJobData(QStringLiteral("J_DAMAGED"));
+        QVXJobForm->ReadJobData(name);
         QVXJobForm->FrameRepeat1->SqlConn = conn;
     }
     // The blocks "SQL.." shows, then the calls OK sends; the dialog is left when OK keeps it open.
@@ -126,7 +136,7 @@ TEST_F(DamagedStore, ArgumentCountsBeyondTheLimitLoadAndSaveBounded)
         for (const char* table : {"SB_PROGRAMS", "SB_JOBS"})
             server->execStorage(
                 QStringLiteral("UPDATE %1 SET NUMBER_OF_ARGUMENTS = %2 WHERE OWNER = 'SCOTT' AND "
-                               "%3 IN ('P_BACKUP', 'J_DAMAGED')")
+                               "%3 IN ('P_BACKUP', 'J_INLINE')")
                     .arg(QLatin1String(table), QLatin1String(count),
                          QLatin1String(table == QLatin1String("SB_JOBS") ? "JOB_NAME" : "PROGRAM_NAME")));
         boxes = 0;
@@ -143,7 +153,7 @@ TEST_F(DamagedStore, ArgumentCountsBeyondTheLimitLoadAndSaveBounded)
             << previewed.join(QLatin1Char('\n')).toStdString() << sent.join(QLatin1Char('\n')).toStdString();
 
         boxes = 0;
-        openJob();
+        openJob(QStringLiteral("J_INLINE"));
         EXPECT_LE(QVXJobForm->Frameprogram1->SDExecArgList()->RecordCount(), kMaxArguments);
         EXPECT_GE(QVXJobForm->Frameprogram1->SDExecArgList()->RecordCount(), 2);
         EXPECT_LE(boxes, 1);
