@@ -118,7 +118,7 @@ void IgnoreException(const QString&, const std::exception*, const QString&) {}
 QString FormatDuration(TDateTime span)
 {
     // A damaged stored span is no length of time; it must not overflow the count of seconds.
-    if (!kalyx::isValidDateTime(span))
+    if (!std::isfinite(span) || std::fabs(span) > kalyx::kLongestSpanDays)
         span = 0;
     const qint64 total = qint64(std::nearbyint(span / (1.0 / 86400.0)));
     const qint64 days = total / 86400;

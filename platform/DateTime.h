@@ -35,6 +35,9 @@ struct DateTimeParts
 // DATE (4712 BC to 9999).
 // A damaged stored value (1e308, nan) is none; the decoders below take it for no date.
 bool isValidDateTime(TDateTime value);
+// The longest span of days a length of time may hold (an INTERVAL DAY(9) is shorter); its seconds
+// still fit 64 bits.
+constexpr double kLongestSpanDays = 1e12;
 
 // Decodes like the original run time: milliseconds are truncated, never rounded up into seconds.
 // A value that is no valid date decodes as 0, the epoch.

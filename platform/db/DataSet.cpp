@@ -159,8 +159,14 @@ double TField::AsFloat() const
 TDateTime TField::AsDateTime() const
 {
     const DbValue& v = Value();
-    // A number no date can have (a damaged store's 1e308 or nan) reads as no date, like null.
-    auto date = [](double d) { return kalyx::isValidDateTime(d) ? d : 0.0; };
+    // A number no date can have (a damaged store's 1e308 or nan) reads as no date, like null. An
+    // interval is a length in days, which may go beyond the years of a date.
+    const bool interval = DataType() == ftInterval;
+    auto date = [interval](double d) {
+        const bool valid =
+            interval ? std::isfinite(d) && std::fabs(d) <= kalyx::kLongestSpanDays : kalyx::isValidDateTime(d);
+        return valid ? d : 0.0;
+    };
     switch (v.kind) {
     case DbValue::Null:
         return 0.0;

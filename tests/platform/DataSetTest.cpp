@@ -223,4 +223,14 @@ TEST_F(DataSetTest, NumbersNoDateOrIntegerCanHoldAreRefusedOrNoDate)
             EXPECT_THROW(f.AsInteger(), EConvertError);
         q.Next();
     }
+    // An interval is a length of days, longer than any date may be.
+    DbResult spans;
+    spans.columns = {{QStringLiteral("S"), ftInterval, 0}};
+    spans.rows = {{DbValue::fromDateTime(5e8)}, {DbValue::fromDateTime(1e300)}};
+    driver->addResult(QStringLiteral("from spans"), spans);
+    q.SQL = QStringList{QStringLiteral("select s from spans")};
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("S")).AsDateTime(), 5e8);
+    q.Next();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("S")).AsDateTime(), 0.0);
 }
