@@ -495,7 +495,8 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
         }
         FKeepWhatToRun = !keptWhat.isEmpty();
         LBKeptWhatToRun->setText(keptWhat);
-        const int declaredArgs = int(query.FieldByName(QStringLiteral("NUMBER_OF_ARGUMENTS")).AsInteger());
+        // A damaged count (near 2^31, negative, no number) is taken within the limit the server keeps.
+        const int declaredArgs = BoundedArgumentCount(query.FieldByName(QStringLiteral("NUMBER_OF_ARGUMENTS")).Value());
         Frameprogram1->FillArgValuesByJob(JobName, declaredArgs);
         FReadArgs.Loaded = true;
         FReadArgs.JobType = CBJobType->currentIndex();
