@@ -97,6 +97,7 @@ void TDBMSScheduler::ExecBlock(TSQLQuery* Q)
         throw;
     }
     Q->ParamCheck = paramCheck;
+    ++FBlocksApplied;
 }
 
 void TDBMSScheduler::OpenQuery(TSQLQuery* Q)

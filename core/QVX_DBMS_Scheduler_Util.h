@@ -55,6 +55,9 @@ public:
     void SetUseQualifikator(bool v) { FUseQualifikator = v; }
     bool LogSQLOnly() const { return FLogSQLOnly; }
     void SetLogSQLOnly(bool v) { FLogSQLOnly = v; }
+    // How many blocks the server has carried out through this object; a window that was cancelled
+    // after some of its calls held knows from it that the object changed.
+    quint64 BlocksApplied() const { return FBlocksApplied; }
     QString SQLText() const { return FSQLText; }
     // Added below the server's message when a call fails, so a sequence that stops part-way can say
     // what it has already done; the caller that sets it clears it after its sequence.
@@ -148,6 +151,7 @@ private:
     TSQLConnection* FSQLConnection = nullptr;
     bool FUseQualifikator = true;
     bool FLogSQLOnly = false;
+    quint64 FBlocksApplied = 0;
     QString FSQLText;
     QString FErrorNote;
     std::unique_ptr<TSQLQuery> QExec;

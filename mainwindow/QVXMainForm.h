@@ -169,11 +169,13 @@ public:
     void EditJob(const QString& Name);
     void NewJobByWizard();
     // The opening steps every launcher shares: the current connection and the mode, the kind's own
-    // preparation, the modal run and, on OK, the kind's refresh; the action states follow in any case.
+    // preparation, the modal run and, on OK, the kind's refresh (saved(true)); a dialog cancelled
+    // after some of its calls held refreshes too, without a status (saved(false)). The action states
+    // follow in any case.
     template <class Dialog, class Prepare, class Saved>
     void openEditor(Dialog* dialog, TGeneralDialogEditMode mode, Prepare prepare, Saved saved);
-    // The refresh and status text after the job dialog or the wizard saved.
-    // After an editor's OK: the grid, the detail and the tree node follow, then the status.
+    // After an editor's OK: the grid, the detail and the tree node follow, then the status (none when
+    // done is null).
     void programSaved(const QString& statusName, const char* done);
     void scheduleSaved(const char* done);
     void jobSaved(TQVXJobForm* dialog, const char* done);

@@ -927,9 +927,12 @@ void TQVXFormMain::openEditor(Dialog* dialog, TGeneralDialogEditMode mode, Prepa
     dialog->SetSQLConnection(GetActualSQLConnection());
     dialog->SetDialogMode(mode);
     prepare();
-    if (dialog->Execute() != mrOk)
-        return;
-    saved();
+    // Previews send nothing; a save that stopped part-way may have left calls that hold.
+    const quint64 applied = DBMSScheduler->BlocksApplied();
+    if (dialog->Execute() == mrOk)
+        saved(true);
+    else if (DBMSScheduler->BlocksApplied() != applied)
+        saved(false);
 }
 
 void TQVXFormMain::NewProgram()
@@ -941,7 +944,9 @@ void TQVXFormMain::NewProgram()
             QvxProgramForm->EDProgramName->clear();
             QvxProgramForm->Frameprogram1->SetTextSQLBlockToNew();
         },
-        [this] { programSaved(QvxProgramForm->EDProgramName->text(), " successfully created on "); });
+        [this](bool ok) {
+            programSaved(QvxProgramForm->EDProgramName->text(), ok ? " successfully created on " : nullptr);
+        });
 }
 
 void TQVXFormMain::EditProgram(const QString& Name)
@@ -950,14 +955,14 @@ void TQVXFormMain::EditProgram(const QString& Name)
     openEditor(
         QvxProgramForm, gdmEdit, [&Name] { QvxProgramForm->ReadNamedProgramData(Name); },
         // The status names the program the command was given for.
-        [this, &Name] { programSaved(Name, " successfully changed on "); });
+        [this, &Name](bool ok) { programSaved(Name, ok ? " successfully changed on " : nullptr); });
 }
 
 void TQVXFormMain::NewSchedule()
 {
     openEditor(
         QvxScheduleForm, gdmNew, [] { QvxScheduleForm->SetControls(); },
-        [this] { scheduleSaved(" successfully created on "); });
+        [this](bool ok) { scheduleSaved(ok ? " successfully created on " : nullptr); });
 }
 
 void TQVXFormMain::EditSchedule(const QString& Name)
@@ -969,7 +974,7 @@ void TQVXFormMain::EditSchedule(const QString& Name)
             // The loader reports its own failure; the dialog opens either way.
             QvxScheduleForm->ReadScheduleData(Name);
         },
-        [this] { scheduleSaved(" successfully changed on "); });
+        [this](bool ok) { scheduleSaved(ok ? " successfully changed on " : nullptr); });
 }
 
 void TQVXFormMain::programSaved(const QString& statusName, const char* done)
@@ -978,6 +983,8 @@ void TQVXFormMain::programSaved(const QString& statusName, const char* done)
     RefreshProgramsGrid(name);
     RefreshProgramDetail();
     RefreshListNode<TQVXPrograms>(name, QvxProgramForm->SQLConnection());
+    if (!done)
+        return;
     UpdateStatusbar(QStringLiteral("Program ") + quoted(statusName) + QLatin1String(done) +
                     GetDescOfConnectionInfo(QvxProgramForm->SQLConnection()));
 }
@@ -988,6 +995,8 @@ void TQVXFormMain::scheduleSaved(const char* done)
     RefreshSchedulesGrid(name);
     RefreshScheduleDetail();
     RefreshListNode<TQVXSchedules>(name, QvxScheduleForm->SQLConnection());
+    if (!done)
+        return;
     UpdateStatusbar(QStringLiteral("Schedule ") + quoted(name) + QLatin1String(done) +
                     GetDescOfConnectionInfo(QvxScheduleForm->SQLConnection()));
 }
@@ -999,7 +1008,7 @@ void TQVXFormMain::jobSaved(TQVXJobForm* dialog, const char* done)
     RefreshJobDetail();
     RefreshListNode<TQVXJobs>(name, dialog->SQLConnection());
     // A call that failed has been reported; the job may not be what the dialog showed.
-    if (dialog->LastSaveFailed())
+    if (!done || dialog->LastSaveFailed())
         return;
     UpdateStatusbar(QStringLiteral("Job ") + quoted(name) + QLatin1String(done) +
                     GetDescOfConnectionInfo(dialog->SQLConnection()));
@@ -1013,7 +1022,7 @@ void TQVXFormMain::NewJob()
             QVXJobForm->Frameprogram1->SetTextSQLBlockToNew();
             QVXJobForm->FrameRepeat1->SqlConn = QVXJobForm->SQLConnection();
         },
-        [this] { jobSaved(QVXJobForm, " successfully created on "); });
+        [this](bool ok) { jobSaved(QVXJobForm, ok ? " successfully created on " : nullptr); });
 }
 
 void TQVXFormMain::EditJob(const QString& Name)
@@ -1025,7 +1034,7 @@ void TQVXFormMain::EditJob(const QString& Name)
             QVXJobForm->ReadJobData(Name);
             QVXJobForm->FrameRepeat1->SqlConn = QVXJobForm->SQLConnection();
         },
-        [this] { jobSaved(QVXJobForm, " successfully changed on "); });
+        [this](bool ok) { jobSaved(QVXJobForm, ok ? " successfully changed on " : nullptr); });
 }
 
 void TQVXFormMain::NewJobByWizard()
@@ -1036,7 +1045,7 @@ void TQVXFormMain::NewJobByWizard()
             QVXJobWizardForm->Frameprogram1->SetTextSQLBlockToNew();
             QVXJobWizardForm->SetStartOfWizard();
         },
-        [this] { jobSaved(QVXJobWizardForm, " successfully created on "); });
+        [this](bool ok) { jobSaved(QVXJobWizardForm, ok ? " successfully created on " : nullptr); });
 }
 
 void TQVXFormMain::DropJob(const QString& Name)

@@ -5,11 +5,13 @@
 #include "editors/QVXJobDialog.h"
 #include "editors/QVXProgramDialog.h"
 #include "editors/QVXRepeatingDialog.h"
+#include "editors/QVXSchduleFrame.h"
 #include "editors/QVXScheduleDialog.h"
 #include "mainwindow/QVXPurgeLogDialog.h"
 #include "ui_QVXPurgeLogDialog.h"
 
 #include "platform/db/StatementMonitor.h"
+#include "platform/widgets/DBGrid.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -225,5 +227,88 @@ TEST_F(StorageFailureSave, EachMainWindowActionShowsTheStorageFailureOnce)
             EXPECT_EQ(calls, QStringList{QStringLiteral("failed")});
             EXPECT_EQ(ModalService::pendingAnswers(), 0);
         }
+    }
+}
+
+// A save that fails after some of its calls held, then Cancel: the grid shows what those calls did.
+TEST_F(StorageFailureSave, CancelAfterASaveThatStoppedPartWayShowsWhatHeld)
+{
+    struct
+    {
+        const char* folder;
+        const char* grid;
+        const char* nameField;
+        const char* object;
+        QDialog* form;
+        std::function<void()> open;
+    } const cases[] = {
+        {"Jobs", "DBGJobs", "JOB_NAME", "J1", QVXJobForm, [this] { window->EditJob(QStringLiteral("J1")); }},
+        {"Programs", "DBGPrograms", "PROGRAM_NAME", "P1", QvxProgramForm,
+         [this] { window->EditProgram(QStringLiteral("P1")); }},
+        {"Schedules", "DBGSchedules", "SCHEDULE_NAME", "S1", QvxScheduleForm,
+         [this] { window->EditSchedule(QStringLiteral("S1")); }},
+    };
+    // The object's row of the grid, every cell.
+    auto row = [this](const char* gridName, const char* nameField, const char* object) {
+        auto* grid = window->findChild<TDBGrid*>(QString::fromLatin1(gridName));
+        int nameColumn = -1;
+        for (int c = 0; grid && c < grid->ColumnCount(); ++c)
+            if (grid->ColumnFieldName(c) == QLatin1String(nameField))
+                nameColumn = c;
+        QStringList cells;
+        for (int r = 0; grid && nameColumn >= 0 && r < grid->model()->rowCount(); ++r)
+            if (grid->model()->index(r, nameColumn).data().toString() == QLatin1String(object))
+                for (int c = 0; c < grid->ColumnCount(); ++c)
+                    cells << grid->ColumnFieldName(c) + QLatin1Char('=') + grid->model()->index(r, c).data().toString();
+        return cells;
+    };
+    // The first call of the save holds; the storage refuses every write after it.
+    bool armed = false;
+    const int breaker = StatementMonitor::addListener([&](const StatementEvent& e) {
+        if (armed && e.ok && e.text.contains(QLatin1String("dbms_scheduler."), Qt::CaseInsensitive)) {
+            armed = false;
+            disk.failWrites(SQLITE_FULL);
+        }
+    });
+    const auto removeBreaker = qScopeGuard([breaker] { StatementMonitor::removeListener(breaker); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.object);
+        window->TVMain()->SetSelected(nodeBelow(conn, QString::fromLatin1(c.folder)));
+        const QStringList before = row(c.grid, c.nameField, c.object);
+        ASSERT_FALSE(before.isEmpty());
+        ModalAnswer edit;
+        edit.useDialogResult = true;
+        edit.action = [&](QDialog* d) {
+            ASSERT_EQ(d, c.form);
+            if (d == QVXJobForm) {
+                QVXJobForm->EDJobDesc->setText(QStringLiteral("changed"));
+                QVXJobForm->SPMaxRuns->SetValue(7);
+            } else if (d == QvxProgramForm) {
+                QvxProgramForm->EDProgramDesc->setText(QStringLiteral("changed"));
+                QvxProgramForm->CHBEnabled->setChecked(false);
+            } else {
+                // The description goes first, the interval after it.
+                QvxScheduleForm->EDScheduleDesc->setText(QStringLiteral("changed"));
+                QvxScheduleForm->FrameSchedule1->MRepeatCalendarExpression->setPlainText(
+                    QStringLiteral("FREQ=DAILY;BYHOUR=3"));
+            }
+            boxes = 0;
+            calls.clear();
+            armed = true;
+            ModalService::pushAnswer(errorBox());
+            for (QObject* o : d->findChildren<QPushButton*>(QStringLiteral("BOk")))
+                static_cast<QPushButton*>(o)->click();
+            heal();
+            ASSERT_NE(d->result(), QDialog::Accepted);
+            d->reject();
+        };
+        ModalService::pushAnswer(edit);
+        c.open();
+        EXPECT_EQ(boxes, 1);
+        ASSERT_GE(calls.size(), 2) << calls.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(calls.first(), QStringLiteral("ok"));
+        EXPECT_EQ(calls.last(), QStringLiteral("failed"));
+        const QStringList after = row(c.grid, c.nameField, c.object);
+        EXPECT_NE(after, before) << after.join(QLatin1Char(' ')).toStdString();
     }
 }
