@@ -217,8 +217,13 @@ DbValue timeValue(const OraTime& ot, const QString& s, IntervalPrecision precisi
         return DbValue::fromText(s);
     if (ot.kind == TimeKind::Interval)
         return DbValue::fromDateTime(ot.days(), intervalText(ot.micros, precision.days, precision.fraction));
-    if (ot.kind == TimeKind::TimestampTz)
-        return DbValue::fromDateTime(ot.days(), oraToChar(ot, QString()));
+    if (ot.kind == TimeKind::TimestampTz) {
+        // The session's format is ASCII but for a region's name; a buffer spares building the text a
+        // piece at a time.
+        char buffer[128];
+        const int n = oraToCharAscii(ot, QString(), buffer, int(sizeof buffer));
+        return DbValue::fromDateTime(ot.days(), n >= 0 ? QString::fromLatin1(buffer, n) : oraToChar(ot, QString()));
+    }
     return DbValue::fromDateTime(ot.days());
 }
 
@@ -228,6 +233,9 @@ struct TextCache
 {
     QByteArray bytes;
     QString text;
+    // The date-time value made of the text, while the text stays the same.
+    DbValue time;
+    bool hasTime = false;
 
     const QString& get(const char* data, int size)
     {
@@ -236,6 +244,7 @@ struct TextCache
             bytes.resize(size);
             memcpy(bytes.data(), data, size_t(size));
             text = QString::fromUtf8(data, size);
+            hasTime = false;
         }
         return text;
     }
@@ -287,7 +296,12 @@ void convertValue(sqlite3_value* sv, TFieldType type, IntervalPrecision precisio
     case ftTimeStamp:
     case ftTimeStampTZ:
     case ftInterval:
-        out = timeValue(classifyTime(s), s, precision);
+        // Durations and run times repeat down a log: a repeated value is converted once.
+        if (!cache->hasTime) {
+            cache->time = timeValue(classifyTime(s), s, precision);
+            cache->hasTime = true;
+        }
+        out = cache->time;
         return;
     case ftInteger:
     case ftFloat: {
@@ -552,6 +566,8 @@ bool Server::openExisting(const ServerOptions& options)
             else if (r[0].toString() == QLatin1String("COMPLETE"))
                 complete = true;
         }
+        if (complete)
+            createLogIndexes();
         execStorage(complete ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
         return complete;
     } catch (...) {
@@ -654,8 +670,7 @@ void Server::createSchema()
     execStorage(QStringLiteral("CREATE UNIQUE INDEX SB_JOBS_PK ON SB_JOBS (OWNER, JOB_NAME)"));
     execStorage(QStringLiteral("CREATE UNIQUE INDEX SB_PROGRAMS_PK ON SB_PROGRAMS (OWNER, PROGRAM_NAME)"));
     execStorage(QStringLiteral("CREATE UNIQUE INDEX SB_SCHEDULES_PK ON SB_SCHEDULES (OWNER, SCHEDULE_NAME)"));
-    execStorage(QStringLiteral("CREATE INDEX SB_RUN_DETAILS_JOB ON SB_JOB_RUN_DETAILS (OWNER, JOB_NAME)"));
-    execStorage(QStringLiteral("CREATE INDEX SB_JOB_LOG_JOB ON SB_JOB_LOG (OWNER, JOB_NAME)"));
+    createLogIndexes();
 
     const QString edition = m_xe ? QStringLiteral("Express Edition") : QStringLiteral("Enterprise Edition");
     QString release, letter = m_version == 12 ? QStringLiteral("c") : QStringLiteral("g");
@@ -683,6 +698,24 @@ void Server::createSchema()
                 {QStringLiteral("TNS for Linux: "), release, QStringLiteral("Production")});
     storageExec(QStringLiteral("INSERT INTO SB_PRODUCT VALUES (?, ?, ?)"),
                 {QStringLiteral("NLSRTL "), release, QStringLiteral("Production")});
+}
+
+// The logs are read by owner, job and date (statistics, log grids, purges): one index serves the filter
+// and the order. Files made before it existed get it when opened; the owner-and-job index it replaces goes.
+void Server::createLogIndexes()
+{
+    QSet<QString> indexes;
+    for (const auto& r : storageQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")))
+        indexes.insert(r[0].toString());
+    for (const char* table : {"SB_JOB_RUN_DETAILS", "SB_JOB_LOG"}) {
+        const QString name = QLatin1String(table) + QStringLiteral("_JOB_DATE");
+        if (!indexes.contains(name))
+            execStorage(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (OWNER, JOB_NAME, LOG_DATE)")
+                            .arg(name, QLatin1String(table)));
+    }
+    for (const char* old : {"SB_RUN_DETAILS_JOB", "SB_JOB_LOG_JOB"})
+        if (indexes.contains(QLatin1String(old)))
+            execStorage(QStringLiteral("DROP INDEX %1").arg(QLatin1String(old)));
 }
 
 void Server::createViews()
