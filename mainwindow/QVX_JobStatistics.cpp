@@ -114,7 +114,10 @@ TFormJobStat::TFormJobStat(QWidget* parent)
         const int status = ds->ColumnIndex(QStringLiteral("STATUS"));
         if (status < 0 || row < 0 || row >= ds->Rows().size())
             return QIcon();
-        const TJobsState state = StrToJobState(ds->Rows().at(row).value(status).text);
+        const auto& values = ds->Rows().at(row);
+        if (status >= values.size())
+            return QIcon();
+        const TJobsState state = StrToJobState(values.at(status).text);
         return state == jsALL ? QIcon() : m_stateImages.value(JobStateImageIndex(state));
     };
     m_colResizeTimer->setSingleShot(true);

@@ -15,7 +15,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 #ifdef Q_OS_UNIX
@@ -233,20 +235,34 @@ struct TextCache
 {
     QByteArray bytes;
     QString text;
-    // The date-time value made of the text, while the text stays the same.
+    // The date-time value made of the text, for a column of date-times.
     DbValue time;
-    bool hasTime = false;
 
     const QString& get(const char* data, int size)
     {
-        if (size != bytes.size() || memcmp(data, bytes.constData(), size_t(size)) != 0) {
-            // Reuses the buffer: a column whose values all differ would otherwise allocate twice per row.
-            bytes.resize(size);
-            memcpy(bytes.data(), data, size_t(size));
+        if (!same(data, size)) {
+            keep(data, size);
             text = QString::fromUtf8(data, size);
-            hasTime = false;
         }
         return text;
+    }
+    bool sameTime(const char* data, int size) const { return time.kind != DbValue::Null && same(data, size); }
+    void setTime(const char* data, int size, DbValue value)
+    {
+        keep(data, size);
+        time = std::move(value);
+    }
+
+private:
+    bool same(const char* data, int size) const
+    {
+        return size == bytes.size() && memcmp(data, bytes.constData(), size_t(size)) == 0;
+    }
+    // Reuses the buffer: a column whose values all differ would otherwise allocate twice per row.
+    void keep(const char* data, int size)
+    {
+        bytes.resize(size);
+        memcpy(bytes.data(), data, size_t(size));
     }
 };
 
@@ -290,19 +306,29 @@ void convertValue(sqlite3_value* sv, TFieldType type, IntervalPrecision precisio
     const int size = sqlite3_value_bytes(sv);
     if (size == 0)
         return;
-    const QString& s = cache->get(data, size);
-    switch (type) {
-    case ftDateTime:
-    case ftTimeStamp:
-    case ftTimeStampTZ:
-    case ftInterval:
-        // Durations and run times repeat down a log: a repeated value is converted once.
-        if (!cache->hasTime) {
-            cache->time = timeValue(classifyTime(s), s, precision);
-            cache->hasTime = true;
+    if (type == ftDateTime || type == ftTimeStamp || type == ftTimeStampTZ || type == ftInterval) {
+        // Durations and run times repeat down a log: a repeated value is converted once. A stored
+        // date-time is short ASCII, classified without a string of its own.
+        if (!cache->sameTime(data, size)) {
+            char16_t wide[64];
+            const bool ascii =
+                size <= int(std::size(wide)) && std::all_of(data, data + size, [](char c) { return uchar(c) < 0x80; });
+            if (ascii) {
+                std::copy(data, data + size, wide);
+                const OraTime ot = classifyTime(QStringView(wide, size));
+                cache->setTime(data, size,
+                               ot.kind == TimeKind::None ? DbValue::fromText(QString::fromLatin1(data, size))
+                                                         : timeValue(ot, QString(), precision));
+            } else {
+                const QString text = QString::fromUtf8(data, size);
+                cache->setTime(data, size, timeValue(classifyTime(text), text, precision));
+            }
         }
         out = cache->time;
         return;
+    }
+    const QString& s = cache->get(data, size);
+    switch (type) {
     case ftInteger:
     case ftFloat: {
         bool ok = false;
