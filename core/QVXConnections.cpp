@@ -134,12 +134,15 @@ void TORAConnection::writeSection(TIniFile& ini, const QString& OldConnName, boo
             ini.RenameSection(old, section);
         }
     }
-    // The file trims what it gives back; the connection holds what the next start will read.
-    DBAliasName = DBAliasName.trimmed();
-    DBUserName = DBUserName.trimmed();
-    ini.WriteString(section, QStringLiteral("Database"), DBAliasName);
-    ini.WriteString(section, QStringLiteral("User_Name"), DBUserName);
+    // The file trims what it gives back; the connection holds what the next start will read, once
+    // the file holds it.
+    const QString alias = DBAliasName.trimmed();
+    const QString user = DBUserName.trimmed();
+    ini.WriteString(section, QStringLiteral("Database"), alias);
+    ini.WriteString(section, QStringLiteral("User_Name"), user);
     ini.EndUpdate();
+    DBAliasName = alias;
+    DBUserName = user;
     m_storedName = ConnectionName;
     m_storedSection = section;
 }

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 
 #include <fcntl.h>
@@ -116,6 +117,9 @@ void IgnoreException(const QString&, const std::exception*, const QString&) {}
 
 QString FormatDuration(TDateTime span)
 {
+    // A damaged stored span is no length of time; it must not overflow the count of seconds.
+    if (!std::isfinite(span) || std::fabs(span) > kalyx::kLongestSpanDays)
+        span = 0;
     const qint64 total = qint64(std::nearbyint(span / (1.0 / 86400.0)));
     const qint64 days = total / 86400;
     const qint64 rest = total % 86400;
@@ -123,6 +127,56 @@ QString FormatDuration(TDateTime span)
     const qint64 minutes = (rest % 3600) / 60;
     const qint64 seconds = (rest % 3600) % 60;
     return QStringLiteral("%1 days, %2 hours, %3 min. and %4 sec.").arg(days).arg(hours).arg(minutes).arg(seconds);
+}
+
+std::optional<int> ArgumentPosition(const DbValue& value)
+{
+    double number = 0;
+    switch (value.kind) {
+    case DbValue::Integer:
+        number = double(value.integer);
+        break;
+    case DbValue::Float:
+        number = value.number;
+        break;
+    case DbValue::Text: {
+        bool ok = false;
+        number = value.text.trimmed().toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    // Compared as a double first: nothing out of range is ever converted.
+    if (!(number >= 1 && number <= kMaxArguments) || number != std::trunc(number))
+        return std::nullopt;
+    return int(number);
+}
+
+int BoundedArgumentCount(qint64 count)
+{
+    return int(std::clamp<qint64>(count, 0, kMaxArguments));
+}
+
+int BoundedArgumentCount(const DbValue& count)
+{
+    double number = 0;
+    switch (count.kind) {
+    case DbValue::Integer:
+        return BoundedArgumentCount(count.integer);
+    case DbValue::Float:
+        number = count.number;
+        break;
+    case DbValue::Text:
+        number = count.text.trimmed().toDouble();
+        break;
+    default:
+        return 0;
+    }
+    // nan is no count; a double is bounded before it becomes an integer.
+    return std::isnan(number) ? 0 : int(std::clamp<double>(number, 0, kMaxArguments));
 }
 
 int GetDelimitedItem(const QString& text, int itemNumber, QString& itemText, QChar delimiter)

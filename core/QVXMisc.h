@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/DateTime.h"
+#include "platform/db/DbTypes.h"
 
 #include <QString>
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 class QListWidget;
 class QObject;
@@ -39,6 +41,17 @@ void LogException(const QString& codePos, const std::exception* e, const QString
 void IgnoreException(const QString& codePos, const std::exception* e, const QString& desc);
 
 QString FormatDuration(TDateTime span);
+
+// The most arguments a program or a job has: the server refuses more, so no loop over argument
+// positions goes past it, whatever a damaged store declares.
+constexpr int kMaxArguments = 255;
+// A stored argument position: a whole number from 1 to kMaxArguments, or none for a value no server
+// holds there (a text, a fraction, a number out of range, null).
+std::optional<int> ArgumentPosition(const DbValue& value);
+// The count of arguments as a loop over positions may use it: a damaged count within 0 to kMaxArguments.
+int BoundedArgumentCount(qint64 count);
+// A stored count so bounded; a text that is no number or a null is 0.
+int BoundedArgumentCount(const DbValue& count);
 int GetDelimitedItem(const QString& text, int itemNumber, QString& itemText, QChar delimiter);
 QString GetConnectionUserName(const TSQLConnection* connection);
 bool IsNumber(const QString& text);

@@ -153,6 +153,13 @@ bool TDBMSScheduler::RunCall(const std::function<QString()>& buildCall, const QS
         // Never dropped by an ignore flag: the user has to learn that nothing was done.
         ReportError(headline, e);
         return false;
+    } catch (const EDatabaseError& e) {
+        // A storage failure is never dropped: the calls after it would fail alike, and the user has to learn
+        // that this one was not done.
+        if (!IsStorageFailure(e.OraCode()) && ignore && ignore(e.Message()))
+            return true;
+        ReportError(headline, e);
+        return false;
     } catch (const std::exception& e) {
         if (ignore && ignore(ExceptionMessage(&e)))
             return true;

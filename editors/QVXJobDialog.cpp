@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -86,6 +87,11 @@ QString pickedDateToSQL(bool used, TDateTime value)
 {
     return used ? OraDateLiteral(1, value) : QStringLiteral("null");
 }
+
+// A call of the save failed and has been reported: the save goes no further. Silent where a handler
+// meets it.
+struct TSaveStopped : EAbort
+{};
 
 // Selects the item equal to the key, or inserts an empty item at the top and selects it.
 void selectOrBlank(QComboBox* combo, const QString& key)
@@ -489,7 +495,8 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
         }
         FKeepWhatToRun = !keptWhat.isEmpty();
         LBKeptWhatToRun->setText(keptWhat);
-        const int declaredArgs = int(query.FieldByName(QStringLiteral("NUMBER_OF_ARGUMENTS")).AsInteger());
+        // A damaged count (near 2^31, negative, no number) is taken within the limit the server keeps.
+        const int declaredArgs = BoundedArgumentCount(query.FieldByName(QStringLiteral("NUMBER_OF_ARGUMENTS")).Value());
         Frameprogram1->FillArgValuesByJob(JobName, declaredArgs);
         FReadArgs.Loaded = true;
         FReadArgs.JobType = CBJobType->currentIndex();
@@ -586,6 +593,7 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
 void TQVXJobForm::recordAsRead(const QString& storedStart, const QString& storedEnd)
 {
     TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
+    FRead.enabled = CHBJobEnabled->isChecked();
     FRead.desc = EDJobDesc->text();
     FRead.jobType = CBJobType->currentIndex();
     FRead.action = Frameprogram1->GetProgramAction();
@@ -808,6 +816,33 @@ void TQVXJobForm::save()
         AlterJob();
 }
 
+void TQVXJobForm::beginSteps()
+{
+    FApplied.clear();
+    FAppliedRemark.clear();
+}
+
+void TQVXJobForm::step(const QString& what, const std::function<bool()>& send)
+{
+    // Nothing is rolled back: a call that fails says which of the calls before it hold.
+    QString note = FApplied.isEmpty()
+                       ? QStringLiteral("No call was applied before this one.")
+                       : QStringLiteral("Already applied (not undone):\n") + FApplied.join(QLatin1Char('\n'));
+    if (!FAppliedRemark.isEmpty())
+        note += QLatin1Char('\n') + FAppliedRemark;
+    DBMSScheduler->SetErrorNote(note);
+    if (!send())
+        throw TSaveStopped();
+    FApplied.append(QStringLiteral("  ") + what);
+}
+
+void TQVXJobForm::stopSave()
+{
+    // The user cancels or tries again; the close button is refused until then.
+    FCallFailed = true;
+    AllowCloseWindow = false;
+}
+
 void TQVXJobForm::BShowSQLClick()
 {
     {
@@ -860,6 +895,8 @@ void TQVXJobForm::CreateJob()
     AllowCloseWindow = true;
     TSQLScript::instance().ClearSQLScript();
     DBMSScheduler->SetSQLConnection(FSQLConnection);
+    beginSteps();
+    const auto clearNote = qScopeGuard([] { DBMSScheduler->SetErrorNote(QString()); });
     try {
         DBMSScheduler->SetSchema(GetConnectionUserName(FSQLConnection).toUpper());
         if (repeatIsEmpty())
@@ -895,44 +932,42 @@ void TQVXJobForm::CreateJob()
         const QString jobClass = QStringLiteral("sys.default_job_class");
         const bool autoDrop = CHBautodrop->isChecked();
         const QString comments = EDJobDesc->text();
-        bool created = false;
-        if (jobType == jtiNamedProgram && scheduleType == stiNamedSchedule)
-            created = DBMSScheduler->Sched_Create_Job(TJobProgramNamedSchedule{}, name, program, schedule, jobClass,
-                                                      false, autoDrop, comments);
-        else if (jobType == jtiNamedProgram)
-            created = DBMSScheduler->Sched_Create_Job(TJobProgramOwnSchedule{}, name, program, start, repeat, end,
-                                                      jobClass, false, autoDrop, comments);
-        else if (scheduleType == stiNamedSchedule)
-            created = DBMSScheduler->Sched_Create_Job(TJobOwnActionNamedSchedule{}, name, schedule, typeText, action,
-                                                      argCount, jobClass, false, autoDrop, comments);
-        else
-            created = DBMSScheduler->Sched_Create_Job(TJobOwnActionOwnSchedule{}, name, typeText, action, argCount,
-                                                      start, repeat, end, jobClass, false, autoDrop, comments);
-        if (!created) {
-            AllowCloseWindow = false;
-            return;
-        }
+        // Made disabled: the job is enabled only once everything else is set.
+        step(QStringLiteral("create_job (not enabled)"), [&] {
+            if (jobType == jtiNamedProgram && scheduleType == stiNamedSchedule)
+                return DBMSScheduler->Sched_Create_Job(TJobProgramNamedSchedule{}, name, program, schedule, jobClass,
+                                                       false, autoDrop, comments);
+            if (jobType == jtiNamedProgram)
+                return DBMSScheduler->Sched_Create_Job(TJobProgramOwnSchedule{}, name, program, start, repeat, end,
+                                                       jobClass, false, autoDrop, comments);
+            if (scheduleType == stiNamedSchedule)
+                return DBMSScheduler->Sched_Create_Job(TJobOwnActionNamedSchedule{}, name, schedule, typeText, action,
+                                                       argCount, jobClass, false, autoDrop, comments);
+            return DBMSScheduler->Sched_Create_Job(TJobOwnActionOwnSchedule{}, name, typeText, action, argCount, start,
+                                                   repeat, end, jobClass, false, autoDrop, comments);
+        });
+        auto attr = [&](const char* attribute, const QString& value) {
+            step(QStringLiteral("set_attribute %1").arg(QLatin1String(attribute)), [&] {
+                return DBMSScheduler->Sched_Set_Attribute(name, QString::fromLatin1(attribute), value, false, false);
+            });
+        };
         if (SPMaxRuns->Value() > 0)
-            noted(DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("max_runs"),
-                                                     QString::number(SPMaxRuns->Value()), false, false));
+            attr("max_runs", QString::number(SPMaxRuns->Value()));
         if (SPMaxFailures->Value() > 0)
-            noted(DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("max_failures"),
-                                                     QString::number(SPMaxFailures->Value()), false, false));
+            attr("max_failures", QString::number(SPMaxFailures->Value()));
         if (SPJobPriority->Value() > 0)
-            noted(DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("job_priority"),
-                                                     QString::number(SPJobPriority->Value()), false, false));
+            attr("job_priority", QString::number(SPJobPriority->Value()));
         if (!CBLogLevel->currentText().isEmpty())
-            noted(DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("logging_level"),
-                                                     QStringLiteral("dbms_scheduler.") + CBLogLevel->currentText(),
-                                                     false, false));
-        noted(DBMSScheduler->Sched_Set_Attribute(
-            name, QStringLiteral("restartable"),
-            CHBrestartable->isChecked() ? QStringLiteral("True") : QStringLiteral("False"), false, false));
+            attr("logging_level", QStringLiteral("dbms_scheduler.") + CBLogLevel->currentText());
+        attr("restartable", CHBrestartable->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
         setArgumentValues(name, jobType);
         if (CHBJobEnabled->isChecked())
-            noted(DBMSScheduler->Sched_Enable(name, true, false));
+            step(QStringLiteral("enable"), [&] { return DBMSScheduler->Sched_Enable(name, true, false); });
+    } catch (const TSaveStopped&) {
+        // The failed call has said so, and what the save had done before it.
+        stopSave();
     } catch (const std::exception& e) {
-        AllowCloseWindow = false;
+        stopSave();
         ShowOraError(QStringLiteral("Job creating error!"), e);
     }
 }
@@ -942,8 +977,10 @@ void TQVXJobForm::setArgumentValues(const QString& name, int jobType)
     // A value typed as the placeholder "null" is no value; a stored text the user left alone is
     // not sent at all.
     auto send = [&](int n, const QString& value) {
-        noted(DBMSScheduler->Sched_Set_Argument_Value(name, n,
-                                                      TFrameprogram::IsNullPlaceholder(value) ? QString() : value));
+        step(QStringLiteral("set_job_argument_value %1").arg(n), [&] {
+            return DBMSScheduler->Sched_Set_Argument_Value(name, n,
+                                                           TFrameprogram::IsNullPlaceholder(value) ? QString() : value);
+        });
     };
     if (argumentsKept()) {
         const QMap<int, QString> values = Frameprogram1->ArgumentValues();
@@ -997,6 +1034,8 @@ void TQVXJobForm::AlterJob()
     AllowCloseWindow = true;
     TSQLScript::instance().ClearSQLScript();
     DBMSScheduler->SetSQLConnection(FSQLConnection);
+    beginSteps();
+    const auto clearNote = qScopeGuard([] { DBMSScheduler->SetErrorNote(QString()); });
     try {
         DBMSScheduler->SetSchema(GetConnectionUserName(FSQLConnection).toUpper());
         // Nothing is sent for an input that cannot be saved.
@@ -1019,30 +1058,39 @@ void TQVXJobForm::AlterJob()
         const bool keepWhen = whenToRunKept();
         const QString action = actionToSend();
         const int argCount = Frameprogram1->ActualArgCount();
+        // A call whose errors are ignored never ends the save.
         auto attr = [&](const char* attribute, const QString& value, bool literal, bool ignore) {
-            const bool ok =
-                DBMSScheduler->Sched_Set_Attribute(name, QString::fromLatin1(attribute), value, literal, ignore);
-            if (!ignore)
-                noted(ok);
+            step(QStringLiteral("set_attribute %1").arg(QLatin1String(attribute)), [&] {
+                return DBMSScheduler->Sched_Set_Attribute(name, QString::fromLatin1(attribute), value, literal, ignore);
+            });
         };
-        auto attrNull = [&](const char* attribute) {
-            DBMSScheduler->Sched_Set_AttributeNull(name, QString::fromLatin1(attribute), true);
+        auto setNull = [&](const char* attribute, bool ignore) {
+            step(QStringLiteral("set_attribute_null %1").arg(QLatin1String(attribute)),
+                 [&] { return DBMSScheduler->Sched_Set_AttributeNull(name, QString::fromLatin1(attribute), ignore); });
         };
+        auto attrNull = [&](const char* attribute) { setNull(attribute, true); };
         // A text that reads "null" is still text.
         auto attrText = [&](const char* attribute, const QString& value) {
-            noted(DBMSScheduler->Sched_Set_AttributeText(name, QString::fromLatin1(attribute), value, false));
+            step(QStringLiteral("set_attribute %1").arg(QLatin1String(attribute)), [&] {
+                return DBMSScheduler->Sched_Set_AttributeText(name, QString::fromLatin1(attribute), value, false);
+            });
         };
 
-        noted(DBMSScheduler->Sched_Enable(name, false, false));
+        step(QStringLiteral("disable"), [&] { return DBMSScheduler->Sched_Enable(name, false, false); });
+        // A later failure does not enable the job again: it would run a mix of old and new attributes
+        // nobody chose, and no call is sent after a failed one. OK again sends the whole save.
+        if (FRead.loaded && FRead.enabled)
+            FAppliedRemark = QStringLiteral("The job was enabled when the dialog read it; the save disabled it "
+                                            "before the changes, and it stays disabled.");
         // An untouched description goes back as stored; one the user typed and left empty, or made
         // to read null, clears it.
         if (FRead.loaded && EDJobDesc->text() == FRead.desc) {
             if (FRead.storedComments.isNull())
-                noted(DBMSScheduler->Sched_Set_AttributeNull(name, QStringLiteral("comments"), false));
+                setNull("comments", false);
             else
                 attrText("comments", FRead.storedComments.toString());
         } else if (EDJobDesc->text().isEmpty()) {
-            noted(DBMSScheduler->Sched_Set_AttributeNull(name, QStringLiteral("comments"), false));
+            setNull("comments", false);
         } else {
             attr("comments", EDJobDesc->text(), true, false);
         }
@@ -1160,9 +1208,12 @@ void TQVXJobForm::AlterJob()
             setArgumentValues(name, jobType);
         }
         if (CHBJobEnabled->isChecked())
-            noted(DBMSScheduler->Sched_Enable(name, true, false));
+            step(QStringLiteral("enable"), [&] { return DBMSScheduler->Sched_Enable(name, true, false); });
+    } catch (const TSaveStopped&) {
+        // The failed call has said so, and what the save had done before it.
+        stopSave();
     } catch (const std::exception& e) {
-        FCallFailed = true;
+        stopSave();
         ShowOraError(QStringLiteral("Job altering error!"), e);
     }
 }
@@ -1184,8 +1235,11 @@ void TQVXJobForm::ResetAllJobArguments()
             const int position = int(query.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger());
             if (kept && (!FReadArgs.Shown.contains(position) || values.contains(position)))
                 continue;
-            DBMSScheduler->Sched_Reset_Argument_Value(EDJobName->text(), position, true);
+            step(QStringLiteral("reset_job_argument_value %1").arg(position),
+                 [&] { return DBMSScheduler->Sched_Reset_Argument_Value(EDJobName->text(), position, true); });
         }
+    } catch (const EAbort&) {
+        throw;
     } catch (const std::exception& e) {
         LogException(QStringLiteral("TQVXJobForm.ResetAllJobArguments"), &e,
                      QStringLiteral("Reset job arguments error"));

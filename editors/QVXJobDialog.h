@@ -5,8 +5,10 @@
 #include "platform/DateTime.h"
 
 #include <QMap>
+#include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -66,8 +68,7 @@ public:
     void FrameControlsChanged(QObject* Sender, bool IsOK);
     void FrameRepeat1SBCheckSyntaxClick();
 
-    // True when a call of the last save reported a failure: the save closed the dialog, but the
-    // job may not be what the dialog showed.
+    // True when a call of the last save failed: the save stopped at it, and the dialog stayed open.
     bool LastSaveFailed() const { return FCallFailed; }
 
     bool PageJobDefinitionIsOK = false;
@@ -118,6 +119,7 @@ private:
     struct TJobAsRead
     {
         bool loaded = false;
+        bool enabled = false;
         QString desc;
         int jobType = -1;
         QString action;
@@ -167,13 +169,11 @@ private:
     bool argumentsKept() const;
     QList<int> changedArgumentPositions() const;
     int argumentCountToSend(int argCount) const;
-    // A reported call: its failure is noted for the launcher.
-    bool noted(bool ok)
-    {
-        if (!ok)
-            FCallFailed = true;
-        return ok;
-    }
+    // One call of a save. A failed call has shown its box, with what of the save already holds below
+    // the server's error, and ends the save: nothing after it is sent.
+    void step(const QString& what, const std::function<bool()>& send);
+    void beginSteps();
+    void stopSave();
 
     TGeneralDialogEditMode FDialogMode = gdmNew;
     TSQLConnection* FSQLConnection = nullptr;
@@ -181,6 +181,9 @@ private:
     QString Prev_ScheduleName;
     bool FLoadFailed = false;
     bool FCallFailed = false;
+    // The calls of the save under way that succeeded, and what to say after them.
+    QStringList FApplied;
+    QString FAppliedRemark;
     // What the job runs or when it runs cannot be shown by the dialog (a chain, a procedure, program
     // or schedule not in its list, an event): that part is left as stored until the user replaces it.
     bool FKeepWhatToRun = false;

@@ -109,14 +109,16 @@ bool TQvxProgramForm::ReadNamedProgramData(const QString& ProgramName)
             return found ? query.FieldByName(QString::fromLatin1(field)).AsString() : QString();
         };
         TLoadedProgram loaded;
+        QStringList damaged;
         const TJobsType type = StrToJobType(text("PROGRAM_TYPE"));
         loaded.type = type;
         EDProgramDesc->setText(text("COMMENTS"));
         EDProgramName->setText(text("PROGRAM_NAME"));
         loaded.enabled = text("ENABLED") == QLatin1String("TRUE");
         CHBEnabled->setChecked(loaded.enabled);
+        // A damaged count (near 2^31, negative, no number) is taken within the limit the server keeps.
         loaded.numberOfArguments =
-            found ? int(query.FieldByName(QStringLiteral("NUMBER_OF_ARGUMENTS")).AsInteger()) : 0;
+            found ? BoundedArgumentCount(query.FieldByName(QStringLiteral("NUMBER_OF_ARGUMENTS")).Value()) : 0;
         const QString action = text("PROGRAM_ACTION");
         query.Close();
         if (found) {
@@ -130,7 +132,14 @@ bool TQvxProgramForm::ReadNamedProgramData(const QString& ProgramName)
             args.Open();
             for (args.First(); !args.Eof(); args.Next()) {
                 TProgramArgument a;
-                a.position = int(args.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger());
+                // A definition at a position no server holds stays as stored: nothing is sent for it.
+                const TField stored = args.FieldByName(QStringLiteral("ARGUMENT_POSITION"));
+                const std::optional<int> position = ArgumentPosition(stored.Value());
+                if (!position) {
+                    damaged << (stored.IsNull() ? QStringLiteral("null") : stored.AsString());
+                    continue;
+                }
+                a.position = *position;
                 if (!args.FieldByName(QStringLiteral("ARGUMENT_NAME")).IsNull())
                     a.name = args.FieldByName(QStringLiteral("ARGUMENT_NAME")).AsString();
                 a.type = args.FieldByName(QStringLiteral("ARGUMENT_TYPE")).AsString();
@@ -152,6 +161,12 @@ bool TQvxProgramForm::ReadNamedProgramData(const QString& ProgramName)
                                                 .arg(action)
                                           : QString());
         FrameControlsChanged(Frameprogram1, Frameprogram1->IsOK());
+        // Said once for all damaged rows: the dialog stays usable for the rest.
+        if (!damaged.isEmpty())
+            ShowErrorText(QStringLiteral("Damaged arguments of the scheduler Program ") + ProgramName,
+                          QStringLiteral("The argument definitions stored at the positions %1 are no valid positions: "
+                                         "they are kept as stored.")
+                              .arg(damaged.join(QStringLiteral(", "))));
         return true;
     } catch (const EAbort&) {
         // The frame has said what it could not read: one failure, one box.
@@ -311,7 +326,10 @@ void TQvxProgramForm::wantedArguments(QMap<int, TProgramArgument>& wanted, int& 
             wanted = FLoaded.arguments;
         if (list->Active()) {
             for (list->First(); !list->Eof(); list->Next()) {
-                const int position = int(list->FieldByName(QStringLiteral("POSITION")).AsInteger());
+                const std::optional<int> at = ArgumentPosition(list->FieldByName(QStringLiteral("POSITION")).Value());
+                if (!at)
+                    continue;
+                const int position = *at;
                 const QString value = field(list, "DEFAULT_VALUE");
                 TProgramArgument a{position, textOrNone(field(list, "ARGUMENT_NAME")), field(list, "DATA_TYPE"),
                                    typedValue(value), false};
@@ -337,7 +355,12 @@ void TQvxProgramForm::wantedArguments(QMap<int, TProgramArgument>& wanted, int& 
         TClientDataSet* list = Frameprogram1->SDExecArgList();
         if (list->Active()) {
             for (list->First(); !list->Eof(); list->Next()) {
-                const int position = int(list->FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger());
+                // A row at a damaged position is kept as stored.
+                const std::optional<int> at =
+                    ArgumentPosition(list->FieldByName(QStringLiteral("ARGUMENT_POSITION")).Value());
+                if (!at)
+                    continue;
+                const int position = *at;
                 const QString value = field(list, "DEFAULT_VALUE");
                 // A value as read goes back as read; only one the user typed is trimmed.
                 const bool asRead = edit && value == field(list, "DEFAULT_VALUE_BCK");

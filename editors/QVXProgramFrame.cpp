@@ -158,6 +158,19 @@ QString cellText(const DbValue& v)
     }
 }
 
+// The position a row of a list shows: a row not yet numbered has 0; a text that is no number or a
+// number beyond the integers (a damaged store's) is none.
+std::optional<int> shownPosition(const DbValue& v)
+{
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const double d = cellText(v).trimmed().toDouble(&ok);
+    if (!ok || !(d > -2147483649.0 && d < 2147483648.0))
+        return std::nullopt;
+    return int(d);
+}
+
 bool locatePosition(TClientDataSet* list, const char* field, int position)
 {
     return list->Active() && list->Locate(QString::fromLatin1(field), QString::number(position));
@@ -171,13 +184,17 @@ qint64 positionAt(const TClientDataSet* list, int row)
     if (column < 0 || row < 0 || row >= list->RecordCount() || column >= list->Rows().at(row).size())
         return 0;
     const DbValue& v = list->Rows().at(row).at(column);
+    // A damaged position beyond the range a program can have holds none.
+    auto inRange = [](auto p) { return p >= -kMaxArguments - 1 && p <= kMaxArguments + 1; };
     switch (v.kind) {
     case DbValue::Integer:
-        return v.integer;
+        return inRange(v.integer) ? v.integer : 0;
     case DbValue::Float:
-        return qint64(v.number);
-    case DbValue::Text:
-        return v.text.trimmed().toLongLong();
+        return inRange(v.number) ? qint64(v.number) : 0;
+    case DbValue::Text: {
+        const qint64 p = v.text.trimmed().toLongLong();
+        return inRange(p) ? p : 0;
+    }
     default:
         return 0;
     }
@@ -841,14 +858,27 @@ void TFrameprogram::fillJobValues(const QString& JobName, int DeclaredCount, int
             QString type;
         };
         QMap<int, StoredValue> stored;
+        QStringList damaged;
         for (q.First(); !q.Eof(); q.Next()) {
+            // A value at a position no server holds (a damaged store's) is not shown and stays as stored.
+            const TField at = q.FieldByName(QStringLiteral("ARGUMENT_POSITION"));
+            const std::optional<int> position = ArgumentPosition(at.Value());
+            if (!position) {
+                damaged << (at.IsNull() ? QStringLiteral("null") : at.AsString());
+                continue;
+            }
             QString type = q.FieldByName(QStringLiteral("ARGUMENT_TYPE")).AsString();
             if (type.isEmpty() || type == QLatin1String("UNDEFINED"))
                 type = QStringLiteral("VARCHAR2");
-            stored.insert(int(q.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger()),
-                          {q.FieldByName(QStringLiteral("VALUE")).AsString(), type});
+            stored.insert(*position, {q.FieldByName(QStringLiteral("VALUE")).AsString(), type});
         }
         q.Close();
+        // Said once for all damaged rows; the rest of the values are shown.
+        if (!damaged.isEmpty())
+            ShowErrorText(QStringLiteral("Damaged job arguments!"),
+                          QStringLiteral("The argument values stored at the positions %1 are no valid positions: they "
+                                         "are not shown and are kept as stored.")
+                              .arg(damaged.join(QStringLiteral(", "))));
         if (page == 1) {
             // The procedure's rows are fixed: a value beyond them stays stored, unshown.
             for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
@@ -864,7 +894,8 @@ void TFrameprogram::fillJobValues(const QString& JobName, int DeclaredCount, int
             return;
         FAllowInsetOrDeleteNewExecArgument = true;
         // Every position the job declares or holds a value at has its row, in position order.
-        const int last = std::max(DeclaredCount, stored.isEmpty() ? 0 : stored.lastKey());
+        // Within the limit the server keeps: a damaged count near 2^31 would add a row per position.
+        const int last = std::max(BoundedArgumentCount(DeclaredCount), stored.isEmpty() ? 0 : stored.lastKey());
         for (int position = 1; position <= last; ++position) {
             const auto value = stored.constFind(position);
             if (locatePosition(m_execArgs.get(), "ARGUMENT_POSITION", position)) {
@@ -896,8 +927,10 @@ QMap<int, QString> TFrameprogram::ArgumentValues() const
         list->ColumnIndex(page == 1 ? QStringLiteral("POSITION") : QStringLiteral("ARGUMENT_POSITION"));
     const int valueColumn = list->ColumnIndex(QStringLiteral("DEFAULT_VALUE"));
     for (int row = 0; row < list->DisplayRowCount(); ++row) {
-        values.insert(int(cellText(list->DisplayValue(row, positionColumn)).toDouble()),
-                      cellText(list->DisplayValue(row, valueColumn)));
+        // A row at a damaged position has no value to send.
+        const std::optional<int> position = shownPosition(list->DisplayValue(row, positionColumn));
+        if (position)
+            values.insert(*position, cellText(list->DisplayValue(row, valueColumn)));
     }
     return values;
 }

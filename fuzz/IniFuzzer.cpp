@@ -1,12 +1,24 @@
 // The ini reader and writer on any file: every key reads back what it held after another key was
-// written, and the written key reads back its value after the file is read anew.
+// written, and the written key reads back its value after the file is read anew. A value taken from
+// the input is either refused with the file left byte for byte, or reads back as the file trims it.
 #include "FuzzSupport.h"
 
 #include "platform/IniFile.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <utility>
+
+namespace {
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -33,6 +45,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     } catch (const std::exception&) {
         // A write that fails raises, as documented.
+    }
+    try {
+        TIniFile ini(path);
+        const QString value = fuzz::text(data, std::min<size_t>(size, 64));
+        const QByteArray before = fileBytes(path);
+        try {
+            ini.WriteString(QStringLiteral("SQLConn Fuzz Value"), QStringLiteral("Database"), value);
+        } catch (const std::exception&) {
+            if (fileBytes(path) != before)
+                fuzz::fail("a refused or failed write changed the file", value);
+            return 0;
+        }
+        const QString now = TIniFile(path).ReadString(QStringLiteral("SQLConn Fuzz Value"), QStringLiteral("Database"),
+                                                      QStringLiteral("\x01missing"));
+        if (now != value.trimmed())
+            fuzz::fail("a written value read back otherwise", QStringLiteral("'%1' became '%2'").arg(value, now));
+    } catch (const std::exception&) {
     }
     return 0;
 }

@@ -19,15 +19,10 @@ namespace {
 
 const QString kNoInformation = QStringLiteral("Can't obtain informations about the object!");
 
-void setDescription(TFRSchedObj* box, const QString& text, const char* colour)
+void setDescription(TFRSchedObj* box, const QString& text, const QColor& colour)
 {
     box->ui()->LBDesc->setText(text);
-    box->ui()->LBDesc->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
-}
-
-void setDescriptionColour(TFRSchedObj* box, const char* colour)
-{
-    box->ui()->LBDesc->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
+    box->SetDescriptionColor(colour);
 }
 
 void setQuery(TSQLQuery& q, TSQLConnection* c, const QString& text)
@@ -87,8 +82,19 @@ TDialogSchedDepend::TDialogSchedDepend(QWidget* parent)
     // The main boxes draw the chart they are on already.
     for (TFRSchedObj* box : {m_ui->FRJob, m_ui->FRProgramOnTBProgram, m_ui->FRSchedOnTBSched})
         box->ui()->LBDepend->hide();
-    for (QScrollArea* sb : {m_ui->SBProgram, m_ui->SBSchedule})
+    for (QScrollArea* sb : {m_ui->SBProgram, m_ui->SBSchedule}) {
         sb->verticalScrollBar()->setTracking(true);
+        // The job boxes get their controls as they come into view.
+        for (QScrollBar* bar : {sb->verticalScrollBar(), sb->horizontalScrollBar()})
+            connect(bar, &QScrollBar::valueChanged, this, [this, sb] { MakeBoxesInView(sb); });
+        sb->viewport()->installEventFilter(this);
+    }
+    // White by palette: a style sheet here would style every box of the page through its rules.
+    for (QWidget* page : {m_ui->Panel1, m_ui->SBProgramContent, m_ui->SBScheduleContent}) {
+        QPalette p = page->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        page->setPalette(p);
+    }
 }
 
 TDialogSchedDepend::~TDialogSchedDepend()
@@ -131,7 +137,7 @@ void TDialogSchedDepend::DrawJob(const QString& name, const QString& owner)
     m_ui->PGSchema->SetTabVisible(m_ui->TBProgram, false);
 
     TFRSchedObj* job = m_ui->FRJob;
-    setDescriptionColour(job, "gray");
+    job->SetDescriptionColor(TFRSchedObj::kDescriptionGrey);
     job->Arrange(name, QString(), qvxJob, owner);
     m_ui->FRScheduler->Arrange(QString(), QString(), qvxSchedule, owner);
     m_ui->FRProgram->Arrange(QString(), QString(), qvxProgram, owner);
@@ -148,11 +154,12 @@ void TDialogSchedDepend::DrawJob(const QString& name, const QString& owner)
                 for (QWidget* w : std::initializer_list<QWidget*>{m_ui->FRScheduler, m_ui->shSchedArrow,
                                                                   m_ui->FRProgram, m_ui->shProgramArrow})
                     w->hide();
-                setDescription(job, kNoInformation, "red");
+                setDescription(job, kNoInformation, TFRSchedObj::kDescriptionRed);
                 return;
             }
             found = true;
-            setDescription(job, QJobInfo.FieldByName(QStringLiteral("COMMENTS")).AsString(), "gray");
+            setDescription(job, QJobInfo.FieldByName(QStringLiteral("COMMENTS")).AsString(),
+                           TFRSchedObj::kDescriptionGrey);
             const QString schedName = QJobInfo.FieldByName(QStringLiteral("SCHEDULE_NAME")).AsString();
             const QString schedOwner = QJobInfo.FieldByName(QStringLiteral("SCHEDULE_OWNER")).AsString();
             const bool named =
@@ -201,19 +208,19 @@ void TDialogSchedDepend::DrawProgramOrSchedule(TqvxType type, const QString& nam
             m_ui->PGSchema->SetTabVisible(other, false);
 
     mainBox->Arrange(name, QString(), type, owner);
-    setDescriptionColour(mainBox, "gray");
+    mainBox->SetDescriptionColor(TFRSchedObj::kDescriptionGrey);
     try {
         q.ParamByName(QStringLiteral("OWNER")).SetAsString(owner);
         q.ParamByName(nameParam).SetAsString(name);
         q.Open();
         if (!q.Eof()) {
-            setDescriptionColour(mainBox, "gray");
+            mainBox->SetDescriptionColor(TFRSchedObj::kDescriptionGrey);
             mainBox->Arrange(name, q.FieldByName(QStringLiteral("COMMENTS")).AsString(), type, owner);
         } else {
-            setDescription(mainBox, kNoInformation, "red");
+            setDescription(mainBox, kNoInformation, TFRSchedObj::kDescriptionRed);
         }
     } catch (const std::exception&) {
-        setDescription(mainBox, kNoInformation, "red");
+        setDescription(mainBox, kNoInformation, TFRSchedObj::kDescriptionRed);
     }
     q.Close();
     AddDependentJobs(type, mainBox);
@@ -236,24 +243,26 @@ void TDialogSchedDepend::AddDependentJobs(TqvxType type, TFRSchedObj* mainBox)
     const int x = mainBox->x() + mainBox->width() + 50;
     int y = mainBox->y() + mainBox->height() + 50;
 
-    // The job boxes and connectors of the last drawing go; the fixed triangle and line wait for the
-    // first job. A removed control is hidden before it is freed, so it never shows again.
-    const QObjectList children = content->children();
-    for (QObject* child : children) {
+    // The job boxes and connectors of the last drawing are used again for this one, in their order, and
+    // those it does not need are freed: a redraw of the same column makes and frees nothing. The fixed
+    // triangle and line wait for the first job.
+    QList<TFRSchedObj*> oldBoxes;
+    QList<MultiShape*> oldConnectors;
+    for (QObject* child : content->children()) {
         auto* w = qobject_cast<QWidget*>(child);
         if (!w || w == mainBox)
             continue;
-        auto* box = qobject_cast<TFRSchedObj*>(w);
-        auto* shape = qobject_cast<MultiShape*>(w);
-        if ((box && box->ObjectType() != type) || (shape && shape->Tag() > 100)) {
-            w->hide();
-            delete w;
-        } else if (shape) {
+        if (auto* box = qobject_cast<TFRSchedObj*>(w); box && box->ObjectType() != type)
+            oldBoxes << box;
+        else if (auto* shape = qobject_cast<MultiShape*>(w); shape && shape->Tag() > 100)
+            oldConnectors << shape;
+        else if (shape)
             shape->hide();
-        }
     }
+    int used = 0;
     int bottom = mainBox->geometry().bottom() + 1;
     int right = mainBox->geometry().right() + 1;
+    int lineHeight = line->height();
 
     setQuery(QJobList, FSqlConn,
              QStringLiteral("Select * from ALL_SCHEDULER_JOBS where (OWNER)=( :OWNER) and ") + condition);
@@ -265,24 +274,33 @@ void TDialogSchedDepend::AddDependentJobs(TqvxType type, TFRSchedObj* mainBox)
             for (MultiShape* s : content->findChildren<MultiShape*>(Qt::FindDirectChildrenOnly))
                 if (s->Tag() <= 100)
                     s->show();
-        for (int k = 2; !QJobList.Eof(); QJobList.Next(), ++k) {
-            auto* box = new TFRSchedObj(content);
-            box->setObjectName(QStringLiteral("JB") + QString::number(k));
-            box->Arrange(QJobList.FieldByName(QStringLiteral("JOB_NAME")).AsString(),
-                         QJobList.FieldByName(QStringLiteral("COMMENTS")).AsString(), qvxJob,
-                         QJobList.FieldByName(QStringLiteral("OWNER")).AsString());
-            box->move(x, y);
+        const TField jobName = QJobList.FieldByName(QStringLiteral("JOB_NAME"));
+        const TField comments = QJobList.FieldByName(QStringLiteral("COMMENTS"));
+        const TField jobOwner = QJobList.FieldByName(QStringLiteral("OWNER"));
+        for (int k = 2; !QJobList.Eof(); QJobList.Next(), ++k, ++used) {
+            // The line grows to each box, and the box's connector leaves it at its end.
+            lineHeight = y - mainBox->height();
+            const QRect connectorRect(line->x(), line->y() + lineHeight, x, 10);
+            TFRSchedObj* box = used < oldBoxes.size() ? oldBoxes[used] : nullptr;
+            MultiShape* connector = used < oldConnectors.size() ? oldConnectors[used] : nullptr;
+            if (!connector) {
+                // Made before its box, so the box covers the part of it that runs beneath.
+                connector = new MultiShape(content);
+                connector->setObjectName(QStringLiteral("shape") + QString::number(k));
+                connector->SetTag(101);
+                connector->SetShape(jstHorzline);
+                connector->SetbyUser(true);
+                if (box)
+                    connector->stackUnder(box);
+            }
+            connector->setGeometry(connectorRect);
+            if (!box) {
+                box = new TFRSchedObj(content, TFRSchedObj::Controls::WhenNeeded);
+                box->setObjectName(QStringLiteral("JB") + QString::number(k));
+            }
+            box->Arrange(jobName.AsString(), comments.AsString(), qvxJob, jobOwner.AsString());
+            box->setGeometry(QRect(QPoint(x, y), mainBox->size()));
             box->show();
-            line->resize(line->width(), y - mainBox->height());
-
-            auto* connector = new MultiShape(content);
-            connector->setObjectName(QStringLiteral("shape") + QString::number(k));
-            connector->SetTag(101);
-            connector->SetShape(jstHorzline);
-            connector->SetbyUser(true);
-            connector->setGeometry(line->x(), line->y() + line->height(), box->x(), 10);
-            // Under its box, which covers the part of the line that runs beneath it.
-            connector->stackUnder(box);
             connector->show();
 
             bottom = box->geometry().bottom() + 1;
@@ -293,6 +311,47 @@ void TDialogSchedDepend::AddDependentJobs(TqvxType type, TFRSchedObj* mainBox)
         // The boxes added so far stay.
     }
     QJobList.Close();
-    // The scroll area's page grows with its boxes.
-    content->resize(std::max(right + 20, sb->viewport()->width()), std::max(bottom + 20, sb->viewport()->height()));
+    line->resize(line->width(), lineHeight);
+    // What this drawing did not use goes; hidden first, so it never shows again.
+    for (int i = used; i < oldBoxes.size(); ++i) {
+        oldBoxes[i]->hide();
+        delete oldBoxes[i];
+    }
+    for (int i = used; i < oldConnectors.size(); ++i) {
+        oldConnectors[i]->hide();
+        delete oldConnectors[i];
+    }
+    // The scroll area's page grows with its boxes and fills the view, whatever size the view gets later.
+    content->setMinimumSize(right + 20, bottom + 20);
+    FitPageToView(sb);
+    MakeBoxesInView(sb);
+}
+
+void TDialogSchedDepend::FitPageToView(QScrollArea* sb)
+{
+    QWidget* content = sb->widget();
+    content->resize(content->minimumSize().expandedTo(sb->viewport()->size()));
+}
+
+void TDialogSchedDepend::MakeBoxesInView(QScrollArea* sb)
+{
+    QWidget* content = sb->widget();
+    // A box's height beyond each edge, so a short scroll finds its boxes ready.
+    const int margin = m_ui->FRProgramOnTBProgram->height();
+    const QRect inView = QRect(-content->pos(), sb->viewport()->size()).adjusted(0, -margin, 0, margin);
+    for (QObject* child : content->children())
+        if (auto* box = qobject_cast<TFRSchedObj*>(child);
+            box && !box->HasControls() && !box->isHidden() && box->geometry().intersects(inView))
+            box->ui();
+}
+
+bool TDialogSchedDepend::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize)
+        for (QScrollArea* sb : {m_ui->SBProgram, m_ui->SBSchedule})
+            if (watched == sb->viewport()) {
+                FitPageToView(sb);
+                MakeBoxesInView(sb);
+            }
+    return TEditorDialog::eventFilter(watched, event);
 }

@@ -36,11 +36,16 @@ public:
 protected:
     // Nothing to save: the chart only shows.
     void OkClick() override {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void DrawJob(const QString& name, const QString& owner);
     void DrawProgramOrSchedule(TqvxType type, const QString& name, const QString& owner);
     void AddDependentJobs(TqvxType type, TFRSchedObj* mainBox);
+    // The page is as large as its boxes need and never smaller than the view.
+    void FitPageToView(QScrollArea* sb);
+    // Makes the controls of the job boxes in and near the scroll box's view.
+    void MakeBoxesInView(QScrollArea* sb);
 
     std::unique_ptr<Ui::DialogSchedDepend> m_ui;
     TSQLQuery QJobInfo;

@@ -38,7 +38,7 @@ TQVXFormMain::TQVXFormMain(QWidget* parent) : QMainWindow(parent), m_ui(std::mak
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("QVXFormMain"));
 
-    m_images = CreateTreeImages();
+    m_images = SharedTreeImages();
     const QVector<QIcon>& images = m_images;
     m_ui->TVMain->SetImages(images);
     m_ui->TVMain->setContextMenuPolicy(Qt::CustomContextMenu);

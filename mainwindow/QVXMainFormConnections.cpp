@@ -64,9 +64,17 @@ void TQVXFormMain::AddNewConnection()
     ConnectionDialog->SetDialogEditMode(dmNew);
     c->FillEditDialog();
     if (ConnectionDialog->Execute() == QDialog::Accepted) {
+        // Saved first: a connection the file does not hold never shows in the tree.
+        try {
+            c->SaveToIniFile();
+        } catch (...) {
+            ConnectionDialog->SetORAConnection(nullptr);
+            delete c;
+            UpdateActionStates();
+            throw;
+        }
         m_ui->TVMain->AddChild(GetRootNode(), c->GetTreeText(), c, true);
         c->SetTreeIcon(m_ui->TVMain);
-        c->SaveToIniFile();
     } else {
         ConnectionDialog->SetORAConnection(nullptr);
         delete c;
@@ -83,11 +91,24 @@ void TQVXFormMain::EditConnection()
         ConnectionDialog->SetDialogEditMode(dmEdit);
         c->FillEditDialog();
         const QString oldName = c->ConnectionName;
+        const QString oldAlias = c->DBAliasName;
+        const QString oldUser = c->DBUserName;
+        const QString oldPass = c->DBPass;
         if (ConnectionDialog->Execute() == QDialog::Accepted) {
+            try {
+                // The old section goes in the same save that writes the new one.
+                c->SaveToIniFileReplacing(oldName);
+            } catch (...) {
+                // The connection stays as the file holds it.
+                c->ConnectionName = oldName;
+                c->DBAliasName = oldAlias;
+                c->DBUserName = oldUser;
+                c->DBPass = oldPass;
+                UpdateActionStates();
+                throw;
+            }
             node->SetText(c->GetTreeText());
             c->SetTreeIcon(m_ui->TVMain);
-            // The old section goes in the same save that writes the new one.
-            c->SaveToIniFileReplacing(oldName);
         }
     }
     UpdateActionStates();
@@ -103,8 +124,9 @@ void TQVXFormMain::DeleteSQLConnection()
     TORAConnection* c = connectionOf(node);
     if (!c)
         return;
+    // A section the file still holds keeps its node; the failure is shown as any failed save.
+    c->DeleteFromIniFileByOldConnName(c->ConnectionName);
     try {
-        c->DeleteFromIniFileByOldConnName(c->ConnectionName);
         DisconnectSelectedDB();
         DeleteChildNodes(node);
         if (LastSelectedObject == c)

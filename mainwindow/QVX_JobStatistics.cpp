@@ -99,7 +99,7 @@ TFormJobStat::TFormJobStat(QWidget* parent)
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("FormJobStat"));
     setFixedSize(680, 739);
-    m_stateImages = CreateTreeImages();
+    m_stateImages = SharedTreeImages();
     m_ui->PProgress->hide();
     m_ui->PProgressLog->hide();
     m_ui->LBDataInfo->hide();

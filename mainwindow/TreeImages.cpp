@@ -1,8 +1,11 @@
 #include "TreeImages.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+
+#include <optional>
 
 namespace {
 enum class Glyph
@@ -119,9 +122,8 @@ QPixmap draw(Glyph glyph, QColor main, QColor accent = QColor())
     }
     return p;
 }
-} // namespace
 
-QVector<QIcon> CreateTreeImages()
+QVector<QIcon> createTreeImages()
 {
     const QColor blue(68, 157, 223), green(0, 150, 60), red(210, 40, 40), grey(150, 150, 150), amber(230, 160, 20),
         violet(130, 80, 170);
@@ -154,6 +156,51 @@ QVector<QIcon> CreateTreeImages()
     for (const QPixmap& p : px)
         icons.append(QIcon(p));
     return icons;
+}
+
+// The shared pictures live until the application object goes, never past it.
+struct SharedPictures
+{
+    QVector<QIcon> treeImages;
+    std::optional<ObjectBoxPictures> boxPictures;
+};
+SharedPictures* g_shared = nullptr;
+
+SharedPictures& shared()
+{
+    if (!g_shared) {
+        g_shared = new SharedPictures{createTreeImages(), std::nullopt};
+        qAddPostRoutine([] {
+            delete g_shared;
+            g_shared = nullptr;
+        });
+    }
+    return *g_shared;
+}
+
+// As a label that stretches its picture draws it, so the boxes look as they did when each stretched
+// its own copy.
+QPixmap stretched(const QIcon& icon, QSize shown)
+{
+    return QPixmap::fromImage(
+        icon.pixmap(shown).toImage().scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+} // namespace
+
+const QVector<QIcon>& SharedTreeImages()
+{
+    return shared().treeImages;
+}
+
+const ObjectBoxPictures& SharedObjectBoxPictures()
+{
+    SharedPictures& s = shared();
+    if (!s.boxPictures) {
+        const QVector<QIcon>& images = s.treeImages;
+        s.boxPictures = ObjectBoxPictures{stretched(images[15], QSize(24, 24)), stretched(images[9], QSize(24, 24)),
+                                          stretched(images[11], QSize(24, 20))};
+    }
+    return *s.boxPictures;
 }
 
 QPixmap WelcomePicture()

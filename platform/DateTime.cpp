@@ -43,9 +43,24 @@ TDateTime toDateTime(const QDateTime& value)
     return toDateTime(value.date(), value.time());
 }
 
+bool isValidDateTime(TDateTime value)
+{
+    // The days an Oracle DATE holds (4712 BC to 9999-12-31); before the epoch the fraction counts away
+    // from zero, so the whole days decide.
+    static const double kFirstDay = double(dateTimeEpoch().daysTo(QDate(-4712, 1, 1)));
+    static const double kLastDay = double(dateTimeEpoch().daysTo(QDate(9999, 12, 31)));
+    if (!std::isfinite(value))
+        return false;
+    const double whole = std::trunc(value);
+    return whole >= kFirstDay && whole <= kLastDay;
+}
+
 DateTimeParts decodeDateTime(TDateTime value)
 {
     DateTimeParts p;
+    // Nothing below may convert a number out of the integers' range.
+    if (!isValidDateTime(value))
+        return p;
     double whole = std::trunc(value);
     double frac = std::fabs(value - whole);
     // Rounded to the millisecond first, as the original type did, so that 14:30:00 stored as
@@ -90,6 +105,8 @@ TDateTime encodeDateTime(int year, int month, int day, int hour, int minute, int
 
 QString dateTimeToText(TDateTime value)
 {
+    if (!isValidDateTime(value))
+        return QString();
     const DateTimeParts p = decodeDateTime(value);
     QString text = QString::asprintf("%02d.%02d.%04d", p.day, p.month, p.year);
     if (p.hour || p.minute || p.second || p.msec)

@@ -31,11 +31,21 @@ struct DateTimeParts
 {
     int year = 1899, month = 12, day = 30, hour = 0, minute = 0, second = 0, msec = 0;
 };
+// Whether a value is a date the type can show: a finite number of days within the years of an Oracle
+// DATE (4712 BC to 9999).
+// A damaged stored value (1e308, nan) is none; the decoders below take it for no date.
+bool isValidDateTime(TDateTime value);
+// The longest span of days a length of time may hold (an INTERVAL DAY(9) is shorter); its seconds
+// still fit 64 bits.
+constexpr double kLongestSpanDays = 1e12;
+
 // Decodes like the original run time: milliseconds are truncated, never rounded up into seconds.
+// A value that is no valid date decodes as 0, the epoch.
 DateTimeParts decodeDateTime(TDateTime value);
 
 // The run time's standard conversion with the program's fixed format settings
-// ("dd.MM.yyyy hh:mm:ss"; a value without time of day shows the date only).
+// ("dd.MM.yyyy hh:mm:ss"; a value without time of day shows the date only). A value that is no valid
+// date shows as an empty text.
 QString dateTimeToText(TDateTime value);
 // The inverse of dateTimeToText; returns false when the text is no date-time in that format.
 bool textToDateTime(const QString& text, TDateTime* out);

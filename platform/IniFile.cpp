@@ -1,9 +1,9 @@
 #include "IniFile.h"
 
 #include "Exception.h"
+#include "FileReplace.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <utility>
@@ -13,6 +13,11 @@ TIniFile::SaveObserver& saveObserver()
 {
     static TIniFile::SaveObserver observer;
     return observer;
+}
+
+bool hasLineBreak(const QString& text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 } // namespace
 
@@ -29,6 +34,8 @@ TIniFile::TIniFile(QString fileName) : m_fileName(std::move(fileName))
 void TIniFile::Reload()
 {
     m_sections.clear();
+    m_stored.clear();
+    m_dirty = false;
     QFile f(m_fileName);
     if (!f.open(QIODevice::ReadOnly))
         return;
@@ -70,6 +77,26 @@ void TIniFile::Reload()
     }
     if (current.hasHeader || !current.lines.isEmpty())
         m_sections.append(current);
+    m_stored = m_sections;
+}
+
+void TIniFile::checkStorable(const QString& section, const QString& key, const QString& value) const
+{
+    // Each of these would read back as something else than was written, and could change the
+    // lines around it.
+    QString fault;
+    if (hasLineBreak(section))
+        fault = QStringLiteral("the section name \"%1\" holds a line break").arg(section);
+    else if (hasLineBreak(key))
+        fault = QStringLiteral("the key \"%1\" holds a line break").arg(key);
+    else if (key.contains(QLatin1Char('=')))
+        fault = QStringLiteral("the key \"%1\" holds \"=\"").arg(key);
+    else if (hasLineBreak(value))
+        fault = QStringLiteral("the value of \"%1\" holds a line break").arg(key);
+    else if (key.trimmed().startsWith(QLatin1Char('[')) && value.trimmed().endsWith(QLatin1Char(']')))
+        fault = QStringLiteral("the key \"%1\" and its value would read as a section name").arg(key);
+    if (!fault.isEmpty())
+        throw Exception(QStringLiteral("Unable to write to %1: %2").arg(m_fileName, fault));
 }
 
 int TIniFile::findSection(const QString& name) const
@@ -106,6 +133,7 @@ int TIniFile::ReadInteger(const QString& section, const QString& key, int defaul
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
+    checkStorable(section, key, value);
     int s = findSection(section);
     if (s < 0) {
         Section sec;
@@ -190,6 +218,7 @@ void TIniFile::DeleteKey(const QString& section, const QString& key)
 
 void TIniFile::RenameSection(const QString& section, const QString& newName)
 {
+    checkStorable(newName, QString(), QString());
     const int s = findSection(section);
     if (s < 0 || m_sections.at(s).name == newName)
         return;
@@ -225,9 +254,13 @@ void TIniFile::save()
         for (const auto& l : s.lines)
             out += (l.isKey ? l.key + QLatin1Char('=') + l.value : l.raw) + m_eol;
     }
-    QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(out.toUtf8()) < 0 || !f.commit())
+    if (!ReplaceFileContents(m_fileName, out.toUtf8())) {
+        // The file is as it was; so is what this object reads from now on.
+        m_sections = m_stored;
+        m_dirty = false;
         throw Exception(QStringLiteral("Unable to write to %1").arg(m_fileName));
+    }
+    m_stored = m_sections;
     m_dirty = false;
     if (const SaveObserver& observer = saveObserver())
         observer(m_fileName);

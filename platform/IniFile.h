@@ -10,7 +10,9 @@
 // unknown lines kept, section names written as they are (blanks included), CR LF and LF both read.
 // Every write goes to disk at once, as the original profile functions did, unless the caller groups
 // its writes between BeginUpdate and EndUpdate; each save replaces the file in one atomic step and
-// a save that fails raises Exception.
+// a save that fails raises Exception, leaves the file as it was and gives back what the file holds.
+// A section name, key or value the file could not give back as written (a line break, a key with
+// "=") is refused with Exception before anything changes.
 class TIniFile
 {
 public:
@@ -62,6 +64,7 @@ private:
 
     int findSection(const QString& name) const;
     int findKey(const Section& s, const QString& key) const;
+    void checkStorable(const QString& section, const QString& key, const QString& value) const;
     void changed(); // saves now, or at the end of the open update
     void save();
 
@@ -70,4 +73,5 @@ private:
     bool m_dirty = false;
     QString m_eol = QStringLiteral("\n");
     QVector<Section> m_sections;
+    QVector<Section> m_stored; // as the file holds them: read or last saved
 };

@@ -317,17 +317,22 @@ private:
             return;
         }
         // Each scheduler call commits on its own, as Oracle's do. What a failing call logged before it
-        // failed (the run of a job) stays: the savepoint is rolled back, the transaction committed.
+        // failed (the run of a job) stays: the savepoint is rolled back, the transaction committed. A call
+        // that failed on the storage reports that failure, even when the storage then refuses the rollback
+        // or the commit too (a full disk does both); one whose log the storage refuses reports the storage.
         StorageTransaction tx(server);
         server.execStorage(QStringLiteral("SAVEPOINT sb_call"));
+        auto keepWhatWasLogged = [&] {
+            server.rollbackToSavepoint("sb_call");
+            return tx.commitAfterFailure();
+        };
         try {
             callScheduler(m_session, proc, call);
             server.execStorage(QStringLiteral("RELEASE sb_call"));
             tx.commit();
         } catch (const OraError& e) {
-            server.execStorage(QStringLiteral("ROLLBACK TO sb_call"));
-            server.execStorage(QStringLiteral("RELEASE sb_call"));
-            tx.commit();
+            if (auto storage = keepWhatWasLogged())
+                throw *storage;
             throw EDatabaseError(e.text + QStringLiteral("\nORA-06512: at \"SYS.DBMS_ISCHED\", line %1\nORA-06512: at "
                                                          "\"SYS.DBMS_SCHEDULER\", line %2\nORA-06512: at line %3")
                                               .arg(schedulerLine(proc, 0))
@@ -335,9 +340,7 @@ private:
                                               .arg(start.line),
                                  e.code);
         } catch (...) {
-            server.execStorage(QStringLiteral("ROLLBACK TO sb_call"));
-            server.execStorage(QStringLiteral("RELEASE sb_call"));
-            tx.commit();
+            keepWhatWasLogged();
             throw;
         }
         for (auto it = call.outVariables.begin(); it != call.outVariables.end(); ++it) {
@@ -445,6 +448,9 @@ private:
         if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &st, nullptr) != SQLITE_OK) {
             const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
             sqlite3_finalize(st);
+            // A schema the storage cannot read is no fault of the block.
+            if (auto e = m_session.server().storageFailure(sqlite3_extended_errcode(db), msg))
+                throw *e;
             if (msg.startsWith(QLatin1String("no such column")))
                 compileError(t, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(msg.mid(16)));
             compileError(t, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(tokenText(t)));
@@ -494,7 +500,10 @@ private:
             return result;
         }
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        const EDatabaseError failure = m_session.server().lastError();
         sqlite3_finalize(st);
+        if (IsStorageFailure(failure.OraCode()))
+            throw failure;
         if (msg.startsWith(QLatin1String("ORA-")))
             throw OraError{msg.mid(4, 5).toInt(), msg};
         throwOra(6502, QStringLiteral("PL/SQL: numeric or value error"));

@@ -675,14 +675,22 @@ void settleRuns(Session& session)
     Server& server = session.server();
     if (!server.catchUpMayBeDue())
         return;
-    StorageTransaction tx(server);
-    sched::Scheduler s(session);
-    s.settle();
-    tx.commit();
-    // Only a committed state is remembered: a rollback of an enclosing transaction would bring back what
-    // was due.
-    if (sqlite3_get_autocommit(server.db()))
-        s.noteCaughtUp();
+    try {
+        StorageTransaction tx(server);
+        sched::Scheduler s(session);
+        s.settle();
+        tx.commit();
+        // Only a committed state is remembered: a rollback of an enclosing transaction would bring back what
+        // was due.
+        if (sqlite3_get_autocommit(server.db()))
+            s.noteCaughtUp();
+    } catch (const EDatabaseError& e) {
+        // Runs that fall due while the storage cannot take them (full, read-only) are not recorded, as a
+        // server's coordinator fails in the background: what the session asked for still runs, and a write
+        // of its own reports the storage's failure itself. They are caught up once the storage takes them.
+        if (!IsStorageFailure(e.OraCode()))
+            throw;
+    }
 }
 
 } // namespace sandbox

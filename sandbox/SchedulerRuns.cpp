@@ -268,8 +268,7 @@ void Scheduler::runDueJobs()
         }
         m_srv.execStorage(QStringLiteral("RELEASE sb_runs"));
     } catch (...) {
-        m_srv.execStorage(QStringLiteral("ROLLBACK TO sb_runs"));
-        m_srv.execStorage(QStringLiteral("RELEASE sb_runs"));
+        m_srv.rollbackToSavepoint("sb_runs");
         throw;
     }
 }

@@ -97,13 +97,6 @@ std::weak_ptr<Server>& lastServer()
     return s;
 }
 
-[[noreturn]] void storageError(sqlite3* db, const QString& context)
-{
-    throw EDatabaseError(QStringLiteral("ORA-00600: internal error code, arguments: [sandbox], [%1], [%2]")
-                             .arg(context, QString::fromUtf8(sqlite3_errmsg(db))),
-                         600);
-}
-
 QString hashPassword(const QByteArray& salt, const QString& password)
 {
     QByteArray h = salt + password.toUtf8();
@@ -550,8 +543,24 @@ void Server::openStorage(const QString& path)
         restrictToOwner(path);
     const QByteArray p = path.isEmpty() ? QByteArray(":memory:") : path.toUtf8();
     if (sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK)
-        storageError(m_db, QStringLiteral("open"));
+                        nullptr) != SQLITE_OK) {
+        // Without a handle SQLite had no memory to say more.
+        if (!m_db)
+            throw EDatabaseError(
+                QStringLiteral("ORA-00600: internal error code, arguments: [sandbox], [open], [out of memory]"), 600);
+        throw lastError();
+    }
+    // A file its user may not write opens read-only; the sandbox writes from its first request on. The
+    // message is the release's of the server the file holds, when it can be read.
+    if (sqlite3_db_readonly(m_db, "main") == 1) {
+        try {
+            const auto rows = storageQuery(QStringLiteral("SELECT VALUE FROM SB_META WHERE KEY = 'VERSION'"));
+            if (!rows.isEmpty())
+                m_version = rows[0][0].toInt();
+        } catch (const EDatabaseError&) {
+        }
+        throw *storageFailure(SQLITE_READONLY, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)));
+    }
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     // Double-quoted names are names: a misspelt column must fail, never turn into a string.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -882,12 +891,96 @@ QString Server::storeWall(qint64 micros, bool withZone) const
 
 void Server::execStorage(const QString& sql)
 {
-    char* err = nullptr;
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : "");
-        sqlite3_free(err);
-        throw mapSqliteError(msg);
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw lastError();
+}
+
+EDatabaseError Server::lastError()
+{
+    const int code = sqlite3_extended_errcode(m_db);
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+    if (auto e = storageFailure(code, msg))
+        return *e;
+    return mapSqliteError(msg);
+}
+
+std::optional<EDatabaseError> Server::storageFailure(int extendedCode, const QString& detail)
+{
+    // The sandbox's one file stands for data file 1; SQLite does not say which page failed, so the block
+    // named is where the file ends (a write or an extension failed there, or a read of the file did).
+    const QString file = m_path.isEmpty() ? QStringLiteral(":memory:") : QFileInfo(m_path).absoluteFilePath();
+    const QString dataFile = QStringLiteral("ORA-01110: data file 1: '%1'").arg(file);
+    auto pages = [this]() -> qint64 {
+        qint64 n = 0;
+        sqlite3_exec(
+            m_db, "PRAGMA page_count",
+            [](void* out, int, char** values, char**) {
+                *static_cast<qint64*>(out) = values[0] ? QByteArray(values[0]).toLongLong() : 0;
+                return 0;
+            },
+            &n, nullptr);
+        return n;
+    };
+    const QString bracketed = QStringLiteral(" (%1)").arg(detail);
+    switch (extendedCode & 0xff) {
+    case SQLITE_READONLY:
+        // The whole database is what cannot be written, as a database opened read-only; the release's text.
+        return EDatabaseError(
+            (m_version >= 12 ? QStringLiteral("ORA-16000: database or pluggable database open for read-only access")
+                             : QStringLiteral("ORA-16000: database open for read-only access")) +
+                bracketed,
+            16000);
+    case SQLITE_FULL:
+        // A full disk, a file-size limit or the file's own page limit: the file could not grow. SQLite reports
+        // it at the statement or at the commit, never for a segment, so it is the data file's write error.
+        return EDatabaseError(QStringLiteral("ORA-01114: IO error writing block to file 1 (block # %1)\n%2\n"
+                                             "ORA-27072: File I/O error")
+                                      .arg(pages() + 1)
+                                      .arg(dataFile) +
+                                  bracketed,
+                              1114);
+    case SQLITE_IOERR: {
+        const bool read = extendedCode == SQLITE_IOERR_READ || extendedCode == SQLITE_IOERR_SHORT_READ;
+        if (read)
+            return EDatabaseError(QStringLiteral("ORA-01115: IO error reading block from file 1 (block # %1)\n%2\n"
+                                                 "ORA-27072: File I/O error")
+                                          .arg(std::max<qint64>(pages(), 1))
+                                          .arg(dataFile) +
+                                      bracketed,
+                                  1115);
+        return EDatabaseError(QStringLiteral("ORA-01114: IO error writing block to file 1 (block # %1)\n%2\n"
+                                             "ORA-27072: File I/O error")
+                                      .arg(pages() + 1)
+                                      .arg(dataFile) +
+                                  bracketed,
+                              1114);
     }
+    case SQLITE_CANTOPEN:
+        return EDatabaseError(
+            QStringLiteral("ORA-01157: cannot identify/lock data file 1 - see DBWR trace file\n%1").arg(dataFile) +
+                bracketed,
+            1157);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        // A file that is no database at all fails on its header, the first block.
+        return EDatabaseError(QStringLiteral("ORA-01578: ORACLE data block corrupted (file # 1, block # %1)\n%2")
+                                      .arg((extendedCode & 0xff) == SQLITE_NOTADB ? 1 : std::max<qint64>(pages(), 1))
+                                      .arg(dataFile) +
+                                  bracketed,
+                              1578);
+    default:
+        return std::nullopt;
+    }
+}
+
+void Server::rollbackToSavepoint(const char* name) noexcept
+{
+    // Without a transaction there is no savepoint left to go back to: SQLite has undone it all.
+    if (sqlite3_get_autocommit(m_db))
+        return;
+    const QByteArray undo = QByteArray("ROLLBACK TO ") + name + "; RELEASE " + name;
+    if (sqlite3_exec(m_db, undo.constData(), nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 sqlite3_stmt* Server::prepare(const QString& sql)
@@ -901,7 +994,7 @@ sqlite3_stmt* Server::prepare(const QString& sql)
     sqlite3_stmt* st = nullptr;
     const QByteArray b = sql.toUtf8();
     if (sqlite3_prepare_v2(m_db, b.constData(), b.size(), &st, nullptr) != SQLITE_OK)
-        throw mapSqliteError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        throw lastError();
     m_statements.insert(sql, st);
     return st;
 }
@@ -940,9 +1033,9 @@ void Server::storageExec(const QString& sql, const QVariantList& values)
         bindVariant(st, i + 1, values[i]);
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        const EDatabaseError e = lastError();
         sqlite3_reset(st);
-        throw mapSqliteError(msg);
+        throw e;
     }
     sqlite3_reset(st);
 }
@@ -961,9 +1054,9 @@ QVector<QVariantList> Server::storageQuery(const QString& sql, const QVariantLis
         rows << row;
     }
     if (rc != SQLITE_DONE) {
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        const EDatabaseError e = lastError();
         sqlite3_reset(st);
-        throw mapSqliteError(msg);
+        throw e;
     }
     sqlite3_reset(st);
     return rows;
@@ -1174,7 +1267,7 @@ DbResult Server::fetch(sqlite3_stmt* st, const Translation& tr, bool wantRows)
         result.rows.push_back(std::move(values));
     }
     if (rc != SQLITE_DONE)
-        throw mapSqliteError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        throw lastError();
     for (int i = 0; i < n; ++i) {
         if (types[i] != ftUnknown) {
             result.columns[i].type = types[i];
@@ -1346,6 +1439,24 @@ void StorageTransaction::commit()
         m_owner = false;
         m_server.execStorage(QStringLiteral("COMMIT"));
     }
+}
+
+std::optional<EDatabaseError> StorageTransaction::commitAfterFailure() noexcept
+{
+    if (!m_owner)
+        return std::nullopt;
+    m_owner = false;
+    sqlite3* db = m_server.db();
+    if (sqlite3_get_autocommit(db) || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return std::nullopt;
+    std::optional<EDatabaseError> failure;
+    try {
+        failure = m_server.lastError();
+    } catch (...) {
+    }
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return failure;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -155,6 +155,16 @@ public:
     sqlite3* db() const { return m_db; }
     // Runs SQLite text on the storage; throws EDatabaseError.
     void execStorage(const QString& sql);
+    // The error of the storage's last failed call, as the program is told it: a failure of the storage
+    // itself as Oracle reports its own (see storageFailure), anything else mapped from SQLite's message.
+    EDatabaseError lastError();
+    // The Oracle error for a failure of the storage itself (SQLite's full, read-only, I/O, cannot-open and
+    // corruption results), SQLite's detail kept in brackets; none for any other result.
+    std::optional<EDatabaseError> storageFailure(int extendedCode, const QString& detail);
+    // Undoes what was done since a savepoint after a failure, whatever the failure left of the transaction
+    // (after a full disk or an I/O error SQLite may have rolled it back whole, savepoint and all). Never
+    // throws: the failure that brought it here is the one to report.
+    void rollbackToSavepoint(const char* name) noexcept;
 
     // The calendar evaluator plugs in here: the next run of a repeat interval anchored at startMicros,
     // strictly after afterMicros (wall-clock microseconds in the server's zone), or none. Without it,
@@ -263,6 +273,10 @@ public:
     explicit StorageTransaction(Server& server);
     ~StorageTransaction();
     void commit();
+    // Commits what is left after a failure was handled, or rolls back when even that fails, and returns that
+    // failure; never throws, so that the caller chooses what to report. Nothing when SQLite has already
+    // ended the transaction.
+    std::optional<EDatabaseError> commitAfterFailure() noexcept;
 
 private:
     Server& m_server;

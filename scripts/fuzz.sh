@@ -8,7 +8,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${KALYX_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 
-targets=(calendar_parser sandbox_calendar sql ini tnsnames rtf oci_values)
+targets=(calendar_parser sandbox_calendar sql ini tnsnames rtf oci_values editors)
 # The smoke run of the test command, per target: 1 runs it, 0 leaves it out.
 declare -A smoke=(
     [calendar_parser]=1
@@ -18,6 +18,7 @@ declare -A smoke=(
     [tnsnames]=1
     [rtf]=1
     [oci_values]=1
+    [editors]=1
 )
 smoke_seconds=5
 

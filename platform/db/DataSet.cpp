@@ -97,6 +97,19 @@ QString TField::AsString() const
     return QString();
 }
 
+namespace {
+// A number of a damaged store (1e308, inf) has no integer: it is refused like a text that is none.
+qint64 integerOf(double value)
+{
+    // -2^63 converts, 2^63 does not; nan fails both tests.
+    constexpr double kLimit = 9223372036854775808.0;
+    const double r = std::round(value);
+    if (!(r >= -kLimit && r < kLimit))
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(QString::number(value, 'g', 15)));
+    return qint64(r);
+}
+} // namespace
+
 qint64 TField::AsInteger() const
 {
     const DbValue& v = Value();
@@ -106,9 +119,9 @@ qint64 TField::AsInteger() const
     case DbValue::Integer:
         return v.integer;
     case DbValue::Float:
-        return qint64(std::llround(v.number));
+        return integerOf(v.number);
     case DbValue::DateTime:
-        return qint64(v.dateTime);
+        return integerOf(std::trunc(v.dateTime));
     case DbValue::Text: {
         bool ok = false;
         const qint64 r = v.text.trimmed().toLongLong(&ok);
@@ -146,15 +159,23 @@ double TField::AsFloat() const
 TDateTime TField::AsDateTime() const
 {
     const DbValue& v = Value();
+    // A number no date can have (a damaged store's 1e308 or nan) reads as no date, like null. An
+    // interval is a length in days, which may go beyond the years of a date.
+    const bool interval = DataType() == ftInterval;
+    auto date = [interval](double d) {
+        const bool valid =
+            interval ? std::isfinite(d) && std::fabs(d) <= kalyx::kLongestSpanDays : kalyx::isValidDateTime(d);
+        return valid ? d : 0.0;
+    };
     switch (v.kind) {
     case DbValue::Null:
         return 0.0;
     case DbValue::DateTime:
-        return v.dateTime;
+        return date(v.dateTime);
     case DbValue::Integer:
-        return double(v.integer);
+        return date(double(v.integer));
     case DbValue::Float:
-        return v.number;
+        return date(v.number);
     case DbValue::Text: {
         if (v.text.isEmpty())
             return 0.0;

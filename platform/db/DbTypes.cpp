@@ -18,6 +18,29 @@ std::map<int, StatementMonitor::Listener>& listeners()
 }
 } // namespace
 
+bool IsStorageFailure(int oraCode)
+{
+    switch (oraCode) {
+    case 372:   // file cannot be modified at this time
+    case 1114:  // IO error writing block to file
+    case 1115:  // IO error reading block from file
+    case 1157:  // cannot identify/lock data file
+    case 1578:  // ORACLE data block corrupted
+    case 1650:  // unable to extend rollback segment
+    case 1652:  // unable to extend temp segment
+    case 1653:  // unable to extend table
+    case 1654:  // unable to extend index
+    case 1688:  // unable to extend table partition
+    case 1691:  // unable to extend lob segment
+    case 16000: // database open for read-only access
+    case 27072: // File I/O error
+    case 30036: // unable to extend segment in undo tablespace
+        return true;
+    default:
+        return false;
+    }
+}
+
 void DbDriverRegistry::registerDriver(std::shared_ptr<IDbDriver> driver)
 {
     unregisterDriver(driver->name());

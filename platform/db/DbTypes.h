@@ -130,6 +130,11 @@ private:
     bool m_warning;
 };
 
+// Whether a server error says the database's storage failed (full, read-only, unreadable, damaged)
+// rather than what was asked. Such an error fails every write that follows, so a sequence of calls
+// stops at the first one instead of reporting it again for each call.
+bool IsStorageFailure(int oraCode);
+
 struct DbConnectParams
 {
     QString database;

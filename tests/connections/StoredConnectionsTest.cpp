@@ -9,6 +9,9 @@
 #include "platform/Modal.h"
 #include "platform/widgets/TreeView.h"
 
+#include "FaultyDisk.h"
+
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -206,4 +209,114 @@ TEST_F(StoredConnections, TheSettingsFolderIsPrivate)
     window->SaveColumsSizeToInifile(nullptr);
     ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+namespace {
+// What the tree shows of each stored connection: its text, alias and user.
+QStringList treeOf(TQVXFormMain& window)
+{
+    QStringList r;
+    TTreeNode* root = window.GetRootNode();
+    for (int i = 0; i < root->Count(); ++i) {
+        auto* c = dynamic_cast<TORAConnection*>(root->Item(i)->Data());
+        r.append(root->Item(i)->Text() + QLatin1Char('|') +
+                 (c ? c->ConnectionName + QLatin1Char('|') + c->DBAliasName + QLatin1Char('|') + c->DBUserName
+                    : QStringLiteral("no connection")));
+    }
+    return r;
+}
+} // namespace
+
+TEST_F(StoredConnections, ASaveThatFailsShowsOneBoxAndLeavesTheTreeAsTheFileIs)
+{
+    const QByteArray stored = "[SQLConn Prod]\r\nDatabase=PRODDB\r\nUser_Name=scott\r\n"
+                              "[SQLConn Test]\r\nDatabase=TESTDB\r\nUser_Name=hr\r\n"
+                              "[SQLConn Dev]\r\nDatabase=DEVDB\r\nUser_Name=dev\r\n";
+    const QStringList tree{"Prod|Prod|PRODDB|scott", "Test|Test|TESTDB|hr", "Dev|Dev|DEVDB|dev"};
+    auto dialog = [](std::function<void(TConnectionDialog*)> fill) {
+        ModalAnswer a;
+        a.useDialogResult = true;
+        a.action = [fill](QDialog* d) {
+            auto* cd = static_cast<TConnectionDialog*>(d);
+            fill(cd);
+            cd->BOk()->click();
+        };
+        ModalService::pushAnswer(a);
+    };
+    struct Case
+    {
+        const char* what;
+        const char* selected;
+        const char* action;
+        std::function<void()> script;
+    };
+    const Case cases[] = {
+        {"add", "Prod", "MMItemAddNewConnection",
+         [&] {
+             dialog([](TConnectionDialog* d) {
+                 d->EDConnectionName()->setText(QStringLiteral("Fourth"));
+                 d->EDAlias()->setText(QStringLiteral("FOURDB"));
+                 d->EDUserName()->setText(QStringLiteral("u"));
+             });
+         }},
+        {"rename with new values", "Test", "MMItemConnectionProperties",
+         [&] {
+             dialog([](TConnectionDialog* d) {
+                 d->EDConnectionName()->setText(QStringLiteral("Testing"));
+                 d->EDAlias()->setText(QStringLiteral("OTHERDB"));
+                 d->EDUserName()->setText(QStringLiteral("system"));
+                 d->EDPass()->setText(QStringLiteral("secret"));
+             });
+         }},
+        {"new alias under the same name", "Dev", "MMItemConnectionProperties",
+         [&] { dialog([](TConnectionDialog* d) { d->EDAlias()->setText(QStringLiteral("DEV2DB")); }); }},
+        {"respelling", "Prod", "MMItemConnectionProperties",
+         [&] { dialog([](TConnectionDialog* d) { d->EDConnectionName()->setText(QStringLiteral("PROD")); }); }},
+        {"delete", "Test", "MMItemDeleteConnection",
+         [] {
+             ModalAnswer yes;
+             yes.result = mrYes;
+             ModalService::pushAnswer(yes);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(stored);
+        ASSERT_EQ(treeOf(*window), tree);
+        window->TVMain()->SetSelected(node(QString::fromLatin1(c.selected)));
+        TORAConnection* selected = connection(QString::fromLatin1(c.selected));
+        ModalService::clearAsked();
+        {
+            kalyx::test::FaultyDisk full(kalyx::test::FaultyDisk::Full);
+            c.script();
+            ModalAnswer ok;
+            ok.result = mrOk;
+            ModalService::pushAnswer(ok); // the error box
+            QAction* action = window->Action(QString::fromLatin1(c.action));
+            ASSERT_TRUE(action && action->isEnabled());
+            action->trigger();
+        }
+        QStringList boxes;
+        for (const ModalRequest& r : ModalService::asked())
+            if (r.kind == ModalRequest::MessageBox && r.icon == MsgIcon::Error)
+                boxes.append(r.text);
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("Unable to write to %1").arg(GetIniFileName())});
+        EXPECT_EQ(treeOf(*window), tree);
+        EXPECT_EQ(selected->DBPass, QString());
+        EXPECT_EQ(readFile(GetIniFileName()), stored);
+        EXPECT_EQ(QDir(QFileInfo(GetIniFileName()).absolutePath()).entryList(QDir::Files),
+                  QStringList{QStringLiteral("qvx.ini")});
+
+        // The disk has room again: the next save of the same connection goes under its stored section.
+        edit(QString::fromLatin1(c.selected),
+             [](TConnectionDialog* d) { d->EDUserName()->setText(d->EDUserName()->text() + QLatin1Char('2')); });
+        EXPECT_EQ(TIniFile(GetIniFileName()).ReadSections(),
+                  (QStringList{"SQLConn Prod", "SQLConn Test", "SQLConn Dev"}));
+
+        // The next start reads the three connections.
+        window.reset();
+        window = std::make_unique<TQVXFormMain>();
+        QVXFormMain = window.get();
+        EXPECT_EQ(window->GetRootNode()->Count(), 3);
+    }
 }

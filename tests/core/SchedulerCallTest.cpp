@@ -206,6 +206,34 @@ TEST_F(SchedulerCallTest, IgnoredErrorsAreDroppedSilently)
     EXPECT_TRUE(ModalService::asked().isEmpty());
 }
 
+TEST_F(SchedulerCallTest, StorageFailuresAreReportedWhateverTheCallIgnores)
+{
+    // Every later call would fail the same way: the first one that meets the failure says so.
+    const std::function<bool(TDBMSScheduler&)> ignoring[] = {
+        [](TDBMSScheduler& s) {
+            return s.Sched_Set_Attribute(QStringLiteral("J1"), QStringLiteral("x"), QStringLiteral("1"), false, true);
+        },
+        [](TDBMSScheduler& s) { return s.Sched_Set_AttributeNull(QStringLiteral("J1"), QStringLiteral("x"), true); },
+        [](TDBMSScheduler& s) { return s.Sched_Drop_Program_Argument(QStringLiteral("P1"), 2, true); },
+        [](TDBMSScheduler& s) { return s.Sched_Reset_Argument_Value(QStringLiteral("J1"), 2, true); },
+    };
+    const char* failures[] = {
+        "ORA-16000: database open for read-only access",
+        "ORA-01114: IO error writing block to file 1 (block # 9)\nORA-01110: data file 1: '/x.db'\nORA-27072: File "
+        "I/O error (database or disk is full)",
+        "ORA-01653: unable to extend table SYS.SCHEDULER$_JOB by 8 in tablespace SYSTEM",
+    };
+    for (const auto& call : ignoring) {
+        for (const char* failure : failures) {
+            ModalService::clearAsked();
+            driver->addError(QString(), QString::fromLatin1(failure));
+            ModalService::pushAnswer(ModalAnswer{});
+            EXPECT_FALSE(call(sched)) << failure;
+            EXPECT_EQ(ModalService::asked().size(), 1) << failure;
+        }
+    }
+}
+
 TEST_F(SchedulerCallTest, MissingOrClosedConnectionIsReportedAsAFailure)
 {
     for (bool closeIt : {false, true}) {

@@ -2,13 +2,16 @@
 
 #include "mainwindow/QVXDependenciDialog.h"
 #include "mainwindow/QVXFrame_Object.h"
+#include "mainwindow/TreeImages.h"
 #include "mainwindow/mtShape.h"
 
 #include "ui_QVXDependenciDialog.h"
 #include "ui_QVXFrame_Object.h"
 
+#include <QApplication>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 // The dependency chart on the demo schema a new sandbox is seeded with, in the real main window.
@@ -41,7 +44,10 @@ protected:
     static QString name(TFRSchedObj* box) { return box->ui()->LBObjectName->text(); }
     static QString owner(TFRSchedObj* box) { return box->ui()->LBOwner->text(); }
     static QString desc(TFRSchedObj* box) { return box->ui()->LBDesc->text(); }
-    static bool red(TFRSchedObj* box) { return box->ui()->LBDesc->styleSheet().contains(QLatin1String("red")); }
+    static bool red(TFRSchedObj* box)
+    {
+        return box->ui()->LBDesc->palette().color(QPalette::WindowText) == QColor(0xff, 0x00, 0x00);
+    }
 
     QStringList visibleTabs() const
     {
@@ -288,6 +294,28 @@ TEST_F(DependencyChartDemo, DrawingTwiceKeepsOnlyTheSecondDrawingsBoxes)
     EXPECT_TRUE(connectors(ui()->SBProgram).isEmpty());
 }
 
+TEST_F(DependencyChartDemo, ThePageFillsTheViewWhenTheChartIsDrawnBeforeItIsShown)
+{
+    // The main window draws first and shows after: the views only get their size then.
+    for (TqvxType type : {qvxProgram, qvxSchedule}) {
+        chart->hide();
+        chart->DrawSchema(sql, type, type == qvxProgram ? QStringLiteral("P_CLEANUP") : QStringLiteral("S_WORKDAYS"),
+                          QString());
+        chart->show();
+        QCoreApplication::processEvents();
+        for (int grow = 0; grow < 2; ++grow) {
+            QScrollArea* sb = type == qvxProgram ? ui()->SBProgram : ui()->SBSchedule;
+            if (!sb->isVisible())
+                continue;
+            const QSize view = sb->viewport()->size();
+            EXPECT_GE(sb->widget()->width(), view.width()) << type << " " << grow;
+            EXPECT_GE(sb->widget()->height(), view.height()) << type << " " << grow;
+            chart->resize(chart->size() + QSize(120, 80));
+            QCoreApplication::processEvents();
+        }
+    }
+}
+
 TEST_F(DependencyChartDemo, ShowDependenciesLinksRedrawTheChartForTheirBox)
 {
     ModalService::clearAsked();
@@ -389,4 +417,117 @@ TEST_F(DependencyChartDemo, FailingReadsOfAProgramChartAreOnlyShownInTheChart)
         EXPECT_EQ(jobs, c.jobs);
         EXPECT_EQ(ui()->MSVertLineP->isHidden(), c.jobs.isEmpty());
     }
+}
+
+// A program that many jobs run: its chart lists every job, and the boxes it makes are used again by the
+// next drawing.
+class DependencyChartOfManyJobs : public DependencyChartDemo
+{
+protected:
+    static constexpr int kJobs = 300;
+
+    void SetUp() override
+    {
+        DependencyChartDemo::SetUp();
+        demo->addProgram(QStringLiteral("SCOTT"), QStringLiteral("P_MANY"),
+                         {{QStringLiteral("PROGRAM_TYPE"), QStringLiteral("PLSQL_BLOCK")},
+                          {QStringLiteral("PROGRAM_ACTION"), QStringLiteral("begin null; end;")}});
+        for (int i = 0; i < kJobs; ++i)
+            demo->addJob(QStringLiteral("SCOTT"), jobName(i),
+                         {{QStringLiteral("PROGRAM_OWNER"), QStringLiteral("SCOTT")},
+                          {QStringLiteral("PROGRAM_NAME"), QStringLiteral("P_MANY")},
+                          {QStringLiteral("JOB_TYPE"), QVariant()},
+                          {QStringLiteral("JOB_ACTION"), QVariant()},
+                          {QStringLiteral("COMMENTS"), QStringLiteral("job %1 of many").arg(i)}});
+    }
+
+    static QString jobName(int i) { return QStringLiteral("J_MANY_%1").arg(i, 3, 10, QLatin1Char('0')); }
+
+    // Every box and shape alive in the program, parented or not: what a redraw neither freed nor reused
+    // stays counted.
+    template <class W> static int alive()
+    {
+        int n = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            n += qobject_cast<W*>(w) != nullptr;
+        return n;
+    }
+};
+
+TEST_F(DependencyChartOfManyJobs, EveryJobHasItsBoxAndTheBoxesOnScreenShowTheirJob)
+{
+    chart->resize(707, 613);
+    chart->show();
+    chart->DrawSchema(sql, qvxProgram, QStringLiteral("P_MANY"), QString());
+    QApplication::processEvents();
+    QScrollArea* sb = ui()->SBProgram;
+    const QList<TFRSchedObj*> boxes = jobBoxes(sb);
+    ASSERT_EQ(boxes.size(), kJobs);
+    ASSERT_EQ(connectors(sb).size(), kJobs);
+    // Only the boxes in view have made their controls; the column still holds every job's box in its place.
+    EXPECT_TRUE(boxes.first()->HasControls());
+    EXPECT_FALSE(boxes.last()->HasControls());
+    for (int i = 0; i < kJobs; ++i)
+        EXPECT_EQ(boxes[i]->geometry(), QRect(329, 258 + 241 * i, 263, 191)) << i;
+    EXPECT_GE(sb->widget()->height(), boxes.last()->geometry().bottom());
+
+    // Scrolled to the end, the last job's box shows its job.
+    sb->verticalScrollBar()->setValue(sb->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    TFRSchedObj* last = boxes.last();
+    ASSERT_TRUE(last->HasControls());
+    EXPECT_FALSE(last->ui()->LBObjectName->isHidden());
+    EXPECT_TRUE(last->ui()->LBObjectName->isVisible());
+    EXPECT_EQ(name(last), jobName(kJobs - 1));
+    EXPECT_EQ(desc(last), QStringLiteral("job %1 of many").arg(kJobs - 1));
+    EXPECT_EQ(last->ui()->LBType->text(), QStringLiteral("Job"));
+    EXPECT_TRUE(last->ui()->IMJob->isVisible());
+    EXPECT_FALSE(last->ui()->IMProgram->isVisible());
+
+    QStringList shown, expected;
+    for (int i = 0; i < kJobs; ++i) {
+        shown << name(boxes[i]);
+        expected << jobName(i);
+    }
+    EXPECT_EQ(shown, expected);
+    // One set of pictures for every box of the chart.
+    const ObjectBoxPictures& pictures = SharedObjectBoxPictures();
+    for (TFRSchedObj* box : boxes) {
+        EXPECT_EQ(box->ui()->IMJob->pixmap().cacheKey(), pictures.job.cacheKey());
+        EXPECT_EQ(box->ui()->IMSched->pixmap().cacheKey(), pictures.schedule.cacheKey());
+        EXPECT_EQ(box->ui()->IMProgram->pixmap().cacheKey(), pictures.program.cacheKey());
+    }
+    EXPECT_EQ(ui()->FRProgramOnTBProgram->ui()->IMProgram->pixmap().cacheKey(), pictures.program.cacheKey());
+    EXPECT_EQ(ui()->FRJob->ui()->IMJob->pixmap().cacheKey(), pictures.job.cacheKey());
+}
+
+TEST_F(DependencyChartOfManyJobs, ARedrawUsesTheBoxesBeforeItOrFreesThem)
+{
+    chart->DrawSchema(sql, qvxProgram, QStringLiteral("P_MANY"), QString());
+    const QList<TFRSchedObj*> first = jobBoxes(ui()->SBProgram);
+    ASSERT_EQ(first.size(), kJobs);
+    EXPECT_EQ(name(first[0]), jobName(0)); // its controls made
+    const int boxesOfOne = alive<TFRSchedObj>(), shapesOfOne = alive<MultiShape>();
+    for (int i = 0; i < 5; ++i)
+        chart->DrawSchema(sql, qvxProgram, QStringLiteral("P_MANY"), QString());
+    EXPECT_EQ(alive<TFRSchedObj>(), boxesOfOne);
+    EXPECT_EQ(alive<MultiShape>(), shapesOfOne);
+    EXPECT_EQ(jobBoxes(ui()->SBProgram), first);
+
+    // A shorter column keeps the first boxes, showing the new jobs, and frees the rest with their
+    // connectors.
+    chart->DrawSchema(sql, qvxProgram, QStringLiteral("P_CLEANUP"), QString());
+    const QList<TFRSchedObj*> few = jobBoxes(ui()->SBProgram);
+    ASSERT_EQ(few.size(), 3);
+    EXPECT_EQ(alive<TFRSchedObj>(), boxesOfOne - (kJobs - 3));
+    EXPECT_EQ(alive<MultiShape>(), shapesOfOne - (kJobs - 3));
+    EXPECT_EQ(name(few[0]), QStringLiteral("J_CLEANUP"));
+    EXPECT_EQ(desc(few[0]), QStringLiteral("Nightly clean-up"));
+    EXPECT_EQ(owner(few[0]), QStringLiteral("SCOTT"));
+
+    // Growing again makes the boxes that are missing.
+    chart->DrawSchema(sql, qvxProgram, QStringLiteral("P_MANY"), QString());
+    EXPECT_EQ(alive<TFRSchedObj>(), boxesOfOne);
+    EXPECT_EQ(alive<MultiShape>(), shapesOfOne);
+    EXPECT_EQ(name(jobBoxes(ui()->SBProgram).first()), jobName(0));
 }

@@ -70,12 +70,14 @@ protected:
             sandbox::Server::unregister(n);
     }
 
-    std::shared_ptr<sandbox::Server> makeServer(const QString& name, int version, bool xe)
+    // In memory, or in the file at path.
+    std::shared_ptr<sandbox::Server> makeServer(const QString& name, int version, bool xe,
+                                                const QString& path = QString())
     {
         sandbox::ServerOptions o;
         o.version = version;
         o.xe = xe;
-        auto s = sandbox::Server::create(o);
+        auto s = sandbox::Server::create(o, path);
         s->addUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
         s->grantSystemPrivilege(QStringLiteral("SCOTT"), QStringLiteral("CREATE JOB"));
         s->addProgram(QStringLiteral("SCOTT"), QStringLiteral("P1"),

@@ -569,7 +569,7 @@ TEST_F(ReadableWindows, JobLogShowsStateIconsInItsStatusColumn)
             if (grid->ColumnFieldName(c) == QLatin1String("STATUS"))
                 status = c;
         ASSERT_GE(status, 0);
-        const QVector<QIcon> images = CreateTreeImages();
+        const QVector<QIcon>& images = SharedTreeImages();
         QSet<QString> states;
         for (int r = 0; r < grid->model()->rowCount(); ++r) {
             const QString state = grid->model()->index(r, status).data().toString();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 class DataSetTest : public ::testing::Test
 {
@@ -177,4 +179,58 @@ TEST_F(DataSetTest, ConnectionStatesWarningsAndNoSilentReconnect)
     TSQLConnection nowhere;
     nowhere.Params.SetValues(QStringLiteral("Database"), QStringLiteral("nodriver:x"));
     EXPECT_THROW(nowhere.Open(), EDatabaseError);
+}
+
+// Numbers of a damaged store: a date column's 1e308 or nan reads as no date, and an integer column's
+// number beyond 64 bits is refused as a text that is no number is.
+TEST_F(DataSetTest, NumbersNoDateOrIntegerCanHoldAreRefusedOrNoDate)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        DbValue value;
+        TDateTime date;
+        bool integer;
+    } cases[] = {
+        {DbValue::fromFloat(1e308), 0.0, false},
+        {DbValue::fromFloat(-1e308), 0.0, false},
+        {DbValue::fromFloat(nan), 0.0, false},
+        {DbValue::fromFloat(inf), 0.0, false},
+        {DbValue::fromFloat(9.3e18), 0.0, false},
+        {DbValue::fromFloat(45000.5), 45000.5, true},
+        {DbValue::fromFloat(-9.2e18), 0.0, true},
+        {DbValue::fromInteger(std::numeric_limits<qint64>::max()), 0.0, true},
+        {DbValue::fromDateTime(1e300), 0.0, false},
+        {DbValue::fromDateTime(45000.75), 45000.75, true},
+    };
+    DbResult r;
+    r.columns = {{QStringLiteral("D"), ftDateTime, 0}};
+    for (const auto& c : cases)
+        r.rows.append({c.value});
+    driver->addResult(QStringLiteral("from damaged"), r);
+    TSQLQuery q;
+    q.SetSQLConnection(&conn);
+    q.SQL = QStringList{QStringLiteral("select d from damaged")};
+    q.Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(q.RecNo());
+        const TField f = q.FieldByName(QStringLiteral("D"));
+        EXPECT_EQ(f.AsDateTime(), c.date);
+        if (c.integer)
+            EXPECT_NO_THROW(f.AsInteger());
+        else
+            EXPECT_THROW(f.AsInteger(), EConvertError);
+        q.Next();
+    }
+    // An interval is a length of days, longer than any date may be.
+    DbResult spans;
+    spans.columns = {{QStringLiteral("S"), ftInterval, 0}};
+    spans.rows = {{DbValue::fromDateTime(5e8)}, {DbValue::fromDateTime(1e300)}};
+    driver->addResult(QStringLiteral("from spans"), spans);
+    q.SQL = QStringList{QStringLiteral("select s from spans")};
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("S")).AsDateTime(), 5e8);
+    q.Next();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("S")).AsDateTime(), 0.0);
 }

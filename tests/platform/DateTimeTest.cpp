@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kalyx;
 
 TEST(DateTime, EpochAndConversionsRoundTrip)
@@ -33,4 +35,45 @@ TEST(DateTime, TextFormatIsFixedAndReadsBack)
     ASSERT_TRUE(textToDateTime(QStringLiteral("05.03.2024 14:30:00"), &back));
     EXPECT_NEAR(back, encodeDateTime(2024, 3, 5, 14, 30, 0), 1e-9);
     EXPECT_FALSE(textToDateTime(QStringLiteral("not a date"), &back));
+}
+
+// A damaged store can hold any number in a date column: one that is no date decodes as the epoch and
+// shows as an empty text, whatever its size; the first and last days of the range stay dates.
+TEST(DateTime, ValuesOutsideTheRangeOrNoNumberAreNoDate)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double last = encodeDateTime(9999, 12, 31, 23, 59, 59);
+    const double first = toDateTime(QDate(-4712, 1, 1));
+    const struct
+    {
+        double value;
+        bool valid;
+    } cases[] = {
+        {1e308, false},
+        {-1e308, false},
+        {inf, false},
+        {-inf, false},
+        {nan, false},
+        {9.3e18, false},
+        {-9.3e18, false},
+        {last + 1, false},
+        {first - 1.5, false},
+        {last, true},
+        {first - 0.5, true},
+        {0.0, true},
+        {encodeDate(1, 1, 1), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(isValidDateTime(c.value), c.valid);
+        if (c.valid)
+            continue;
+        const DateTimeParts p = decodeDateTime(c.value);
+        EXPECT_EQ(QDate(p.year, p.month, p.day), dateTimeEpoch());
+        EXPECT_EQ(p.hour + p.minute + p.second + p.msec, 0);
+        EXPECT_EQ(dateTimeToText(c.value), QString());
+        EXPECT_EQ(toQDateTime(c.value), QDateTime(dateTimeEpoch(), QTime(0, 0)));
+    }
+    EXPECT_EQ(dateTimeToText(last), QStringLiteral("31.12.9999 23:59:59"));
 }

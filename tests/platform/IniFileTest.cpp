@@ -1,10 +1,17 @@
 #include "platform/IniFile.h"
 #include "platform/Exception.h"
 
+#include "FaultyDisk.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QByteArray readAll(const QString& path)
@@ -169,4 +176,213 @@ TEST(IniFile, RenameSectionRespellsInPlace)
     ini.RenameSection(QStringLiteral("sqlconn PROD"), QStringLiteral("SQLConn Prod"));
     ini.RenameSection(QStringLiteral("SQLConn Missing"), QStringLiteral("SQLConn Other")); // nothing to do
     EXPECT_EQ(readAll(path), QByteArray("[SQLConn Prod]\nDatabase=PROD\n[SQLConn Test]\nDatabase=T\n"));
+}
+
+namespace {
+const QByteArray kStored = "[SQLConn Prod]\r\nDatabase=PROD\r\nUser_Name=scott\r\n"
+                           "[SQLConn Test]\r\nDatabase=TEST\r\nUser_Name=hr\r\n";
+
+// A save that fails: it raises the message a read-only folder gives, the file keeps every byte, no
+// new file is left beside it, and the object reads what the file holds.
+void expectFailedSave(TIniFile& ini, const QString& path, const std::function<void()>& write)
+{
+    try {
+        write();
+        ADD_FAILURE() << "the save did not raise";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Unable to write to %1").arg(path));
+    }
+    EXPECT_EQ(readAll(path), kStored);
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("SQLConn New")));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("SQLConn Prod"), QStringLiteral("User_Name"), QString()),
+              QStringLiteral("scott"));
+}
+} // namespace
+
+TEST(IniFile, ADiskThatFailsAnyStepOfTheSaveKeepsTheOldFile)
+{
+    using kalyx::test::FaultyDisk;
+    struct Case
+    {
+        const char* what;
+        FaultyDisk::Fault fault;
+        qint64 room;
+    };
+    const Case cases[] = {
+        {"full at once", FaultyDisk::Full, 0},
+        {"a short write, then full", FaultyDisk::Full, 20},
+        {"a write that takes nothing", FaultyDisk::NoProgress, 0},
+        {"a failed sync", FaultyDisk::FsyncFails, 0},
+        {"a failed close", FaultyDisk::CloseFails, 0},
+        {"a failed rename", FaultyDisk::RenameFails, 0},
+        {"a folder that takes no new file", FaultyDisk::CreateFails, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("qvx.ini"));
+        writeAll(path, kStored);
+        TIniFile ini(path);
+        int saves = 0;
+        const TIniFile::SaveObserver previous = TIniFile::SetSaveObserver([&](const QString&) { ++saves; });
+        {
+            FaultyDisk disk(c.fault, c.room);
+            // A new section with a value the size of the file: the whole save is larger than the room.
+            expectFailedSave(ini, path, [&] {
+                ini.WriteString(QStringLiteral("SQLConn New"), QStringLiteral("Database"),
+                                QString(kStored.size(), QLatin1Char('x')));
+            });
+            // The same through an update: its writes go with the failed save.
+            expectFailedSave(ini, path, [&] {
+                ini.BeginUpdate();
+                ini.EraseSection(QStringLiteral("SQLConn Test"));
+                ini.WriteString(QStringLiteral("SQLConn New"), QStringLiteral("Database"),
+                                QString(kStored.size(), QLatin1Char('x')));
+                ini.EndUpdate();
+            });
+            EXPECT_TRUE(ini.SectionExists(QStringLiteral("SQLConn Test")));
+        }
+        TIniFile::SetSaveObserver(previous);
+        EXPECT_EQ(saves, 0);
+        // The disk healed, the next save writes the file whole.
+        ini.WriteString(QStringLiteral("SQLConn New"), QStringLiteral("Database"), QStringLiteral("NEW"));
+        EXPECT_EQ(readAll(path), kStored + "[SQLConn New]\r\nDatabase=NEW\r\n");
+    }
+}
+
+TEST(IniFile, ASaveWritesOnAfterShortWritesAndSyncsBeforeAndAfterTheRename)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("qvx.ini"));
+    writeAll(path, kStored);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    const QString link = dir.filePath(QStringLiteral("link.ini"));
+    ASSERT_TRUE(QFile::link(path, link));
+    kalyx::test::FaultyDisk disk;
+    disk.chunk = 7; // every write answers with a part of what it was given
+    TIniFile ini(link);
+    ini.WriteString(QStringLiteral("SQLConn New"), QStringLiteral("Database"), QStringLiteral("NEW"));
+
+    const QByteArray expected = kStored + "[SQLConn New]\r\nDatabase=NEW\r\n";
+    EXPECT_EQ(readAll(path), expected);
+    // The data reaches the disk before the new file takes the old one's name, and the name change
+    // itself is synced.
+    QStringList order = disk.calls;
+    order.removeAll(QStringLiteral("write"));
+    EXPECT_EQ(order, (QStringList{"create", "fsync", "close", "rename", "fsync folder"}));
+    EXPECT_EQ(disk.calls.count(QStringLiteral("write")), (expected.size() + 6) / 7);
+    // The link stays a link to the replaced file, which keeps its permissions.
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+namespace {
+// A file-size limit for this process while it lives; the test main ignores SIGXFSZ, so a write past
+// it fails with EFBIG as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_previous); }
+    bool set() const { return m_set; }
+
+private:
+    rlimit m_previous;
+    bool m_set = false;
+};
+} // namespace
+
+TEST(IniFile, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile)
+{
+    for (const rlim_t limit : {rlim_t(0), rlim_t(40), rlim_t(kStored.size() + 1)}) {
+        SCOPED_TRACE(limit);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("qvx.ini"));
+        writeAll(path, kStored);
+        TIniFile ini(path);
+        {
+            FileSizeLimit fsize(limit);
+            ASSERT_TRUE(fsize.set());
+            expectFailedSave(ini, path, [&] {
+                ini.WriteString(QStringLiteral("SQLConn New"), QStringLiteral("Database"), QStringLiteral("NEW"));
+            });
+        }
+        ini.WriteString(QStringLiteral("SQLConn New"), QStringLiteral("Database"), QStringLiteral("NEW"));
+        EXPECT_EQ(readAll(path), kStored + "[SQLConn New]\r\nDatabase=NEW\r\n");
+    }
+}
+
+TEST(IniFile, WhatTheFileCouldNotGiveBackIsRefusedBeforeAnythingChanges)
+{
+    const QString section = QStringLiteral("SQLConn Prod");
+    const QString key = QStringLiteral("Database");
+    struct Case
+    {
+        const char* what;
+        std::function<void(TIniFile&)> write;
+        const char* message; // after "Unable to write to <file>: "
+    };
+    const Case refused[] = {
+        {"LF in a new section name", [&](TIniFile& i) { i.WriteString("SQLConn A\nB", key, "x"); },
+         "the section name \"SQLConn A\nB\" holds a line break"},
+        {"CR in an existing section's respelling", [&](TIniFile& i) { i.RenameSection(section, "SQLConn Prod\r"); },
+         "the section name \"SQLConn Prod\r\" holds a line break"},
+        {"LF in a key", [&](TIniFile& i) { i.WriteInteger(section, "C1\nC2", 5); },
+         "the key \"C1\nC2\" holds a line break"},
+        {"LF in a value", [&](TIniFile& i) { i.WriteString(section, key, "PROD\n[SQLConn Evil]"); },
+         "the value of \"Database\" holds a line break"},
+        {"CR LF in a value", [&](TIniFile& i) { i.WriteString(section, key, "PROD\r\nUser_Name=sys"); },
+         "the value of \"Database\" holds a line break"},
+        {"a lone CR in a value", [&](TIniFile& i) { i.WriteString(section, key, "PROD\r"); },
+         "the value of \"Database\" holds a line break"},
+        // Reads back as the key "User" with the value "Name=sys".
+        {"= in a key", [&](TIniFile& i) { i.WriteString(section, "User=Name", "sys"); },
+         "the key \"User=Name\" holds \"=\""},
+        // Reads back as the header of a section that takes the keys after it.
+        {"a key and value that read as a header", [&](TIniFile& i) { i.WriteString(section, "[Other", "x]"); },
+         "the key \"[Other\" and its value would read as a section name"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("qvx.ini"));
+        writeAll(path, kStored);
+        TIniFile ini(path);
+        int saves = 0;
+        const TIniFile::SaveObserver previous = TIniFile::SetSaveObserver([&](const QString&) { ++saves; });
+        try {
+            c.write(ini);
+            ADD_FAILURE() << "not refused";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Unable to write to %1: %2").arg(path, QString::fromUtf8(c.message)));
+        }
+        TIniFile::SetSaveObserver(previous);
+        EXPECT_EQ(saves, 0);
+        EXPECT_EQ(readAll(path), kStored);
+        EXPECT_EQ(ini.ReadSections(), (QStringList{"SQLConn Prod", "SQLConn Test"}));
+        EXPECT_EQ(ini.ReadSection(section), (QStringList{"Database", "User_Name"}));
+        EXPECT_EQ(ini.ReadString(section, key, QString()), QStringLiteral("PROD"));
+    }
+
+    // Brackets, "=" and blanks inside a value or section name read back as written.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("qvx.ini"));
+    TIniFile ini(path);
+    ini.WriteString(QStringLiteral("SQLConn Prod [RAC]"), QStringLiteral("Database"), QStringLiteral("a=b [c]"));
+    ini.WriteString(QStringLiteral("SQLConn Prod [RAC]"), QStringLiteral("[Key"), QStringLiteral("value"));
+    const TIniFile reread(path);
+    EXPECT_EQ(reread.ReadSections(), QStringList{QStringLiteral("SQLConn Prod [RAC]")});
+    EXPECT_EQ(reread.ReadString(QStringLiteral("SQLConn Prod [RAC]"), QStringLiteral("Database"), QString()),
+              QStringLiteral("a=b [c]"));
+    EXPECT_EQ(reread.ReadString(QStringLiteral("SQLConn Prod [RAC]"), QStringLiteral("[Key"), QString()),
+              QStringLiteral("value"));
 }

@@ -81,8 +81,9 @@ DbResult TestDriver::answer(const DbRequest& r)
         Script s = *it;
         if (s.once)
             m_scripts.erase(it);
+        // The code of the message's first line, as a server's driver gives it.
         if (!s.error.isEmpty())
-            throw EDatabaseError(s.error);
+            throw EDatabaseError(s.error, s.error.startsWith(QLatin1String("ORA-")) ? s.error.mid(4, 5).toInt() : 0);
         return s.result;
     }
     return DbResult();

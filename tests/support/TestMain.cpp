@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "platform/FileReplace.h"
 #include "platform/Modal.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@ class ModalListener : public ::testing::EmptyTestEventListener
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does: a file-size limit fails the write instead of ending the process.
+    IgnoreFileSizeSignal();
     // A private home: settings, sandbox files and the log never touch the user's own.
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());

@@ -93,8 +93,20 @@ TDateTime fromOraDate(const ub1* b)
     return wallDays(year, b[2], b[3], b[4] - 1, b[5] - 1, b[6] - 1, 0);
 }
 
+namespace {
+// A value to be sent must be a date the server can hold; nothing below may convert a number out of the
+// integers' range.
+void checkSendable(TDateTime value)
+{
+    if (!kalyx::isValidDateTime(value))
+        throw EDatabaseError(QStringLiteral("The date-time value %1 is outside the dates the server holds.")
+                                 .arg(QString::number(value, 'g', 17)));
+}
+} // namespace
+
 WallParts wallParts(TDateTime value)
 {
+    checkSendable(value);
     const qint64 micros = std::llround(value * 86400e6);
     qint64 days = micros / 86400000000LL;
     qint64 rest = micros % 86400000000LL;
@@ -116,6 +128,7 @@ WallParts wallParts(TDateTime value)
 
 void toOraDate(TDateTime value, ub1* b)
 {
+    checkSendable(value);
     // To the nearest whole second, counted in whole seconds: far from 1899 a day count carries the
     // time of day only to some microseconds, and cutting the fraction off would turn 23:59:59 into
     // 23:59:58.
