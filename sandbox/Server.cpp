@@ -601,10 +601,20 @@ bool Server::openExisting(const ServerOptions& options)
             else if (r[0].toString() == QLatin1String("COMPLETE"))
                 complete = true;
         }
-        if (complete)
+        if (!complete) {
+            execStorage(QStringLiteral("ROLLBACK"));
+            return false;
+        }
+        try {
             createLogIndexes();
-        execStorage(complete ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
-        return complete;
+            execStorage(QStringLiteral("COMMIT"));
+        } catch (const EDatabaseError&) {
+            // A file that cannot take the index now (a full disk) still opens, its logs only read slower: the
+            // index was all this transaction wrote.
+            if (!sqlite3_get_autocommit(m_db))
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        return true;
     } catch (...) {
         if (!sqlite3_get_autocommit(m_db))
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);

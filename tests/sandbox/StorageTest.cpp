@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -429,4 +430,53 @@ TEST_F(StorageTest, LogsAreIndexedByOwnerJobAndDateInNewAndOlderFiles)
             EXPECT_EQ(opened->storageQuery(QStringLiteral("SELECT count(*) FROM SB_JOB_RUN_DETAILS"))[0][0].toInt(), 1);
         }
     }
+}
+
+// An older file on a disk that cannot take the index still opens, and gets it once there is room.
+TEST_F(StorageTest, AnOlderFileOpensWithoutItsIndexWhileTheDiskIsFull)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("older.db"));
+    {
+        auto made = sandbox::Server::create({}, path);
+        made->execStorage(QStringLiteral("BEGIN"));
+        for (int i = 0; i < 3000; ++i) {
+            sandbox::RunSeed run;
+            run.owner = QStringLiteral("SYS");
+            run.jobName = QStringLiteral("J%1").arg(i % 40);
+            run.start = QDateTime(QDate(2024, 3, 5), QTime(1, 0)).addSecs(60LL * i);
+            made->addRun(run);
+        }
+        made->execStorage(QStringLiteral("COMMIT"));
+        made->execStorage(QStringLiteral("DROP INDEX SB_JOB_LOG_JOB_DATE; DROP INDEX SB_JOB_RUN_DETAILS_JOB_DATE"));
+        made->execStorage(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int code = 0;
+        try {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit = {};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            const rlimit small = {64 * 1024, limit.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &small);
+            auto opened = sandbox::Server::create({}, path);
+            if (!logIndexes(opened->db()).isEmpty())
+                code = 4;
+            else if (opened->storageQuery(QStringLiteral("SELECT count(*) FROM SB_JOB_LOG"))[0][0].toInt() != 3000)
+                code = 5;
+        } catch (const EDatabaseError& e) {
+            fprintf(stderr, "child: %s\n", qPrintable(e.Message()));
+            code = 3;
+        } catch (...) {
+            code = 3;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    auto opened = sandbox::Server::create({}, path);
+    EXPECT_EQ(logIndexes(opened->db()).size(), 2);
 }
