@@ -9,6 +9,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 qreal msecsOf(TDateTime t)
@@ -18,6 +19,9 @@ qreal msecsOf(TDateTime t)
 
 // The empty chart spans one day up to now, with seconds from 0 to 1.
 constexpr qreal kDayMsecs = 86400000.0;
+// 0001-01-01 and the day after 9999-12-31.
+constexpr double kFirstDay = -693593.0;
+constexpr double kLastDay = 2958466.0;
 } // namespace
 
 TJobRunChart::TJobRunChart(QWidget* parent)
@@ -64,19 +68,28 @@ void TJobRunChart::Clear()
 
 void TJobRunChart::SetRuns(QVector<Run> runs)
 {
+    // A start outside the calendar (damaged storage) has no place on the axis and would stretch it.
+    runs.removeIf([](const Run& r) { return !(r.start >= kFirstDay && r.start < kLastDay); });
     std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.start < b.start; });
     QList<QPointF> cpu, duration;
     cpu.reserve(runs.size());
     duration.reserve(runs.size());
     qreal maxY = 0;
+    // Converting a local time asks the time-zone rules; runs in one hour share its start.
+    qint64 hourKey = std::numeric_limits<qint64>::min();
+    qreal hourStart = 0;
     for (const Run& r : runs) {
-        const qreal x = msecsOf(r.start);
+        const kalyx::DateTimeParts p = kalyx::decodeDateTime(r.start);
+        const qint64 key = ((qint64(p.year) * 12 + p.month) * 31 + p.day) * 24 + p.hour;
+        if (key != hourKey) {
+            hourKey = key;
+            hourStart = qreal(QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, 0)).toMSecsSinceEpoch());
+        }
+        const qreal x = hourStart + qreal((p.minute * 60 + p.second) * 1000 + p.msec);
         cpu.append(QPointF(x, r.cpuSeconds));
         duration.append(QPointF(x, r.durationSeconds));
         maxY = std::max({maxY, qreal(r.cpuSeconds), qreal(r.durationSeconds)});
     }
-    m_series1->replace(cpu);
-    m_series2->replace(duration);
     if (!runs.isEmpty()) {
         m_minX = cpu.first().x();
         m_maxX = cpu.last().x();
@@ -87,7 +100,12 @@ void TJobRunChart::SetRuns(QVector<Run> runs)
         }
         m_maxY = maxY > 0 ? maxY * 1.05 : 1;
     }
+    // The axes first, while the lines are empty: each change of range lays out every point of a line again.
+    m_series1->clear();
+    m_series2->clear();
     ShowAll();
+    m_series1->replace(cpu);
+    m_series2->replace(duration);
 }
 
 void TJobRunChart::ShowAll()

@@ -28,7 +28,7 @@ public:
     // Empties both lines and shows the empty chart as it was first drawn.
     void Clear();
     // The runs as (start, CPU seconds, duration seconds), in any order; each line keeps its points
-    // in ascending order of time.
+    // in ascending order of time. A start outside the years 1 to 9999 (or no number) is left out.
     struct Run
     {
         TDateTime start;

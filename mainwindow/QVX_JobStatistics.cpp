@@ -114,7 +114,10 @@ TFormJobStat::TFormJobStat(QWidget* parent)
         const int status = ds->ColumnIndex(QStringLiteral("STATUS"));
         if (status < 0 || row < 0 || row >= ds->Rows().size())
             return QIcon();
-        const TJobsState state = StrToJobState(ds->Rows().at(row).value(status).text);
+        const auto& values = ds->Rows().at(row);
+        if (status >= values.size())
+            return QIcon();
+        const TJobsState state = StrToJobState(values.at(status).text);
         return state == jsALL ? QIcon() : m_stateImages.value(JobStateImageIndex(state));
     };
     m_colResizeTimer->setSingleShot(true);
@@ -277,12 +280,18 @@ void TFormJobStat::RunAnalyze()
         TSQLQuery& data = *m_SQLStatData;
         OpenQuery(data, statDataSQL());
         if (!data.IsEmpty()) {
+            const TField start = data.FieldByName(QStringLiteral("ACTUAL_START_DATE"));
+            const TField cpu = data.FieldByName(QStringLiteral("CPU_SEC"));
+            const TField duration = data.FieldByName(QStringLiteral("DU_SEC"));
             QVector<TJobRunChart::Run> runs;
-            for (data.First(); !data.Eof(); data.Next())
-                runs.append({data.FieldByName(QStringLiteral("ACTUAL_START_DATE")).AsDateTime(),
-                             data.FieldByName(QStringLiteral("CPU_SEC")).AsFloat(),
-                             data.FieldByName(QStringLiteral("DU_SEC")).AsFloat()});
-            m_ui->ChartStat->SetRuns(runs);
+            runs.reserve(data.RecordCount());
+            for (data.First(); !data.Eof(); data.Next()) {
+                // A run without a start (a damaged log) has no place in time: as 0 it would stretch the
+                // chart back to 1899. It still counts in the figures above and in the samples.
+                if (!start.IsNull())
+                    runs.append({start.AsDateTime(), cpu.AsFloat(), duration.AsFloat()});
+            }
+            m_ui->ChartStat->SetRuns(std::move(runs));
             m_ui->LBDataInfo->setText(QStringLiteral("Samples: ") + QString::number(data.RecordCount()));
             m_ui->LBDataInfo->show();
             m_ui->CHBViewCPU->setEnabled(true);

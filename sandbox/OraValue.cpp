@@ -596,13 +596,34 @@ QString intervalText(qint64 micros, int dayDigits, int fractionDigits)
         scale *= 10;
     qint64 v = std::abs(micros);
     v = (v + scale / 2) / scale * scale;
-    QString s = QStringLiteral("%1%2 %3:%4:%5")
-                    .arg(micros < 0 ? '-' : '+')
-                    .arg(pad(v / kMicrosPerDay, dayDigits), pad((v / 3600000000LL) % 24, 2),
-                         pad((v / 60000000LL) % 60, 2), pad((v / 1000000LL) % 60, 2));
-    if (fractionDigits > 0)
-        s += QLatin1Char('.') + pad((v % 1000000LL) / scale, fractionDigits);
-    return s;
+    // Written into a buffer: a log grid shows two intervals a row.
+    char buffer[48];
+    char* p = buffer;
+    auto digits = [&p](qint64 n, int width) {
+        char reversed[20];
+        int count = 0;
+        do {
+            reversed[count++] = char('0' + n % 10);
+            n /= 10;
+        } while (n > 0);
+        for (int i = count; i < width; ++i)
+            *p++ = '0';
+        while (count > 0)
+            *p++ = reversed[--count];
+    };
+    *p++ = micros < 0 ? '-' : '+';
+    digits(v / kMicrosPerDay, dayDigits);
+    *p++ = ' ';
+    digits((v / 3600000000LL) % 24, 2);
+    *p++ = ':';
+    digits((v / 60000000LL) % 60, 2);
+    *p++ = ':';
+    digits((v / 1000000LL) % 60, 2);
+    if (fractionDigits > 0) {
+        *p++ = '.';
+        digits((v % 1000000LL) / scale, fractionDigits);
+    }
+    return QString::fromLatin1(buffer, p - buffer);
 }
 
 QString storeTime(const OraTime& t)

@@ -15,7 +15,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 #ifdef Q_OS_UNIX
@@ -210,8 +212,13 @@ DbValue timeValue(const OraTime& ot, const QString& s, IntervalPrecision precisi
         return DbValue::fromText(s);
     if (ot.kind == TimeKind::Interval)
         return DbValue::fromDateTime(ot.days(), intervalText(ot.micros, precision.days, precision.fraction));
-    if (ot.kind == TimeKind::TimestampTz)
-        return DbValue::fromDateTime(ot.days(), oraToChar(ot, QString()));
+    if (ot.kind == TimeKind::TimestampTz) {
+        // The session's format is ASCII but for a region's name; a buffer spares building the text a
+        // piece at a time.
+        char buffer[128];
+        const int n = oraToCharAscii(ot, QString(), buffer, int(sizeof buffer));
+        return DbValue::fromDateTime(ot.days(), n >= 0 ? QString::fromLatin1(buffer, n) : oraToChar(ot, QString()));
+    }
     return DbValue::fromDateTime(ot.days());
 }
 
@@ -221,16 +228,34 @@ struct TextCache
 {
     QByteArray bytes;
     QString text;
+    // The date-time value made of the text, for a column of date-times.
+    DbValue time;
 
     const QString& get(const char* data, int size)
     {
-        if (size != bytes.size() || memcmp(data, bytes.constData(), size_t(size)) != 0) {
-            // Reuses the buffer: a column whose values all differ would otherwise allocate twice per row.
-            bytes.resize(size);
-            memcpy(bytes.data(), data, size_t(size));
+        if (!same(data, size)) {
+            keep(data, size);
             text = QString::fromUtf8(data, size);
         }
         return text;
+    }
+    bool sameTime(const char* data, int size) const { return time.kind != DbValue::Null && same(data, size); }
+    void setTime(const char* data, int size, DbValue value)
+    {
+        keep(data, size);
+        time = std::move(value);
+    }
+
+private:
+    bool same(const char* data, int size) const
+    {
+        return size == bytes.size() && memcmp(data, bytes.constData(), size_t(size)) == 0;
+    }
+    // Reuses the buffer: a column whose values all differ would otherwise allocate twice per row.
+    void keep(const char* data, int size)
+    {
+        bytes.resize(size);
+        memcpy(bytes.data(), data, size_t(size));
     }
 };
 
@@ -274,14 +299,29 @@ void convertValue(sqlite3_value* sv, TFieldType type, IntervalPrecision precisio
     const int size = sqlite3_value_bytes(sv);
     if (size == 0)
         return;
+    if (type == ftDateTime || type == ftTimeStamp || type == ftTimeStampTZ || type == ftInterval) {
+        // Durations and run times repeat down a log: a repeated value is converted once. A stored
+        // date-time is short ASCII, classified without a string of its own.
+        if (!cache->sameTime(data, size)) {
+            char16_t wide[64];
+            const bool ascii =
+                size <= int(std::size(wide)) && std::all_of(data, data + size, [](char c) { return uchar(c) < 0x80; });
+            if (ascii) {
+                std::copy(data, data + size, wide);
+                const OraTime ot = classifyTime(QStringView(wide, size));
+                cache->setTime(data, size,
+                               ot.kind == TimeKind::None ? DbValue::fromText(QString::fromLatin1(data, size))
+                                                         : timeValue(ot, QString(), precision));
+            } else {
+                const QString text = QString::fromUtf8(data, size);
+                cache->setTime(data, size, timeValue(classifyTime(text), text, precision));
+            }
+        }
+        out = cache->time;
+        return;
+    }
     const QString& s = cache->get(data, size);
     switch (type) {
-    case ftDateTime:
-    case ftTimeStamp:
-    case ftTimeStampTZ:
-    case ftInterval:
-        out = timeValue(classifyTime(s), s, precision);
-        return;
     case ftInteger:
     case ftFloat: {
         bool ok = false;
@@ -561,8 +601,20 @@ bool Server::openExisting(const ServerOptions& options)
             else if (r[0].toString() == QLatin1String("COMPLETE"))
                 complete = true;
         }
-        execStorage(complete ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
-        return complete;
+        if (!complete) {
+            execStorage(QStringLiteral("ROLLBACK"));
+            return false;
+        }
+        try {
+            createLogIndexes();
+            execStorage(QStringLiteral("COMMIT"));
+        } catch (const EDatabaseError&) {
+            // A file that cannot take the index now (a full disk) still opens, its logs only read slower: the
+            // index was all this transaction wrote.
+            if (!sqlite3_get_autocommit(m_db))
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        return true;
     } catch (...) {
         if (!sqlite3_get_autocommit(m_db))
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -663,8 +715,7 @@ void Server::createSchema()
     execStorage(QStringLiteral("CREATE UNIQUE INDEX SB_JOBS_PK ON SB_JOBS (OWNER, JOB_NAME)"));
     execStorage(QStringLiteral("CREATE UNIQUE INDEX SB_PROGRAMS_PK ON SB_PROGRAMS (OWNER, PROGRAM_NAME)"));
     execStorage(QStringLiteral("CREATE UNIQUE INDEX SB_SCHEDULES_PK ON SB_SCHEDULES (OWNER, SCHEDULE_NAME)"));
-    execStorage(QStringLiteral("CREATE INDEX SB_RUN_DETAILS_JOB ON SB_JOB_RUN_DETAILS (OWNER, JOB_NAME)"));
-    execStorage(QStringLiteral("CREATE INDEX SB_JOB_LOG_JOB ON SB_JOB_LOG (OWNER, JOB_NAME)"));
+    createLogIndexes();
 
     const QString edition = m_xe ? QStringLiteral("Express Edition") : QStringLiteral("Enterprise Edition");
     QString release, letter = m_version == 12 ? QStringLiteral("c") : QStringLiteral("g");
@@ -692,6 +743,24 @@ void Server::createSchema()
                 {QStringLiteral("TNS for Linux: "), release, QStringLiteral("Production")});
     storageExec(QStringLiteral("INSERT INTO SB_PRODUCT VALUES (?, ?, ?)"),
                 {QStringLiteral("NLSRTL "), release, QStringLiteral("Production")});
+}
+
+// The logs are read by owner, job and date (statistics, log grids, purges): one index serves the filter
+// and the order. Files made before it existed get it when opened; the owner-and-job index it replaces goes.
+void Server::createLogIndexes()
+{
+    QSet<QString> indexes;
+    for (const auto& r : storageQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")))
+        indexes.insert(r[0].toString());
+    for (const char* table : {"SB_JOB_RUN_DETAILS", "SB_JOB_LOG"}) {
+        const QString name = QLatin1String(table) + QStringLiteral("_JOB_DATE");
+        if (!indexes.contains(name))
+            execStorage(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (OWNER, JOB_NAME, LOG_DATE)")
+                            .arg(name, QLatin1String(table)));
+    }
+    for (const char* old : {"SB_RUN_DETAILS_JOB", "SB_JOB_LOG_JOB"})
+        if (indexes.contains(QLatin1String(old)))
+            execStorage(QStringLiteral("DROP INDEX %1").arg(QLatin1String(old)));
 }
 
 void Server::createViews()

@@ -219,6 +219,7 @@ private:
     Server() = default;
     void open(const QString& path, const ServerOptions& options);
     void createSchema();
+    void createLogIndexes();
     void createDatabase(const ServerOptions& options);
     bool openExisting(const ServerOptions& options);
     void openStorage(const QString& path);

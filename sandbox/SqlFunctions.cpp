@@ -728,16 +728,37 @@ SB_FN(fnCast)
     });
 }
 
+// The value an EXTRACT read last, as stored and as classified: a run's seconds are summed from four
+// extracts of one value, and a log of many runs is read a field at a time.
+struct ExtractSource
+{
+    QByteArray bytes;
+    OraTime time;
+};
+
 SB_FN(fnExtract)
 {
     guarded(ctx, [&] {
-        const QString field = arg(argv[0]).s;
-        const Val a = arg(argv[1]);
-        if (a.isNull())
+        const auto* fieldData = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        const QLatin1StringView field(fieldData ? fieldData : "", sqlite3_value_bytes(argv[0]));
+        const int type = sqlite3_value_type(argv[1]);
+        if (type == SQLITE_NULL)
             return sqlite3_result_null(ctx);
-        if (!a.isTime())
+        if (type != SQLITE_TEXT && type != SQLITE_BLOB)
             throwOra(30076, QStringLiteral("invalid extract field for extract source"));
-        const OraTime& t = a.time;
+        const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+        const int size = sqlite3_value_bytes(argv[1]);
+        // Oracle keeps no empty strings.
+        if (size == 0)
+            return sqlite3_result_null(ctx);
+        thread_local ExtractSource last;
+        if (size != last.bytes.size() || memcmp(data, last.bytes.constData(), size_t(size)) != 0) {
+            last.bytes = QByteArray(data, size);
+            last.time = classifyTime(QString::fromUtf8(data, size));
+        }
+        if (last.time.kind == TimeKind::None)
+            throwOra(30076, QStringLiteral("invalid extract field for extract source"));
+        const OraTime t = last.time;
         if (t.kind == TimeKind::Interval) {
             const qint64 v = std::llabs(t.micros);
             const int sign = t.micros < 0 ? -1 : 1;
@@ -963,9 +984,12 @@ void registerOracleFunctions(sqlite3* db, Server* srv)
         {"sb_trunc", 1, 2, fnTrunc, true},
         {"sb_mod", 2, 2, fnMod, true},
         {"sb_to_char", 1, 2, fnToChar, true},
-        {"sb_to_date", 1, 2, fnToDate, false},
-        {"sb_to_timestamp", 1, 2, fnToTimestamp, false},
-        {"sb_to_timestamp_tz", 1, 2, fnToTimestampTz, false},
+        // The conversions read the clock (fields the mask leaves out) and the session's zone, neither of
+        // which changes while a statement runs: taken as deterministic, a literal bound such as
+        // "LOG_DATE between TO_TIMESTAMP('...') and ..." is converted once per statement, not once a row.
+        {"sb_to_date", 1, 2, fnToDate, true},
+        {"sb_to_timestamp", 1, 2, fnToTimestamp, true},
+        {"sb_to_timestamp_tz", 1, 2, fnToTimestampTz, true},
         {"sb_to_number", 1, 2, fnToNumber, true},
         {"sb_cast", 2, 3, fnCast, false},
         {"sb_extract", 2, 2, fnExtract, true},

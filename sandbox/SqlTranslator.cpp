@@ -15,6 +15,9 @@ struct Expr
     QString sql;
     TypeHint hint = TypeHint::None;
     QString column; // the column name when the expression is a plain column reference
+    // Always a number or null (a numeric literal, a numeric EXTRACT field, or +, - and * of such): Oracle's
+    // arithmetic on it is SQLite's own, which needs no function call per row.
+    bool numeric = false;
 };
 
 const QSet<QString>& reserved()
@@ -568,6 +571,14 @@ private:
                 next();
                 Expr r = multiplicative();
                 const bool minus = t.value == QLatin1String("-");
+                if (l.numeric && r.numeric) {
+                    l = {QLatin1Char('(') + l.sql + (minus ? QStringLiteral(" - ") : QStringLiteral(" + ")) + r.sql +
+                             QLatin1Char(')'),
+                         arithmeticHint(l.hint, r.hint, minus),
+                         {},
+                         true};
+                    continue;
+                }
                 l = {(minus ? QStringLiteral("sb_sub(") : QStringLiteral("sb_add(")) + l.sql + QStringLiteral(", ") +
                          r.sql + QLatin1Char(')'),
                      arithmeticHint(l.hint, r.hint, minus),
@@ -593,6 +604,14 @@ private:
                 return l;
             next();
             Expr r = unary();
+            // Division stays Oracle's: SQLite divides integers without a fraction.
+            if (t.value == QLatin1String("*") && l.numeric && r.numeric) {
+                l = {QLatin1Char('(') + l.sql + QStringLiteral(" * ") + r.sql + QLatin1Char(')'),
+                     TypeHint::Number,
+                     {},
+                     true};
+                continue;
+            }
             l = {(t.value == QLatin1String("*") ? QStringLiteral("sb_mul(") : QStringLiteral("sb_div(")) + l.sql +
                      QStringLiteral(", ") + r.sql + QLatin1Char(')'),
                  TypeHint::Number,
@@ -777,12 +796,14 @@ private:
             expectWord("FROM");
             Expr e = expression();
             expectOp(")");
+            const bool text =
+                f.value.startsWith(QLatin1String("TIMEZONE_R")) || f.value.startsWith(QLatin1String("TIMEZONE_A"));
             return {QStringLiteral("sb_extract('") + f.value + QStringLiteral("', ") + e.sql + QLatin1Char(')'),
                     f.value == QLatin1String("SECOND") ? TypeHint::Number
-                    : f.value.startsWith(QLatin1String("TIMEZONE_R")) || f.value.startsWith(QLatin1String("TIMEZONE_A"))
-                        ? TypeHint::String
-                        : TypeHint::Integer,
-                    {}};
+                    : text                             ? TypeHint::String
+                                                       : TypeHint::Integer,
+                    {},
+                    !text};
         }
         struct Fn
         {
@@ -866,7 +887,8 @@ private:
                     t.value.contains(QLatin1Char('.')) || t.value.contains(QLatin1Char('E'), Qt::CaseInsensitive)
                         ? TypeHint::Number
                         : TypeHint::Integer,
-                    {}};
+                    {},
+                    true};
         case Token::String:
             // Oracle's empty string is NULL.
             return {t.value.isEmpty() ? QStringLiteral("NULL") : quoteString(t.value), TypeHint::String, {}};
@@ -883,7 +905,7 @@ private:
                 }
                 Expr e = expression();
                 expectOp(")");
-                return {QLatin1Char('(') + e.sql + QLatin1Char(')'), e.hint, e.column};
+                return {QLatin1Char('(') + e.sql + QLatin1Char(')'), e.hint, e.column, e.numeric};
             }
             unexpected(t);
         case Token::QuotedIdent:

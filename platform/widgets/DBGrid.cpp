@@ -77,7 +77,9 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || !m_dataSet || index.row() >= rowCount() || index.column() >= columnCount())
         return QVariant();
     if (role == Qt::DisplayRole) {
-        const DbValue& v = m_dataSet->Rows().at(index.row()).value(index.column());
+        static const DbValue none;
+        const auto& row = m_dataSet->Rows().at(index.row());
+        const DbValue& v = index.column() < row.size() ? row.at(index.column()) : none;
         switch (v.kind) {
         case DbValue::Null:
             return QString();

@@ -14,14 +14,18 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/PageControl.h"
 #include "platform/widgets/RadioGroup.h"
+#include "sandbox/SqlTranslator.h"
 
 #include <QComboBox>
+#include <QDateTimeAxis>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineSeries>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 using namespace kalyx;
 
@@ -514,4 +518,118 @@ TEST_F(JobStatisticsDemo, TheFirstIntervalEndsNowAndStartsAWeekBeforeTheNearestM
         EXPECT_EQ(w.ui()->CBFilterByState->count(), int(JobsStateNames.size()));
         EXPECT_EQ(w.ui()->RGLogSource->ItemIndex(), 0);
     }
+}
+
+TEST_F(JobStatisticsDemo, EveryStatementOnTheLogsFindsItsRowsThroughTheJobAndDateIndex)
+{
+    open(QStringLiteral("SCOTT"), QStringLiteral("J_LOAD"), 40, 1);
+    server->clearStatementLog();
+    FormJobStat->RunAnalyze();
+    for (int source : {0, 1}) {
+        ui()->RGLogSource->SetItemIndex(source);
+        FormJobStat->ReadLog();
+        ASSERT_EQ(FormJobStat->SDLog()->RecordCount(), 28);
+    }
+    QStringList plans;
+    for (const auto& entry : server->statementLog()) {
+        if (!entry.text.contains(QLatin1String("USER_SCHEDULER_JOB_")) || entry.text.contains(QLatin1String("SJ.*")))
+            continue;
+        const sandbox::Translation tr = sandbox::translateSelect(entry.text);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(
+            sqlite3_prepare_v2(server->db(), ("EXPLAIN QUERY PLAN " + tr.sql).toUtf8().constData(), -1, &st, nullptr),
+            SQLITE_OK)
+            << sqlite3_errmsg(server->db());
+        QStringList steps;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+        sqlite3_finalize(st);
+        plans << steps.join(QStringLiteral(" | "));
+    }
+    // The statistics, their samples, and the log of either source, each a range of one job's dates in the
+    // index, in the order the log is shown.
+    const QString details = QStringLiteral("SEARCH SB_JOB_RUN_DETAILS USING INDEX SB_JOB_RUN_DETAILS_JOB_DATE "
+                                           "(OWNER=? AND JOB_NAME=? AND LOG_DATE>? AND LOG_DATE<?)");
+    const QString log = QStringLiteral(
+        "SEARCH SB_JOB_LOG USING INDEX SB_JOB_LOG_JOB_DATE (OWNER=? AND JOB_NAME=? AND LOG_DATE>? AND LOG_DATE<?)");
+    EXPECT_EQ(plans, QStringList({details, details, details, log}));
+}
+
+TEST_F(JobStatisticsDemo, RunsWithoutAStartAreLeftOffTheChartButStillCounted)
+{
+    open(QStringLiteral("SCOTT"), QStringLiteral("J_LOAD"));
+    FormJobStat->RunAnalyze();
+    const QStringList figures = statistics();
+    ASSERT_EQ(ui()->ChartStat->Series1()->count(), 28);
+    // The three oldest runs lose their start, as a damaged log holds them.
+    server->execStorage(
+        QStringLiteral("UPDATE SB_JOB_RUN_DETAILS SET ACTUAL_START_DATE = NULL WHERE LOG_ID IN (SELECT LOG_ID FROM "
+                       "SB_JOB_RUN_DETAILS WHERE OWNER = 'SCOTT' AND JOB_NAME = 'J_LOAD' ORDER BY LOG_DATE LIMIT 3)"));
+    FormJobStat->RunAnalyze();
+    EXPECT_EQ(statistics(), figures);
+    EXPECT_EQ(ui()->LBDataInfo->text(), QStringLiteral("Samples: 28"));
+    const qreal earliest = qreal(QDateTime(QDate::currentDate().addDays(-40), QTime(0, 0)).toMSecsSinceEpoch());
+    for (QLineSeries* s : {ui()->ChartStat->Series1(), ui()->ChartStat->Series2()}) {
+        const QVector<qreal> x = xs(s);
+        EXPECT_EQ(x.size(), 25);
+        EXPECT_TRUE(std::all_of(x.begin(), x.end(), [earliest](qreal v) { return v >= earliest; }));
+    }
+    // The chart spans only the dated runs.
+    EXPECT_GE(qreal(ui()->ChartStat->AxisX()->min().toMSecsSinceEpoch()), earliest);
+    EXPECT_EQ(qreal(ui()->ChartStat->AxisX()->min().toMSecsSinceEpoch()), xs(ui()->ChartStat->Series1()).first());
+}
+
+TEST_F(JobStatisticsDemo, FiguresChartAndLogOfTwoThousandRunsAmongOthers)
+{
+    constexpr int kRuns = 2000;
+    // The job's runs and, over the same days, runs of a job of that name under another owner, every twenty
+    // minutes going back.
+    server->execStorage(QStringLiteral("BEGIN"));
+    server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J_MANY"));
+    server->addJob(QStringLiteral("HR"), QStringLiteral("J_MANY"));
+    const QDateTime last(QDate::currentDate().addDays(-1), QTime(12, 0));
+    double sumDuration = 0, sumCpu = 0;
+    for (const char* owner : {"SCOTT", "HR"})
+        for (int i = 0; i < kRuns; i += QLatin1String(owner) == QLatin1String("HR") ? 4 : 1) {
+            sandbox::RunSeed run;
+            run.owner = QLatin1String(owner);
+            run.jobName = QStringLiteral("J_MANY");
+            run.start = last.addSecs(-1200LL * i);
+            run.durationSeconds = QLatin1String(owner) == QLatin1String("HR") ? 999 : 1 + i % 50;
+            run.cpuSeconds = (i % 7) * 0.25;
+            run.status = i % 10 == 0 ? QStringLiteral("FAILED") : QStringLiteral("SUCCEEDED");
+            server->addRun(run);
+            if (run.owner == QLatin1String("SCOTT")) {
+                sumDuration += run.durationSeconds;
+                sumCpu += run.cpuSeconds;
+            }
+        }
+    server->execStorage(QStringLiteral("COMMIT"));
+    const int direct = server
+                           ->storageQuery(QStringLiteral("SELECT count(*) FROM SB_JOB_RUN_DETAILS WHERE OWNER = "
+                                                         "'SCOTT' AND JOB_NAME = 'J_MANY'"))[0][0]
+                           .toInt();
+    ASSERT_EQ(direct, kRuns);
+
+    open(QStringLiteral("SCOTT"), QStringLiteral("J_MANY"));
+    FormJobStat->RunAnalyze();
+    const QStringList shown = statistics();
+    EXPECT_EQ(shown.mid(0, 2), QStringList({"50", "1"}));
+    EXPECT_DOUBLE_EQ(shown[2].toDouble(), sumDuration);
+    EXPECT_EQ(shown.mid(3, 2), QStringList({"1.5", "0"}));
+    EXPECT_NEAR(shown[5].toDouble(), sumCpu, 1e-6);
+    EXPECT_EQ(ui()->LBDataInfo->text(), QStringLiteral("Samples: %1").arg(direct));
+    EXPECT_EQ(ui()->ChartStat->Series1()->count(), direct);
+    EXPECT_EQ(ui()->ChartStat->Series2()->count(), direct);
+
+    ui()->PGC->SetActivePage(ui()->TBLog);
+    FormJobStat->ReadLog();
+    ASSERT_EQ(FormJobStat->SDLog()->RecordCount(), direct);
+    EXPECT_EQ(ui()->DBGridLog->Model()->rowCount(), direct);
+    const QVector<TDateTime> dates = logDates();
+    EXPECT_TRUE(std::is_sorted(dates.rbegin(), dates.rend()));
+    EXPECT_EQ(logColumn(QStringLiteral("STATUS")).count(QStringLiteral("FAILED")), kRuns / 10);
+    // The grid shows the newest run first, as stored.
+    const QModelIndex first = ui()->DBGridLog->Model()->index(0, 5);
+    EXPECT_EQ(ui()->DBGridLog->Model()->data(first).toString(), QStringLiteral("+000 00:00:01"));
 }

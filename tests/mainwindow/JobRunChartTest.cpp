@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using namespace kalyx;
 
@@ -157,4 +159,19 @@ TEST_F(JobRunChartTest, MouseZoomsScrollsAndShowsAllAgain)
     wheel(-120);
     const Range out = xRange(chart);
     EXPECT_NEAR(out.max - out.min, width, width * 0.01);
+}
+
+TEST_F(JobRunChartTest, StartsOutsideTheCalendarAreLeftOffTheAxis)
+{
+    const TDateTime first = encodeDateTime(2030, 3, 1, 1, 0, 0);
+    QVector<TJobRunChart::Run> runs = {{first, 1, 2}, {first + 1, 3, 4}};
+    // Values a damaged log can hold: no number, beyond any date, before the year 1 or after 9999.
+    for (double start : {std::nan(""), std::numeric_limits<double>::infinity(), 1e308, -1e308, -693594.0, 2958466.0})
+        runs.append({start, 5, 6});
+    chart.SetRuns(runs);
+    for (QLineSeries* s : {chart.Series1(), chart.Series2()})
+        EXPECT_EQ(s->count(), 2);
+    const Range r = xRange(chart);
+    EXPECT_EQ(r.min, msecs(first));
+    EXPECT_EQ(r.max, msecs(first + 1));
 }

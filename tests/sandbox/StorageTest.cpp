@@ -4,11 +4,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -369,4 +371,112 @@ TEST_F(StorageTest, StatementLogKeepsTheMostRecentRequests)
     ASSERT_EQ(log.size(), sandbox::Server::kStatementLogSize);
     EXPECT_EQ(log.front().text.trimmed(), QStringLiteral("select 11 from dual"));
     EXPECT_EQ(log.back().text.trimmed(), QStringLiteral("select %1 from dual").arg(n));
+}
+
+namespace {
+// The indexes of the two log tables with their columns, as "NAME(COLUMN,...)".
+QStringList logIndexes(sqlite3* db)
+{
+    QStringList r;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT l.name, group_concat(i.name, ',') FROM sqlite_master m, pragma_index_list(m.name) l, "
+                       "pragma_index_info(l.name) i WHERE m.type = 'table' AND m.name IN ('SB_JOB_LOG', "
+                       "'SB_JOB_RUN_DETAILS') GROUP BY l.name ORDER BY l.name",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        r << QStringLiteral("%1(%2)").arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                                          QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
+    sqlite3_finalize(st);
+    return r;
+}
+} // namespace
+
+TEST_F(StorageTest, LogsAreIndexedByOwnerJobAndDateInNewAndOlderFiles)
+{
+    const QStringList wanted = {QStringLiteral("SB_JOB_LOG_JOB_DATE(OWNER,JOB_NAME,LOG_DATE)"),
+                                QStringLiteral("SB_JOB_RUN_DETAILS_JOB_DATE(OWNER,JOB_NAME,LOG_DATE)")};
+    EXPECT_EQ(logIndexes(sandbox::Server::create()->db()), wanted);
+
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char* label;
+        bool madeBeforeTheIndex;
+    };
+    for (const Case& c : {Case{"a new file", false}, Case{"a file made before the index", true}}) {
+        SCOPED_TRACE(c.label);
+        const QString path = dir.filePath(QString::fromLatin1(c.label).replace(QLatin1Char(' '), QLatin1Char('_')) +
+                                          QStringLiteral(".db"));
+        {
+            auto made = sandbox::Server::create({}, path);
+            EXPECT_EQ(logIndexes(made->db()), wanted);
+            sandbox::RunSeed run;
+            run.owner = QStringLiteral("SYS");
+            run.jobName = QStringLiteral("J");
+            run.start = QDateTime(QDate(2024, 3, 5), QTime(1, 0));
+            made->addRun(run);
+            if (c.madeBeforeTheIndex)
+                made->execStorage(
+                    QStringLiteral("DROP INDEX SB_JOB_LOG_JOB_DATE; DROP INDEX SB_JOB_RUN_DETAILS_JOB_DATE; "
+                                   "CREATE INDEX SB_RUN_DETAILS_JOB ON SB_JOB_RUN_DETAILS (OWNER, JOB_NAME); "
+                                   "CREATE INDEX SB_JOB_LOG_JOB ON SB_JOB_LOG (OWNER, JOB_NAME)"));
+        }
+        // Every opening finds the index in place, whatever the file had; the rows stay.
+        for (int opening = 1; opening <= 2; ++opening) {
+            SCOPED_TRACE(opening);
+            auto opened = sandbox::Server::create({}, path);
+            EXPECT_EQ(logIndexes(opened->db()), wanted);
+            EXPECT_EQ(opened->storageQuery(QStringLiteral("SELECT count(*) FROM SB_JOB_RUN_DETAILS"))[0][0].toInt(), 1);
+        }
+    }
+}
+
+// An older file on a disk that cannot take the index still opens, and gets it once there is room.
+TEST_F(StorageTest, AnOlderFileOpensWithoutItsIndexWhileTheDiskIsFull)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("older.db"));
+    {
+        auto made = sandbox::Server::create({}, path);
+        made->execStorage(QStringLiteral("BEGIN"));
+        for (int i = 0; i < 3000; ++i) {
+            sandbox::RunSeed run;
+            run.owner = QStringLiteral("SYS");
+            run.jobName = QStringLiteral("J%1").arg(i % 40);
+            run.start = QDateTime(QDate(2024, 3, 5), QTime(1, 0)).addSecs(60LL * i);
+            made->addRun(run);
+        }
+        made->execStorage(QStringLiteral("COMMIT"));
+        made->execStorage(QStringLiteral("DROP INDEX SB_JOB_LOG_JOB_DATE; DROP INDEX SB_JOB_RUN_DETAILS_JOB_DATE"));
+        made->execStorage(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int code = 0;
+        try {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit = {};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            const rlimit small = {64 * 1024, limit.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &small);
+            auto opened = sandbox::Server::create({}, path);
+            if (!logIndexes(opened->db()).isEmpty())
+                code = 4;
+            else if (opened->storageQuery(QStringLiteral("SELECT count(*) FROM SB_JOB_LOG"))[0][0].toInt() != 3000)
+                code = 5;
+        } catch (const EDatabaseError& e) {
+            fprintf(stderr, "child: %s\n", qPrintable(e.Message()));
+            code = 3;
+        } catch (...) {
+            code = 3;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    auto opened = sandbox::Server::create({}, path);
+    EXPECT_EQ(logIndexes(opened->db()).size(), 2);
 }
