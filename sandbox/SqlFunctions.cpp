@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <cmath>
 
@@ -734,68 +736,223 @@ struct ExtractSource
 {
     QByteArray bytes;
     OraTime time;
+    quint64 generation = 0; // counts the values read, so a result worked out from this one can be known
 };
+
+[[noreturn]] void invalidExtract()
+{
+    throwOra(30076, QStringLiteral("invalid extract field for extract source"));
+}
+
+// An interval as the sandbox stores it ("+DDDDDDDDD HH:MI:SS.FFFFFF"), read straight from its bytes; anything
+// else is left to classifyTime.
+std::optional<OraTime> classifyStoredInterval(const char* d, int n)
+{
+    if (n != 26 || (d[0] != '+' && d[0] != '-') || d[10] != ' ' || d[13] != ':' || d[16] != ':' || d[19] != '.')
+        return std::nullopt;
+    auto number = [d](int from, int count, qint64& v) {
+        v = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (d[i] < '0' || d[i] > '9')
+                return false;
+            v = v * 10 + (d[i] - '0');
+        }
+        return true;
+    };
+    qint64 days, hours, minutes, seconds, micros;
+    if (!number(1, 9, days) || !number(11, 2, hours) || !number(14, 2, minutes) || !number(17, 2, seconds) ||
+        !number(20, 6, micros))
+        return std::nullopt;
+    // What classifyTime would refuse or read differently goes to it.
+    if (days > kMaxIntervalDays || hours > 23 || minutes > 59 || seconds > 59)
+        return std::nullopt;
+    const qint64 v = days * kMicrosPerDay + hours * 3600000000LL + minutes * 60000000LL + seconds * 1000000LL + micros;
+    return makeInterval(d[0] == '-' ? -v : v);
+}
+
+// The date-time or interval an EXTRACT reads from; null for a null or empty value (Oracle keeps no empty
+// strings). The generation tells one value read from the one before it.
+const OraTime* extractSource(sqlite3_value* value, quint64* generation = nullptr)
+{
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_NULL)
+        return nullptr;
+    if (type != SQLITE_TEXT && type != SQLITE_BLOB)
+        invalidExtract();
+    const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const int size = sqlite3_value_bytes(value);
+    if (size == 0)
+        return nullptr;
+    thread_local ExtractSource last;
+    if (size != last.bytes.size() || memcmp(data, last.bytes.constData(), size_t(size)) != 0) {
+        // The buffer is kept: a log is read a value after another of the same length.
+        last.bytes.resize(size);
+        memcpy(last.bytes.data(), data, size_t(size));
+        ++last.generation;
+        last.time = classifyStoredInterval(data, size).value_or(OraTime{});
+        if (last.time.kind == TimeKind::None)
+            last.time = classifyTime(QString::fromUtf8(data, size));
+    }
+    if (last.time.kind == TimeKind::None)
+        invalidExtract();
+    if (generation)
+        *generation = last.generation;
+    return &last.time;
+}
+
+// A numeric field of a date-time or interval, as the result of EXTRACT gives it: whole values as integers.
+// False for the text fields (the region and its abbreviation); an error for a field the value lacks.
+struct ExtractNumber
+{
+    bool whole = true;
+    qint64 i = 0;
+    double d = 0;
+};
+bool extractNumber(const OraTime& t, QLatin1StringView field, ExtractNumber& out)
+{
+    auto set = [&](double v) {
+        if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9e15) {
+            out.whole = true;
+            out.i = qint64(v);
+        } else {
+            out.whole = false;
+            out.d = v;
+        }
+        return true;
+    };
+    if (t.kind == TimeKind::Interval) {
+        const qint64 v = std::llabs(t.micros);
+        const int sign = t.micros < 0 ? -1 : 1;
+        if (field == QLatin1String("DAY"))
+            return set(sign * double(v / kMicrosPerDay));
+        if (field == QLatin1String("HOUR"))
+            return set(sign * double((v / 3600000000LL) % 24));
+        if (field == QLatin1String("MINUTE"))
+            return set(sign * double((v / 60000000LL) % 60));
+        if (field == QLatin1String("SECOND"))
+            return set(sign * double(v % 60000000LL) / 1e6);
+        invalidExtract();
+    }
+    const TimeFields f = fieldsOf(t.micros);
+    if (field == QLatin1String("YEAR"))
+        return set(f.year);
+    if (field == QLatin1String("MONTH"))
+        return set(f.month);
+    if (field == QLatin1String("DAY"))
+        return set(f.day);
+    if (t.kind == TimeKind::Date)
+        invalidExtract();
+    if (field == QLatin1String("HOUR"))
+        return set(f.hour);
+    if (field == QLatin1String("MINUTE"))
+        return set(f.minute);
+    if (field == QLatin1String("SECOND"))
+        return set(f.second + f.micro / 1e6);
+    if (t.kind != TimeKind::TimestampTz)
+        invalidExtract();
+    if (field == QLatin1String("TIMEZONE_HOUR"))
+        return set(t.tzMinutes / 60);
+    if (field == QLatin1String("TIMEZONE_MINUTE"))
+        return set(t.tzMinutes % 60);
+    return false;
+}
+
+QLatin1StringView fieldArg(sqlite3_value* value)
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return QLatin1StringView(data ? data : "", sqlite3_value_bytes(value));
+}
 
 SB_FN(fnExtract)
 {
     guarded(ctx, [&] {
-        const auto* fieldData = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-        const QLatin1StringView field(fieldData ? fieldData : "", sqlite3_value_bytes(argv[0]));
-        const int type = sqlite3_value_type(argv[1]);
-        if (type == SQLITE_NULL)
+        const QLatin1StringView field = fieldArg(argv[0]);
+        const OraTime* t = extractSource(argv[1]);
+        if (!t)
             return sqlite3_result_null(ctx);
-        if (type != SQLITE_TEXT && type != SQLITE_BLOB)
-            throwOra(30076, QStringLiteral("invalid extract field for extract source"));
-        const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-        const int size = sqlite3_value_bytes(argv[1]);
-        // Oracle keeps no empty strings.
-        if (size == 0)
-            return sqlite3_result_null(ctx);
-        thread_local ExtractSource last;
-        if (size != last.bytes.size() || memcmp(data, last.bytes.constData(), size_t(size)) != 0) {
-            last.bytes = QByteArray(data, size);
-            last.time = classifyTime(QString::fromUtf8(data, size));
-        }
-        if (last.time.kind == TimeKind::None)
-            throwOra(30076, QStringLiteral("invalid extract field for extract source"));
-        const OraTime t = last.time;
-        if (t.kind == TimeKind::Interval) {
-            const qint64 v = std::llabs(t.micros);
-            const int sign = t.micros < 0 ? -1 : 1;
-            if (field == QLatin1String("DAY"))
-                return resultNumber(ctx, sign * double(v / kMicrosPerDay));
-            if (field == QLatin1String("HOUR"))
-                return resultNumber(ctx, sign * double((v / 3600000000LL) % 24));
-            if (field == QLatin1String("MINUTE"))
-                return resultNumber(ctx, sign * double((v / 60000000LL) % 60));
-            if (field == QLatin1String("SECOND"))
-                return resultNumber(ctx, sign * double(v % 60000000LL) / 1e6);
-            throwOra(30076, QStringLiteral("invalid extract field for extract source"));
-        }
-        const TimeFields f = fieldsOf(t.micros);
-        if (field == QLatin1String("YEAR"))
-            return resultNumber(ctx, f.year);
-        if (field == QLatin1String("MONTH"))
-            return resultNumber(ctx, f.month);
-        if (field == QLatin1String("DAY"))
-            return resultNumber(ctx, f.day);
-        if (t.kind == TimeKind::Date)
-            throwOra(30076, QStringLiteral("invalid extract field for extract source"));
-        if (field == QLatin1String("HOUR"))
-            return resultNumber(ctx, f.hour);
-        if (field == QLatin1String("MINUTE"))
-            return resultNumber(ctx, f.minute);
-        if (field == QLatin1String("SECOND"))
-            return resultNumber(ctx, f.second + f.micro / 1e6);
-        if (t.kind != TimeKind::TimestampTz)
-            throwOra(30076, QStringLiteral("invalid extract field for extract source"));
+        ExtractNumber n;
+        if (extractNumber(*t, field, n))
+            return n.whole ? sqlite3_result_int64(ctx, n.i) : sqlite3_result_double(ctx, n.d);
         if (field == QLatin1String("TIMEZONE_REGION"))
-            return resultText(ctx, t.region ? regionName(t.region).toUpper() : QStringLiteral("UNKNOWN"));
+            return resultText(ctx, t->region ? regionName(t->region).toUpper() : QStringLiteral("UNKNOWN"));
         if (field == QLatin1String("TIMEZONE_ABBR"))
-            return resultText(ctx, t.region ? regionAbbreviation(t.region, t.utcMicros()) : QStringLiteral("UNK"));
-        if (field == QLatin1String("TIMEZONE_HOUR"))
-            return resultNumber(ctx, t.tzMinutes / 60);
-        return resultNumber(ctx, t.tzMinutes % 60);
+            return resultText(ctx, t->region ? regionAbbreviation(t->region, t->utcMicros()) : QStringLiteral("UNK"));
+        invalidExtract();
+    });
+}
+
+// sb_extract_sum(source, field1, factor1, field2, factor2, ...): the sum of EXTRACT(field FROM source) *
+// factor over the pairs, in their order, worked out as SQLite's own arithmetic works out
+// "sb_extract(f1, x) * k1 + sb_extract(f2, x) * k2 + ...": the translator writes it for such a sum of one
+// value's fields (the seconds of an interval), so a row reads its value once instead of once a field.
+// The sum worked out last, with the terms it was for: the largest, smallest and total seconds of a log are
+// three sums of each row's one value.
+struct ExtractSumResult
+{
+    quint64 generation = 0;
+    QVector<QPair<QByteArray, qint64>> terms;
+    bool whole = true;
+    qint64 i = 0;
+    double d = 0;
+};
+
+bool sameTerms(const ExtractSumResult& r, int argc, sqlite3_value** argv)
+{
+    if (r.terms.size() != (argc - 1) / 2)
+        return false;
+    for (int a = 1, k = 0; a + 1 < argc; a += 2, ++k) {
+        const QLatin1StringView field = fieldArg(argv[a]);
+        if (r.terms[k].second != sqlite3_value_int64(argv[a + 1]) || r.terms[k].first.size() != field.size() ||
+            memcmp(r.terms[k].first.constData(), field.data(), size_t(field.size())) != 0)
+            return false;
+    }
+    return true;
+}
+
+SB_FN(fnExtractSum)
+{
+    guarded(ctx, [&] {
+        quint64 generation = 0;
+        const OraTime* t = extractSource(argv[0], &generation);
+        if (!t)
+            return sqlite3_result_null(ctx);
+        thread_local ExtractSumResult last;
+        if (last.generation == generation && sameTerms(last, argc, argv))
+            return last.whole ? sqlite3_result_int64(ctx, last.i) : sqlite3_result_double(ctx, last.d);
+        ExtractNumber sum;
+        for (int a = 1; a + 1 < argc; a += 2) {
+            ExtractNumber term;
+            if (!extractNumber(*t, fieldArg(argv[a]), term))
+                invalidExtract();
+            const qint64 factor = sqlite3_value_int64(argv[a + 1]);
+            // Integers as long as they do not overflow, as SQLite's own * and + keep them.
+            qint64 product = 0;
+            if (!term.whole || __builtin_mul_overflow(term.i, factor, &product)) {
+                term.d = (term.whole ? double(term.i) : term.d) * double(factor);
+                term.whole = false;
+            } else {
+                term.i = product;
+            }
+            qint64 total = 0;
+            if (a == 1) {
+                sum = term;
+            } else if (!sum.whole || !term.whole || __builtin_add_overflow(sum.i, term.i, &total)) {
+                sum.d = (sum.whole ? double(sum.i) : sum.d) + (term.whole ? double(term.i) : term.d);
+                sum.whole = false;
+            } else {
+                sum.i = total;
+            }
+        }
+        last.generation = generation;
+        last.terms.clear();
+        for (int a = 1; a + 1 < argc; a += 2) {
+            const QLatin1StringView field = fieldArg(argv[a]);
+            last.terms.append({QByteArray(field.data(), field.size()), sqlite3_value_int64(argv[a + 1])});
+        }
+        last.whole = sum.whole;
+        last.i = sum.i;
+        last.d = sum.d;
+        sum.whole ? sqlite3_result_int64(ctx, sum.i) : sqlite3_result_double(ctx, sum.d);
     });
 }
 
@@ -993,6 +1150,7 @@ void registerOracleFunctions(sqlite3* db, Server* srv)
         {"sb_to_number", 1, 2, fnToNumber, true},
         {"sb_cast", 2, 3, fnCast, false},
         {"sb_extract", 2, 2, fnExtract, true},
+        {"sb_extract_sum", 3, -1, fnExtractSum, true},
         {"sb_at_time_zone", 2, 2, fnAtTimeZone, false}, // reads the session's time zone
         {"sb_from_tz", 2, 2, fnFromTz, true},
         {"sb_localtimestamp", 0, 0, fnLocaltimestamp, false},

@@ -18,7 +18,48 @@ struct Expr
     // Always a number or null (a numeric literal, a numeric EXTRACT field, or +, - and * of such): Oracle's
     // arithmetic on it is SQLite's own, which needs no function call per row.
     bool numeric = false;
+    // A sum of numeric EXTRACT fields of one value, each times an integer (the seconds of an interval):
+    // the value's text and the (field, factor) terms, so that the sum reads the value once per row.
+    QString extractOf;
+    QVector<QPair<QString, QString>> extractTerms;
 };
+
+bool isIntegerLiteral(const Expr& e)
+{
+    if (e.hint != TypeHint::Integer || !e.numeric || e.sql.isEmpty() || e.sql.size() > 15)
+        return false;
+    for (QChar c : e.sql)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+// An extract term times an integer literal, on either side, as one term.
+bool scaledExtract(const Expr& l, const Expr& r, Expr& out)
+{
+    auto single = [](const Expr& e) {
+        return e.extractTerms.size() == 1 && e.extractTerms.first().second == QLatin1String("1");
+    };
+    if (single(l) && isIntegerLiteral(r)) {
+        out.extractOf = l.extractOf;
+        out.extractTerms = {{l.extractTerms.first().first, r.sql}};
+        return true;
+    }
+    if (single(r) && isIntegerLiteral(l)) {
+        out.extractOf = r.extractOf;
+        out.extractTerms = {{r.extractTerms.first().first, l.sql}};
+        return true;
+    }
+    return false;
+}
+
+QString extractSumSql(const Expr& e)
+{
+    QString sql = QStringLiteral("sb_extract_sum(") + e.extractOf;
+    for (const auto& [field, factor] : e.extractTerms)
+        sql += QStringLiteral(", '") + field + QStringLiteral("', ") + factor;
+    return sql + QLatin1Char(')');
+}
 
 const QSet<QString>& reserved()
 {
@@ -572,11 +613,19 @@ private:
                 Expr r = multiplicative();
                 const bool minus = t.value == QLatin1String("-");
                 if (l.numeric && r.numeric) {
-                    l = {QLatin1Char('(') + l.sql + (minus ? QStringLiteral(" - ") : QStringLiteral(" + ")) + r.sql +
-                             QLatin1Char(')'),
-                         arithmeticHint(l.hint, r.hint, minus),
-                         {},
-                         true};
+                    Expr sum{QLatin1Char('(') + l.sql + (minus ? QStringLiteral(" - ") : QStringLiteral(" + ")) +
+                                 r.sql + QLatin1Char(')'),
+                             arithmeticHint(l.hint, r.hint, minus),
+                             {},
+                             true};
+                    // Fields of one value added up: one call reads the value and sums them in the same order.
+                    if (!minus && !l.extractTerms.isEmpty() && !r.extractTerms.isEmpty() &&
+                        l.extractOf == r.extractOf) {
+                        sum.extractOf = l.extractOf;
+                        sum.extractTerms = l.extractTerms + r.extractTerms;
+                        sum.sql = extractSumSql(sum);
+                    }
+                    l = sum;
                     continue;
                 }
                 l = {(minus ? QStringLiteral("sb_sub(") : QStringLiteral("sb_add(")) + l.sql + QStringLiteral(", ") +
@@ -606,10 +655,12 @@ private:
             Expr r = unary();
             // Division stays Oracle's: SQLite divides integers without a fraction.
             if (t.value == QLatin1String("*") && l.numeric && r.numeric) {
-                l = {QLatin1Char('(') + l.sql + QStringLiteral(" * ") + r.sql + QLatin1Char(')'),
-                     TypeHint::Number,
-                     {},
-                     true};
+                Expr product{QLatin1Char('(') + l.sql + QStringLiteral(" * ") + r.sql + QLatin1Char(')'),
+                             TypeHint::Number,
+                             {},
+                             true};
+                scaledExtract(l, r, product);
+                l = product;
                 continue;
             }
             l = {(t.value == QLatin1String("*") ? QStringLiteral("sb_mul(") : QStringLiteral("sb_div(")) + l.sql +
@@ -798,12 +849,17 @@ private:
             expectOp(")");
             const bool text =
                 f.value.startsWith(QLatin1String("TIMEZONE_R")) || f.value.startsWith(QLatin1String("TIMEZONE_A"));
-            return {QStringLiteral("sb_extract('") + f.value + QStringLiteral("', ") + e.sql + QLatin1Char(')'),
-                    f.value == QLatin1String("SECOND") ? TypeHint::Number
-                    : text                             ? TypeHint::String
-                                                       : TypeHint::Integer,
-                    {},
-                    !text};
+            Expr field{QStringLiteral("sb_extract('") + f.value + QStringLiteral("', ") + e.sql + QLatin1Char(')'),
+                       f.value == QLatin1String("SECOND") ? TypeHint::Number
+                       : text                             ? TypeHint::String
+                                                          : TypeHint::Integer,
+                       {},
+                       !text};
+            if (!text) {
+                field.extractOf = e.sql;
+                field.extractTerms = {{f.value, QStringLiteral("1")}};
+            }
+            return field;
         }
         struct Fn
         {
@@ -905,7 +961,12 @@ private:
                 }
                 Expr e = expression();
                 expectOp(")");
-                return {QLatin1Char('(') + e.sql + QLatin1Char(')'), e.hint, e.column, e.numeric};
+                return {QLatin1Char('(') + e.sql + QLatin1Char(')'),
+                        e.hint,
+                        e.column,
+                        e.numeric,
+                        e.extractOf,
+                        e.extractTerms};
             }
             unexpected(t);
         case Token::QuotedIdent:

@@ -1,5 +1,7 @@
 #include "SandboxFixture.h"
 
+#include "sandbox/SqlTranslator.h"
+
 // Oracle SQL as the sandbox answers it. The sandbox clock stands at 05.03.2024 14:30:00 +01:00.
 class SqlTranslationTest : public SandboxFixture
 {
@@ -151,4 +153,51 @@ TEST_F(SqlTranslationTest, UnsupportedOrWrongStatementsFailWithOracleErrors)
               QStringLiteral("ORA-03001: unimplemented feature"));
     EXPECT_EQ(execRaw(scott, QStringLiteral("alter session set NLS_NUMERIC_CHARACTERS")),
               QStringLiteral("ORA-00922: missing or invalid option"));
+}
+
+// A sum of one value's EXTRACT fields (the seconds of a run) is worked out by one call per row; it gives what
+// the field-by-field sum gives, its errors and nulls included. "0 + " in front keeps the sum field by field.
+TEST_F(SqlTranslationTest, ASumOfOneValuesFieldsGivesWhatTheFieldByFieldSumGives)
+{
+    const char* sources[] = {
+        // Intervals: whole seconds, fractions, negative, more than a day.
+        "(to_timestamp('05.03.2024 14:00:01', 'dd.mm.yyyy hh24:mi:ss') - to_timestamp('05.03.2024 13:59:00', "
+        "'dd.mm.yyyy hh24:mi:ss'))",
+        "(to_timestamp('05.03.2024 14:00:01.25', 'dd.mm.yyyy hh24:mi:ss.ff') - to_timestamp('01.03.2024', "
+        "'dd.mm.yyyy'))",
+        "(to_timestamp('01.03.2024', 'dd.mm.yyyy') - to_timestamp('05.03.2024 14:00:01.000001', "
+        "'dd.mm.yyyy hh24:mi:ss.ff'))",
+        "(to_timestamp('01.03.2024', 'dd.mm.yyyy') - to_timestamp('01.03.2024', 'dd.mm.yyyy'))",
+        "(to_timestamp('31.12.9999', 'dd.mm.yyyy') - to_timestamp('01.01.0001', 'dd.mm.yyyy'))",
+        // Time stamps: their own day of the month, hour, minute and second.
+        "systimestamp",
+        "to_timestamp('29.02.2024 23:59:59.999999', 'dd.mm.yyyy hh24:mi:ss.ff')",
+        // A DATE has no hour field, a text no fields at all; a null gives null.
+        "to_date('05.03.2024 14:00', 'dd.mm.yyyy hh24:mi')",
+        "'not a date'",
+        "to_timestamp(null)",
+    };
+    const char* sums[] = {
+        "extract(second from %1) + extract(minute from %1) * 60 + extract(hour from %1) * 3600 + "
+        "extract(day from %1) * 86400",
+        "extract(day from %1) * 86400 + 3600 * extract(hour from %1)",
+        "extract(minute from %1) + extract(minute from %1)",
+        "extract(day from %1) * 100000000000000 + extract(day from %1) * 100000000000000",
+    };
+    auto answer = [this](const QString& expression) {
+        try {
+            return scalar(scott, QStringLiteral("select %1 V from dual").arg(expression));
+        } catch (const EDatabaseError& e) {
+            return QStringLiteral("error: ") + e.Message();
+        }
+    };
+    for (const char* source : sources)
+        for (const char* sum : sums) {
+            const QString fused = QString::fromLatin1(sum).arg(QLatin1String(source));
+            SCOPED_TRACE(fused.toStdString());
+            ASSERT_TRUE(sandbox::translateSelect(QStringLiteral("select %1 V from dual").arg(fused))
+                            .sql.contains(QLatin1String("sb_extract_sum(")));
+            const QString expected = answer(QStringLiteral("0 + ") + fused);
+            EXPECT_EQ(answer(fused).toStdString(), expected.toStdString());
+        }
 }
