@@ -4,6 +4,7 @@
 #include "Server.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -808,7 +809,42 @@ struct ExtractNumber
     qint64 i = 0;
     double d = 0;
 };
-bool extractNumber(const OraTime& t, QLatin1StringView field, ExtractNumber& out)
+
+// The fields EXTRACT knows, named once per statement rather than compared as text per row.
+enum class ExtractField : quint8
+{
+    Year,
+    Month,
+    Day,
+    Hour,
+    Minute,
+    Second,
+    TimezoneHour,
+    TimezoneMinute,
+    Other // the text fields and anything else
+};
+
+ExtractField extractFieldOf(QLatin1StringView field)
+{
+    static const struct
+    {
+        const char* name;
+        ExtractField field;
+    } names[] = {{"YEAR", ExtractField::Year},
+                 {"MONTH", ExtractField::Month},
+                 {"DAY", ExtractField::Day},
+                 {"HOUR", ExtractField::Hour},
+                 {"MINUTE", ExtractField::Minute},
+                 {"SECOND", ExtractField::Second},
+                 {"TIMEZONE_HOUR", ExtractField::TimezoneHour},
+                 {"TIMEZONE_MINUTE", ExtractField::TimezoneMinute}};
+    for (const auto& n : names)
+        if (field == QLatin1StringView(n.name))
+            return n.field;
+    return ExtractField::Other;
+}
+
+bool extractNumber(const OraTime& t, ExtractField field, ExtractNumber& out)
 {
     auto set = [&](double v) {
         if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9e15) {
@@ -823,36 +859,47 @@ bool extractNumber(const OraTime& t, QLatin1StringView field, ExtractNumber& out
     if (t.kind == TimeKind::Interval) {
         const qint64 v = std::llabs(t.micros);
         const int sign = t.micros < 0 ? -1 : 1;
-        if (field == QLatin1String("DAY"))
+        switch (field) {
+        case ExtractField::Day:
             return set(sign * double(v / kMicrosPerDay));
-        if (field == QLatin1String("HOUR"))
+        case ExtractField::Hour:
             return set(sign * double((v / 3600000000LL) % 24));
-        if (field == QLatin1String("MINUTE"))
+        case ExtractField::Minute:
             return set(sign * double((v / 60000000LL) % 60));
-        if (field == QLatin1String("SECOND"))
+        case ExtractField::Second:
             return set(sign * double(v % 60000000LL) / 1e6);
-        invalidExtract();
+        default:
+            invalidExtract();
+        }
     }
     const TimeFields f = fieldsOf(t.micros);
-    if (field == QLatin1String("YEAR"))
+    switch (field) {
+    case ExtractField::Year:
         return set(f.year);
-    if (field == QLatin1String("MONTH"))
+    case ExtractField::Month:
         return set(f.month);
-    if (field == QLatin1String("DAY"))
+    case ExtractField::Day:
         return set(f.day);
+    default:
+        break;
+    }
     if (t.kind == TimeKind::Date)
         invalidExtract();
-    if (field == QLatin1String("HOUR"))
+    switch (field) {
+    case ExtractField::Hour:
         return set(f.hour);
-    if (field == QLatin1String("MINUTE"))
+    case ExtractField::Minute:
         return set(f.minute);
-    if (field == QLatin1String("SECOND"))
+    case ExtractField::Second:
         return set(f.second + f.micro / 1e6);
+    default:
+        break;
+    }
     if (t.kind != TimeKind::TimestampTz)
         invalidExtract();
-    if (field == QLatin1String("TIMEZONE_HOUR"))
+    if (field == ExtractField::TimezoneHour)
         return set(t.tzMinutes / 60);
-    if (field == QLatin1String("TIMEZONE_MINUTE"))
+    if (field == ExtractField::TimezoneMinute)
         return set(t.tzMinutes % 60);
     return false;
 }
@@ -871,7 +918,7 @@ SB_FN(fnExtract)
         if (!t)
             return sqlite3_result_null(ctx);
         ExtractNumber n;
-        if (extractNumber(*t, field, n))
+        if (extractNumber(*t, extractFieldOf(field), n))
             return n.whole ? sqlite3_result_int64(ctx, n.i) : sqlite3_result_double(ctx, n.d);
         if (field == QLatin1String("TIMEZONE_REGION"))
             return resultText(ctx, t->region ? regionName(t->region).toUpper() : QStringLiteral("UNKNOWN"));
@@ -887,26 +934,54 @@ SB_FN(fnExtract)
 // value's fields (the seconds of an interval), so a row reads its value once instead of once a field.
 // The sum worked out last, with the terms it was for: the largest, smallest and total seconds of a log are
 // three sums of each row's one value.
+struct ExtractTerm
+{
+    ExtractField field;
+    qint64 factor;
+    bool operator==(const ExtractTerm&) const = default;
+};
+using ExtractTerms = QVarLengthArray<ExtractTerm, 8>;
+
 struct ExtractSumResult
 {
     quint64 generation = 0;
-    QVector<QPair<QByteArray, qint64>> terms;
+    ExtractTerms terms;
     bool whole = true;
     qint64 i = 0;
     double d = 0;
 };
 
-bool sameTerms(const ExtractSumResult& r, int argc, sqlite3_value** argv)
+// The pairs of a call, named once per statement where they are literals (as the translator writes them):
+// SQLite keeps a function's data on an argument only while that argument is a constant, so the pairs are kept
+// on the first field, and every other argument carries a mark that tells whether it is a constant too.
+struct KeptExtractTerms
 {
-    if (r.terms.size() != (argc - 1) / 2)
-        return false;
-    for (int a = 1, k = 0; a + 1 < argc; a += 2, ++k) {
-        const QLatin1StringView field = fieldArg(argv[a]);
-        if (r.terms[k].second != sqlite3_value_int64(argv[a + 1]) || r.terms[k].first.size() != field.size() ||
-            memcmp(r.terms[k].first.constData(), field.data(), size_t(field.size())) != 0)
-            return false;
+    ExtractTerms terms;
+    bool checked = false, constant = false;
+};
+
+const ExtractTerms& extractTerms(sqlite3_context* ctx, int argc, sqlite3_value** argv, ExtractTerms& scratch)
+{
+    static char mark;
+    auto* kept = static_cast<KeptExtractTerms*>(sqlite3_get_auxdata(ctx, 1));
+    if (kept && !kept->checked) {
+        kept->checked = true;
+        kept->constant = true;
+        for (int a = 2; a < argc; ++a)
+            kept->constant = kept->constant && sqlite3_get_auxdata(ctx, a) == &mark;
     }
-    return true;
+    if (kept && kept->constant)
+        return kept->terms;
+    scratch.clear();
+    for (int a = 1; a + 1 < argc; a += 2)
+        scratch.append({extractFieldOf(fieldArg(argv[a])), sqlite3_value_int64(argv[a + 1])});
+    if (!kept) {
+        for (int a = 2; a < argc; ++a)
+            sqlite3_set_auxdata(ctx, a, &mark, nullptr);
+        sqlite3_set_auxdata(ctx, 1, new KeptExtractTerms{scratch},
+                            [](void* p) { delete static_cast<KeptExtractTerms*>(p); });
+    }
+    return scratch;
 }
 
 SB_FN(fnExtractSum)
@@ -916,15 +991,18 @@ SB_FN(fnExtractSum)
         const OraTime* t = extractSource(argv[0], &generation);
         if (!t)
             return sqlite3_result_null(ctx);
+        ExtractTerms scratch;
+        const ExtractTerms& terms = extractTerms(ctx, argc, argv, scratch);
         thread_local ExtractSumResult last;
-        if (last.generation == generation && sameTerms(last, argc, argv))
+        if (last.generation == generation && last.terms == terms)
             return last.whole ? sqlite3_result_int64(ctx, last.i) : sqlite3_result_double(ctx, last.d);
         ExtractNumber sum;
-        for (int a = 1; a + 1 < argc; a += 2) {
+        bool first = true;
+        for (const ExtractTerm& k : terms) {
             ExtractNumber term;
-            if (!extractNumber(*t, fieldArg(argv[a]), term))
+            if (!extractNumber(*t, k.field, term))
                 invalidExtract();
-            const qint64 factor = sqlite3_value_int64(argv[a + 1]);
+            const qint64 factor = k.factor;
             // Integers as long as they do not overflow, as SQLite's own * and + keep them.
             qint64 product = 0;
             if (!term.whole || __builtin_mul_overflow(term.i, factor, &product)) {
@@ -934,8 +1012,9 @@ SB_FN(fnExtractSum)
                 term.i = product;
             }
             qint64 total = 0;
-            if (a == 1) {
+            if (first) {
                 sum = term;
+                first = false;
             } else if (!sum.whole || !term.whole || __builtin_add_overflow(sum.i, term.i, &total)) {
                 sum.d = (sum.whole ? double(sum.i) : sum.d) + (term.whole ? double(term.i) : term.d);
                 sum.whole = false;
@@ -944,11 +1023,7 @@ SB_FN(fnExtractSum)
             }
         }
         last.generation = generation;
-        last.terms.clear();
-        for (int a = 1; a + 1 < argc; a += 2) {
-            const QLatin1StringView field = fieldArg(argv[a]);
-            last.terms.append({QByteArray(field.data(), field.size()), sqlite3_value_int64(argv[a + 1])});
-        }
+        last.terms = terms;
         last.whole = sum.whole;
         last.i = sum.i;
         last.d = sum.d;

@@ -201,3 +201,43 @@ TEST_F(SqlTranslationTest, ASumOfOneValuesFieldsGivesWhatTheFieldByFieldSumGives
             EXPECT_EQ(answer(fused).toStdString(), expected.toStdString());
         }
 }
+
+// The fields and factors of a sum are named once per statement only where they are constants: fields and
+// factors that change from row to row are read on every row.
+TEST_F(SqlTranslationTest, ASumOfFieldsTakenFromTheRowsReadsThemOnEveryRow)
+{
+    const struct
+    {
+        const char* field1;
+        int factor1;
+        const char* field2;
+        int factor2;
+        double expected;
+    } rows[] = {
+        {"SECOND", 1, "MINUTE", 60, 123.5}, {"HOUR", 3600, "DAY", 86400, 90000}, {"SECOND", 2, "SECOND", 3, 17.5},
+        {"MINUTE", 1, "HOUR", 1, 3},        {"DAY", 0, "MINUTE", 60, 120},
+    };
+    const QString interval = QStringLiteral("+000000001 01:02:03.500000");
+    for (bool fieldsVary : {false, true}) {
+        QStringList values;
+        for (const auto& r : rows)
+            values << QStringLiteral("('%1', %2, '%3', %4)")
+                          .arg(QLatin1String(r.field1))
+                          .arg(r.factor1)
+                          .arg(QLatin1String(r.field2))
+                          .arg(r.factor2);
+        // The first field a literal, the rest from the row: only the row's own values may count.
+        const QString call = fieldsVary ? QStringLiteral("sb_extract_sum(?, column1, column2, column3, column4)")
+                                        : QStringLiteral("sb_extract_sum(?, 'SECOND', column2, column3, column4)");
+        const auto result = server->storageQuery(
+            QStringLiteral("SELECT %1 FROM (VALUES %2)").arg(call, values.join(QStringLiteral(", "))), {interval});
+        ASSERT_EQ(result.size(), int(std::size(rows)));
+        for (int i = 0; i < result.size(); ++i) {
+            const auto& r = rows[i];
+            const bool secondFirst = QLatin1String(r.field1) == QLatin1String("SECOND");
+            if (!fieldsVary && !secondFirst)
+                continue;
+            EXPECT_DOUBLE_EQ(result[i][0].toDouble(), r.expected) << (fieldsVary ? "fields vary, row " : "row ") << i;
+        }
+    }
+}
