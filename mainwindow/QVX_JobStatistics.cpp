@@ -291,9 +291,15 @@ void TFormJobStat::RunAnalyze()
                 if (!start.IsNull())
                     runs.append({start.AsDateTime(), cpu.AsFloat(), duration.AsFloat()});
             }
-            m_ui->ChartStat->SetRuns(std::move(runs));
             m_ui->LBDataInfo->setText(QStringLiteral("Samples: ") + QString::number(data.RecordCount()));
             m_ui->LBDataInfo->show();
+            // The line above the chart takes its final shape before the runs are drawn: laying out all their
+            // points is the costly part, and the panel going afterwards would resize the chart and lay them out
+            // again. Nothing is painted in between.
+            m_ui->PProgress->hide();
+            if (QLayout* l = m_ui->ChartStat->parentWidget()->layout())
+                l->activate();
+            m_ui->ChartStat->SetRuns(std::move(runs));
             m_ui->CHBViewCPU->setEnabled(true);
             m_ui->CHBViewDuration->setEnabled(true);
             CHBViewCPUClick();
