@@ -312,16 +312,39 @@ bool sameValue(const Val& a, const Val& b)
     return a.s == b.s;
 }
 
+// Whether two texts are the same, told from their bytes where that is certain: ASCII texts (a state matched
+// against its names) are the same exactly when their bytes are, and need no strings of their own. Empty is null.
+std::optional<bool> sameAsciiText(sqlite3_value* a, sqlite3_value* b)
+{
+    if (sqlite3_value_type(a) != SQLITE_TEXT || sqlite3_value_type(b) != SQLITE_TEXT)
+        return std::nullopt;
+    const auto* x = reinterpret_cast<const char*>(sqlite3_value_text(a));
+    const int nx = sqlite3_value_bytes(a);
+    const auto* y = reinterpret_cast<const char*>(sqlite3_value_text(b));
+    const int ny = sqlite3_value_bytes(b);
+    auto ascii = [](const char* p, int n) { return std::all_of(p, p + n, [](char c) { return uchar(c) < 0x80; }); };
+    if (!x || !y || nx == 0 || ny == 0 || !ascii(x, nx) || !ascii(y, ny))
+        return std::nullopt;
+    return nx == ny && memcmp(x, y, size_t(nx)) == 0;
+}
+
 SB_FN(fnDecode)
 {
     guarded(ctx, [&] {
         if (argc < 3)
             throwOra(938, QStringLiteral("not enough arguments for function"));
-        const Val e = arg(argv[0]);
+        std::optional<Val> e;
         int i = 1;
         for (; i + 1 < argc; i += 2) {
+            if (const std::optional<bool> same = sameAsciiText(argv[0], argv[i])) {
+                if (*same)
+                    return sqlite3_result_value(ctx, argv[i + 1]);
+                continue;
+            }
+            if (!e)
+                e = arg(argv[0]);
             // Unlike "=", DECODE matches NULL with NULL.
-            if (sameValue(e, arg(argv[i])))
+            if (sameValue(*e, arg(argv[i])))
                 return sqlite3_result_value(ctx, argv[i + 1]);
         }
         if (i < argc)

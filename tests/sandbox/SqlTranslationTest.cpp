@@ -30,6 +30,12 @@ TEST_F(SqlTranslationTest, ExpressionsGiveOracleValues)
         {"decode(null, null, 'matched', 'other')", "matched"},
         {"decode('B', 'A', 1, 'B', 2, 3)", "2"},
         {"decode('Z', 'A', 1, 'B', 2)", ""},
+        // Texts match by their characters only: case, spaces and non-ASCII letters count; a number matches by value.
+        {"decode('a', 'A', 1, 'a ', 2, 'a', 3, 0)", "3"},
+        {"decode('été', 'ete', 1, 'été', 2, 0)", "2"},
+        {"decode('été', 'étè', 1, 0)", "0"},
+        {"decode('1', 2, 'two', 1, 'one', 'none')", "one"},
+        {"decode('A', '', 'empty', 'other') || decode('', null, 'null', 'other')", "othernull"},
         {"upper('abc') || replace('a-b-c', '-') || substr('abcdef', 2, 3)", "ABCabcbcd"},
         {"substr('abcdef', -2)", "ef"},
         {"lpad('7', 3, '0') || rpad('ab', 4, '.') || lpad('abcdef', 3)", "007ab..abc"},
