@@ -941,17 +941,11 @@ std::optional<EDatabaseError> Server::storageFailure(int extendedCode, const QSt
                 bracketed,
             16000);
     case SQLITE_FULL:
-        // A full disk, a file-size limit or the file's own page limit: the file could not grow. SQLite reports
-        // it at the statement or at the commit, never for a segment, so it is the data file's write error.
-        return EDatabaseError(QStringLiteral("ORA-01114: IO error writing block to file 1 (block # %1)\n%2\n"
-                                             "ORA-27072: File I/O error")
-                                      .arg(pages() + 1)
-                                      .arg(dataFile) +
-                                  bracketed,
-                              1114);
+    // A full disk, a file-size limit or the file's own page limit: the file could not grow. SQLite reports
+    // it at the statement or at the commit, never for a segment, so it is the data file's write error, as
+    // any other failed write is.
     case SQLITE_IOERR: {
-        const bool read = extendedCode == SQLITE_IOERR_READ || extendedCode == SQLITE_IOERR_SHORT_READ;
-        if (read)
+        if (extendedCode == SQLITE_IOERR_READ || extendedCode == SQLITE_IOERR_SHORT_READ)
             return EDatabaseError(QStringLiteral("ORA-01115: IO error reading block from file 1 (block # %1)\n%2\n"
                                                  "ORA-27072: File I/O error")
                                           .arg(std::max<qint64>(pages(), 1))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorForms.h"
 #include "MainWindowFixture.h"
 
 #include "editors/QVXJobDialog.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 // The objects an editor saves.
 enum class EditedKind
@@ -68,11 +70,7 @@ protected:
         connectSelected(QStringLiteral("scott"));
         ASSERT_TRUE(conn->IsConnected());
         CoreHost::SetScriptRecorder(&TSQLScript::instance());
-        QVXScheduleRepeatinDialog = new TQVXScheduleRepeatinDialog();
-        QvxScheduleForm = new TQvxScheduleForm();
-        QvxProgramForm = new TQvxProgramForm();
-        QVXJobForm = new TQVXJobForm();
-        m_formsMade = true;
+        m_forms.emplace();
         listener = StatementMonitor::addListener([this](const StatementEvent& e) {
             if (e.text.contains(QLatin1String("dbms_scheduler."), Qt::CaseInsensitive))
                 sent.append(e.ok ? e.text.simplified() : QStringLiteral("failed: ") + e.text.simplified());
@@ -83,17 +81,7 @@ protected:
         if (listener >= 0)
             StatementMonitor::removeListener(listener);
         listener = -1;
-        if (m_formsMade) {
-            delete QVXJobForm;
-            delete QvxProgramForm;
-            delete QvxScheduleForm;
-            delete QVXScheduleRepeatinDialog;
-            QVXJobForm = nullptr;
-            QvxProgramForm = nullptr;
-            QvxScheduleForm = nullptr;
-            QVXScheduleRepeatinDialog = nullptr;
-            m_formsMade = false;
-        }
+        m_forms.reset();
         CoreHost::SetScriptRecorder(nullptr);
         MainWindowFixture::TearDown();
     }
@@ -286,5 +274,5 @@ protected:
 
 private:
     QString m_serverName;
-    bool m_formsMade = false;
+    std::optional<EditorForms> m_forms;
 };

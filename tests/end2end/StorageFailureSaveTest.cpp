@@ -1,3 +1,4 @@
+#include "EditorForms.h"
 #include "MainWindowFixture.h"
 
 #include "FaultyStorage.h"
@@ -16,6 +17,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QScopeGuard>
+
+#include <optional>
 
 // What the windows show when the sandbox's storage refuses writes: the first call that meets the failure
 // shows it in one box, and nothing after it is sent.
@@ -46,10 +49,7 @@ protected:
         select(conn);
         connectSelected(QStringLiteral("tiger"));
         ASSERT_TRUE(conn->IsConnected());
-        QVXScheduleRepeatinDialog = new TQVXScheduleRepeatinDialog();
-        QvxScheduleForm = new TQvxScheduleForm();
-        QvxProgramForm = new TQvxProgramForm();
-        QVXJobForm = new TQVXJobForm();
+        forms.emplace();
         listener = StatementMonitor::addListener([this](const StatementEvent& e) {
             if (e.text.contains(QLatin1String("dbms_scheduler."), Qt::CaseInsensitive))
                 calls.append(e.ok ? QStringLiteral("ok") : QStringLiteral("failed"));
@@ -59,14 +59,7 @@ protected:
     {
         StatementMonitor::removeListener(listener);
         disk.clear();
-        delete QVXJobForm;
-        delete QvxProgramForm;
-        delete QvxScheduleForm;
-        delete QVXScheduleRepeatinDialog;
-        QVXJobForm = nullptr;
-        QvxProgramForm = nullptr;
-        QvxScheduleForm = nullptr;
-        QVXScheduleRepeatinDialog = nullptr;
+        forms.reset();
         MainWindowFixture::TearDown();
     }
 
@@ -98,6 +91,7 @@ protected:
 
     const QString m_path = sandbox::Server::folder() + QStringLiteral("mw_storage.db");
     FaultyStorage disk;
+    std::optional<EditorForms> forms;
     std::shared_ptr<sandbox::Server> storage;
     TORAConnection* conn = nullptr;
     int listener = -1;
