@@ -14,6 +14,7 @@
 #include "platform/db/StatementMonitor.h"
 #include "platform/widgets/DBGrid.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QScopeGuard>
@@ -234,15 +235,14 @@ TEST_F(StorageFailureSave, CancelAfterASaveThatStoppedPartWayShowsWhatHeld)
         const char* nameField;
         const char* object;
         QDialog* form;
-        std::function<void()> open;
+        const char* button; // the edit button of the list
     } const cases[] = {
-        {"Jobs", "DBGJobs", "JOB_NAME", "J1", QVXJobForm, [this] { window->EditJob(QStringLiteral("J1")); }},
-        {"Programs", "DBGPrograms", "PROGRAM_NAME", "P1", QvxProgramForm,
-         [this] { window->EditProgram(QStringLiteral("P1")); }},
-        {"Schedules", "DBGSchedules", "SCHEDULE_NAME", "S1", QvxScheduleForm,
-         [this] { window->EditSchedule(QStringLiteral("S1")); }},
+        {"Jobs", "DBGJobs", "JOB_NAME", "J1", QVXJobForm, "SBEditjob"},
+        {"Programs", "DBGPrograms", "PROGRAM_NAME", "P1", QvxProgramForm, "SBEditProgram"},
+        {"Schedules", "DBGSchedules", "SCHEDULE_NAME", "S1", QvxScheduleForm, "SBEditSchedules"},
     };
     // The object's row of the grid, every cell.
+    // The object's row of the grid, every cell; the row is made the current one.
     auto row = [this](const char* gridName, const char* nameField, const char* object) {
         auto* grid = window->findChild<TDBGrid*>(QString::fromLatin1(gridName));
         int nameColumn = -1;
@@ -251,9 +251,11 @@ TEST_F(StorageFailureSave, CancelAfterASaveThatStoppedPartWayShowsWhatHeld)
                 nameColumn = c;
         QStringList cells;
         for (int r = 0; grid && nameColumn >= 0 && r < grid->model()->rowCount(); ++r)
-            if (grid->model()->index(r, nameColumn).data().toString() == QLatin1String(object))
+            if (grid->model()->index(r, nameColumn).data().toString() == QLatin1String(object)) {
+                grid->setCurrentIndex(grid->model()->index(r, nameColumn));
                 for (int c = 0; c < grid->ColumnCount(); ++c)
                     cells << grid->ColumnFieldName(c) + QLatin1Char('=') + grid->model()->index(r, c).data().toString();
+            }
         return cells;
     };
     // The first call of the save holds; the storage refuses every write after it.
@@ -297,7 +299,9 @@ TEST_F(StorageFailureSave, CancelAfterASaveThatStoppedPartWayShowsWhatHeld)
             d->reject();
         };
         ModalService::pushAnswer(edit);
-        c.open();
+        auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(c.button));
+        ASSERT_TRUE(button && button->isEnabled()) << c.button;
+        button->click();
         EXPECT_EQ(boxes, 1);
         ASSERT_GE(calls.size(), 2) << calls.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(calls.first(), QStringLiteral("ok"));
