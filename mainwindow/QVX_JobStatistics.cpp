@@ -101,6 +101,9 @@ TFormJobStat::TFormJobStat(QWidget* parent)
     setFixedSize(680, 739);
     m_stateImages = SharedTreeImages();
     m_ui->PProgress->hide();
+    // The line above the chart is as tall with the progress panel as without it: the panel coming and going
+    // would resize the chart, and laying out and painting again the runs it shows is the costly part.
+    m_ui->layoutChartHead->addStrut(m_ui->PProgress->sizeHint().height());
     m_ui->PProgressLog->hide();
     m_ui->LBDataInfo->hide();
     m_ui->IMJobState->hide();
@@ -293,9 +296,8 @@ void TFormJobStat::RunAnalyze()
             }
             m_ui->LBDataInfo->setText(QStringLiteral("Samples: ") + QString::number(data.RecordCount()));
             m_ui->LBDataInfo->show();
-            // The line above the chart takes its final shape before the runs are drawn: laying out all their
-            // points is the costly part, and the panel going afterwards would resize the chart and lay them out
-            // again. Nothing is painted in between.
+            // The line above the chart takes its final shape before the runs are drawn (the sample count
+            // comes into it): laying out all their points is the costly part. Nothing is painted in between.
             m_ui->PProgress->hide();
             if (QLayout* l = m_ui->ChartStat->parentWidget()->layout())
                 l->activate();

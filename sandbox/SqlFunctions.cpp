@@ -756,11 +756,19 @@ SB_FN(fnCast)
 
 // The value an EXTRACT read last, as stored and as classified: a run's seconds are summed from four
 // extracts of one value, and a log of many runs is read a field at a time.
+// The numeric fields of an interval, as read from its stored text.
+struct IntervalFields
+{
+    qint64 day = 0, hour = 0, minute = 0, secondMicros = 0;
+    int sign = 1;
+};
+
 struct ExtractSource
 {
     QByteArray bytes;
     OraTime time;
-    quint64 generation = 0; // counts the values read, so a result worked out from this one can be known
+    std::optional<IntervalFields> fields; // for an interval stored as the sandbox stores it
+    quint64 generation = 0;               // counts the values read, so a result worked out from this one can be known
 };
 
 [[noreturn]] void invalidExtract()
@@ -770,7 +778,7 @@ struct ExtractSource
 
 // An interval as the sandbox stores it ("+DDDDDDDDD HH:MI:SS.FFFFFF"), read straight from its bytes; anything
 // else is left to classifyTime.
-std::optional<OraTime> classifyStoredInterval(const char* d, int n)
+std::optional<OraTime> classifyStoredInterval(const char* d, int n, IntervalFields* fields = nullptr)
 {
     if (n != 26 || (d[0] != '+' && d[0] != '-') || d[10] != ' ' || d[13] != ':' || d[16] != ':' || d[19] != '.')
         return std::nullopt;
@@ -791,12 +799,15 @@ std::optional<OraTime> classifyStoredInterval(const char* d, int n)
     if (days > kMaxIntervalDays || hours > 23 || minutes > 59 || seconds > 59)
         return std::nullopt;
     const qint64 v = days * kMicrosPerDay + hours * 3600000000LL + minutes * 60000000LL + seconds * 1000000LL + micros;
+    if (fields)
+        *fields = {days, hours, minutes, seconds * 1000000LL + micros, d[0] == '-' && v != 0 ? -1 : 1};
     return makeInterval(d[0] == '-' ? -v : v);
 }
 
 // The date-time or interval an EXTRACT reads from; null for a null or empty value (Oracle keeps no empty
 // strings). The generation tells one value read from the one before it.
-const OraTime* extractSource(sqlite3_value* value, quint64* generation = nullptr)
+const OraTime* extractSource(sqlite3_value* value, quint64* generation = nullptr,
+                             const IntervalFields** intervalFields = nullptr)
 {
     const int type = sqlite3_value_type(value);
     if (type == SQLITE_NULL)
@@ -813,14 +824,20 @@ const OraTime* extractSource(sqlite3_value* value, quint64* generation = nullptr
         last.bytes.resize(size);
         memcpy(last.bytes.data(), data, size_t(size));
         ++last.generation;
-        last.time = classifyStoredInterval(data, size).value_or(OraTime{});
-        if (last.time.kind == TimeKind::None)
+        IntervalFields fields;
+        last.time = classifyStoredInterval(data, size, &fields).value_or(OraTime{});
+        last.fields.reset();
+        if (last.time.kind == TimeKind::Interval)
+            last.fields = fields;
+        else
             last.time = classifyTime(QString::fromUtf8(data, size));
     }
     if (last.time.kind == TimeKind::None)
         invalidExtract();
     if (generation)
         *generation = last.generation;
+    if (intervalFields)
+        *intervalFields = last.fields ? &*last.fields : nullptr;
     return &last.time;
 }
 
@@ -867,7 +884,7 @@ ExtractField extractFieldOf(QLatin1StringView field)
     return ExtractField::Other;
 }
 
-bool extractNumber(const OraTime& t, ExtractField field, ExtractNumber& out)
+bool extractNumber(const OraTime& t, ExtractField field, ExtractNumber& out, const IntervalFields* fields = nullptr)
 {
     auto set = [&](double v) {
         if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9e15) {
@@ -879,6 +896,21 @@ bool extractNumber(const OraTime& t, ExtractField field, ExtractNumber& out)
         }
         return true;
     };
+    if (t.kind == TimeKind::Interval && fields) {
+        // The same figures as from the microseconds below, without dividing them again for every field.
+        switch (field) {
+        case ExtractField::Day:
+            return set(fields->sign * double(fields->day));
+        case ExtractField::Hour:
+            return set(fields->sign * double(fields->hour));
+        case ExtractField::Minute:
+            return set(fields->sign * double(fields->minute));
+        case ExtractField::Second:
+            return set(fields->sign * double(fields->secondMicros) / 1e6);
+        default:
+            invalidExtract();
+        }
+    }
     if (t.kind == TimeKind::Interval) {
         const qint64 v = std::llabs(t.micros);
         const int sign = t.micros < 0 ? -1 : 1;
@@ -951,79 +983,84 @@ SB_FN(fnExtract)
     });
 }
 
-// sb_extract_sum(source, field1, factor1, field2, factor2, ...): the sum of EXTRACT(field FROM source) *
-// factor over the pairs, in their order, worked out as SQLite's own arithmetic works out
+// sb_extract_sum(source, 'FIELD1*factor1+FIELD2*factor2+...'): the sum of EXTRACT(field FROM source) * factor
+// over the terms, in their order, worked out as SQLite's own arithmetic works out
 // "sb_extract(f1, x) * k1 + sb_extract(f2, x) * k2 + ...": the translator writes it for such a sum of one
 // value's fields (the seconds of an interval), so a row reads its value once instead of once a field.
-// The sum worked out last, with the terms it was for: the largest, smallest and total seconds of a log are
-// three sums of each row's one value.
 struct ExtractTerm
 {
     ExtractField field;
     qint64 factor;
-    bool operator==(const ExtractTerm&) const = default;
 };
 using ExtractTerms = QVarLengthArray<ExtractTerm, 8>;
 
-struct ExtractSumResult
-{
-    quint64 generation = 0;
-    ExtractTerms terms;
-    bool whole = true;
-    qint64 i = 0;
-    double d = 0;
-};
-
-// The pairs of a call, named once per statement where they are literals (as the translator writes them):
-// SQLite keeps a function's data on an argument only while that argument is a constant, so the pairs are kept
-// on the first field, and every other argument carries a mark that tells whether it is a constant too.
+// The terms of a call, read from their text. The text is a literal wherever the translator writes it, so
+// the last two read are kept; one that changes from row to row is read again on every row.
 struct KeptExtractTerms
 {
+    QByteArray text;
     ExtractTerms terms;
-    bool checked = false, constant = false;
+    quint64 serial = 0; // tells the terms a result was worked out for
 };
 
-const ExtractTerms& extractTerms(sqlite3_context* ctx, int argc, sqlite3_value** argv, ExtractTerms& scratch)
+ExtractTerms parseExtractTerms(QLatin1StringView text)
 {
-    static char mark;
-    auto* kept = static_cast<KeptExtractTerms*>(sqlite3_get_auxdata(ctx, 1));
-    if (kept && !kept->checked) {
-        kept->checked = true;
-        kept->constant = true;
-        for (int a = 2; a < argc; ++a)
-            kept->constant = kept->constant && sqlite3_get_auxdata(ctx, a) == &mark;
+    ExtractTerms terms;
+    for (QLatin1StringView term : text.tokenize(QLatin1Char('+'))) {
+        const qsizetype star = term.indexOf(QLatin1Char('*'));
+        bool ok = star > 0;
+        const ExtractField field = ok ? extractFieldOf(term.left(star)) : ExtractField::Other;
+        const qint64 factor = ok ? term.mid(star + 1).toLongLong(&ok) : 0;
+        if (!ok || field == ExtractField::Other)
+            invalidExtract();
+        terms.append({field, factor});
     }
-    if (kept && kept->constant)
-        return kept->terms;
-    scratch.clear();
-    for (int a = 1; a + 1 < argc; a += 2)
-        scratch.append({extractFieldOf(fieldArg(argv[a])), sqlite3_value_int64(argv[a + 1])});
-    if (!kept) {
-        for (int a = 2; a < argc; ++a)
-            sqlite3_set_auxdata(ctx, a, &mark, nullptr);
-        sqlite3_set_auxdata(ctx, 1, new KeptExtractTerms{scratch},
-                            [](void* p) { delete static_cast<KeptExtractTerms*>(p); });
-    }
-    return scratch;
+    if (terms.isEmpty())
+        invalidExtract();
+    return terms;
+}
+
+const KeptExtractTerms& extractTerms(sqlite3_value* value)
+{
+    thread_local KeptExtractTerms kept[2];
+    thread_local int oldest = 0;
+    thread_local quint64 serials = 0;
+    const QLatin1StringView text = fieldArg(value);
+    for (const KeptExtractTerms& k : kept)
+        if (k.serial && k.text.size() == text.size() &&
+            memcmp(k.text.constData(), text.data(), size_t(text.size())) == 0)
+            return k;
+    KeptExtractTerms& k = kept[oldest];
+    k.terms = parseExtractTerms(text);
+    k.text = QByteArray(text.data(), text.size());
+    k.serial = ++serials;
+    oldest ^= 1;
+    return k;
 }
 
 SB_FN(fnExtractSum)
 {
     guarded(ctx, [&] {
         quint64 generation = 0;
-        const OraTime* t = extractSource(argv[0], &generation);
+        const IntervalFields* fields = nullptr;
+        const OraTime* t = extractSource(argv[0], &generation, &fields);
         if (!t)
             return sqlite3_result_null(ctx);
-        ExtractTerms scratch;
-        const ExtractTerms& terms = extractTerms(ctx, argc, argv, scratch);
-        thread_local ExtractSumResult last;
-        if (last.generation == generation && last.terms == terms)
-            return last.whole ? sqlite3_result_int64(ctx, last.i) : sqlite3_result_double(ctx, last.d);
+        const KeptExtractTerms& kept = extractTerms(argv[1]);
+        // The sum worked out last, with the terms it was for: the largest, smallest and total seconds of a
+        // log are three sums of each row's one value.
+        thread_local struct
+        {
+            quint64 generation = 0, serial = 0;
+            ExtractNumber sum;
+        } last;
+        if (last.generation == generation && last.serial == kept.serial)
+            return last.sum.whole ? sqlite3_result_int64(ctx, last.sum.i) : sqlite3_result_double(ctx, last.sum.d);
         ExtractNumber sum;
         bool first = true;
-        for (const ExtractTerm& k : terms) {
+        for (const ExtractTerm& k : kept.terms) {
             ExtractNumber term;
-            if (!extractNumber(*t, k.field, term))
+            if (!extractNumber(*t, k.field, term, fields))
                 invalidExtract();
             const qint64 factor = k.factor;
             // Integers as long as they do not overflow, as SQLite's own * and + keep them.
@@ -1046,10 +1083,8 @@ SB_FN(fnExtractSum)
             }
         }
         last.generation = generation;
-        last.terms = terms;
-        last.whole = sum.whole;
-        last.i = sum.i;
-        last.d = sum.d;
+        last.serial = kept.serial;
+        last.sum = sum;
         sum.whole ? sqlite3_result_int64(ctx, sum.i) : sqlite3_result_double(ctx, sum.d);
     });
 }
@@ -1248,7 +1283,7 @@ void registerOracleFunctions(sqlite3* db, Server* srv)
         {"sb_to_number", 1, 2, fnToNumber, true},
         {"sb_cast", 2, 3, fnCast, false},
         {"sb_extract", 2, 2, fnExtract, true},
-        {"sb_extract_sum", 3, -1, fnExtractSum, true},
+        {"sb_extract_sum", 2, 2, fnExtractSum, true},
         {"sb_at_time_zone", 2, 2, fnAtTimeZone, false}, // reads the session's time zone
         {"sb_from_tz", 2, 2, fnFromTz, true},
         {"sb_localtimestamp", 0, 0, fnLocaltimestamp, false},

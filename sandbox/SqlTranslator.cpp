@@ -55,10 +55,11 @@ bool scaledExtract(const Expr& l, const Expr& r, Expr& out)
 
 QString extractSumSql(const Expr& e)
 {
-    QString sql = QStringLiteral("sb_extract_sum(") + e.extractOf;
+    QStringList terms;
     for (const auto& [field, factor] : e.extractTerms)
-        sql += QStringLiteral(", '") + field + QStringLiteral("', ") + factor;
-    return sql + QLatin1Char(')');
+        terms << field + QLatin1Char('*') + factor;
+    return QStringLiteral("sb_extract_sum(") + e.extractOf + QStringLiteral(", '") + terms.join(QLatin1Char('+')) +
+           QStringLiteral("')");
 }
 
 const QSet<QString>& reserved()

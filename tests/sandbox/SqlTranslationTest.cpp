@@ -208,42 +208,48 @@ TEST_F(SqlTranslationTest, ASumOfOneValuesFieldsGivesWhatTheFieldByFieldSumGives
         }
 }
 
-// The fields and factors of a sum are named once per statement only where they are constants: fields and
-// factors that change from row to row are read on every row.
-TEST_F(SqlTranslationTest, ASumOfFieldsTakenFromTheRowsReadsThemOnEveryRow)
+// The terms of a sum are read once while they stay the same; terms that change from row to row are read on
+// every row, and a term the call does not know is refused.
+TEST_F(SqlTranslationTest, ASumOfTermsTakenFromTheRowsReadsThemOnEveryRow)
 {
     const struct
     {
-        const char* field1;
-        int factor1;
-        const char* field2;
-        int factor2;
-        double expected;
+        const char* terms;
+        const char* expected;
     } rows[] = {
-        {"SECOND", 1, "MINUTE", 60, 123.5}, {"HOUR", 3600, "DAY", 86400, 90000}, {"SECOND", 2, "SECOND", 3, 17.5},
-        {"MINUTE", 1, "HOUR", 1, 3},        {"DAY", 0, "MINUTE", 60, 120},
+        {"SECOND*1+MINUTE*60", "123.5"},
+        {"HOUR*3600+DAY*86400", "90000"},
+        {"SECOND*2+SECOND*3", "17.5"},
+        {"SECOND*2+SECOND*3", "17.5"},
+        {"MINUTE*1+HOUR*1", "3"},
+        {"SECOND*2+SECOND*3", "17.5"},
+        {"DAY*0+MINUTE*60", "120"},
+        {"MINUTE*1+HOUR*1", "3"},
+        {"SECOND", "error"},
+        {"WEEK*7", "error"},
+        {"SECOND*x", "error"},
+        {"", "error"},
     };
     const QString interval = QStringLiteral("+000000001 01:02:03.500000");
-    for (bool fieldsVary : {false, true}) {
-        QStringList values;
-        for (const auto& r : rows)
-            values << QStringLiteral("('%1', %2, '%3', %4)")
-                          .arg(QLatin1String(r.field1))
-                          .arg(r.factor1)
-                          .arg(QLatin1String(r.field2))
-                          .arg(r.factor2);
-        // The first field a literal, the rest from the row: only the row's own values may count.
-        const QString call = fieldsVary ? QStringLiteral("sb_extract_sum(?, column1, column2, column3, column4)")
-                                        : QStringLiteral("sb_extract_sum(?, 'SECOND', column2, column3, column4)");
-        const auto result = server->storageQuery(
-            QStringLiteral("SELECT %1 FROM (VALUES %2)").arg(call, values.join(QStringLiteral(", "))), {interval});
-        ASSERT_EQ(result.size(), int(std::size(rows)));
-        for (int i = 0; i < result.size(); ++i) {
-            const auto& r = rows[i];
-            const bool secondFirst = QLatin1String(r.field1) == QLatin1String("SECOND");
-            if (!fieldsVary && !secondFirst)
-                continue;
-            EXPECT_DOUBLE_EQ(result[i][0].toDouble(), r.expected) << (fieldsVary ? "fields vary, row " : "row ") << i;
+    // One statement reads all the good rows, each bad one is read on its own.
+    QStringList good;
+    for (const auto& r : rows)
+        if (QLatin1String(r.expected) != QLatin1String("error"))
+            good << QStringLiteral("('%1')").arg(QLatin1String(r.terms));
+    const auto result = server->storageQuery(
+        QStringLiteral("SELECT sb_extract_sum(?, column1) FROM (VALUES %1)").arg(good.join(QStringLiteral(", "))),
+        {interval});
+    int i = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.terms);
+        if (QLatin1String(r.expected) == QLatin1String("error")) {
+            EXPECT_THROW(server->storageQuery(QStringLiteral("SELECT sb_extract_sum(?, ?)"),
+                                              {interval, QString::fromLatin1(r.terms)}),
+                         std::exception);
+            continue;
         }
+        ASSERT_LT(i, result.size());
+        EXPECT_DOUBLE_EQ(result[i++][0].toDouble(), QByteArray(r.expected).toDouble());
     }
+    EXPECT_EQ(i, result.size());
 }
