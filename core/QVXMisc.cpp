@@ -141,7 +141,7 @@ std::optional<int> ArgumentPosition(const DbValue& value)
         break;
     case DbValue::Text: {
         bool ok = false;
-        number = value.text.trimmed().toDouble(&ok);
+        number = value.text().trimmed().toDouble(&ok);
         if (!ok)
             return std::nullopt;
         break;
@@ -170,7 +170,7 @@ int BoundedArgumentCount(const DbValue& count)
         number = count.number;
         break;
     case DbValue::Text:
-        number = count.text.trimmed().toDouble();
+        number = count.text().trimmed().toDouble();
         break;
     default:
         return 0;

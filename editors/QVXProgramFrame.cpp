@@ -154,7 +154,7 @@ QString cellText(const DbValue& v)
     case DbValue::Null:
         return QString();
     default:
-        return v.text;
+        return v.text();
     }
 }
 
@@ -192,7 +192,7 @@ qint64 positionAt(const TClientDataSet* list, int row)
     case DbValue::Float:
         return inRange(v.number) ? qint64(v.number) : 0;
     case DbValue::Text: {
-        const qint64 p = v.text.trimmed().toLongLong();
+        const qint64 p = v.text().trimmed().toLongLong();
         return inRange(p) ? p : 0;
     }
     default:

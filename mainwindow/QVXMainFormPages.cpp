@@ -198,7 +198,7 @@ void TQVXFormMain::SetUpPages()
         const int state = ds->ColumnIndex(QStringLiteral("STATE"));
         if (state < 0 || row >= ds->Rows().size())
             return QIcon();
-        return m_images.value(JobStateImageIndex(StrToJobState(ds->Rows().at(row).value(state).text)));
+        return m_images.value(JobStateImageIndex(StrToJobState(ds->Rows().at(row).value(state).text())));
     };
     for (TDBGrid* g : {jobs, m_schedulesPage->ui()->DBGSchedules, m_programsPage->ui()->DBGPrograms})
         connect(g, &TDBGrid::ColumnResized, this,

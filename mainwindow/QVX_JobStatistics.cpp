@@ -120,7 +120,7 @@ TFormJobStat::TFormJobStat(QWidget* parent)
         const auto& values = ds->Rows().at(row);
         if (status >= values.size())
             return QIcon();
-        const TJobsState state = StrToJobState(values.at(status).text);
+        const TJobsState state = StrToJobState(values.at(status).text());
         return state == jsALL ? QIcon() : m_stateImages.value(JobStateImageIndex(state));
     };
     m_colResizeTimer->setSingleShot(true);

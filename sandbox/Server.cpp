@@ -206,19 +206,35 @@ IntervalPrecision precisionOfDecl(const char* decl)
     return p;
 }
 
+// The client texts of the values a fetch leaves to be made when read: they depend on the value alone
+// (the session's formats are fixed), so the text is the fetch's whenever it is made.
+QString timestampTzText(qint64 micros, qint32 tzMinutes, qint32 region)
+{
+    OraTime ot;
+    ot.kind = TimeKind::TimestampTz;
+    ot.micros = micros;
+    ot.tzMinutes = tzMinutes;
+    ot.region = region;
+    // The session's format is ASCII but for a region's name; a buffer spares building the text a
+    // piece at a time.
+    char buffer[128];
+    const int n = oraToCharAscii(ot, QString(), buffer, int(sizeof buffer));
+    return n >= 0 ? QString::fromLatin1(buffer, n) : oraToChar(ot, QString());
+}
+
+QString intervalValueText(qint64 micros, qint32 dayDigits, qint32 fractionDigits)
+{
+    return intervalText(micros, dayDigits, fractionDigits);
+}
+
 DbValue timeValue(const OraTime& ot, const QString& s, IntervalPrecision precision = {})
 {
     if (ot.kind == TimeKind::None)
         return DbValue::fromText(s);
     if (ot.kind == TimeKind::Interval)
-        return DbValue::fromDateTime(ot.days(), intervalText(ot.micros, precision.days, precision.fraction));
-    if (ot.kind == TimeKind::TimestampTz) {
-        // The session's format is ASCII but for a region's name; a buffer spares building the text a
-        // piece at a time.
-        char buffer[128];
-        const int n = oraToCharAscii(ot, QString(), buffer, int(sizeof buffer));
-        return DbValue::fromDateTime(ot.days(), n >= 0 ? QString::fromLatin1(buffer, n) : oraToChar(ot, QString()));
-    }
+        return DbValue::fromDateTime(ot.days(), intervalValueText, ot.micros, precision.days, precision.fraction);
+    if (ot.kind == TimeKind::TimestampTz)
+        return DbValue::fromDateTime(ot.days(), timestampTzText, ot.micros, ot.tzMinutes, ot.region);
     return DbValue::fromDateTime(ot.days());
 }
 
@@ -273,7 +289,7 @@ void convertValue(sqlite3_value* sv, TFieldType type, IntervalPrecision precisio
             out.number = double(v);
         } else if (type == ftString || type == ftMemo) {
             out.kind = DbValue::Text;
-            out.text = QString::number(v);
+            out.setText(QString::number(v));
         } else {
             out.kind = DbValue::Integer;
             out.integer = v;
@@ -288,7 +304,7 @@ void convertValue(sqlite3_value* sv, TFieldType type, IntervalPrecision precisio
             out.integer = *whole;
         } else if (type == ftString || type == ftMemo) {
             out.kind = DbValue::Text;
-            out.text = oraNumberText(d);
+            out.setText(oraNumberText(d));
         } else {
             out.kind = DbValue::Float;
             out.number = d;
@@ -328,7 +344,7 @@ void convertValue(sqlite3_value* sv, TFieldType type, IntervalPrecision precisio
         const double d = s.toDouble(&ok);
         if (!ok) {
             out.kind = DbValue::Text;
-            out.text = s;
+            out.setText(s);
             return;
         }
         const auto whole = roundedInt64(d);
@@ -343,7 +359,7 @@ void convertValue(sqlite3_value* sv, TFieldType type, IntervalPrecision precisio
     }
     default:
         out.kind = DbValue::Text;
-        out.text = s;
+        out.setText(s);
     }
 }
 
@@ -368,7 +384,7 @@ public:
             break;
         default:
             m_texts = true;
-            switch (classifyTime(v.text).kind) {
+            switch (classifyTime(v.text()).kind) {
             case TimeKind::Date:
                 vt = ftDateTime;
                 break;
@@ -1293,7 +1309,7 @@ DbResult Server::fetch(sqlite3_stmt* st, const Translation& tr, bool wantRows)
             else if (t == ftString && v.kind == DbValue::Float)
                 v = DbValue::fromText(oraNumberText(v.number));
             else if (v.kind == DbValue::Text && t != ftString)
-                v = timeValue(classifyTime(v.text), v.text);
+                v = timeValue(classifyTime(v.text()), v.text());
         }
     }
     if (!wantRows)
@@ -1399,11 +1415,11 @@ DbResult Server::runSql(Session& session, const DbRequest& request)
             break;
         }
         case DbValue::Text: {
-            if (v.text.isEmpty()) {
+            if (v.text().isEmpty()) {
                 sqlite3_bind_null(st, index);
                 break;
             }
-            const QByteArray b = v.text.toUtf8();
+            const QByteArray b = v.text().toUtf8();
             sqlite3_bind_text(st, index, b.constData(), b.size(), SQLITE_TRANSIENT);
             break;
         }

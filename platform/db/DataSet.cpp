@@ -86,13 +86,13 @@ QString TField::AsString() const
     case DbValue::Null:
         return QString();
     case DbValue::Text:
-        return v.text;
+        return v.text();
     case DbValue::Integer:
         return QString::number(v.integer);
     case DbValue::Float:
         return QString::number(v.number, 'g', 15);
     case DbValue::DateTime:
-        return v.text.isEmpty() ? kalyx::dateTimeToText(v.dateTime) : v.text;
+        return v.text().isEmpty() ? kalyx::dateTimeToText(v.dateTime) : v.text();
     }
     return QString();
 }
@@ -124,9 +124,9 @@ qint64 TField::AsInteger() const
         return integerOf(std::trunc(v.dateTime));
     case DbValue::Text: {
         bool ok = false;
-        const qint64 r = v.text.trimmed().toLongLong(&ok);
+        const qint64 r = v.text().trimmed().toLongLong(&ok);
         if (!ok)
-            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(v.text));
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(v.text()));
         return r;
     }
     }
@@ -147,9 +147,9 @@ double TField::AsFloat() const
         return v.dateTime;
     case DbValue::Text: {
         bool ok = false;
-        const double r = v.text.trimmed().toDouble(&ok);
+        const double r = v.text().trimmed().toDouble(&ok);
         if (!ok)
-            throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(v.text));
+            throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(v.text()));
         return r;
     }
     }
@@ -177,11 +177,11 @@ TDateTime TField::AsDateTime() const
     case DbValue::Float:
         return date(v.number);
     case DbValue::Text: {
-        if (v.text.isEmpty())
+        if (v.text().isEmpty())
             return 0.0;
         TDateTime r = 0;
-        if (!kalyx::textToDateTime(v.text, &r))
-            throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(v.text));
+        if (!kalyx::textToDateTime(v.text(), &r))
+            throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(v.text()));
         return r;
     }
     }
@@ -217,7 +217,7 @@ bool TField::AsBoolean() const
 {
     const DbValue& v = Value();
     if (v.kind == DbValue::Text)
-        return v.text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+        return v.text().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
     return AsInteger() != 0;
 }
 
@@ -258,7 +258,7 @@ QString TParam::AsString() const
     case DbValue::Null:
         return QString();
     case DbValue::Text:
-        return m_value.text;
+        return m_value.text();
     case DbValue::Integer:
         return QString::number(m_value.integer);
     case DbValue::Float:
@@ -464,7 +464,7 @@ bool numberMatches(const DbValue& v, TFieldType type, const QString& wanted)
         if (type != ftInteger && type != ftFloat)
             return false;
         bool ok = false;
-        const double stored = v.text.trimmed().toDouble(&ok);
+        const double stored = v.text().trimmed().toDouble(&ok);
         return ok && stored == number;
     }
     default:

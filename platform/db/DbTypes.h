@@ -25,9 +25,17 @@ enum TFieldType
     ftBoolean
 };
 
+// How a driver makes the text of a date-time value when somebody first reads it: from the parts it
+// kept at the fetch (a wall time or length, and two small numbers of its own such as an offset and a
+// region, or an interval's precision) alone, so the text is the one the server's settings at the
+// fetch gave, whatever happens to the session later. A plain function: nothing to keep alive.
+using DbTextFormat = QString (*)(qint64 value, qint32 first, qint32 second);
+
 // One value as it travels between the layer and a driver. Date-time-like values (DATE, TIMESTAMP,
 // TIMESTAMP WITH TIME ZONE, INTERVAL DAY TO SECOND) carry their text as the server formats it as
-// well as a TDateTime: the wall time for time stamps, the length in days for intervals.
+// well as a TDateTime: the wall time for time stamps, the length in days for intervals. A driver may
+// leave the text to be made on first reading (most rows of a long result are never shown); every
+// reader goes through text(), which makes it once and keeps it.
 struct DbValue
 {
     enum Kind
@@ -40,7 +48,6 @@ struct DbValue
     };
 
     Kind kind = Null;
-    QString text;
     qint64 integer = 0;
     double number = 0.0;
     TDateTime dateTime = 0.0;
@@ -50,7 +57,7 @@ struct DbValue
     {
         DbValue v;
         v.kind = Text;
-        v.text = t;
+        v.m_text = t;
         return v;
     }
     static DbValue fromInteger(qint64 i)
@@ -73,14 +80,50 @@ struct DbValue
         DbValue v;
         v.kind = DateTime;
         v.dateTime = dt;
-        v.text = text;
+        v.m_text = text;
         return v;
     }
+    // A date-time whose text format makes from the parts given, when it is first read.
+    static DbValue fromDateTime(TDateTime dt, DbTextFormat format, qint64 value, qint32 first, qint32 second)
+    {
+        DbValue v;
+        v.kind = DateTime;
+        v.dateTime = dt;
+        v.m_format = format;
+        v.m_formatValue = value;
+        v.m_formatFirst = first;
+        v.m_formatSecond = second;
+        return v;
+    }
+
+    const QString& text() const
+    {
+        if (m_format) {
+            m_text = m_format(m_formatValue, m_formatFirst, m_formatSecond);
+            m_format = nullptr;
+        }
+        return m_text;
+    }
+    void setText(const QString& t)
+    {
+        m_format = nullptr;
+        m_text = t;
+    }
+
     bool isNull() const { return kind == Null; }
     bool operator==(const DbValue& o) const
     {
-        return kind == o.kind && text == o.text && integer == o.integer && number == o.number && dateTime == o.dateTime;
+        return kind == o.kind && integer == o.integer && number == o.number && dateTime == o.dateTime &&
+               text() == o.text();
     }
+
+private:
+    mutable QString m_text;
+    // While set, m_text is still to be made from the parts below.
+    mutable DbTextFormat m_format = nullptr;
+    qint64 m_formatValue = 0;
+    qint32 m_formatFirst = 0;
+    qint32 m_formatSecond = 0;
 };
 
 struct DbColumn

@@ -21,13 +21,13 @@ QString valueText(const DbValue& v)
     case DbValue::Null:
         return QString();
     case DbValue::Text:
-        return v.text;
+        return v.text();
     case DbValue::Integer:
         return QString::number(v.integer);
     case DbValue::Float:
         return QString::number(v.number, 'g', 15);
     case DbValue::DateTime:
-        return v.text.isEmpty() ? kalyx::dateTimeToText(v.dateTime) : v.text;
+        return v.text().isEmpty() ? kalyx::dateTimeToText(v.dateTime) : v.text();
     }
     return QString();
 }

@@ -328,7 +328,7 @@ TEST_F(SchedulerCreateTest, EvaluationCountsErrorsAndMissingObjects)
     EXPECT_TRUE(err.isEmpty());
     ASSERT_EQ(driver->requests().size(), 1);
     EXPECT_FALSE(driver->requests()[0].raw);
-    EXPECT_EQ(driver->requests()[0].binds.value(0).value.text, QStringLiteral("NOJOB"));
+    EXPECT_EQ(driver->requests()[0].binds.value(0).value.text(), QStringLiteral("NOJOB"));
 }
 
 TEST_F(SchedulerCreateTest, AJobOnAnotherOwnersScheduleReadsThatSchedule)
@@ -358,6 +358,6 @@ TEST_F(SchedulerCreateTest, AJobOnAnotherOwnersScheduleReadsThatSchedule)
     ASSERT_EQ(driver->requests().size(), 2);
     const auto& binds = driver->requests()[1].binds;
     ASSERT_EQ(binds.size(), 2);
-    EXPECT_EQ(binds[0].value.text, QStringLiteral("HR"));
-    EXPECT_EQ(binds[1].value.text, QStringLiteral("NIGHTLY"));
+    EXPECT_EQ(binds[0].value.text(), QStringLiteral("HR"));
+    EXPECT_EQ(binds[1].value.text(), QStringLiteral("NIGHTLY"));
 }

@@ -354,7 +354,7 @@ protected:
             QStringList cols;
             for (const char* f : {"ARGUMENT_NAME", "DEFAULT_VALUE", "ARGUMENT_POSITION"}) {
                 const DbValue& v = list->Rows().at(row).at(list->ColumnIndex(QString::fromLatin1(f)));
-                cols << (v.kind == DbValue::Integer ? QString::number(v.integer) : v.text);
+                cols << (v.kind == DbValue::Integer ? QString::number(v.integer) : v.text());
             }
             r << cols.join(QLatin1Char('|'));
         }

@@ -276,7 +276,7 @@ QString numberText(const DbValue& v)
     case DbValue::Float:
         return QString::number(v.number, 'g', QLocale::FloatingPointShortest);
     default:
-        return v.text;
+        return v.text();
     }
 }
 
@@ -287,7 +287,7 @@ QRegularExpressionMatch firstMatch(const QVector<QVector<DbValue>>& rows, int in
 {
     for (const auto& row : rows)
         if (!row[index].isNull())
-            return re.match(row[index].text);
+            return re.match(row[index].text());
     return QRegularExpressionMatch();
 }
 
@@ -345,7 +345,7 @@ void describeColumn(const DbColumn& c, const QVector<QVector<DbValue>>& rows, in
         // A text column is as wide as its longest value, in bytes.
         int width = 1;
         for (const auto& row : rows)
-            width = std::max(width, int(row[index].text.toUtf8().size()));
+            width = std::max(width, int(row[index].text().toUtf8().size()));
         p->dataType = SQLT_CHR;
         p->dataSize = ub2(std::min(width, 32767));
         break;
@@ -356,7 +356,7 @@ void describeColumn(const DbColumn& c, const QVector<QVector<DbValue>>& rows, in
 qint64 intervalNanos(const DbValue& v)
 {
     static const QRegularExpression re(QStringLiteral("^([+-])(\\d+) (\\d\\d):(\\d\\d):(\\d\\d)(?:\\.(\\d{1,9}))?$"));
-    const auto m = re.match(v.text);
+    const auto m = re.match(v.text());
     if (!m.hasMatch())
         return std::llround(v.dateTime * 86400e9);
     const qint64 n = ((m.captured(2).toLongLong() * 24 + m.captured(3).toInt()) * 60 + m.captured(4).toInt()) * 60 +
@@ -369,7 +369,7 @@ qint64 intervalNanos(const DbValue& v)
 QString regionOf(const DbValue& v)
 {
     static const QRegularExpression re(QStringLiteral(" ([A-Za-z][A-Za-z0-9_/+-]*)$"));
-    const auto m = re.match(v.text);
+    const auto m = re.match(v.text());
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
@@ -380,7 +380,7 @@ int tzMinutesOf(const DbValue& v)
         return sandbox::regionOffset(region, sandbox::regionUtcOfWallLenient(wall, region, LLONG_MIN));
     }
     static const QRegularExpression re(QStringLiteral("([+-])(\\d\\d):(\\d\\d)$"));
-    const auto m = re.match(v.text);
+    const auto m = re.match(v.text());
     if (!m.hasMatch())
         return 0;
     const int minutes = m.captured(2).toInt() * 60 + m.captured(3).toInt();
@@ -419,7 +419,7 @@ int deliver(const DbValue& v, DefineH* d, int row, QString* error)
     case SQLT_STR: {
         QByteArray bytes;
         if (v.kind == DbValue::Text || v.kind == DbValue::DateTime)
-            bytes = v.text.toUtf8();
+            bytes = v.text().toUtf8();
         else
             bytes = numberText(v).toUtf8();
         const int room = d->dty == SQLT_STR ? d->size - 1 : d->size;
@@ -455,7 +455,7 @@ int deliver(const DbValue& v, DefineH* d, int row, QString* error)
         bool ok = true;
         const double dv = v.kind == DbValue::Integer ? double(v.integer)
                           : v.kind == DbValue::Float ? v.number
-                                                     : v.text.toDouble(&ok);
+                                                     : v.text().toDouble(&ok);
         if (!ok || v.kind == DbValue::DateTime) {
             *error = QStringLiteral("ORA-01722: invalid number");
             return 1722;
@@ -520,7 +520,7 @@ int deliver(const DbValue& v, DefineH* d, int row, QString* error)
             *error = QStringLiteral("ORA-01009: missing mandatory parameter");
             return 1009;
         }
-        lob->text = v.text;
+        lob->text = v.text();
         return 0;
     }
     default:

@@ -32,7 +32,7 @@ inline void expectSameResult(const TSQLQuery& expected, const TSQLQuery& actual)
             const DbValue& a = actual.Rows()[r][i];
             const std::string where = expected.Columns()[i].name.toStdString() + " row " + std::to_string(r);
             EXPECT_EQ(a.kind, e.kind) << where;
-            EXPECT_EQ(a.text, e.text) << where;
+            EXPECT_EQ(a.text(), e.text()) << where;
             EXPECT_EQ(a.integer, e.integer) << where;
             EXPECT_DOUBLE_EQ(a.number, e.number) << where;
             EXPECT_NEAR(a.dateTime, e.dateTime, 1e-10) << where;

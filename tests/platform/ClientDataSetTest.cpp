@@ -80,7 +80,7 @@ protected:
         QStringList r;
         const int col = ds.ColumnIndex(QStringLiteral("ARGUMENT_NAME"));
         for (const auto& row : ds.Rows())
-            r << row.at(col).text;
+            r << row.at(col).text();
         return r.join(QLatin1Char(','));
     }
     QString current() { return ds.FieldByName(QStringLiteral("ARGUMENT_NAME")).AsString(); }
@@ -177,7 +177,7 @@ TEST_F(ClientDataSetTest, AnAppendedRowIsPendingUntilPosted)
     EXPECT_TRUE(ds.Modified());
     EXPECT_EQ(ds.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger(), 7);
     EXPECT_EQ(ds.DisplayValue(3, 1).integer, 7);
-    EXPECT_EQ(ds.DisplayValue(1, 0).text, QStringLiteral("B"));
+    EXPECT_EQ(ds.DisplayValue(1, 0).text(), QStringLiteral("B"));
 
     int seenCount = -1;
     ds.BeforePost = [&](TClientDataSet& d) {

@@ -64,7 +64,7 @@ public:
     QString cell(int row, int column) const { return grid->Model()->index(row, column).data().toString(); }
     QString stored(int row, const char* field) const
     {
-        return ds.Rows().at(row).at(ds.ColumnIndex(QString::fromLatin1(field))).text;
+        return ds.Rows().at(row).at(ds.ColumnIndex(QString::fromLatin1(field))).text();
     }
     QString field(const char* name) { return ds.FieldByName(QString::fromLatin1(name)).AsString(); }
     // Opens the current cell's editor with F2 and replaces its text, leaving the editor open.

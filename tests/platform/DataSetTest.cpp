@@ -68,7 +68,7 @@ TEST_F(DataSetTest, RawTextGoesUnchangedAndBindsGoByName)
     EXPECT_FALSE(r.raw);
     ASSERT_EQ(r.binds.size(), 1);
     EXPECT_EQ(r.binds[0].name, QStringLiteral("usr"));
-    EXPECT_EQ(r.binds[0].value.text, QStringLiteral("SCOTT"));
+    EXPECT_EQ(r.binds[0].value.text(), QStringLiteral("SCOTT"));
     EXPECT_THROW(q.ParamByName(QStringLiteral("other")), EDatabaseError);
 }
 

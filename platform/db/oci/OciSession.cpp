@@ -390,7 +390,7 @@ void bindOne(const OciSession& s, OCIStmt* stmt, const DbBind& bind, BindBuffer&
         b.indicator = -1;
         break;
     case DbValue::Text:
-        b.data = v.text.toUtf8();
+        b.data = v.text().toUtf8();
         // The server reads an empty text as null anyway.
         b.indicator = b.data.isEmpty() ? -1 : 0;
         value = b.data.data();
