@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <memory>
+#include <variant>
 
 // Types shared by the database access layer and the drivers behind it.
 
@@ -89,26 +90,19 @@ struct DbValue
         DbValue v;
         v.kind = DateTime;
         v.dateTime = dt;
-        v.m_format = format;
-        v.m_formatValue = value;
-        v.m_formatFirst = first;
-        v.m_formatSecond = second;
+        v.m_text = Deferred{format, value, first, second};
         return v;
     }
 
     const QString& text() const
     {
-        if (m_format) {
-            m_text = m_format(m_formatValue, m_formatFirst, m_formatSecond);
-            m_format = nullptr;
+        if (const Deferred* d = std::get_if<Deferred>(&m_text)) {
+            QString made = d->format(d->value, d->first, d->second);
+            m_text = std::move(made);
         }
-        return m_text;
+        return *std::get_if<QString>(&m_text);
     }
-    void setText(const QString& t)
-    {
-        m_format = nullptr;
-        m_text = t;
-    }
+    void setText(const QString& t) { m_text = t; }
 
     bool isNull() const { return kind == Null; }
     bool operator==(const DbValue& o) const
@@ -118,12 +112,14 @@ struct DbValue
     }
 
 private:
-    mutable QString m_text;
-    // While set, m_text is still to be made from the parts below.
-    mutable DbTextFormat m_format = nullptr;
-    qint64 m_formatValue = 0;
-    qint32 m_formatFirst = 0;
-    qint32 m_formatSecond = 0;
+    // The parts of a text still to be made, kept in the text's place: a long result holds many values.
+    struct Deferred
+    {
+        DbTextFormat format;
+        qint64 value;
+        qint32 first, second;
+    };
+    mutable std::variant<QString, Deferred> m_text;
 };
 
 struct DbColumn
