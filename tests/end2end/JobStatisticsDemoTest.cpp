@@ -547,12 +547,14 @@ TEST_F(JobStatisticsDemo, EveryStatementOnTheLogsFindsItsRowsThroughTheJobAndDat
         plans << steps.join(QStringLiteral(" | "));
     }
     // The statistics, their samples, and the log of either source, each a range of one job's dates in the
-    // index, in the order the log is shown.
-    const QString details = QStringLiteral("SEARCH SB_JOB_RUN_DETAILS USING INDEX SB_JOB_RUN_DETAILS_JOB_DATE "
-                                           "(OWNER=? AND JOB_NAME=? AND LOG_DATE>? AND LOG_DATE<?)");
-    const QString log = QStringLiteral(
-        "SEARCH SB_JOB_LOG USING INDEX SB_JOB_LOG_JOB_DATE (OWNER=? AND JOB_NAME=? AND LOG_DATE>? AND LOG_DATE<?)");
-    EXPECT_EQ(plans, QStringList({details, details, details, log}));
+    // index, in the order the log is shown; the statistics and their samples read nothing but the index.
+    const QString range = QStringLiteral("(OWNER=? AND JOB_NAME=? AND LOG_DATE>? AND LOG_DATE<?)");
+    const QString statistics =
+        QStringLiteral("SEARCH SB_JOB_RUN_DETAILS USING COVERING INDEX SB_JOB_RUN_DETAILS_JOB_RUNS ") + range;
+    const QString details =
+        QStringLiteral("SEARCH SB_JOB_RUN_DETAILS USING INDEX SB_JOB_RUN_DETAILS_JOB_RUNS ") + range;
+    const QString log = QStringLiteral("SEARCH SB_JOB_LOG USING INDEX SB_JOB_LOG_JOB_DATE ") + range;
+    EXPECT_EQ(plans, QStringList({statistics, statistics, details, log}));
 }
 
 TEST_F(JobStatisticsDemo, RunsWithoutAStartAreLeftOffTheChartButStillCounted)
