@@ -12,11 +12,6 @@
 #include <limits>
 
 namespace {
-qreal msecsOf(TDateTime t)
-{
-    return qreal(kalyx::toQDateTime(t).toMSecsSinceEpoch());
-}
-
 // The empty chart spans one day up to now, with seconds from 0 to 1.
 constexpr qreal kDayMsecs = 86400000.0;
 // 0001-01-01 and the day after 9999-12-31.
@@ -46,6 +41,10 @@ TJobRunChart::TJobRunChart(QWidget* parent)
         s->attachAxis(m_axisX);
         s->attachAxis(m_axisY);
     }
+    // A hidden line is taken out of the chart, which then neither lays out nor draws its points (all runs of
+    // a long log), and comes back on the same axes when shown; the view owns it meanwhile.
+    for (QLineSeries* s : {m_series1, m_series2})
+        connect(s, &QLineSeries::visibleChanged, this, [this, s] { PlaceSeries(s); });
     // The view made a chart of its own; taking another releases it without freeing it.
     QChart* initial = QChartView::chart();
     setChart(chart);
@@ -106,6 +105,22 @@ void TJobRunChart::SetRuns(QVector<Run> runs)
     ShowAll();
     m_series1->replace(cpu);
     m_series2->replace(duration);
+}
+
+void TJobRunChart::PlaceSeries(QLineSeries* series)
+{
+    QChart* c = chart();
+    const bool inChart = c->series().contains(series);
+    if (series->isVisible() == inChart)
+        return;
+    if (inChart) {
+        c->removeSeries(series);
+        series->setParent(this);
+        return;
+    }
+    c->addSeries(series);
+    series->attachAxis(m_axisX);
+    series->attachAxis(m_axisY);
 }
 
 void TJobRunChart::ShowAll()

@@ -884,7 +884,7 @@ ExtractField extractFieldOf(QLatin1StringView field)
     return ExtractField::Other;
 }
 
-bool extractNumber(const OraTime& t, ExtractField field, ExtractNumber& out, const IntervalFields* fields = nullptr)
+bool extractNumber(const OraTime& t, ExtractField field, ExtractNumber& out)
 {
     auto set = [&](double v) {
         if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9e15) {
@@ -896,21 +896,6 @@ bool extractNumber(const OraTime& t, ExtractField field, ExtractNumber& out, con
         }
         return true;
     };
-    if (t.kind == TimeKind::Interval && fields) {
-        // The same figures as from the microseconds below, without dividing them again for every field.
-        switch (field) {
-        case ExtractField::Day:
-            return set(fields->sign * double(fields->day));
-        case ExtractField::Hour:
-            return set(fields->sign * double(fields->hour));
-        case ExtractField::Minute:
-            return set(fields->sign * double(fields->minute));
-        case ExtractField::Second:
-            return set(fields->sign * double(fields->secondMicros) / 1e6);
-        default:
-            invalidExtract();
-        }
-    }
     if (t.kind == TimeKind::Interval) {
         const qint64 v = std::llabs(t.micros);
         const int sign = t.micros < 0 ? -1 : 1;
@@ -957,6 +942,34 @@ bool extractNumber(const OraTime& t, ExtractField field, ExtractNumber& out, con
     if (field == ExtractField::TimezoneMinute)
         return set(t.tzMinutes % 60);
     return false;
+}
+
+// A field of an interval read from its stored digits: the figures extractNumber gives, in whole numbers but for
+// seconds with a fraction. False for a field an interval lacks.
+inline bool intervalField(const IntervalFields& f, ExtractField field, ExtractNumber& out)
+{
+    out.whole = true;
+    switch (field) {
+    case ExtractField::Day:
+        out.i = f.sign * f.day;
+        return true;
+    case ExtractField::Hour:
+        out.i = f.sign * f.hour;
+        return true;
+    case ExtractField::Minute:
+        out.i = f.sign * f.minute;
+        return true;
+    case ExtractField::Second:
+        if (f.secondMicros % 1000000 == 0) {
+            out.i = f.sign * (f.secondMicros / 1000000);
+        } else {
+            out.whole = false;
+            out.d = f.sign * double(f.secondMicros) / 1e6;
+        }
+        return true;
+    default:
+        return false;
+    }
 }
 
 QLatin1StringView fieldArg(sqlite3_value* value)
@@ -1060,7 +1073,7 @@ SB_FN(fnExtractSum)
         bool first = true;
         for (const ExtractTerm& k : kept.terms) {
             ExtractNumber term;
-            if (!extractNumber(*t, k.field, term, fields))
+            if (fields ? !intervalField(*fields, k.field, term) : !extractNumber(*t, k.field, term))
                 invalidExtract();
             const qint64 factor = k.factor;
             // Integers as long as they do not overflow, as SQLite's own * and + keep them.
