@@ -556,8 +556,8 @@ private:
     }
 
     // The WHERE clause; conditions with Oracle's outer-join marker (+) become the ON clause of a
-    // LEFT JOIN of the marked table.
-    // Fills fixed with the columns that a top-level condition "column = literal or bind" holds to one value.
+    // LEFT JOIN of the marked table. Fixed gets the columns that a top-level condition "column = literal or
+    // bind" holds to one value.
     QString whereClause(QVector<QPair<QString, QString>>* from, QSet<QString>* fixed)
     {
         struct Conjunct

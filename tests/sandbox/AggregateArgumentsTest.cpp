@@ -142,6 +142,10 @@ TEST_F(AggregateArgumentsTest, ArgumentsReadOnceGiveWhatTheStatementAsWrittenGiv
              QStringLiteral("where JOB_NAME = :J"),
          true,
          {}},
+        // An argument that fails whatever the row, or when there is none.
+        {QStringLiteral("select count(*) N, max(to_number('x')) M") + from + QStringLiteral("where JOB_NAME = :J"),
+         true,
+         {}},
         // A column the ORDER BY names that the select list does not read: the statement runs as written.
         {QStringLiteral("select max(ERROR# + 1) M") + from + QStringLiteral("where JOB_NAME = :J order by LOG_DATE"),
          true,
