@@ -193,8 +193,9 @@ private:
     QStringList m_bareColumns;
 
     // SQLite works out an aggregate's argument on every row for every call, a repeated one too: a simple
-    // select of the top-level statement may read each argument once in a subquery instead. Whether it may
-    // is known only once the whole statement is parsed, so its two forms wait behind marks in the text.
+    // select of the top-level statement with a repeated argument may read each argument once in a subquery
+    // instead. Whether it may is known only once the whole statement is parsed, so its two forms wait behind
+    // marks in the text.
     struct PendingSelect
     {
         QString plain;    // as written
@@ -209,6 +210,7 @@ private:
     bool m_collectArgs = false;        // the current select's aggregate arguments are collected
     QStringList m_selectArgs;          // the current select's distinct aggregate arguments
     QStringList m_argColumns;          // columns that are aggregate arguments themselves
+    bool m_argRepeated = false;        // an argument comes more than once: reading it once saves work
     bool m_aggregateElsewhere = false; // nested aggregates, or aggregates outside the select list
     bool m_inWhere = false;
     QSet<QString> m_whereNames; // unqualified names in the current select's WHERE, upper case
@@ -282,6 +284,7 @@ private:
         m_aggregateElsewhere = false;
         m_selectArgs.clear();
         m_argColumns.clear();
+        m_argRepeated = false;
         m_whereNames.clear();
         m_collectArgs = !m_nested && m_marksFree;
         bool once = true;
@@ -383,7 +386,7 @@ private:
             if (!l.ownColumn && m_whereNames.contains(l.label.toUpper()))
                 once = false;
         const auto& [item, name] = from.first();
-        once &= from.size() == 1 && !item.startsWith(QLatin1Char('(')) &&
+        once &= m_argRepeated && from.size() == 1 && !item.startsWith(QLatin1Char('(')) &&
                 !item.startsWith(QLatin1String(" LEFT JOIN ")) && !m_aggregateElsewhere;
         PendingSelect pending{sql, QString(), m_selectArgs};
         if (once) {
@@ -420,6 +423,7 @@ private:
             return sql;
         }
         qsizetype column = m_selectArgs.indexOf(sql);
+        m_argRepeated |= column >= 0;
         if (column < 0) {
             column = m_selectArgs.size();
             m_selectArgs << sql;

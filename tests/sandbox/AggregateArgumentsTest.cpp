@@ -106,8 +106,10 @@ TEST_F(AggregateArgumentsTest, ArgumentsReadOnceGiveWhatTheStatementAsWrittenGiv
         QString reference; // the same statement in a form that is not rewritten; empty: with a HAVING always true
     };
     const QString from = QStringLiteral(" from USER_SCHEDULER_JOB_RUN_DETAILS ");
+    // A repeated argument: worth reading once.
+    const QString twice = QStringLiteral("max(ERROR# + 1) M, min(ERROR# + 1) M2");
     const Case cases[] = {
-        // The run statistics: repeated arguments, nulls, a job's one group or none.
+        // The run statistics: nulls, a job's one group or none.
         {QStringLiteral("select JOB_NAME, COUNT(*) C, max%1 MAX_DU, min%1 MIN_DU, sum%1 SUM_DU, max%2 MAX_CPU, "
                         "min%2 MIN_CPU, sum%2 SUM_CPU, sum(decode(STATUS, 'SUCCEEDED', 1, 'COMPLETED', 1, 0)) OK, "
                         "sum(decode(STATUS, 'BROKEN', 1, 'FAILED', 1, 0)) ERR")
@@ -120,7 +122,7 @@ TEST_F(AggregateArgumentsTest, ArgumentsReadOnceGiveWhatTheStatementAsWrittenGiv
              from + QStringLiteral("where JOB_NAME = :J"),
          true,
          {}},
-        // count(*), count of an expression, count(distinct ...); a repeated and a single argument.
+        // count(*), count of an expression, count(distinct ...).
         {QStringLiteral("select count(*) N, count(nvl(STATUS, ERROR#)) C, count(distinct upper(STATUS)) D, "
                         "count(distinct STATUS) S, max(lower(STATUS)) L, min(lower(STATUS)) L2") +
              from + QStringLiteral("where JOB_NAME = :J"),
@@ -128,13 +130,13 @@ TEST_F(AggregateArgumentsTest, ArgumentsReadOnceGiveWhatTheStatementAsWrittenGiv
          {}},
         // Qualified names through an alias, the literal on the left, two group columns held by the WHERE, a plain
         // column as argument beside computed ones.
-        {QStringLiteral("select d.JOB_NAME, STATUS, max(d.LOG_DATE) L, max(d.ERROR# * 2) E, min(ERROR# * 2) E2") +
+        {QStringLiteral("select d.JOB_NAME, STATUS, max(d.LOG_DATE) L, max(d.ERROR# * 2) E, min(d.ERROR# * 2) E2") +
              from + QStringLiteral("d where 'SUCCEEDED' = d.STATUS and d.JOB_NAME = :J group by d.JOB_NAME, STATUS"),
          true,
          {}},
-        // An aggregate inside an expression of the select list.
-        {QStringLiteral("select nvl(max(ERROR# + 1), -1) || '/' || count(*) V, JOB_NAME") + from +
-             QStringLiteral("where JOB_NAME = :J group by JOB_NAME"),
+        // Aggregates inside an expression of the select list.
+        {QStringLiteral("select nvl(max(ERROR# + 1), -1) || '/' || sum(ERROR# + 1) || '/' || count(*) V, JOB_NAME") +
+             from + QStringLiteral("where JOB_NAME = :J group by JOB_NAME"),
          true,
          {}},
         // An argument whose function fails on one row of J3.
@@ -143,53 +145,50 @@ TEST_F(AggregateArgumentsTest, ArgumentsReadOnceGiveWhatTheStatementAsWrittenGiv
          true,
          {}},
         // An argument that fails whatever the row, or when there is none.
-        {QStringLiteral("select count(*) N, max(to_number('x')) M") + from + QStringLiteral("where JOB_NAME = :J"),
+        {QStringLiteral("select count(*) N, max(to_number('x')) M, min(to_number('x')) M2") + from +
+             QStringLiteral("where JOB_NAME = :J"),
          true,
          {}},
         // A column the ORDER BY names that the select list does not read: the statement runs as written.
-        {QStringLiteral("select max(ERROR# + 1) M") + from + QStringLiteral("where JOB_NAME = :J order by LOG_DATE"),
-         true,
-         QStringLiteral("select max(ERROR# + 1) M") + from +
-             QStringLiteral("where JOB_NAME = :J having count(*) > -1 order by LOG_DATE")},
+        {QStringLiteral("select ") + twice + from + QStringLiteral("where JOB_NAME = :J order by LOG_DATE"), true, {}},
         // Each operand of a set operator on its own; the second has no aggregates.
-        {QStringLiteral("select max(ERROR# + 1) V") + from +
-             QStringLiteral("where JOB_NAME = :J union all select ERROR#") + from +
-             QStringLiteral("where JOB_NAME = 'J2'"),
+        {QStringLiteral("select ") + twice + from + QStringLiteral("where JOB_NAME = :J union all select ERROR#, 0") +
+             from + QStringLiteral("where JOB_NAME = 'J2'"),
          true,
-         QStringLiteral("select max(ERROR# + 1) V") + from +
-             QStringLiteral("where JOB_NAME = :J having count(*) > -1 union all select ERROR#") + from +
+         QStringLiteral("select ") + twice + from +
+             QStringLiteral("where JOB_NAME = :J having count(*) > -1 union all select ERROR#, 0") + from +
              QStringLiteral("where JOB_NAME = 'J2'")},
 
         // Several groups: the grouping stays.
-        {QStringLiteral("select JOB_NAME, max(ERROR# + 1) M") + from +
+        {QStringLiteral("select JOB_NAME, ") + twice + from +
              QStringLiteral("where JOB_NAME >= :J group by JOB_NAME order by JOB_NAME"),
          false,
          {}},
-        {QStringLiteral("select JOB_NAME, max(ERROR# + 1) M") + from +
+        {QStringLiteral("select JOB_NAME, ") + twice + from +
              QStringLiteral("where JOB_NAME = :J or JOB_NAME = 'J2' group by JOB_NAME order by JOB_NAME"),
          false,
          {}},
-        {QStringLiteral("select STATUS, max(ERROR# + 1) M") + from +
+        {QStringLiteral("select STATUS, ") + twice + from +
              QStringLiteral("where JOB_NAME = :J group by STATUS order by STATUS"),
          false,
          {}},
         // HAVING, DISTINCT, two tables, a subquery, a name of the select list in the WHERE, ROWNUM.
-        {QStringLiteral("select max(ERROR# + 1) M") + from + QStringLiteral("where JOB_NAME = :J having count(*) > 1"),
+        {QStringLiteral("select ") + twice + from + QStringLiteral("where JOB_NAME = :J having count(*) > 1"),
          false,
          {}},
-        {QStringLiteral("select distinct max(ERROR# + 1) M") + from + QStringLiteral("where JOB_NAME = :J"), false, {}},
-        {QStringLiteral("select max(ERROR# + 1) M") + from + QStringLiteral("d, dual where JOB_NAME = :J"), false, {}},
-        {QStringLiteral("select max(ERROR# + 1) M") + from + QStringLiteral("where JOB_NAME in (select :J from dual)"),
+        {QStringLiteral("select distinct ") + twice + from + QStringLiteral("where JOB_NAME = :J"), false, {}},
+        {QStringLiteral("select ") + twice + from + QStringLiteral("d, dual where JOB_NAME = :J"), false, {}},
+        {QStringLiteral("select ") + twice + from + QStringLiteral("where JOB_NAME in (select :J from dual)"),
          false,
          {}},
-        {QStringLiteral("select max(ERROR# + 1) M") + from + QStringLiteral("where JOB_NAME = :J and M > 0"),
-         false,
-         {}},
-        {QStringLiteral("select max(ERROR# + 1) M") + from + QStringLiteral("where JOB_NAME = :J and rownum < 3"),
-         false,
-         {}},
-        // Nothing to gain: no argument takes work.
+        {QStringLiteral("select ") + twice + from + QStringLiteral("where JOB_NAME = :J and M > 0"), false, {}},
+        {QStringLiteral("select ") + twice + from + QStringLiteral("where JOB_NAME = :J and rownum < 3"), false, {}},
+        // Nothing to gain: no argument takes work, or none comes twice.
         {QStringLiteral("select count(*) N, max(ERROR#) M, min(LOG_DATE) L") + from +
+             QStringLiteral("where JOB_NAME = :J"),
+         false,
+         {}},
+        {QStringLiteral("select count(*) N, max(ERROR# + 1) M, min(ERROR# + 2) M2") + from +
              QStringLiteral("where JOB_NAME = :J"),
          false,
          {}},
