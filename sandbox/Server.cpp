@@ -1381,7 +1381,16 @@ DbResult Server::runSql(Session& session, const DbRequest& request)
     }
     if (!tr->binds.isEmpty() && request.raw)
         throw EDatabaseError(QStringLiteral("ORA-01008: not all variables bound"), 1008);
-    sqlite3_stmt* st = prepare(tr->sql);
+    sqlite3_stmt* st = nullptr;
+    try {
+        st = prepare(tr->sql);
+    } catch (const EDatabaseError&) {
+        if (tr->asWritten.isEmpty() || sqlite3_errcode(m_db) != SQLITE_ERROR)
+            throw;
+        tr->sql = tr->asWritten;
+        tr->asWritten.clear();
+        st = prepare(tr->sql);
+    }
     for (const QString& name : tr->binds) {
         const DbBind* bind = nullptr;
         for (const DbBind& b : request.binds)

@@ -132,6 +132,20 @@ TEST_F(SqlTranslationTest, SetOperatorsWithParenthesisedOperands)
     EXPECT_EQ(values, (QStringList{"c", "a"}));
 }
 
+TEST_F(SqlTranslationTest, EachOperandOfASetOperatorHasItsOwnAggregates)
+{
+    for (const char* text : {"select dummy V from dual union all select count(*) from dual",
+                             "select count(*) V from dual union all select dummy from dual"}) {
+        SCOPED_TRACE(text);
+        auto q = open(scott, QLatin1String(text));
+        QStringList values;
+        for (; !q->Eof(); q->Next())
+            values << q->Fields(0).AsString();
+        values.sort();
+        EXPECT_EQ(values, (QStringList{"1", "X"}));
+    }
+}
+
 TEST_F(SqlTranslationTest, UnsupportedOrWrongStatementsFailWithOracleErrors)
 {
     struct Case
