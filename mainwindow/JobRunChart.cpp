@@ -12,11 +12,6 @@
 #include <limits>
 
 namespace {
-qreal msecsOf(TDateTime t)
-{
-    return qreal(kalyx::toQDateTime(t).toMSecsSinceEpoch());
-}
-
 // The empty chart spans one day up to now, with seconds from 0 to 1.
 constexpr qreal kDayMsecs = 86400000.0;
 // 0001-01-01 and the day after 9999-12-31.
@@ -46,6 +41,10 @@ TJobRunChart::TJobRunChart(QWidget* parent)
         s->attachAxis(m_axisX);
         s->attachAxis(m_axisY);
     }
+    // A hidden line is taken out of the chart, which then neither lays out nor draws its points (all runs of
+    // a long log), and comes back on the same axes when shown; the view owns it meanwhile.
+    for (QLineSeries* s : {m_series1, m_series2})
+        connect(s, &QLineSeries::visibleChanged, this, [this, s] { PlaceSeries(s); });
     // The view made a chart of its own; taking another releases it without freeing it.
     QChart* initial = QChartView::chart();
     setChart(chart);
@@ -70,7 +69,10 @@ void TJobRunChart::SetRuns(QVector<Run> runs)
 {
     // A start outside the calendar (damaged storage) has no place on the axis and would stretch it.
     runs.removeIf([](const Run& r) { return !(r.start >= kFirstDay && r.start < kLastDay); });
-    std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.start < b.start; });
+    // A log read in the order of its dates mostly has its starts in order already.
+    const auto earlier = [](const Run& a, const Run& b) { return a.start < b.start; };
+    if (!std::is_sorted(runs.begin(), runs.end(), earlier))
+        std::stable_sort(runs.begin(), runs.end(), earlier);
     QList<QPointF> cpu, duration;
     cpu.reserve(runs.size());
     duration.reserve(runs.size());
@@ -79,13 +81,14 @@ void TJobRunChart::SetRuns(QVector<Run> runs)
     qint64 hourKey = std::numeric_limits<qint64>::min();
     qreal hourStart = 0;
     for (const Run& r : runs) {
-        const kalyx::DateTimeParts p = kalyx::decodeDateTime(r.start);
-        const qint64 key = ((qint64(p.year) * 12 + p.month) * 31 + p.day) * 24 + p.hour;
+        const auto [day, msecs] = kalyx::splitDateTime(r.start);
+        const qint64 key = day * 24 + msecs / 3600000;
         if (key != hourKey) {
             hourKey = key;
+            const kalyx::DateTimeParts p = kalyx::decodeDateTime(r.start);
             hourStart = qreal(QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, 0)).toMSecsSinceEpoch());
         }
-        const qreal x = hourStart + qreal((p.minute * 60 + p.second) * 1000 + p.msec);
+        const qreal x = hourStart + qreal(msecs % 3600000);
         cpu.append(QPointF(x, r.cpuSeconds));
         duration.append(QPointF(x, r.durationSeconds));
         maxY = std::max({maxY, qreal(r.cpuSeconds), qreal(r.durationSeconds)});
@@ -106,6 +109,22 @@ void TJobRunChart::SetRuns(QVector<Run> runs)
     ShowAll();
     m_series1->replace(cpu);
     m_series2->replace(duration);
+}
+
+void TJobRunChart::PlaceSeries(QLineSeries* series)
+{
+    QChart* c = chart();
+    const bool inChart = c->series().contains(series);
+    if (series->isVisible() == inChart)
+        return;
+    if (inChart) {
+        c->removeSeries(series);
+        series->setParent(this);
+        return;
+    }
+    c->addSeries(series);
+    series->attachAxis(m_axisX);
+    series->attachAxis(m_axisY);
 }
 
 void TJobRunChart::ShowAll()

@@ -47,6 +47,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void PlaceSeries(QLineSeries* series);
+
     QLineSeries* m_series1;
     QLineSeries* m_series2;
     QDateTimeAxis* m_axisX;

@@ -301,11 +301,12 @@ void TFormJobStat::RunAnalyze()
             m_ui->PProgress->hide();
             if (QLayout* l = m_ui->ChartStat->parentWidget()->layout())
                 l->activate();
+            // A line the check boxes hide is hidden before it gets its runs: it is then not laid out at all.
+            CHBViewCPUClick();
+            CHBViewDurationClick();
             m_ui->ChartStat->SetRuns(std::move(runs));
             m_ui->CHBViewCPU->setEnabled(true);
             m_ui->CHBViewDuration->setEnabled(true);
-            CHBViewCPUClick();
-            CHBViewDurationClick();
         } else {
             m_ui->LBDataInfo->setText(QStringLiteral(
                 "There isn't any data in the USER_SCHEDULER_JOB_RUN_DETAILS view at the choised interval."));

@@ -55,12 +55,11 @@ bool isValidDateTime(TDateTime value)
     return whole >= kFirstDay && whole <= kLastDay;
 }
 
-DateTimeParts decodeDateTime(TDateTime value)
+DayAndMsecs splitDateTime(TDateTime value)
 {
-    DateTimeParts p;
     // Nothing below may convert a number out of the integers' range.
     if (!isValidDateTime(value))
-        return p;
+        return {};
     double whole = std::trunc(value);
     double frac = std::fabs(value - whole);
     // Rounded to the millisecond first, as the original type did, so that 14:30:00 stored as
@@ -70,7 +69,16 @@ DateTimeParts decodeDateTime(TDateTime value)
         msecs = 0;
         whole += value < 0 ? -1 : 1;
     }
-    const QDate d = dateTimeEpoch().addDays(qint64(whole));
+    return {qint64(whole), msecs};
+}
+
+DateTimeParts decodeDateTime(TDateTime value)
+{
+    DateTimeParts p;
+    if (!isValidDateTime(value))
+        return p;
+    const auto [day, msecs] = splitDateTime(value);
+    const QDate d = dateTimeEpoch().addDays(day);
     p.year = d.year();
     p.month = d.month();
     p.day = d.day();

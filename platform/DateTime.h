@@ -42,6 +42,12 @@ constexpr double kLongestSpanDays = 1e12;
 // Decodes like the original run time: milliseconds are truncated, never rounded up into seconds.
 // A value that is no valid date decodes as 0, the epoch.
 DateTimeParts decodeDateTime(TDateTime value);
+// The day (days since the epoch) and the milliseconds into it that decodeDateTime reads from a value.
+struct DayAndMsecs
+{
+    qint64 day = 0, msecs = 0;
+};
+DayAndMsecs splitDateTime(TDateTime value);
 
 // The run time's standard conversion with the program's fixed format settings
 // ("dd.MM.yyyy hh:mm:ss"; a value without time of day shows the date only). A value that is no valid

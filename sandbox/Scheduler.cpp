@@ -491,7 +491,8 @@ qint64 Scheduler::plsqlNextUtc(const QString& expression)
         const Translation tr =
             translateSelect(QStringLiteral("select to_char(%1, 'YYYYMMDDHH24MISS') from dual").arg(expression));
         m_srv.checkReadable(tr.tables, m_user);
-        const auto rows = m_srv.storageQuery(tr.sql);
+        // One row of DUAL: the statement as written, which fails where the expression does.
+        const auto rows = m_srv.storageQuery(tr.asWritten.isEmpty() ? tr.sql : tr.asWritten);
         text = rows.isEmpty() ? QString() : rows[0][0].toString();
     } catch (const OraError& e) {
         if (e.code == 3001)

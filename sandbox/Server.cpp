@@ -762,19 +762,28 @@ void Server::createSchema()
 }
 
 // The logs are read by owner, job and date (statistics, log grids, purges): one index serves the filter
-// and the order. Files made before it existed get it when opened; the owner-and-job index it replaces goes.
+// and the order. The run details' index also holds what the statistics read of each run, so that they
+// read the index alone. Files made before an index existed get it when opened; the indexes it replaces go.
 void Server::createLogIndexes()
 {
     QSet<QString> indexes;
     for (const auto& r : storageQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")))
         indexes.insert(r[0].toString());
-    for (const char* table : {"SB_JOB_RUN_DETAILS", "SB_JOB_LOG"}) {
-        const QString name = QLatin1String(table) + QStringLiteral("_JOB_DATE");
-        if (!indexes.contains(name))
-            execStorage(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (OWNER, JOB_NAME, LOG_DATE)")
-                            .arg(name, QLatin1String(table)));
-    }
-    for (const char* old : {"SB_RUN_DETAILS_JOB", "SB_JOB_LOG_JOB"})
+    const struct
+    {
+        const char* table;
+        const char* name;
+        const char* columns;
+    } wanted[] = {
+        {"SB_JOB_RUN_DETAILS", "SB_JOB_RUN_DETAILS_JOB_RUNS",
+         "OWNER, JOB_NAME, LOG_DATE, ACTUAL_START_DATE, RUN_DURATION, CPU_USED, STATUS"},
+        {"SB_JOB_LOG", "SB_JOB_LOG_JOB_DATE", "OWNER, JOB_NAME, LOG_DATE"},
+    };
+    for (const auto& w : wanted)
+        if (!indexes.contains(QLatin1String(w.name)))
+            execStorage(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                            .arg(QLatin1String(w.name), QLatin1String(w.table), QLatin1String(w.columns)));
+    for (const char* old : {"SB_RUN_DETAILS_JOB", "SB_JOB_LOG_JOB", "SB_JOB_RUN_DETAILS_JOB_DATE"})
         if (indexes.contains(QLatin1String(old)))
             execStorage(QStringLiteral("DROP INDEX %1").arg(QLatin1String(old)));
 }
@@ -1388,7 +1397,16 @@ DbResult Server::runSql(Session& session, const DbRequest& request)
     }
     if (!tr->binds.isEmpty() && request.raw)
         throw EDatabaseError(QStringLiteral("ORA-01008: not all variables bound"), 1008);
-    sqlite3_stmt* st = prepare(tr->sql);
+    sqlite3_stmt* st = nullptr;
+    try {
+        st = prepare(tr->sql);
+    } catch (const EDatabaseError&) {
+        if (tr->asWritten.isEmpty() || sqlite3_errcode(m_db) != SQLITE_ERROR)
+            throw;
+        tr->sql = tr->asWritten;
+        tr->asWritten.clear();
+        st = prepare(tr->sql);
+    }
     for (const QString& name : tr->binds) {
         const DbBind* bind = nullptr;
         for (const DbBind& b : request.binds)

@@ -767,8 +767,6 @@ struct ExtractSource
 {
     QByteArray bytes;
     OraTime time;
-    std::optional<IntervalFields> fields; // for an interval stored as the sandbox stores it
-    quint64 generation = 0;               // counts the values read, so a result worked out from this one can be known
 };
 
 [[noreturn]] void invalidExtract()
@@ -780,20 +778,25 @@ struct ExtractSource
 // else is left to classifyTime.
 std::optional<OraTime> classifyStoredInterval(const char* d, int n, IntervalFields* fields = nullptr)
 {
-    if (n != 26 || (d[0] != '+' && d[0] != '-') || d[10] != ' ' || d[13] != ':' || d[16] != ':' || d[19] != '.')
+    if (n != 26)
         return std::nullopt;
-    auto number = [d](int from, int count, qint64& v) {
-        v = 0;
-        for (int i = from; i < from + count; ++i) {
-            if (d[i] < '0' || d[i] > '9')
-                return false;
-            v = v * 10 + (d[i] - '0');
+    // Read without a branch per character: called once a row between SQLite's own steps, a loop that
+    // stops at a bad character cost several times what the reading does.
+    unsigned bad = unsigned(d[0] != '+' && d[0] != '-') | unsigned(d[10] != ' ') | unsigned(d[13] != ':') |
+                   unsigned(d[16] != ':') | unsigned(d[19] != '.');
+    auto number = [d, &bad](int from, int count) {
+        qint64 v = 0;
+#pragma GCC unroll 9
+        for (int i = 0; i < count; ++i) {
+            const unsigned c = unsigned(uchar(d[from + i])) - unsigned('0');
+            bad |= unsigned(c > 9);
+            v = v * 10 + c;
         }
-        return true;
+        return v;
     };
-    qint64 days, hours, minutes, seconds, micros;
-    if (!number(1, 9, days) || !number(11, 2, hours) || !number(14, 2, minutes) || !number(17, 2, seconds) ||
-        !number(20, 6, micros))
+    const qint64 days = number(1, 9), hours = number(11, 2), minutes = number(14, 2), seconds = number(17, 2),
+                 micros = number(20, 6);
+    if (bad)
         return std::nullopt;
     // What classifyTime would refuse or read differently goes to it.
     if (days > kMaxIntervalDays || hours > 23 || minutes > 59 || seconds > 59)
@@ -805,9 +808,8 @@ std::optional<OraTime> classifyStoredInterval(const char* d, int n, IntervalFiel
 }
 
 // The date-time or interval an EXTRACT reads from; null for a null or empty value (Oracle keeps no empty
-// strings). The generation tells one value read from the one before it.
-const OraTime* extractSource(sqlite3_value* value, quint64* generation = nullptr,
-                             const IntervalFields** intervalFields = nullptr)
+// strings).
+const OraTime* extractSource(sqlite3_value* value)
 {
     const int type = sqlite3_value_type(value);
     if (type == SQLITE_NULL)
@@ -823,21 +825,12 @@ const OraTime* extractSource(sqlite3_value* value, quint64* generation = nullptr
         // The buffer is kept: a log is read a value after another of the same length.
         last.bytes.resize(size);
         memcpy(last.bytes.data(), data, size_t(size));
-        ++last.generation;
-        IntervalFields fields;
-        last.time = classifyStoredInterval(data, size, &fields).value_or(OraTime{});
-        last.fields.reset();
-        if (last.time.kind == TimeKind::Interval)
-            last.fields = fields;
-        else
+        last.time = classifyStoredInterval(data, size).value_or(OraTime{});
+        if (last.time.kind == TimeKind::None)
             last.time = classifyTime(QString::fromUtf8(data, size));
     }
     if (last.time.kind == TimeKind::None)
         invalidExtract();
-    if (generation)
-        *generation = last.generation;
-    if (intervalFields)
-        *intervalFields = last.fields ? &*last.fields : nullptr;
     return &last.time;
 }
 
@@ -884,7 +877,7 @@ ExtractField extractFieldOf(QLatin1StringView field)
     return ExtractField::Other;
 }
 
-bool extractNumber(const OraTime& t, ExtractField field, ExtractNumber& out, const IntervalFields* fields = nullptr)
+bool extractNumber(const OraTime& t, ExtractField field, ExtractNumber& out)
 {
     auto set = [&](double v) {
         if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9e15) {
@@ -896,21 +889,6 @@ bool extractNumber(const OraTime& t, ExtractField field, ExtractNumber& out, con
         }
         return true;
     };
-    if (t.kind == TimeKind::Interval && fields) {
-        // The same figures as from the microseconds below, without dividing them again for every field.
-        switch (field) {
-        case ExtractField::Day:
-            return set(fields->sign * double(fields->day));
-        case ExtractField::Hour:
-            return set(fields->sign * double(fields->hour));
-        case ExtractField::Minute:
-            return set(fields->sign * double(fields->minute));
-        case ExtractField::Second:
-            return set(fields->sign * double(fields->secondMicros) / 1e6);
-        default:
-            invalidExtract();
-        }
-    }
     if (t.kind == TimeKind::Interval) {
         const qint64 v = std::llabs(t.micros);
         const int sign = t.micros < 0 ? -1 : 1;
@@ -959,6 +937,34 @@ bool extractNumber(const OraTime& t, ExtractField field, ExtractNumber& out, con
     return false;
 }
 
+// A field of an interval read from its stored digits: the figures extractNumber gives, in whole numbers but for
+// seconds with a fraction. False for a field an interval lacks.
+inline bool intervalField(const IntervalFields& f, ExtractField field, ExtractNumber& out)
+{
+    out.whole = true;
+    switch (field) {
+    case ExtractField::Day:
+        out.i = f.sign * f.day;
+        return true;
+    case ExtractField::Hour:
+        out.i = f.sign * f.hour;
+        return true;
+    case ExtractField::Minute:
+        out.i = f.sign * f.minute;
+        return true;
+    case ExtractField::Second:
+        if (f.secondMicros % 1000000 == 0) {
+            out.i = f.sign * (f.secondMicros / 1000000);
+        } else {
+            out.whole = false;
+            out.d = f.sign * double(f.secondMicros) / 1e6;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
 QLatin1StringView fieldArg(sqlite3_value* value)
 {
     const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
@@ -998,9 +1004,9 @@ using ExtractTerms = QVarLengthArray<ExtractTerm, 8>;
 // the last two read are kept; one that changes from row to row is read again on every row.
 struct KeptExtractTerms
 {
+    bool kept = false;
     QByteArray text;
     ExtractTerms terms;
-    quint64 serial = 0; // tells the terms a result was worked out for
 };
 
 ExtractTerms parseExtractTerms(QLatin1StringView text)
@@ -1020,72 +1026,72 @@ ExtractTerms parseExtractTerms(QLatin1StringView text)
     return terms;
 }
 
-const KeptExtractTerms& extractTerms(sqlite3_value* value)
+const ExtractTerms& extractTerms(sqlite3_value* value)
 {
     thread_local KeptExtractTerms kept[2];
     thread_local int oldest = 0;
-    thread_local quint64 serials = 0;
     const QLatin1StringView text = fieldArg(value);
     for (const KeptExtractTerms& k : kept)
-        if (k.serial && k.text.size() == text.size() &&
-            memcmp(k.text.constData(), text.data(), size_t(text.size())) == 0)
-            return k;
+        if (k.kept && k.text.size() == text.size() && memcmp(k.text.constData(), text.data(), size_t(text.size())) == 0)
+            return k.terms;
     KeptExtractTerms& k = kept[oldest];
     k.terms = parseExtractTerms(text);
     k.text = QByteArray(text.data(), text.size());
-    k.serial = ++serials;
+    k.kept = true;
     oldest ^= 1;
-    return k;
+    return k.terms;
+}
+
+// The terms added up in SQLite's own arithmetic: integers as long as they do not overflow, as SQLite's own * and
+// + keep them.
+template <typename Field> void resultExtractSum(sqlite3_context* ctx, const ExtractTerms& terms, Field field)
+{
+    ExtractNumber sum;
+    bool first = true;
+    for (const ExtractTerm& k : terms) {
+        ExtractNumber term;
+        if (!field(k.field, term))
+            invalidExtract();
+        const qint64 factor = k.factor;
+        qint64 product = 0;
+        if (!term.whole || __builtin_mul_overflow(term.i, factor, &product)) {
+            term.d = (term.whole ? double(term.i) : term.d) * double(factor);
+            term.whole = false;
+        } else {
+            term.i = product;
+        }
+        qint64 total = 0;
+        if (first) {
+            sum = term;
+            first = false;
+        } else if (!sum.whole || !term.whole || __builtin_add_overflow(sum.i, term.i, &total)) {
+            sum.d = (sum.whole ? double(sum.i) : sum.d) + (term.whole ? double(term.i) : term.d);
+            sum.whole = false;
+        } else {
+            sum.i = total;
+        }
+    }
+    sum.whole ? sqlite3_result_int64(ctx, sum.i) : sqlite3_result_double(ctx, sum.d);
 }
 
 SB_FN(fnExtractSum)
 {
     guarded(ctx, [&] {
-        quint64 generation = 0;
-        const IntervalFields* fields = nullptr;
-        const OraTime* t = extractSource(argv[0], &generation, &fields);
-        if (!t)
-            return sqlite3_result_null(ctx);
-        const KeptExtractTerms& kept = extractTerms(argv[1]);
-        // The sum worked out last, with the terms it was for: the largest, smallest and total seconds of a
-        // log are three sums of each row's one value.
-        thread_local struct
-        {
-            quint64 generation = 0, serial = 0;
-            ExtractNumber sum;
-        } last;
-        if (last.generation == generation && last.serial == kept.serial)
-            return last.sum.whole ? sqlite3_result_int64(ctx, last.sum.i) : sqlite3_result_double(ctx, last.sum.d);
-        ExtractNumber sum;
-        bool first = true;
-        for (const ExtractTerm& k : kept.terms) {
-            ExtractNumber term;
-            if (!extractNumber(*t, k.field, term, fields))
-                invalidExtract();
-            const qint64 factor = k.factor;
-            // Integers as long as they do not overflow, as SQLite's own * and + keep them.
-            qint64 product = 0;
-            if (!term.whole || __builtin_mul_overflow(term.i, factor, &product)) {
-                term.d = (term.whole ? double(term.i) : term.d) * double(factor);
-                term.whole = false;
-            } else {
-                term.i = product;
-            }
-            qint64 total = 0;
-            if (first) {
-                sum = term;
-                first = false;
-            } else if (!sum.whole || !term.whole || __builtin_add_overflow(sum.i, term.i, &total)) {
-                sum.d = (sum.whole ? double(sum.i) : sum.d) + (term.whole ? double(term.i) : term.d);
-                sum.whole = false;
-            } else {
-                sum.i = total;
+        // An interval as the sandbox stores it is read from its digits: no value kept, nothing classified.
+        if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+            const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+            IntervalFields fields;
+            if (data && classifyStoredInterval(data, sqlite3_value_bytes(argv[0]), &fields)) {
+                return resultExtractSum(ctx, extractTerms(argv[1]), [&](ExtractField f, ExtractNumber& out) {
+                    return intervalField(fields, f, out);
+                });
             }
         }
-        last.generation = generation;
-        last.serial = kept.serial;
-        last.sum = sum;
-        sum.whole ? sqlite3_result_int64(ctx, sum.i) : sqlite3_result_double(ctx, sum.d);
+        const OraTime* t = extractSource(argv[0]);
+        if (!t)
+            return sqlite3_result_null(ctx);
+        resultExtractSum(ctx, extractTerms(argv[1]),
+                         [&](ExtractField f, ExtractNumber& out) { return extractNumber(*t, f, out); });
     });
 }
 

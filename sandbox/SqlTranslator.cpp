@@ -22,6 +22,8 @@ struct Expr
     // the value's text and the (field, factor) terms, so that the sum reads the value once per row.
     QString extractOf;
     QVector<QPair<QString, QString>> extractTerms;
+    // For "column = literal or bind" (either side): the column.
+    QString fixes;
 };
 
 bool isIntegerLiteral(const Expr& e)
@@ -90,11 +92,32 @@ QString quoteString(const QString& value)
 // The deepest nesting of expressions and subqueries a statement may have.
 constexpr int kMaxExpressionDepth = 255;
 
+// Marks in a translation that is not finished yet: a noncharacter, so no statement the program sends has it.
+constexpr QChar kMark(0xFDD0);
+
+QString selectMark(int select)
+{
+    return kMark + QStringLiteral("S%1").arg(select) + kMark;
+}
+
+QString argumentMark(int select, int column)
+{
+    return kMark + QStringLiteral("A%1.%2").arg(select).arg(column) + kMark;
+}
+
+// The column an aggregate's argument is read into: an Oracle identifier cannot hold a double quote, so no
+// statement names it.
+QString argumentColumn(int column)
+{
+    return quoteIdent(QStringLiteral("sb\"arg%1").arg(column + 1));
+}
+
 class Parser
 {
 public:
     Parser(const QString& text, QVector<Token> tokens, int from, int to, int depth = 0)
-        : m_text(text), m_t(std::move(tokens)), m_pos(from), m_to(to), m_depth(depth)
+        : m_text(text), m_t(std::move(tokens)), m_pos(from), m_to(to), m_depth(depth),
+          m_marksFree(!text.contains(kMark))
     {}
 
     Translation out;
@@ -169,6 +192,29 @@ private:
     bool m_sawAggregate = false;
     QStringList m_bareColumns;
 
+    // SQLite works out an aggregate's argument on every row for every call, a repeated one too: a simple
+    // select of the top-level statement with a repeated argument may read each argument once in a subquery
+    // instead. Whether it may is known only once the whole statement is parsed, so its two forms wait behind
+    // marks in the text.
+    struct PendingSelect
+    {
+        QString plain;    // as written
+        QString once;     // the arguments read once; empty when this select cannot be read that way
+        QStringList args; // the distinct arguments' SQL, in the order they come
+    };
+    bool m_nested = false;    // a subquery: it may refer to the columns of the statement around it
+    bool m_marksFree = false; // the text holds no character of the marks
+    QVector<PendingSelect> m_pending;
+    int m_subqueries = 0;
+    bool m_unusual = false;            // hidden columns that a subquery does not pass on (ROWID, ROWNUM)
+    bool m_collectArgs = false;        // the current select's aggregate arguments are collected
+    QStringList m_selectArgs;          // the current select's distinct aggregate arguments
+    QStringList m_argColumns;          // columns that are aggregate arguments themselves
+    bool m_argRepeated = false;        // an argument comes more than once: reading it once saves work
+    bool m_aggregateElsewhere = false; // nested aggregates, or aggregates outside the select list
+    bool m_inWhere = false;
+    QSet<QString> m_whereNames; // unqualified names in the current select's WHERE, upper case
+
     void expectOp(const char* op)
     {
         if (!peek().isOp(op)) {
@@ -232,16 +278,32 @@ private:
     QString simpleSelect()
     {
         expectWord("SELECT");
-        QString sql = QStringLiteral("SELECT ");
-        if (acceptWord("DISTINCT") || acceptWord("UNIQUE"))
-            sql += QStringLiteral("DISTINCT ");
-        else
+        // The aggregates of one select, not of the operand before it.
+        m_sawAggregate = false;
+        m_bareColumns.clear();
+        m_aggregateElsewhere = false;
+        m_selectArgs.clear();
+        m_argColumns.clear();
+        m_argRepeated = false;
+        m_whereNames.clear();
+        m_collectArgs = !m_nested && m_marksFree;
+        bool once = true;
+        QString distinct;
+        if (acceptWord("DISTINCT") || acceptWord("UNIQUE")) {
+            distinct = QStringLiteral("DISTINCT ");
+            once = false;
+        } else {
             acceptWord("ALL");
+        }
         QStringList items;
+        QVector<SelectLabel> labels;
         do {
-            items << selectItem();
+            bool star = false;
+            items << selectItem(&labels, &star);
+            once &= !star;
         } while (peek().isOp(",") && (next(), true));
-        sql += items.join(QStringLiteral(", "));
+        m_collectArgs = false;
+        const QString list = items.join(QStringLiteral(", "));
         if (!peek().is("FROM")) {
             if (atEnd() || peek().isOp(")"))
                 throwOra(923, QStringLiteral("FROM keyword not found where expected"));
@@ -265,51 +327,138 @@ private:
                     next();
                     expectWord("JOIN");
                     item += QStringLiteral(" CROSS JOIN ") + fromItem();
+                    once = false;
                     continue;
                 } else
                     break;
                 item += kind + fromItem();
                 expectWord("ON");
                 item += QStringLiteral(" ON ") + expression().sql;
+                once = false;
             }
             from << qMakePair(item, name);
         } while (peek().isOp(",") && (next(), true));
         QString where;
-        if (acceptWord("WHERE"))
-            where = whereClause(&from);
+        QSet<QString> fixed;
+        if (acceptWord("WHERE")) {
+            m_inWhere = true;
+            where = whereClause(&from, &fixed);
+            m_inWhere = false;
+        }
         QStringList plain, outer;
         for (const auto& [item, name] : from)
             (item.startsWith(QLatin1String(" LEFT JOIN ")) ? outer : plain) << item;
-        sql += QStringLiteral(" FROM ") + plain.join(QStringLiteral(", ")) + outer.join(QString());
+        QString tail = QStringLiteral(" FROM ") + plain.join(QStringLiteral(", ")) + outer.join(QString());
         if (!where.isEmpty())
-            sql += QStringLiteral(" WHERE ") + where;
+            tail += QStringLiteral(" WHERE ") + where;
+        bool grouped = false;
         if (peek().is("GROUP")) {
             next();
             expectWord("BY");
             QStringList g;
-            QSet<QString> grouped;
+            QSet<QString> groupedColumns;
             do {
                 Expr e = expression();
                 g << e.sql;
                 if (!e.column.isEmpty())
-                    grouped.insert(e.column);
+                    groupedColumns.insert(e.column);
+                // Rows that one equality picks out make one group at most.
+                once &= !e.column.isEmpty() && fixed.contains(e.column);
             } while (peek().isOp(",") && (next(), true));
-            sql += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
+            tail += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
+            grouped = true;
             for (const QString& c : std::as_const(m_bareColumns))
-                if (!grouped.contains(c))
+                if (!groupedColumns.contains(c))
                     throwOra(979, QStringLiteral("not a GROUP BY expression"));
         } else if (m_sawAggregate && !m_bareColumns.isEmpty()) {
             throwOra(937, QStringLiteral("not a single-group group function"));
         }
-        if (acceptWord("HAVING"))
-            sql += QStringLiteral(" HAVING ") + expression().sql;
+        if (acceptWord("HAVING")) {
+            tail += QStringLiteral(" HAVING ") + expression().sql;
+            once = false;
+        }
+        const QString sql = QStringLiteral("SELECT ") + distinct + list + tail;
+        if (m_selectArgs.isEmpty())
+            return sql;
+        // SQLite takes a name of the select list for a column it does not find in the WHERE; the subquery
+        // would not know it.
+        for (const SelectLabel& l : std::as_const(labels))
+            if (!l.ownColumn && m_whereNames.contains(l.label.toUpper()))
+                once = false;
+        const auto& [item, name] = from.first();
+        once &= m_argRepeated && from.size() == 1 && !item.startsWith(QLatin1Char('(')) &&
+                !item.startsWith(QLatin1String(" LEFT JOIN ")) && !m_aggregateElsewhere;
+        PendingSelect pending{sql, QString(), m_selectArgs};
+        if (once) {
+            // The subquery passes on the columns the select list reads besides the arguments; a column it
+            // does not pass on (one the ORDER BY names, say) makes the statement fail to compile, and the
+            // statement as written runs instead. LIMIT keeps SQLite from merging the subquery into the
+            // aggregate: it runs as a co-routine beside it. Without GROUP BY the one group stays; with it, no
+            // rows give no group.
+            QStringList columns;
+            for (const QString& c : m_bareColumns + m_argColumns)
+                if (!columns.contains(quoteIdent(c)))
+                    columns << quoteIdent(c);
+            for (int i = 0; i < m_selectArgs.size(); ++i)
+                columns << m_selectArgs[i] + QStringLiteral(" AS ") + argumentColumn(i);
+            pending.once = QStringLiteral("SELECT ") + list + QStringLiteral(" FROM (SELECT ") +
+                           columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + item +
+                           (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
+                           QStringLiteral(" LIMIT -1) AS ") + quoteIdent(name) +
+                           (grouped ? QStringLiteral(" HAVING count(*) > 0") : QString());
+        }
+        m_pending << pending;
+        return selectMark(int(m_pending.size()) - 1);
+    }
+
+    // An aggregate's argument in the select list: one that takes work to compute waits behind a mark.
+    QString aggregateArgument(const QString& sql, const Expr& e, bool single)
+    {
+        if (!m_collectArgs || !m_inSelectList || m_aggregateDepth != 1)
+            return sql;
+        // A column, a literal or a bind is read as cheaply as a column of the subquery.
+        if (!e.column.isEmpty() || single) {
+            if (!e.column.isEmpty())
+                m_argColumns << e.column;
+            return sql;
+        }
+        qsizetype column = m_selectArgs.indexOf(sql);
+        m_argRepeated |= column >= 0;
+        if (column < 0) {
+            column = m_selectArgs.size();
+            m_selectArgs << sql;
+        }
+        return argumentMark(int(m_pending.size()), int(column));
+    }
+
+public:
+    // The statement's text with every mark replaced: with faster set, the arguments read once where nothing
+    // speaks against it.
+    QString resolveMarks(QString sql, bool faster) const
+    {
+        const bool allowed = faster && m_subqueries == 0 && !m_unusual;
+        for (int s = 0; s < m_pending.size(); ++s) {
+            const PendingSelect& p = m_pending[s];
+            const bool once = allowed && !p.once.isEmpty();
+            sql.replace(selectMark(s), once ? p.once : p.plain);
+            for (int c = 0; c < p.args.size(); ++c)
+                sql.replace(argumentMark(s, c), once ? argumentColumn(c) : p.args[c]);
+        }
         return sql;
     }
 
-    QString selectItem()
+private:
+    struct SelectLabel
+    {
+        QString label;
+        bool ownColumn; // the item is the column of that name
+    };
+
+    QString selectItem(QVector<SelectLabel>* labels, bool* star)
     {
         if (peek().isOp("*")) {
             next();
+            *star = true;
             return QStringLiteral("*");
         }
         if ((peek().kind == Token::Ident || peek().kind == Token::QuotedIdent) && peek(1).isOp(".") &&
@@ -317,6 +466,7 @@ private:
             QString q = quoteIdent(next().value);
             next();
             next();
+            *star = true;
             return q + QStringLiteral(".*");
         }
         const int startTok = m_pos;
@@ -348,6 +498,7 @@ private:
         }
         if (e.hint != TypeHint::None)
             out.hints.insert(label, e.hint);
+        labels->push_back({label, !e.column.isEmpty() && e.column == label});
         return e.sql + QStringLiteral(" AS ") + quoteIdent(label);
     }
 
@@ -390,6 +541,8 @@ private:
         if (peek().isOp("(")) {
             next();
             Parser sub(m_text, m_t, m_pos, m_to, m_depth);
+            sub.m_nested = true;
+            ++m_subqueries;
             item = QLatin1Char('(') + sub.selectStatement() + QLatin1Char(')');
             merge(sub);
             expectOp(")");
@@ -407,19 +560,21 @@ private:
     }
 
     // The WHERE clause; conditions with Oracle's outer-join marker (+) become the ON clause of a
-    // LEFT JOIN of the marked table.
-    QString whereClause(QVector<QPair<QString, QString>>* from)
+    // LEFT JOIN of the marked table. Fixed gets the columns that a top-level condition "column = literal or
+    // bind" holds to one value.
+    QString whereClause(QVector<QPair<QString, QString>>* from, QSet<QString>* fixed)
     {
         struct Conjunct
         {
             QString sql;
             QSet<QString> marks;
+            QString fixes;
         };
         QVector<Conjunct> conjuncts;
         do {
             m_marks.clear();
             Expr e = notExpr();
-            conjuncts.push_back({e.sql, m_marks});
+            conjuncts.push_back({e.sql, m_marks, e.fixes});
         } while (acceptWord("AND"));
         m_marks.clear();
         bool marked = false;
@@ -440,6 +595,8 @@ private:
         for (const Conjunct& c : conjuncts) {
             if (c.marks.isEmpty()) {
                 plain << c.sql;
+                if (!c.fixes.isEmpty())
+                    fixed->insert(c.fixes);
                 continue;
             }
             if (c.marks.size() > 1)
@@ -535,7 +692,9 @@ private:
             expectOp(")");
             return {QStringLiteral("EXISTS (") + q + QLatin1Char(')'), TypeHint::None, {}};
         }
+        const int leftFrom = m_pos;
         Expr l = additive();
+        const bool leftSingle = m_pos == leftFrom + 1;
         const Token t = peek();
         if (t.kind == Token::Op &&
             (t.value == QLatin1String("=") || t.value == QLatin1String("<>") || t.value == QLatin1String("!=") ||
@@ -544,8 +703,20 @@ private:
             next();
             QString op =
                 t.value == QLatin1String("!=") || t.value == QLatin1String("^=") ? QStringLiteral("<>") : t.value;
+            const int rightFrom = m_pos;
             Expr r = additive();
-            return {l.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + r.sql, TypeHint::None, {}};
+            Expr cmp{l.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + r.sql, TypeHint::None, {}};
+            auto isValue = [this](int token) {
+                const Token::Kind k = m_t[token].kind;
+                return k == Token::Number || k == Token::String || k == Token::Bind;
+            };
+            if (op == QLatin1String("=")) {
+                if (!l.column.isEmpty() && m_pos == rightFrom + 1 && isValue(rightFrom))
+                    cmp.fixes = l.column;
+                else if (!r.column.isEmpty() && leftSingle && isValue(leftFrom))
+                    cmp.fixes = r.column;
+            }
+            return cmp;
         }
         bool negate = false;
         if (t.is("NOT") && (peek(1).is("BETWEEN") || peek(1).is("IN") || peek(1).is("LIKE"))) {
@@ -715,6 +886,8 @@ private:
     QString subquery()
     {
         Parser sub(m_text, m_t, m_pos, m_to, m_depth);
+        sub.m_nested = true;
+        ++m_subqueries;
         QString sql = sub.selectStatement();
         merge(sub);
         return sql;
@@ -757,7 +930,8 @@ private:
                                                  QStringLiteral("SUM"), QStringLiteral("AVG")};
         if (aggregates.contains(name)) {
             m_sawAggregate = true;
-            ++m_aggregateDepth;
+            if (++m_aggregateDepth > 1 || !m_inSelectList)
+                m_aggregateElsewhere = true;
         }
         struct Leave
         {
@@ -776,8 +950,11 @@ private:
                 return {QStringLiteral("count(*)"), TypeHint::Integer, {}};
             }
             const bool distinct = acceptWord("DISTINCT");
-            QStringList a = args();
+            const int argFrom = m_pos;
+            QVector<Expr> exprs;
+            QStringList a = args(&exprs);
             checkArgumentCount(name, int(a.size()), 1, 1);
+            a[0] = aggregateArgument(a[0], exprs[0], m_pos == argFrom + 2);
             return {QStringLiteral("count(") + (distinct ? QStringLiteral("DISTINCT ") : QString()) + a.join(", ") +
                         QLatin1Char(')'),
                     TypeHint::Integer,
@@ -910,8 +1087,11 @@ private:
                 bool distinct = false;
                 if (f.hint == TypeHint::None || f.hint == TypeHint::Number)
                     distinct = acceptWord("DISTINCT");
+                const int argFrom = m_pos;
                 QStringList a = args(&exprs);
                 checkArgumentCount(name, int(a.size()), f.minArgs, f.maxArgs);
+                if (aggregates.contains(name))
+                    a[0] = aggregateArgument(a[0], exprs[0], m_pos == argFrom + 2);
                 TypeHint hint = f.hint;
                 if ((name == QLatin1String("MIN") || name == QLatin1String("MAX") || name == QLatin1String("NVL") ||
                      name == QLatin1String("GREATEST") || name == QLatin1String("LEAST")) &&
@@ -1055,6 +1235,12 @@ private:
         }
         if (m_inSelectList && m_aggregateDepth == 0)
             m_bareColumns << column;
+        if (m_inWhere && qualifier.isEmpty())
+            m_whereNames.insert(column.toUpper());
+        static const QSet<QString> hidden = {QStringLiteral("ROWID"), QStringLiteral("ROWNUM"), QStringLiteral("OID"),
+                                             QStringLiteral("_ROWID_")};
+        if (hidden.contains(column.toUpper()))
+            m_unusual = true;
         return {sql, TypeHint::None, column};
     }
 
@@ -1165,7 +1351,10 @@ Translation translateSelect(const QString& text)
             throwOra(907, QStringLiteral("missing right parenthesis"));
         throwOra(933, QStringLiteral("SQL command not properly ended"));
     }
-    p.out.sql = sql;
+    p.out.sql = p.resolveMarks(sql, true);
+    const QString asWritten = p.resolveMarks(sql, false);
+    if (asWritten != p.out.sql)
+        p.out.asWritten = asWritten;
     return p.out;
 }
 

@@ -26,6 +26,9 @@ struct Translation
     QStringList binds;              // distinct bind names, upper case
     QStringList tables;             // dictionary objects referenced, upper case
     QHash<QString, TypeHint> hints; // result label -> type of computed items
+    // The same statement as written, where sql is a faster form of it; it runs when sql does not compile,
+    // so that a statement that cannot run fails the way it is written.
+    QString asWritten;
 };
 
 // Translates one Oracle SELECT statement (with set operators, subqueries and the functions the

@@ -199,6 +199,8 @@ void BM_Analysis(benchmark::State& state)
         state,
         [&] {
             w->RunAnalyze();
+            // Painted before the clock stops: the chart's lines are drawn on the next paint.
+            w->repaint();
             QApplication::processEvents();
         },
         [&] { return w->ui()->LBDataInfo->text() == QStringLiteral("Samples: %1").arg(kRuns); }, kPlainAnalysis);
@@ -213,6 +215,7 @@ void BM_LogGrid(benchmark::State& state)
         state,
         [&] {
             w->ReadLog();
+            w->repaint();
             QApplication::processEvents();
         },
         [&] { return w->SDLog()->RecordCount() == kRuns; }, kPlainLog);

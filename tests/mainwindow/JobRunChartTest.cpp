@@ -115,6 +115,18 @@ TEST_F(JobRunChartTest, RenderedOffscreenInTheColoursOfBothLines)
     chart.Series2()->setVisible(false);
     QApplication::processEvents();
     EXPECT_LT(pixelsNear(chart.grab().toImage(), QColor(243, 156, 53)), 10);
+    // Shown again, the line has its points, its colour and its axes; hiding and showing the other changes
+    // nothing of it.
+    chart.Series1()->setVisible(false);
+    chart.Series1()->setVisible(true);
+    chart.Series2()->setVisible(true);
+    QApplication::processEvents();
+    const QImage again = chart.grab().toImage();
+    EXPECT_EQ(again, image);
+    for (QLineSeries* s : {chart.Series1(), chart.Series2()}) {
+        EXPECT_EQ(s->attachedAxes(), QList<QAbstractAxis*>({chart.AxisX(), chart.AxisY()}));
+        EXPECT_GT(s->count(), 0);
+    }
 }
 
 TEST_F(JobRunChartTest, MouseZoomsScrollsAndShowsAllAgain)

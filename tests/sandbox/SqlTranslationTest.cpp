@@ -132,6 +132,20 @@ TEST_F(SqlTranslationTest, SetOperatorsWithParenthesisedOperands)
     EXPECT_EQ(values, (QStringList{"c", "a"}));
 }
 
+TEST_F(SqlTranslationTest, EachOperandOfASetOperatorHasItsOwnAggregates)
+{
+    for (const char* text : {"select dummy V from dual union all select count(*) from dual",
+                             "select count(*) V from dual union all select dummy from dual"}) {
+        SCOPED_TRACE(text);
+        auto q = open(scott, QLatin1String(text));
+        QStringList values;
+        for (; !q->Eof(); q->Next())
+            values << q->Fields(0).AsString();
+        values.sort();
+        EXPECT_EQ(values, (QStringList{"1", "X"}));
+    }
+}
+
 TEST_F(SqlTranslationTest, UnsupportedOrWrongStatementsFailWithOracleErrors)
 {
     struct Case
@@ -206,6 +220,49 @@ TEST_F(SqlTranslationTest, ASumOfOneValuesFieldsGivesWhatTheFieldByFieldSumGives
             const QString expected = answer(QStringLiteral("0 + ") + fused);
             EXPECT_EQ(answer(fused).toStdString(), expected.toStdString());
         }
+}
+
+// An interval as the sandbox stores it is read straight from its characters; anything else in that shape goes
+// the way of every other text, so it reads as EXTRACT field by field reads it.
+TEST_F(SqlTranslationTest, AStoredIntervalIsReadAsEachFieldReadsIt)
+{
+    const struct
+    {
+        const char* text;
+        const char* seconds; // "error" where the text is no interval
+    } cases[] = {
+        {"+000000001 01:02:03.500000", "90123.5"},
+        {"-000000001 01:02:03.500000", "-90123.5"},
+        {"+000000000 00:00:07.000000", "7"},
+        {"-000000000 00:00:00.000000", "0"},
+        {"+099999999 23:59:59.999999", "8639999999999.999999"},
+        {"+00000000x 01:02:03.500000", "error"},
+        {"+000000001 01:02:03,500000", "error"},
+        {"*000000001 01:02:03.500000", "error"},
+        {"+000000001 01:02:0.3500000", "error"},
+        {"+000000001 01:02:03.50000", "error"},
+    };
+    const QString sum = QStringLiteral("'DAY*86400+HOUR*3600+MINUTE*60+SECOND*1'");
+    const QString fieldByField = QStringLiteral(
+        "sb_extract('DAY', ?1) * 86400 + sb_extract('HOUR', ?1) * 3600 + sb_extract('MINUTE', ?1) * 60 + "
+        "sb_extract('SECOND', ?1)");
+    auto answer = [this](const QString& sql, const QString& text) {
+        try {
+            return server->storageQuery(sql, {text})[0][0].toString();
+        } catch (const std::exception&) {
+            return QStringLiteral("error");
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        const QString fused = answer(QStringLiteral("SELECT sb_extract_sum(?1, %1)").arg(sum), text);
+        EXPECT_EQ(fused, answer(QStringLiteral("SELECT ") + fieldByField, text));
+        if (QLatin1String(c.seconds) == QLatin1String("error"))
+            EXPECT_EQ(fused, QStringLiteral("error"));
+        else
+            EXPECT_DOUBLE_EQ(fused.toDouble(), QByteArray(c.seconds).toDouble());
+    }
 }
 
 // The terms of a sum are read once while they stay the same; terms that change from row to row are read on

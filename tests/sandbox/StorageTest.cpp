@@ -394,17 +394,29 @@ QStringList logIndexes(sqlite3* db)
 
 TEST_F(StorageTest, LogsAreIndexedByOwnerJobAndDateInNewAndOlderFiles)
 {
-    const QStringList wanted = {QStringLiteral("SB_JOB_LOG_JOB_DATE(OWNER,JOB_NAME,LOG_DATE)"),
-                                QStringLiteral("SB_JOB_RUN_DETAILS_JOB_DATE(OWNER,JOB_NAME,LOG_DATE)")};
+    const QStringList wanted = {
+        QStringLiteral("SB_JOB_LOG_JOB_DATE(OWNER,JOB_NAME,LOG_DATE)"),
+        QStringLiteral(
+            "SB_JOB_RUN_DETAILS_JOB_RUNS(OWNER,JOB_NAME,LOG_DATE,ACTUAL_START_DATE,RUN_DURATION,CPU_USED,STATUS)")};
     EXPECT_EQ(logIndexes(sandbox::Server::create()->db()), wanted);
 
     QTemporaryDir dir;
     struct Case
     {
         const char* label;
-        bool madeBeforeTheIndex;
+        const char* older; // how a file of an earlier release had its logs indexed
     };
-    for (const Case& c : {Case{"a new file", false}, Case{"a file made before the index", true}}) {
+    const Case cases[] = {
+        {"a new file", nullptr},
+        {"a file with owner and job indexes",
+         "DROP INDEX SB_JOB_LOG_JOB_DATE; DROP INDEX SB_JOB_RUN_DETAILS_JOB_RUNS; "
+         "CREATE INDEX SB_RUN_DETAILS_JOB ON SB_JOB_RUN_DETAILS (OWNER, JOB_NAME); "
+         "CREATE INDEX SB_JOB_LOG_JOB ON SB_JOB_LOG (OWNER, JOB_NAME)"},
+        {"a file with owner, job and date indexes",
+         "DROP INDEX SB_JOB_RUN_DETAILS_JOB_RUNS; "
+         "CREATE INDEX SB_JOB_RUN_DETAILS_JOB_DATE ON SB_JOB_RUN_DETAILS (OWNER, JOB_NAME, LOG_DATE)"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const QString path = dir.filePath(QString::fromLatin1(c.label).replace(QLatin1Char(' '), QLatin1Char('_')) +
                                           QStringLiteral(".db"));
@@ -416,11 +428,8 @@ TEST_F(StorageTest, LogsAreIndexedByOwnerJobAndDateInNewAndOlderFiles)
             run.jobName = QStringLiteral("J");
             run.start = QDateTime(QDate(2024, 3, 5), QTime(1, 0));
             made->addRun(run);
-            if (c.madeBeforeTheIndex)
-                made->execStorage(
-                    QStringLiteral("DROP INDEX SB_JOB_LOG_JOB_DATE; DROP INDEX SB_JOB_RUN_DETAILS_JOB_DATE; "
-                                   "CREATE INDEX SB_RUN_DETAILS_JOB ON SB_JOB_RUN_DETAILS (OWNER, JOB_NAME); "
-                                   "CREATE INDEX SB_JOB_LOG_JOB ON SB_JOB_LOG (OWNER, JOB_NAME)"));
+            if (c.older)
+                made->execStorage(QString::fromLatin1(c.older));
         }
         // Every opening finds the index in place, whatever the file had; the rows stay.
         for (int opening = 1; opening <= 2; ++opening) {
@@ -448,7 +457,7 @@ TEST_F(StorageTest, AnOlderFileOpensWithoutItsIndexWhileTheDiskIsFull)
             made->addRun(run);
         }
         made->execStorage(QStringLiteral("COMMIT"));
-        made->execStorage(QStringLiteral("DROP INDEX SB_JOB_LOG_JOB_DATE; DROP INDEX SB_JOB_RUN_DETAILS_JOB_DATE"));
+        made->execStorage(QStringLiteral("DROP INDEX SB_JOB_LOG_JOB_DATE; DROP INDEX SB_JOB_RUN_DETAILS_JOB_RUNS"));
         made->execStorage(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
     const pid_t pid = fork();
