@@ -582,6 +582,9 @@ void Server::openStorage(const QString& path)
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     execStorage(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+    // Room for the pages of a long log and its index (64 MB at most, taken only as pages are read): the run
+    // statistics read the same pages twice, and each read past SQLite's default 2 MB went to the file again.
+    execStorage(QStringLiteral("PRAGMA cache_size = -65536"));
     if (!path.isEmpty()) {
         execStorage(QStringLiteral("PRAGMA journal_mode = WAL"));
         execStorage(QStringLiteral("PRAGMA synchronous = FULL"));
