@@ -589,6 +589,70 @@ OraTime classifyTime(QStringView s)
     return {};
 }
 
+std::optional<OraTime> classifyStoredTime(const char* d, int n)
+{
+    if (n != 19 && n != 26 && n != 33)
+        return std::nullopt;
+    // No branch per character: a log's fetch reads two or three of these a row.
+    unsigned bad = 0;
+    auto number = [d, &bad](int from, int count) {
+        qint64 v = 0;
+#pragma GCC unroll 9
+        for (int i = 0; i < count; ++i) {
+            const unsigned c = unsigned(uchar(d[from + i])) - unsigned('0');
+            bad |= unsigned(c > 9);
+            v = v * 10 + c;
+        }
+        return v;
+    };
+    if (n == 26 && (d[0] == '+' || d[0] == '-')) {
+        if (d[10] != ' ' || d[13] != ':' || d[16] != ':' || d[19] != '.')
+            return std::nullopt;
+        const qint64 days = number(1, 9), hours = number(11, 2), minutes = number(14, 2), seconds = number(17, 2),
+                     micros = number(20, 6);
+        if (bad)
+            return std::nullopt;
+        // Days beyond what the sandbox keeps make the text no interval, rather than an overflow.
+        if (days > kMaxIntervalDays)
+            return OraTime{};
+        const qint64 v =
+            days * kMicrosPerDay + hours * 3600000000LL + minutes * 60000000LL + seconds * 1000000LL + micros;
+        return makeInterval(d[0] == '-' ? -v : v);
+    }
+    if (d[4] != '-' || d[7] != '-' || d[10] != ' ' || d[13] != ':' || d[16] != ':')
+        return std::nullopt;
+    TimeFields f;
+    f.year = int(number(0, 4));
+    f.month = int(number(5, 2));
+    f.day = int(number(8, 2));
+    f.hour = int(number(11, 2));
+    f.minute = int(number(14, 2));
+    f.second = int(number(17, 2));
+    int tz = 0;
+    if (n > 19) {
+        if (d[19] != '.')
+            return std::nullopt;
+        f.micro = int(number(20, 6));
+    }
+    if (n == 33) {
+        if (d[26] != ' ' || (d[27] != '+' && d[27] != '-') || d[30] != ':')
+            return std::nullopt;
+        tz = int(number(28, 2) * 60 + number(31, 2));
+        if (d[27] == '-')
+            tz = -tz;
+    }
+    if (bad)
+        return std::nullopt;
+    const auto m = microsOf(f);
+    if (!m)
+        return OraTime{};
+    if (n == 19)
+        return makeDate(*m);
+    if (n == 26)
+        return makeTimestamp(*m);
+    return makeTimestampTz(*m, tz);
+}
+
 QString intervalText(qint64 micros, int dayDigits, int fractionDigits)
 {
     qint64 scale = 1;

@@ -57,6 +57,10 @@ qint64 checkedIntervalMicros(long double micros);
 
 // Recognises a stored date-time text; None for anything else.
 OraTime classifyTime(QStringView text);
+// The same for an ASCII text in one of the forms the sandbox stores with digits where the form has them
+// (a date, a time stamp, one with an offset, an interval), read straight from its bytes; none for any
+// other text, which classifyTime then reads.
+std::optional<OraTime> classifyStoredTime(const char* text, int size);
 QString storeTime(const OraTime& t);
 // Oracle's text of an INTERVAL DAY(dayDigits) TO SECOND(fractionDigits) value, seconds rounded.
 QString intervalText(qint64 micros, int dayDigits, int fractionDigits);

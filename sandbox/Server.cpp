@@ -323,8 +323,12 @@ void convertValue(sqlite3_value* sv, TFieldType type, IntervalPrecision precisio
             const bool ascii =
                 size <= int(std::size(wide)) && std::all_of(data, data + size, [](char c) { return uchar(c) < 0x80; });
             if (ascii) {
-                std::copy(data, data + size, wide);
-                const OraTime ot = classifyTime(QStringView(wide, size));
+                std::optional<OraTime> stored = classifyStoredTime(data, size);
+                if (!stored) {
+                    std::copy(data, data + size, wide);
+                    stored = classifyTime(QStringView(wide, size));
+                }
+                const OraTime ot = *stored;
                 cache->setTime(data, size,
                                ot.kind == TimeKind::None ? DbValue::fromText(QString::fromLatin1(data, size))
                                                          : timeValue(ot, QString(), precision));
