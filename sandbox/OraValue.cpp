@@ -589,13 +589,16 @@ OraTime classifyTime(QStringView s)
     return {};
 }
 
-std::optional<OraTime> classifyStoredTime(const char* d, int n)
+namespace {
+
+// Digits of a stored form added up without a branch per character (a log's fetch reads two or three stored
+// values a row, its statistics two intervals): a character that is no digit only marks the text bad.
+struct StoredDigits
 {
-    if (n != 19 && n != 26 && n != 33)
-        return std::nullopt;
-    // No branch per character: a log's fetch reads two or three of these a row.
+    const char* d;
     unsigned bad = 0;
-    auto number = [d, &bad](int from, int count) {
+    qint64 operator()(int from, int count)
+    {
         qint64 v = 0;
 #pragma GCC unroll 9
         for (int i = 0; i < count; ++i) {
@@ -604,21 +607,36 @@ std::optional<OraTime> classifyStoredTime(const char* d, int n)
             v = v * 10 + c;
         }
         return v;
-    };
+    }
+};
+
+} // namespace
+
+std::optional<StoredInterval> readStoredInterval(const char* d, int n)
+{
+    if (n != 26 || (d[0] != '+' && d[0] != '-') || d[10] != ' ' || d[13] != ':' || d[16] != ':' || d[19] != '.')
+        return std::nullopt;
+    StoredDigits number{d};
+    const StoredInterval s{d[0] == '-', number(1, 9), number(11, 2), number(14, 2), number(17, 2), number(20, 6)};
+    if (number.bad)
+        return std::nullopt;
+    return s;
+}
+
+std::optional<OraTime> classifyStoredTime(const char* d, int n)
+{
+    if (n != 19 && n != 26 && n != 33)
+        return std::nullopt;
     if (n == 26 && (d[0] == '+' || d[0] == '-')) {
-        if (d[10] != ' ' || d[13] != ':' || d[16] != ':' || d[19] != '.')
-            return std::nullopt;
-        const qint64 days = number(1, 9), hours = number(11, 2), minutes = number(14, 2), seconds = number(17, 2),
-                     micros = number(20, 6);
-        if (bad)
+        const auto s = readStoredInterval(d, n);
+        if (!s)
             return std::nullopt;
         // Days beyond what the sandbox keeps make the text no interval, rather than an overflow.
-        if (days > kMaxIntervalDays)
+        if (s->days > kMaxIntervalDays)
             return OraTime{};
-        const qint64 v =
-            days * kMicrosPerDay + hours * 3600000000LL + minutes * 60000000LL + seconds * 1000000LL + micros;
-        return makeInterval(d[0] == '-' ? -v : v);
+        return makeInterval(s->length());
     }
+    StoredDigits number{d};
     if (d[4] != '-' || d[7] != '-' || d[10] != ' ' || d[13] != ':' || d[16] != ':')
         return std::nullopt;
     TimeFields f;
@@ -641,7 +659,7 @@ std::optional<OraTime> classifyStoredTime(const char* d, int n)
         if (d[27] == '-')
             tz = -tz;
     }
-    if (bad)
+    if (number.bad)
         return std::nullopt;
     const auto m = microsOf(f);
     if (!m)

@@ -61,6 +61,20 @@ OraTime classifyTime(QStringView text);
 // (a date, a time stamp, one with an offset, an interval), read straight from its bytes; none for any
 // other text, which classifyTime then reads.
 std::optional<OraTime> classifyStoredTime(const char* text, int size);
+// The parts of an interval in the form the sandbox stores ("+DDDDDDDDD HH:MI:SS.FFFFFF"), read from its bytes
+// with digits where the form has them, whatever their range; none for any other text.
+struct StoredInterval
+{
+    bool negative = false;
+    qint64 days = 0, hours = 0, minutes = 0, seconds = 0, micros = 0;
+    qint64 length() const
+    {
+        const qint64 v =
+            days * kMicrosPerDay + hours * 3600000000LL + minutes * 60000000LL + seconds * 1000000LL + micros;
+        return negative ? -v : v;
+    }
+};
+std::optional<StoredInterval> readStoredInterval(const char* text, int size);
 QString storeTime(const OraTime& t);
 // Oracle's text of an INTERVAL DAY(dayDigits) TO SECOND(fractionDigits) value, seconds rounded.
 QString intervalText(qint64 micros, int dayDigits, int fractionDigits);

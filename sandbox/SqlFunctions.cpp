@@ -778,33 +778,14 @@ struct ExtractSource
 // else is left to classifyTime.
 std::optional<OraTime> classifyStoredInterval(const char* d, int n, IntervalFields* fields = nullptr)
 {
-    if (n != 26)
-        return std::nullopt;
-    // Read without a branch per character: called once a row between SQLite's own steps, a loop that
-    // stops at a bad character cost several times what the reading does.
-    unsigned bad = unsigned(d[0] != '+' && d[0] != '-') | unsigned(d[10] != ' ') | unsigned(d[13] != ':') |
-                   unsigned(d[16] != ':') | unsigned(d[19] != '.');
-    auto number = [d, &bad](int from, int count) {
-        qint64 v = 0;
-#pragma GCC unroll 9
-        for (int i = 0; i < count; ++i) {
-            const unsigned c = unsigned(uchar(d[from + i])) - unsigned('0');
-            bad |= unsigned(c > 9);
-            v = v * 10 + c;
-        }
-        return v;
-    };
-    const qint64 days = number(1, 9), hours = number(11, 2), minutes = number(14, 2), seconds = number(17, 2),
-                 micros = number(20, 6);
-    if (bad)
-        return std::nullopt;
+    const auto s = readStoredInterval(d, n);
     // What classifyTime would refuse or read differently goes to it.
-    if (days > kMaxIntervalDays || hours > 23 || minutes > 59 || seconds > 59)
+    if (!s || s->days > kMaxIntervalDays || s->hours > 23 || s->minutes > 59 || s->seconds > 59)
         return std::nullopt;
-    const qint64 v = days * kMicrosPerDay + hours * 3600000000LL + minutes * 60000000LL + seconds * 1000000LL + micros;
+    const qint64 v = s->length();
     if (fields)
-        *fields = {days, hours, minutes, seconds * 1000000LL + micros, d[0] == '-' && v != 0 ? -1 : 1};
-    return makeInterval(d[0] == '-' ? -v : v);
+        *fields = {s->days, s->hours, s->minutes, s->seconds * 1000000LL + s->micros, v < 0 ? -1 : 1};
+    return makeInterval(v);
 }
 
 // The date-time or interval an EXTRACT reads from; null for a null or empty value (Oracle keeps no empty
