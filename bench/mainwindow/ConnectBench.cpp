@@ -10,6 +10,7 @@
 #include "sandbox/Server.h"
 
 #include "bench/support/BenchJobs.h"
+#include "bench/support/PrivateHome.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,12 +88,8 @@ BENCHMARK(BM_ConnectMainWindow)->Arg(10000)->Unit(benchmark::kMillisecond)->Iter
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A private home: the settings the main window writes never touch the user's own.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toLocal8Bit());
+    usePrivateHome(home);
     QApplication app(argc, argv);
     ModalService::beginScript([](const ModalRequest& r) {
         std::fprintf(stderr, "unscripted prompt: %s\n", qPrintable(r.caption + QStringLiteral(": ") + r.text));

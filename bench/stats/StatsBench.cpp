@@ -9,6 +9,8 @@
 #include "sandbox/SandboxDriver.h"
 #include "sandbox/Server.h"
 
+#include "bench/support/PrivateHome.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -227,12 +229,8 @@ BENCHMARK(BM_LogGrid)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteration
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A private home: the sandbox file and the settings the window writes never touch the user's own.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toLocal8Bit());
+    usePrivateHome(home);
     QApplication app(argc, argv);
     ModalService::beginScript([](const ModalRequest& r) {
         std::fprintf(stderr, "unscripted prompt: %s\n", qPrintable(r.caption + QStringLiteral(": ") + r.text));
