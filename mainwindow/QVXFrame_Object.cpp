@@ -5,6 +5,7 @@
 #include "QVXDependenciDialog.h"
 #include "QVXMainForm.h"
 #include "TreeImages.h"
+#include "mtShape.h"
 
 #include "platform/Guard.h"
 #include "platform/Modal.h"
@@ -111,6 +112,13 @@ void TFRSchedObj::paintEvent(QPaintEvent* event)
         QMetaObject::invokeMethod(
             this, [this] { ui(); }, Qt::QueuedConnection);
     QFrame::paintEvent(event);
+}
+
+bool TFRSchedObj::event(QEvent* event)
+{
+    if (IsNeedlessRepaintRequest(this, event))
+        return true;
+    return QFrame::event(event);
 }
 
 bool TFRSchedObj::eventFilter(QObject* watched, QEvent* event)

@@ -132,6 +132,22 @@ void TBrush::Assign(const TBrush& other)
     emit OnChange();
 }
 
+bool OutOfSight(const QWidget* w)
+{
+    QRect r = w->rect();
+    for (const QWidget* c = w; !c->isWindow() && c->parentWidget(); c = c->parentWidget()) {
+        r = r.translated(c->pos()) & c->parentWidget()->rect();
+        if (r.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+bool IsNeedlessRepaintRequest(const QWidget* w, const QEvent* event)
+{
+    return event->type() == QEvent::UpdateLater && OutOfSight(w);
+}
+
 MultiShape::MultiShape(QWidget* parent) : QWidget(parent), FPen(new TPen), FBrush(new TBrush)
 {
     resize(65, 65);
@@ -143,6 +159,13 @@ MultiShape::~MultiShape()
 {
     delete FPen;
     delete FBrush;
+}
+
+bool MultiShape::event(QEvent* event)
+{
+    if (IsNeedlessRepaintRequest(this, event))
+        return true;
+    return QWidget::event(event);
 }
 
 void MultiShape::StyleChanged()

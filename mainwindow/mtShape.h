@@ -42,6 +42,15 @@ constexpr TColor clInfoBk = systemColor(24);
 // none is given).
 QColor ColorToRGB(TColor color, const QPalette* palette = nullptr);
 
+// True when no part of the widget lies within every ancestor up to its window, so none of it can be seen.
+bool OutOfSight(const QWidget* w);
+
+// Qt answers each widget shown in a shown window with a repaint request of its own and weighs each
+// request against every sibling above the widget: a chart column of thousands of shapes shown again
+// would cost its square. A widget out of sight needs no paint; scrolling or moving it into sight
+// paints it. Shapes and the chart's boxes drop such requests through this.
+bool IsNeedlessRepaintRequest(const QWidget* w, const QEvent* event);
+
 // a * b / c in 64 bits, rounded to the nearest integer with halves away from zero; -1 when c is 0.
 int MulDiv(int a, int b, int c);
 
@@ -330,6 +339,7 @@ public slots:
     void StyleChanged();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -23,9 +23,12 @@
 #include <string>
 
 // Targets: the dependency chart of a program used by 5,000 jobs drawn and shown in under 1 s, the process
-// under 100 MB at its peak, and no memory kept over 100 redraws of a 500-job chart.
+// under 100 MB at its peak, and no memory kept over 100 redraws of a 500-job chart. The window is made once
+// and opened again and again, as the main window does: each opening of a program used by 5,000 or 10,000
+// jobs under 1 s, the first and every later one, and no memory kept from one opening to the next.
 namespace {
 
+constexpr int kHugeJobs = 10000;
 constexpr int kBigJobs = 5000;
 constexpr int kSmallJobs = 500;
 constexpr int kHalfJobs = 250;
@@ -58,8 +61,8 @@ void seed()
     g_server->addUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
     g_server->grantSystemPrivilege(QStringLiteral("SCOTT"), QStringLiteral("CREATE JOB"));
     g_server->execStorage(QStringLiteral("BEGIN"));
-    for (const auto& [program, jobs] :
-         {std::pair{"P_BIG", kBigJobs}, std::pair{"P_SMALL", kSmallJobs}, std::pair{"P_HALF", kHalfJobs}}) {
+    for (const auto& [program, jobs] : {std::pair{"P_HUGE", kHugeJobs}, std::pair{"P_BIG", kBigJobs},
+                                        std::pair{"P_SMALL", kSmallJobs}, std::pair{"P_HALF", kHalfJobs}}) {
         g_server->addProgram(QStringLiteral("SCOTT"), QString::fromLatin1(program),
                              {{"PROGRAM_TYPE", QStringLiteral("PLSQL_BLOCK")},
                               {"PROGRAM_ACTION", QStringLiteral("begin null; end;")},
@@ -215,6 +218,60 @@ void BM_MemoryOver100Redraws(benchmark::State& state)
     DialogSchedDepend = nullptr;
 }
 BENCHMARK(BM_MemoryOver100Redraws)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One opening as the main window makes it: the chart drawn on the closed window, the window run as a modal
+// dialog, shown and painted, and closed by its Cancel.
+double openAndClose(TDialogSchedDepend& chart, const char* program)
+{
+    const auto t0 = Clock::now();
+    ModalAnswer close;
+    close.action = [](QDialog* d) {
+        d->show();
+        QApplication::processEvents();
+        d->reject();
+    };
+    close.useDialogResult = true;
+    ModalService::pushAnswer(std::move(close));
+    chart.DrawSchema(g_conn.get(), qvxProgram, QString::fromLatin1(program), QString());
+    chart.Execute();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return since(t0);
+}
+
+// The window made once, its chart of a program used by 5,000 or 10,000 jobs opened and closed again and
+// again: the first opening, the slowest later one, and what the memory holds after the last beyond what it
+// held after the second (the first fills malloc's and Qt's caches).
+void BM_Reopen(benchmark::State& state)
+{
+    const int jobs = int(state.range(0));
+    const char* program = jobs == kHugeJobs ? "P_HUGE" : "P_BIG";
+    constexpr int kReopenings = 5;
+    for (auto _ : state) {
+        auto chart = std::make_unique<TDialogSchedDepend>();
+        DialogSchedDepend = chart.get();
+        const double first = openAndClose(*chart, program);
+        double worst = openAndClose(*chart, program);
+        const Memory second = memoryNow();
+        for (int i = 1; i < kReopenings; ++i)
+            worst = std::max(worst, openAndClose(*chart, program));
+        const Memory last = memoryNow();
+        if (jobBoxes(*chart) != jobs)
+            state.SkipWithError("not every job has its box");
+        state.counters["first_s"] = first;
+        state.counters["worst_reopen_s"] = worst;
+        state.counters["heap_growth_kB"] = last.heapKb - second.heapKb;
+        state.counters["rss_growth_kB"] = last.rssKb - second.rssKb;
+        std::printf("depchart %d jobs opened: first %.3f s, %d reopenings %.3f s at worst (target < 1 s each); "
+                    "over the last %d: heap %+.0f kB, resident %+.0f kB, job boxes alive %d then %d (target: "
+                    "flat)\n",
+                    jobs, first, kReopenings, worst, kReopenings - 1, last.heapKb - second.heapKb,
+                    last.rssKb - second.rssKb, second.boxes, last.boxes);
+        DialogSchedDepend = nullptr;
+        chart.reset();
+    }
+}
+BENCHMARK(BM_Reopen)->Arg(kBigJobs)->Arg(kHugeJobs)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

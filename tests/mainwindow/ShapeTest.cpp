@@ -1,3 +1,4 @@
+#include "mainwindow/QVXFrame_Object.h"
 #include "mainwindow/mtShape.h"
 
 #include <QApplication>
@@ -5,6 +6,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTest>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -708,4 +713,61 @@ TEST(ShapeCaptions, StrikeOutIsAlwaysOff)
     EXPECT_TRUE(draw(true, false) == draw(false, false));
     // Underline, unlike strike-out, comes from the font.
     EXPECT_FALSE(draw(false, true) == draw(false, false));
+}
+
+TEST(ShapeInSight, ShapesAndChartBoxesShownInAShownWindowPaintWhereTheyCanBeSeen)
+{
+    // A window, a view in it and a page in the view that scrolls: the widget is shown after the window, so
+    // only its own repaint request paints it.
+    QWidget window;
+    window.resize(200, 150);
+    QWidget view(&window);
+    QWidget page(&view);
+    page.resize(100, 1000);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const struct
+    {
+        const char* name;
+        QPoint viewAt;
+        int pageTop;
+        QRect widget; // on the page
+        bool outOfSight;
+    } cases[] = {
+        {"in the view", {10, 10}, 0, {10, 10, 30, 30}, false},
+        {"partly in the view", {10, 10}, 0, {90, 90, 30, 30}, false},
+        {"below the view", {10, 10}, 0, {10, 200, 30, 30}, true},
+        {"scrolled into the view", {10, 10}, -180, {10, 200, 30, 30}, false},
+        {"scrolled past", {10, 10}, -400, {10, 200, 30, 30}, true},
+        {"in the view, beyond the window", {180, 140}, 0, {10, 10, 30, 30}, true},
+    };
+    const struct
+    {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>(QWidget*)> make;
+    } kinds[] = {
+        {"shape", [](QWidget* parent) { return std::make_unique<MultiShape>(parent); }},
+        {"chart box",
+         [](QWidget* parent) { return std::make_unique<TFRSchedObj>(parent, TFRSchedObj::Controls::WhenNeeded); }},
+    };
+    for (const auto& kind : kinds)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + " " + c.name);
+            view.setGeometry(QRect(c.viewAt, QSize(100, 100)));
+            page.move(0, c.pageTop);
+            // A window repaints on its next update tick, a few milliseconds on.
+            QTest::qWait(30);
+            std::unique_ptr<QWidget> w = kind.make(&page);
+            w->setGeometry(c.widget);
+            PaintCounter counter;
+            w->installEventFilter(&counter);
+            w->show();
+            EXPECT_EQ(OutOfSight(w.get()), c.outOfSight);
+            QTest::qWait(30);
+            if (c.outOfSight)
+                EXPECT_EQ(counter.paints, 0);
+            else
+                EXPECT_GE(counter.paints, 1);
+        }
+    EXPECT_FALSE(OutOfSight(&window));
 }
