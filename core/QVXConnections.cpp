@@ -80,12 +80,16 @@ QString TORAConnection::GetTreeText()
 
 void TORAConnection::SetTreeIcon(TTreeView* Tree)
 {
-    if (TTreeNode* n = FindOwnNode(Tree)) {
-        const int index = IsConnected() ? 2 : 1;
-        n->SetImageIndex(index);
-        n->SetSelectedIndex(index);
-        n->SetExpandedIndex(index);
-    }
+    if (TTreeNode* n = FindOwnNode(Tree))
+        SetNodeIcon(n);
+}
+
+void TORAConnection::SetNodeIcon(TTreeNode* Node)
+{
+    const int index = IsConnected() ? 2 : 1;
+    Node->SetImageIndex(index);
+    Node->SetSelectedIndex(index);
+    Node->SetExpandedIndex(index);
 }
 
 void TORAConnection::ReadToTreeView(TTreeView*, TOwnerScope, const QString&)
@@ -112,7 +116,11 @@ void TORAConnection::LoadFromIniFile()
 
 void TORAConnection::LoadFromIniFile(const QString& SectionAsRead)
 {
-    const TIniFile ini(GetIniFileName());
+    LoadFromIniFile(TIniFile(GetIniFileName()), SectionAsRead);
+}
+
+void TORAConnection::LoadFromIniFile(const TIniFile& ini, const QString& SectionAsRead)
+{
     DBAliasName = ini.ReadString(SectionAsRead, QStringLiteral("Database"), QString());
     DBUserName = ini.ReadString(SectionAsRead, QStringLiteral("User_Name"), QString());
     if (ini.SectionExists(SectionAsRead)) {

@@ -33,12 +33,16 @@ public:
 
     QString GetTreeText() override;
     void SetTreeIcon(TTreeView* Tree) override;
+    // The same on the connection's node, where the caller has it: finding it walks the whole tree.
+    void SetNodeIcon(TTreeNode* Node);
     void ReadToTreeView(TTreeView* TreeView, TOwnerScope OwnerScope, const QString& LocateByName) override;
 
     void LoadFromIniFile();
     // Loads from the section as the file spells it (a section such as [SQLConnDev] or
     // [SQLConn  Dev] still names the connection Dev); later saves and erases go to that section.
     void LoadFromIniFile(const QString& SectionAsRead);
+    // The same from a file already read: the start-up reads the file once for every connection.
+    void LoadFromIniFile(const TIniFile& ini, const QString& SectionAsRead);
     // Writes alias and user (trimmed, as the file gives them back) in one save.
     void SaveToIniFile();
     // Saves under the current name and drops the section of OldConnName in the same save, so that

@@ -39,16 +39,16 @@ void TQVXFormMain::ReadAndAddConnectionToTree()
 {
     try {
         const TIniFile ini(GetIniFileName());
+        TTreeNode* root = GetRootNode();
         for (const QString& section : ini.ReadSections()) {
             if (section.left(7).toUpper() != QLatin1String("SQLCONN"))
                 continue;
             auto* c = new TORAConnection();
             c->ConnectionName = section.mid(7).trimmed();
-            c->LoadFromIniFile(section);
-            m_ui->TVMain->AddChild(GetRootNode(), c->GetTreeText(), c, true);
-            c->SetTreeIcon(m_ui->TVMain);
+            c->LoadFromIniFile(ini, section);
+            c->SetNodeIcon(m_ui->TVMain->AddChild(root, c->GetTreeText(), c, true));
         }
-        GetRootNode()->Expand();
+        root->Expand();
     } catch (const std::exception& e) {
         LogException(QStringLiteral("TQVXFormMain.ReadAndAddConnectionToTree"), &e,
                      QStringLiteral("Nezdarilo se nacteni objektu pripojeni do stromu"));

@@ -19,6 +19,46 @@ bool hasLineBreak(const QString& text)
 {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
+
+// Whether the data hold one well-formed UTF-8 sequence of two bytes or more: a file without one, whose
+// bytes above 127 are none, was written in a Windows code page.
+bool hasUtf8Sequence(const QByteArray& data)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data.constData());
+    const qsizetype n = data.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char c = p[i];
+        const int follow = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
+        if (follow == 0 || i + follow >= n)
+            continue;
+        bool whole = true;
+        for (int k = 1; k <= follow; ++k)
+            whole = whole && (p[i + k] & 0xC0) == 0x80;
+        if (whole)
+            return true;
+    }
+    return false;
+}
+
+// A name as the case-insensitive comparison sees it: each character case-folded.
+QString foldedName(const QString& name)
+{
+    QString r;
+    r.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(name.at(i), name.at(i + 1)), ++i;
+        c = QChar::toCaseFolded(c);
+        if (QChar::requiresSurrogates(c)) {
+            r += QChar(QChar::highSurrogate(c));
+            r += QChar(QChar::lowSurrogate(c));
+        } else {
+            r += QChar(c);
+        }
+    }
+    return r;
+}
 } // namespace
 
 TIniFile::SaveObserver TIniFile::SetSaveObserver(SaveObserver observer)
@@ -36,47 +76,72 @@ void TIniFile::Reload()
     m_sections.clear();
     m_stored.clear();
     m_dirty = false;
+    sectionsChanged();
     QFile f(m_fileName);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    const QByteArray data = f.readAll();
+    QByteArray data = f.readAll();
     m_eol = data.contains("\r\n") ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    // Files written on Windows may be in the ANSI code page; take them as Latin-1 when not UTF-8.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(data);
-    if (utf8.hasError())
-        text = QString::fromLatin1(data);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+
     Section current;
     current.hasHeader = false;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString& raw = lines.at(i);
-        if (i == lines.size() - 1 && raw.isEmpty())
-            break; // the final line break
+    const auto addLine = [&](QString raw, QByteArray bytes) {
+        if (raw.endsWith(QLatin1Char('\r'))) {
+            raw.chop(1);
+            bytes.chop(1);
+        }
         const QString t = raw.trimmed();
+        Line line;
+        line.raw = std::move(raw);
+        line.bytes = std::move(bytes);
+        line.asRead = true;
         if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
             if (current.hasHeader || !current.lines.isEmpty())
-                m_sections.append(current);
+                m_sections.append(std::move(current));
             current = Section();
             current.name = t.mid(1, t.size() - 2).trimmed();
-            continue;
+            current.header = std::move(line);
+            return;
         }
-        Line line;
-        line.raw = raw;
-        const int eq = raw.indexOf(QLatin1Char('='));
+        const int eq = int(line.raw.indexOf(QLatin1Char('=')));
         // A name of blanks only is no key; the line is kept as it stands like any unknown content.
-        if (eq > 0 && !t.startsWith(QLatin1Char(';')) && !raw.left(eq).trimmed().isEmpty()) {
+        if (eq > 0 && !t.startsWith(QLatin1Char(';')) && !QStringView(line.raw).left(eq).trimmed().isEmpty()) {
             line.isKey = true;
-            line.key = raw.left(eq).trimmed();
-            line.value = raw.mid(eq + 1).trimmed();
+            line.key = line.raw.left(eq).trimmed();
+            line.value = line.raw.mid(eq + 1).trimmed();
         }
-        current.lines.append(line);
+        current.lines.append(std::move(line));
+    };
+
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(data);
+    if (utf8.hasError() && hasUtf8Sequence(data)) {
+        // UTF-8 with a few bytes that are none: each line is read on its own, so only the lines that hold
+        // such bytes keep them to be written back.
+        const QList<QByteArray> lines = data.split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i == lines.size() - 1 && lines.at(i).isEmpty())
+                break; // the final line break
+            QString raw = QString::fromUtf8(lines.at(i));
+            QByteArray bytes;
+            if (raw.toUtf8() != lines.at(i))
+                bytes = lines.at(i);
+            addLine(std::move(raw), std::move(bytes));
+        }
+    } else {
+        if (utf8.hasError())
+            text = QString::fromLatin1(data);
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i == lines.size() - 1 && lines.at(i).isEmpty())
+                break; // the final line break
+            addLine(lines.at(i), QByteArray());
+        }
     }
     if (current.hasHeader || !current.lines.isEmpty())
-        m_sections.append(current);
+        m_sections.append(std::move(current));
     m_stored = m_sections;
 }
 
@@ -101,10 +166,24 @@ void TIniFile::checkStorable(const QString& section, const QString& key, const Q
 
 int TIniFile::findSection(const QString& name) const
 {
-    for (int i = 0; i < m_sections.size(); ++i)
-        if (m_sections.at(i).hasHeader && m_sections.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    if (!m_indexed) {
+        m_index.clear();
+        m_index.reserve(m_sections.size());
+        for (int i = 0; i < m_sections.size(); ++i)
+            if (m_sections.at(i).hasHeader) {
+                const QString key = foldedName(m_sections.at(i).name);
+                if (!m_index.contains(key))
+                    m_index.insert(key, i);
+            }
+        m_indexed = true;
+    }
+    return m_index.value(foldedName(name), -1);
+}
+
+void TIniFile::sectionsChanged()
+{
+    m_indexed = false;
+    m_index.clear();
 }
 
 int TIniFile::findKey(const Section& s, const QString& key) const
@@ -140,11 +219,17 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
         sec.name = section;
         m_sections.append(sec);
         s = int(m_sections.size()) - 1;
+        if (m_indexed)
+            m_index.insert(foldedName(section), s);
     }
     Section& sec = m_sections[s];
     const int k = findKey(sec, key);
     if (k >= 0) {
-        sec.lines[k].value = value;
+        Line& line = sec.lines[k];
+        if (line.value != value) {
+            line.value = value;
+            line.asRead = false;
+        }
     } else {
         Line line;
         line.isKey = true;
@@ -201,6 +286,7 @@ void TIniFile::EraseSection(const QString& section)
     if (s < 0)
         return;
     m_sections.removeAt(s);
+    sectionsChanged();
     changed();
 }
 
@@ -223,6 +309,8 @@ void TIniFile::RenameSection(const QString& section, const QString& newName)
     if (s < 0 || m_sections.at(s).name == newName)
         return;
     m_sections[s].name = newName;
+    m_sections[s].header.asRead = false;
+    sectionsChanged();
     changed();
 }
 
@@ -247,16 +335,27 @@ void TIniFile::changed()
 
 void TIniFile::save()
 {
-    QString out;
+    QByteArray out;
+    const QByteArray eol = m_eol.toLatin1();
+    const auto put = [&](const Line& line, const QString& text) {
+        if (!line.asRead)
+            out += text.toUtf8();
+        else if (!line.bytes.isEmpty())
+            out += line.bytes;
+        else
+            out += line.raw.toUtf8();
+        out += eol;
+    };
     for (const auto& s : m_sections) {
         if (s.hasHeader)
-            out += QLatin1Char('[') + s.name + QLatin1Char(']') + m_eol;
+            put(s.header, QLatin1Char('[') + s.name + QLatin1Char(']'));
         for (const auto& l : s.lines)
-            out += (l.isKey ? l.key + QLatin1Char('=') + l.value : l.raw) + m_eol;
+            put(l, l.isKey ? l.key + QLatin1Char('=') + l.value : l.raw);
     }
-    if (!ReplaceFileContents(m_fileName, out.toUtf8())) {
+    if (!ReplaceFileContents(m_fileName, out)) {
         // The file is as it was; so is what this object reads from now on.
         m_sections = m_stored;
+        sectionsChanged();
         m_dirty = false;
         throw Exception(QStringLiteral("Unable to write to %1").arg(m_fileName));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -8,6 +10,9 @@
 
 // A Windows-style ini file: sections and keys compared without regard to case, file order and
 // unknown lines kept, section names written as they are (blanks included), CR LF and LF both read.
+// The file is read as UTF-8; bytes that are no UTF-8 read as U+FFFD, and a line the program did not
+// change is written back byte for byte. A file without a single UTF-8 sequence but with bytes above
+// 127 was written in a Windows code page and is read as Latin-1 (and saved as UTF-8).
 // Every write goes to disk at once, as the original profile functions did, unless the caller groups
 // its writes between BeginUpdate and EndUpdate; each save replaces the file in one atomic step and
 // a save that fails raises Exception, leaves the file as it was and gives back what the file holds.
@@ -48,21 +53,27 @@ public:
     static SaveObserver SetSaveObserver(SaveObserver observer);
 
 private:
+    // A line as read is written back as it stands, in the bytes it was read from where its text cannot
+    // give them back (bytes that are no UTF-8); a line written by the program is written from its text.
     struct Line
     {
-        QString raw; // kept as read for lines that are not key=value (comments, blanks)
-        QString key; // empty for such lines
+        QString raw;      // the line as read; for lines that are not key=value (comments, blanks) all there is
+        QByteArray bytes; // as read, where raw does not encode back to them
+        QString key;      // empty for such lines
         QString value;
         bool isKey = false;
+        bool asRead = false;
     };
     struct Section
     {
         QString name;
         bool hasHeader = true; // lines before the first header live in a nameless section
+        Line header;           // the header line as read; asRead false once the program names the section
         QVector<Line> lines;
     };
 
     int findSection(const QString& name) const;
+    void sectionsChanged();
     int findKey(const Section& s, const QString& key) const;
     void checkStorable(const QString& section, const QString& key, const QString& value) const;
     void changed(); // saves now, or at the end of the open update
@@ -74,4 +85,7 @@ private:
     QString m_eol = QStringLiteral("\n");
     QVector<Section> m_sections;
     QVector<Section> m_stored; // as the file holds them: read or last saved
+    // The first section of each name, by its case-folded name; made again when sections go or change name.
+    mutable QHash<QString, int> m_index;
+    mutable bool m_indexed = false;
 };

@@ -126,6 +126,18 @@ void collect(QTreeWidgetItem* item, QVector<TTreeNode*>* out)
     for (int i = 0; i < item->childCount(); ++i)
         collect(item->child(i), out);
 }
+
+// The node `left` places on from item in the order of collect, counting down the nodes it passes; null when
+// the subtree ends first.
+TTreeNode* nodeAt(QTreeWidgetItem* item, int& left)
+{
+    if (left-- == 0)
+        return static_cast<TTreeNode*>(item);
+    for (int i = 0; i < item->childCount(); ++i)
+        if (TTreeNode* n = nodeAt(item->child(i), left))
+            return n;
+    return nullptr;
+}
 } // namespace
 
 QVector<TTreeNode*> TTreeView::Nodes() const
@@ -143,8 +155,14 @@ int TTreeView::NodeCount() const
 
 TTreeNode* TTreeView::Node(int index) const
 {
-    const auto n = Nodes();
-    return index >= 0 && index < n.size() ? n.at(index) : nullptr;
+    // Walks only as far as the node: the root is asked for often, in trees of thousands of nodes.
+    if (index < 0)
+        return nullptr;
+    int left = index;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (TTreeNode* n = nodeAt(topLevelItem(i), left))
+            return n;
+    return nullptr;
 }
 
 TTreeNode* TTreeView::Selected() const

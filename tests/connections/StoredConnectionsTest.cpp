@@ -320,3 +320,23 @@ TEST_F(StoredConnections, ASaveThatFailsShowsOneBoxAndLeavesTheTreeAsTheFileIs)
         EXPECT_EQ(window->GetRootNode()->Count(), 3);
     }
 }
+
+TEST_F(StoredConnections, AFileWithAFewBytesThatAreNoUtf8KeepsItsOtherConnectionsAsTheyStand)
+{
+    const QByteArray zurich = "[SQLConn Z\xC3\xBCrich]\r\nDatabase=ZRH\r\nUser_Name=m\xC3\xBCller\r\n";
+    const QByteArray bad = "[SQLConn Bad]\r\nDatabase=B\xFCRO\r\nUser_Name=x\r\n";
+    const QByteArray wien = "[SQLConn Wien]\r\nDatabase=VIE\r\nUser_Name=\xC3\xB6lz\r\n";
+    start(zurich + bad + wien);
+    EXPECT_EQ(treeOf(*window), (QStringList{"Zürich|Zürich|ZRH|müller", "Bad|Bad|B\uFFFDRO|x", "Wien|Wien|VIE|ölz"}));
+
+    // Saving one connection leaves every other section as it was, byte for byte.
+    edit(QStringLiteral("Wien"), [](TConnectionDialog* d) { d->EDUserName()->setText(QStringLiteral("Öhler")); });
+    EXPECT_EQ(readFile(GetIniFileName()),
+              zurich + bad + "[SQLConn Wien]\r\nDatabase=VIE\r\nUser_Name=\xC3\x96hler\r\n");
+
+    // And the next start reads them as the first did.
+    window.reset();
+    window = std::make_unique<TQVXFormMain>();
+    QVXFormMain = window.get();
+    EXPECT_EQ(treeOf(*window), (QStringList{"Zürich|Zürich|ZRH|müller", "Bad|Bad|B\uFFFDRO|x", "Wien|Wien|VIE|Öhler"}));
+}

@@ -386,3 +386,101 @@ TEST(IniFile, WhatTheFileCouldNotGiveBackIsRefusedBeforeAnythingChanges)
     EXPECT_EQ(reread.ReadString(QStringLiteral("SQLConn Prod [RAC]"), QStringLiteral("[Key"), QString()),
               QStringLiteral("value"));
 }
+
+TEST(IniFile, AUtf8FileWithAFewBadBytesReadsAsUtf8AndASaveKeepsWhatItDidNotChange)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("qvx.ini"));
+    const QByteArray zurich = "[SQLConn Z\xC3\xBCrich]\r\nDatabase=ZRH\r\nUser_Name=m\xC3\xBCller\r\n";
+    const QByteArray bad = "[SQLConn Bad]\r\nDatabase=B\xFCRO\r\nUser_Name=x\r\n; \xE9t\xE9 \xC3\r\n";
+    const QByteArray wien = "[SQLConn Wien]\r\n Database = VIE \r\nUser_Name=\xC3\xB6lz\r\n";
+    writeAll(path, zurich + bad + wien);
+
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadSections(), (QStringList{QStringLiteral("SQLConn Zürich"), QStringLiteral("SQLConn Bad"),
+                                               QStringLiteral("SQLConn Wien")}));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("SQLConn Zürich"), QStringLiteral("User_Name"), QString()),
+              QStringLiteral("müller"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("SQLConn Wien"), QStringLiteral("User_Name"), QString()),
+              QStringLiteral("ölz"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("SQLConn Wien"), QStringLiteral("Database"), QString()),
+              QStringLiteral("VIE"));
+    // Only the bad byte is replaced.
+    EXPECT_EQ(ini.ReadString(QStringLiteral("SQLConn Bad"), QStringLiteral("Database"), QString()),
+              QStringLiteral("B\uFFFDRO"));
+
+    // A save for another section gives back every line it did not change byte for byte, bad bytes included.
+    const QByteArray added = "[SQLConn Neu]\r\nDatabase=N\xC3\xA9U\r\n";
+    ini.WriteString(QStringLiteral("SQLConn Neu"), QStringLiteral("Database"), QStringLiteral("NéU"));
+    EXPECT_EQ(readAll(path), zurich + bad + wien + added);
+
+    // A line the program writes is written as UTF-8; the lines around it stay as they were.
+    ini.WriteString(QStringLiteral("SQLConn Bad"), QStringLiteral("Database"), QStringLiteral("BÜRO"));
+    ini.EraseSection(QStringLiteral("SQLConn Neu"));
+    EXPECT_EQ(readAll(path),
+              zurich + "[SQLConn Bad]\r\nDatabase=B\xC3\x9CRO\r\nUser_Name=x\r\n; \xE9t\xE9 \xC3\r\n" + wien);
+
+    const TIniFile reread(path);
+    EXPECT_EQ(reread.ReadString(QStringLiteral("sqlconn zürich"), QStringLiteral("user_name"), QString()),
+              QStringLiteral("müller"));
+    EXPECT_EQ(reread.ReadString(QStringLiteral("SQLConn Bad"), QStringLiteral("Database"), QString()),
+              QStringLiteral("BÜRO"));
+}
+
+TEST(IniFile, TheEncodingIsTheFilesAndASaveWritesUtf8)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray file;
+        QString value;    // of [S] K
+        QByteArray saved; // the file after K2=v is added
+    } cases[] = {
+        {"UTF-8", "[S]\nK=Z\xC3\xBCrich\n", QStringLiteral("Zürich"), "[S]\nK=Z\xC3\xBCrich\nK2=v\n"},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF[S]\nK=Z\xC3\xBCrich\n", QStringLiteral("Zürich"),
+         "[S]\nK=Z\xC3\xBCrich\nK2=v\n"},
+        // No UTF-8 sequence anywhere: a file written in a Windows code page, which a save turns to UTF-8.
+        {"a Windows code page", "[S]\nK=Z\xFCrich \xB0\n", QStringLiteral("Zürich °"),
+         "[S]\nK=Z\xC3\xBCrich \xC2\xB0\nK2=v\n"},
+        {"a sequence cut at the end of its line", "[S]\nK=\xC3\n; \xC3\xA9\n", QStringLiteral("\uFFFD"),
+         "[S]\nK=\xC3\n; \xC3\xA9\nK2=v\n"},
+        {"UTF-8 with a stray continuation byte", "[S]\nK=a\x80z\xC3\xA9\n", QStringLiteral("a\uFFFDzé"),
+         "[S]\nK=a\x80z\xC3\xA9\nK2=v\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        writeAll(path, c.file);
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("K"), QString()), c.value);
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("K2"), QStringLiteral("v"));
+        EXPECT_EQ(readAll(path), c.saved);
+    }
+}
+
+TEST(IniFile, SectionsAreFoundAfterErasesRenamesAndNewSections)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("qvx.ini"));
+    writeAll(path, "[A]\nk=a\n[B]\nk=b\n[C]\nk=c\n[a]\nk=second a\n[\xC3\x84rger]\nk=\xC3\xA4\n");
+    TIniFile ini(path);
+    const auto value = [&](const char* section) {
+        return ini.ReadString(QString::fromUtf8(section), QStringLiteral("k"), QStringLiteral("none"));
+    };
+    // Of two sections whose names differ in case only, the first is the one.
+    EXPECT_EQ(value("a"), QStringLiteral("a"));
+    EXPECT_EQ(value("ärger"), QStringLiteral("ä"));
+    ini.EraseSection(QStringLiteral("b"));
+    EXPECT_EQ(value("C"), QStringLiteral("c"));
+    EXPECT_EQ(value("B"), QStringLiteral("none"));
+    ini.EraseSection(QStringLiteral("A"));
+    EXPECT_EQ(value("A"), QStringLiteral("second a"));
+    ini.RenameSection(QStringLiteral("c"), QStringLiteral("D"));
+    EXPECT_EQ(value("c"), QStringLiteral("none"));
+    EXPECT_EQ(value("d"), QStringLiteral("c"));
+    ini.WriteString(QStringLiteral("E"), QStringLiteral("k"), QStringLiteral("e"));
+    EXPECT_EQ(value("e"), QStringLiteral("e"));
+    EXPECT_EQ(value("ÄRGER"), QStringLiteral("ä"));
+    EXPECT_EQ(readAll(path), QByteArray("[D]\nk=c\n[a]\nk=second a\n[\xC3\x84rger]\nk=\xC3\xA4\n[E]\nk=e\n"));
+}
