@@ -312,7 +312,6 @@ public:
     }
     QString row(const QString& job) { return snapshot(job).value(QStringLiteral("SCOTT.") + job); }
     QLabel* label(const char* name) const { return form->findChild<QLabel*>(QString::fromLatin1(name)); }
-    // The session's zone as the dictionary writes it.
     QString blocked() const
     {
         auto* l = form->findChild<QLabel*>(QStringLiteral("LBSaveBlocked"));
