@@ -322,6 +322,8 @@ TEST_P(DateEdit, AChangedDateIsTheWallTimeSetInItsZoneAndNothingElseChanges)
                 EXPECT_TRUE(changes.isEmpty()) << described(changes).toStdString();
                 continue;
             }
+            // What "SQL.." showed is what OK sent.
+            EXPECT_EQ(sent, recorded);
             EXPECT_TRUE(blocked.isEmpty()) << blocked.toStdString() << "\n"
                                            << sent.join(QLatin1Char('\n')).toStdString();
             const QString prefix = (o.kind == Kind::Job ? QStringLiteral("ALL_SCHEDULER_JOBS SCOTT.")
