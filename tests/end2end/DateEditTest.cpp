@@ -38,10 +38,12 @@ struct Object
     bool repeating;
     // One day later lies in the hour the region's clock skips.
     bool startDayInGap = false;
+    // The offset one day later, where the region's clock decides it; nullptr: not checked.
+    const char* startDayOffset = nullptr;
 };
 
 const Object kObjects[] = {
-    {Kind::Job, "JD_NY", {"2030-07-01 08:00:00", "000000", "AMERICA/NEW_YORK"}, {}, true},
+    {Kind::Job, "JD_NY", {"2030-07-01 08:00:00", "000000", "AMERICA/NEW_YORK"}, {}, true, false, "-04:00 EDT"},
     {Kind::Job,
      "JD_PLUS3",
      {"2030-03-10 06:00:00", "250000", "+03:00"},
@@ -66,11 +68,14 @@ const Object kObjects[] = {
     {Kind::Schedule, "SD_END_ONLY", {}, {"2031-02-03 23:59:59", "500000", "+05:45"}, true},
     {Kind::Schedule, "SD_NO_DATES", {}, {}, true},
     {Kind::Schedule, "SD_PRAGUE", {"2030-03-30 02:30:00", "120000", "EUROPE/PRAGUE"}, {}, true, true},
+    // One day later lies in the hour that repeats when summer time ends: its standard-time pass.
     {Kind::Schedule,
      "SD_LONDON_OVERLAP",
-     {"2030-10-27 01:30:00", "000000", "EUROPE/LONDON"},
+     {"2030-10-26 01:30:00", "000000", "EUROPE/LONDON"},
      {"2030-10-28 01:30:00", "000000", "EUROPE/LONDON"},
-     true},
+     true,
+     false,
+     "+00:00 GMT"},
     {Kind::Schedule, "SD_1850", {"1850-06-01 12:00:00", "000000", "EUROPE/LONDON"}, {}, true},
     {Kind::Schedule, "SD_ONCE", {"2030-05-05 05:05:05", "123456", "-09:30"}, {}, false},
 };
@@ -345,6 +350,8 @@ TEST_P(DateEdit, AChangedDateIsTheWallTimeSetInItsZoneAndNothingElseChanges)
                 const QString h = unexpected.take(prefix + column + QStringLiteral("_TZH"));
                 if (!h.isEmpty())
                     EXPECT_EQ(h.section(QStringLiteral(" -> "), 1), column + QStringLiteral("_TZH=") + offset);
+                if (change == Change::StartOneDayLater && o.startDayOffset)
+                    EXPECT_EQ(offset, QLatin1String(o.startDayOffset));
                 unexpected.remove(prefix + column);
             }
             // What follows from a job's start.
