@@ -63,8 +63,7 @@ enum
 QString readJobSql()
 {
     return QStringLiteral("select j.*, 'LOGGING_'||replace(j.LOGGING_LEVEL, ' ', '_') LOG_LEVEL, ") +
-           TStoredDate::selectItems(QStringLiteral("j"), QStringLiteral("START_DATE")) + QStringLiteral(", ") +
-           TStoredDate::selectItems(QStringLiteral("j"), QStringLiteral("END_DATE")) +
+           TObjectDates::selectItems(QStringLiteral("j")) +
            QStringLiteral(" from USER_SCHEDULER_JOBS j where j.JOB_NAME = :JOB_NAME");
 }
 
@@ -79,13 +78,6 @@ const char* const kNamedSchedules =
 bool sameMoment(TDateTime a, TDateTime b)
 {
     return std::llround(a * 86400000.0) == std::llround(b * 86400000.0);
-}
-
-// A date the user gave: always a literal, also on or before 30.12.1899, which DateToSQL would take
-// for "none" or "now".
-QString pickedDateToSQL(bool used, TDateTime value)
-{
-    return used ? OraDateLiteral(1, value) : QStringLiteral("null");
 }
 
 // A call of the save failed and has been reported: the save goes no further. Silent where a handler
@@ -238,6 +230,9 @@ void TQVXJobForm::SetDialogMode(TGeneralDialogEditMode mode)
         EDJobName->setEnabled(false);
         setWindowTitle(QStringLiteral("Edit Job"));
     }
+    // An edit reads the session's zone with the object.
+    FDates.reset(mode == gdmNew ? TObjectDates::sessionZone(FSQLConnection) : QString());
+    FDates.showZones(FrameSchedule1->FrameStartEndDate1);
 }
 
 void TQVXJobForm::PresetAsNew()
@@ -510,8 +505,15 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
         // Only a null column is no date: 30.12.1899 and earlier are dates like any other.
         const bool hasStart = !field("START_DATE").IsNull();
         const bool hasEnd = !field("END_DATE").IsNull();
-        const TDateTime start = hasStart ? field("START_DATE").AsDateTime() : 0;
-        const TDateTime end = hasEnd ? field("END_DATE").AsDateTime() : 0;
+        FDates.read(query);
+        FDates.showZones(FrameSchedule1->FrameStartEndDate1);
+        // The wall time in the zone the date is stored in.
+        auto wallTime = [&](const TStoredDate& date, const char* column) {
+            TDateTime wall = 0;
+            return date.wallTime(&wall) ? wall : field(column).AsDateTime();
+        };
+        const TDateTime start = hasStart ? wallTime(FDates.start(), "START_DATE") : 0;
+        const TDateTime end = hasEnd ? wallTime(FDates.end(), "END_DATE") : 0;
         QString keptWhen;
         if (!Prev_ScheduleName.isEmpty()) {
             CBScheduleType->setCurrentIndex(stiNamedSchedule);
@@ -574,8 +576,7 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
         FRead.storedMaxFailures = value("MAX_FAILURES");
         FRead.storedPriority = value("JOB_PRIORITY");
         CBLogLevel->setCurrentIndex(CBLogLevel->findText(text("LOG_LEVEL"), Qt::MatchExactly | Qt::MatchCaseSensitive));
-        recordAsRead(TStoredDate::read(query, QStringLiteral("START_DATE")).spelling(),
-                     TStoredDate::read(query, QStringLiteral("END_DATE")).spelling());
+        recordAsRead(FDates.start().spelling(), FDates.end().spelling());
     } catch (const EAbort&) {
         // The step that failed has said so in its own box.
         result = false;
@@ -1047,15 +1048,29 @@ void TQVXJobForm::AlterJob()
         TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
         const bool ownDates = scheduleType != stiImmediate;
         // An untouched date goes back as stored, zone and fractions included (a one-time job keeps
-        // the end date it has although the page shows none).
+        // the end date it has although the page shows none); a changed one is the wall time the user
+        // set, in the zone the date has.
+        const bool startSet = ownDates && dates->CHBStart()->isChecked();
+        const bool endSet = ownDates && dates->CHBStop()->isChecked();
         const QString start = startUntouched()
                                   ? (FRead.storedStart.isEmpty() ? QStringLiteral("null") : FRead.storedStart)
-                                  : pickedDateToSQL(ownDates && dates->CHBStart()->isChecked(), dates->StartDate());
-        const QString end = endUntouched()
-                                ? (FRead.storedEnd.isEmpty() ? QStringLiteral("null") : FRead.storedEnd)
-                                : pickedDateToSQL(ownDates && dates->CHBStop()->isChecked(), dates->Enddate());
+                              : startSet ? FDates.startSpelling(dates->StartDate())
+                                         : QStringLiteral("null");
+        const QString end = endUntouched() ? (FRead.storedEnd.isEmpty() ? QStringLiteral("null") : FRead.storedEnd)
+                            : endSet       ? FDates.endSpelling(dates->Enddate())
+                                           : QStringLiteral("null");
         const bool keepWhat = whatToRunKept();
         const bool keepWhen = whenToRunKept();
+        // The server reads a changed date before anything is sent: one it refuses (a wall time the
+        // zone's clock skips) stops the save with its own error.
+        if (!keepWhen && scheduleType != stiNamedSchedule) {
+            QStringList changedDates;
+            if (startSet && !startUntouched())
+                changedDates << start;
+            if (endSet && !endUntouched())
+                changedDates << end;
+            TObjectDates::checkOnServer(FSQLConnection, changedDates);
+        }
         const QString action = actionToSend();
         const int argCount = Frameprogram1->ActualArgCount();
         // A call whose errors are ignored never ends the save.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoredDate.h"
+
 #include "core/EditorDialog.h"
 #include "core/QVXConst.h"
 #include "platform/DateTime.h"
@@ -191,6 +193,8 @@ private:
     // The kept action is of a type the dialog has no page for: it is shown read-only.
     bool FOtherJobType = false;
     TJobAsRead FRead;
+    // The zones the dates are shown and sent in.
+    TObjectDates FDates;
     QLabel* LBKeptWhatToRun = nullptr;
     QLabel* LBKeptWhenToRun = nullptr;
     QLabel* LBSaveBlocked = nullptr;

@@ -35,9 +35,7 @@ TQvxScheduleForm* QvxScheduleForm = nullptr;
 namespace {
 QString readScheduleSql()
 {
-    return QStringLiteral("select s.*, ") +
-           TStoredDate::selectItems(QStringLiteral("s"), QStringLiteral("START_DATE")) + QStringLiteral(", ") +
-           TStoredDate::selectItems(QStringLiteral("s"), QStringLiteral("END_DATE")) +
+    return QStringLiteral("select s.*, ") + TObjectDates::selectItems(QStringLiteral("s")) +
            QStringLiteral(" from USER_SCHEDULER_SCHEDULES s where s.SCHEDULE_NAME = :SCHEDULE_NAME "
                           "and s.SCHEDULE_TYPE in ('CALENDAR', 'ONCE', 'EVENT')");
 }
@@ -111,6 +109,9 @@ void TQvxScheduleForm::SetDialogMode(TGeneralDialogEditMode mode)
     FDialogMode = mode;
     FLoadFailed = false;
     FLoaded = LoadedSchedule();
+    // An edit reads the session's zone with the object.
+    FDates.reset(mode == gdmNew ? TObjectDates::sessionZone(FSQLConnection) : QString());
+    FDates.showZones(FrameSchedule1->FrameStartEndDate1);
     showEventKept(false);
     if (mode == gdmNew) {
         EDScheduleName->setEnabled(true);
@@ -163,6 +164,9 @@ bool TQvxScheduleForm::ReadScheduleData(const QString& ScheduleName)
         FLoaded.repeat = text("REPEAT_INTERVAL");
         FLoaded.start = date("START_DATE");
         FLoaded.end = date("END_DATE");
+        if (found)
+            FDates.read(query);
+        FDates.showZones(FrameSchedule1->FrameStartEndDate1);
 
         EDScheduleName->setText(text("SCHEDULE_NAME"));
         EDScheduleDesc->setText(FLoaded.comments);
@@ -234,18 +238,12 @@ bool TQvxScheduleForm::dateUntouched(const LoadedDate& loaded, bool checked, TDa
     return checked == loaded.shownChecked && (!checked || value == loaded.shown);
 }
 
-QString TQvxScheduleForm::dateToSend(const LoadedDate& loaded, TDateTime value) const
+QString TQvxScheduleForm::dateToSend(const LoadedDate& loaded, bool start, TDateTime value) const
 {
-    if (loaded.stored.isNull || loaded.stored.text.isEmpty())
-        return OraDateLiteral(1, value);
-    if (value == loaded.shown)
+    if (!loaded.stored.isNull && !loaded.stored.text.isEmpty() && value == loaded.shown)
         return loaded.stored.spelling();
-    // Changed: the new wall time in the zone the date was stored in, to the second shown.
-    const DateTimeParts p = decodeDateTime(value);
-    const QString text =
-        QString::asprintf("%2.2d.%2.2d.%4.4d %2.2d:%2.2d:%2.2d ", p.day, p.month, p.year, p.hour, p.minute, p.second) +
-        loaded.stored.zone();
-    return QStringLiteral("TO_TIMESTAMP_TZ('%1', 'DD.MM.YYYY HH24:MI:SS TZR')").arg(text);
+    // Changed or new: the wall time the user set, in the zone the date has.
+    return start ? FDates.startSpelling(value) : FDates.endSpelling(value);
 }
 
 void TQvxScheduleForm::SetControls()
@@ -394,14 +392,22 @@ void TQvxScheduleForm::AlterSchedule()
     };
     // A date left alone goes back as stored (or stays null); a cleared one is set to null with
     // errors ignored.
-    auto sendDate = [&](const char* attribute, const LoadedDate& loaded, bool checked, TDateTime value) {
+    auto sendDate = [&](const char* attribute, const LoadedDate& loaded, bool start, bool checked, TDateTime value) {
         if (dateUntouched(loaded, checked, value)) {
             if (loaded.stored.isNull)
                 return setNull(attribute, true);
-            return set(attribute, dateToSend(loaded, loaded.shown), false);
+            return set(attribute, dateToSend(loaded, start, loaded.shown), false);
         }
-        return checked ? set(attribute, dateToSend(loaded, value), false) : setNull(attribute, true);
+        return checked ? set(attribute, dateToSend(loaded, start, value), false) : setNull(attribute, true);
     };
+    // The server reads a changed date before anything is sent: one it refuses (a wall time the zone's
+    // clock skips) stops the save with its own error.
+    QStringList changedDates;
+    if (dates->CHBStart()->isChecked() && !dateUntouched(FLoaded.start, true, dates->StartDate()))
+        changedDates << dateToSend(FLoaded.start, true, dates->StartDate());
+    if (dates->CHBStop()->isChecked() && !dateUntouched(FLoaded.end, true, dates->Enddate()))
+        changedDates << dateToSend(FLoaded.end, false, dates->Enddate());
+    TObjectDates::checkOnServer(FSQLConnection, changedDates);
 
     // A description left alone goes back as stored, a text reading null included; only a typed
     // null or an empty one clears it (the server refuses an empty value for any attribute).
@@ -417,7 +423,7 @@ void TQvxScheduleForm::AlterSchedule()
         commentsSent = set("comments", commentsToSend, true);
     if (!commentsSent)
         return stop();
-    if (!sendDate("start_date", FLoaded.start, dates->CHBStart()->isChecked(), dates->StartDate()))
+    if (!sendDate("start_date", FLoaded.start, true, dates->CHBStart()->isChecked(), dates->StartDate()))
         return stop();
     // An interval left alone goes back byte for byte. Clearing is sent only where a repeating
     // schedule becomes a one-off one, and reported when the server refuses it; a schedule without
@@ -434,7 +440,7 @@ void TQvxScheduleForm::AlterSchedule()
     } else if (!repeatUntouched && !setNull("repeat_interval", false)) {
         return stop();
     }
-    if (!sendDate("end_date", FLoaded.end, dates->CHBStop()->isChecked(), dates->Enddate()))
+    if (!sendDate("end_date", FLoaded.end, false, dates->CHBStop()->isChecked(), dates->Enddate()))
         AllowCloseWindow = false;
     SetControls();
 }

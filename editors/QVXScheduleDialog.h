@@ -94,7 +94,7 @@ private:
     void recordLoaded();
     void showEventKept(bool event);
     bool dateUntouched(const LoadedDate& loaded, bool checked, TDateTime value) const;
-    QString dateToSend(const LoadedDate& loaded, TDateTime value) const;
+    QString dateToSend(const LoadedDate& loaded, bool start, TDateTime value) const;
 
     std::unique_ptr<Ui::TQvxScheduleForm> m_ui;
     TGeneralDialogEditMode FDialogMode = gdmNew;
@@ -103,6 +103,8 @@ private:
     // until the dialog is prepared again.
     bool FLoadFailed = false;
     LoadedSchedule FLoaded;
+    // The zones the dates are shown and sent in.
+    TObjectDates FDates;
 };
 
 extern TQvxScheduleForm* QvxScheduleForm;

@@ -157,3 +157,11 @@ QTimeEdit* TFrameStartEndDate::TPEnd() const
 {
     return m_ui->TPEnd;
 }
+QLabel* TFrameStartEndDate::LBStartZone() const
+{
+    return m_ui->LBStartZone;
+}
+QLabel* TFrameStartEndDate::LBEndZone() const
+{
+    return m_ui->LBEndZone;
+}

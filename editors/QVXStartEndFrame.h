@@ -48,6 +48,9 @@ public:
     QTimeEdit* TPStart() const;
     QDateEdit* DPEnd() const;
     QTimeEdit* TPEnd() const;
+    // The zone of the shown wall time, beside each date; the host names it.
+    QLabel* LBStartZone() const;
+    QLabel* LBEndZone() const;
 
 private:
     void CHBStartClick();

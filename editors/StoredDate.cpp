@@ -1,7 +1,12 @@
 #include "StoredDate.h"
 
+#include "QVXStartEndFrame.h"
+
 #include "core/QVXMisc.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/SQLConnection.h"
+
+#include <QLabel>
 
 #include <QDate>
 #include <QStringList>
@@ -39,7 +44,16 @@ TStoredDate TStoredDate::read(TDataSet& data, const QString& column)
 
 QString TStoredDate::zone() const
 {
-    return text.section(QLatin1Char(' '), -1);
+    return isNull ? QString() : text.section(QLatin1Char(' '), -1);
+}
+
+QString TStoredDate::fraction() const
+{
+    if (isNull)
+        return QString();
+    const QString clock = text.section(QLatin1Char(' '), 1, 1);
+    const int point = clock.indexOf(QLatin1Char('.'));
+    return point < 0 ? QString() : clock.mid(point + 1);
 }
 
 bool TStoredDate::wallTime(TDateTime* out) const
@@ -69,4 +83,104 @@ QString TStoredDate::spelling() const
         mask += QLatin1String(" TZD");
     }
     return QStringLiteral("TO_TIMESTAMP_TZ('%1', '%2')").arg(EscapeQuotes(value), mask);
+}
+
+QString TStoredDate::spellingAt(TDateTime wall, const QString& zone) const
+{
+    const DateTimeParts p = decodeDateTime(wall);
+    QString value =
+        QString::asprintf("%02d.%02d.%04d %02d:%02d:%02d", p.day, p.month, p.year, p.hour, p.minute, p.second);
+    QString mask = QStringLiteral("DD.MM.YYYY HH24:MI:SS");
+    const QString digits = fraction();
+    if (!digits.isEmpty()) {
+        value += QLatin1Char('.') + digits;
+        mask += QLatin1String(".FF");
+    }
+    // Without a zone to name the server's session zone applies.
+    if (zone.isEmpty())
+        return QStringLiteral("TO_TIMESTAMP('%1', '%2')").arg(value, mask);
+    return QStringLiteral("TO_TIMESTAMP_TZ('%1 %2', '%3 TZR')").arg(value, EscapeQuotes(zone), mask);
+}
+
+QString TObjectDates::sessionZone(TSQLConnection* connection)
+{
+    if (!connection)
+        return QString();
+    TSQLQuery query;
+    try {
+        query.SetSQLConnection(connection);
+        query.SQL = QStringList{QStringLiteral("select SESSIONTIMEZONE SESSION_ZONE from dual")};
+        query.Open();
+        const QString zone = query.FieldByName(QStringLiteral("SESSION_ZONE")).AsString().trimmed();
+        query.Close();
+        return zone;
+    } catch (const std::exception&) {
+        // Without it a new date is spelled without a zone, which the server takes for the session's.
+        return QString();
+    }
+}
+
+QString TObjectDates::selectItems(const QString& alias)
+{
+    return TStoredDate::selectItems(alias, QStringLiteral("START_DATE")) + QStringLiteral(", ") +
+           TStoredDate::selectItems(alias, QStringLiteral("END_DATE")) +
+           QStringLiteral(", SESSIONTIMEZONE SESSION_ZONE");
+}
+
+void TObjectDates::reset(const QString& sessionZone)
+{
+    m_start = TStoredDate();
+    m_end = TStoredDate();
+    m_sessionZone = sessionZone;
+}
+
+void TObjectDates::read(TDataSet& data)
+{
+    m_start = TStoredDate::read(data, QStringLiteral("START_DATE"));
+    m_end = TStoredDate::read(data, QStringLiteral("END_DATE"));
+    m_sessionZone = data.FieldByName(QStringLiteral("SESSION_ZONE")).AsString().trimmed();
+}
+
+QString TObjectDates::zoneOf(const TStoredDate& date, const TStoredDate& other) const
+{
+    if (!date.zone().isEmpty())
+        return date.zone();
+    if (!other.zone().isEmpty())
+        return other.zone();
+    return m_sessionZone;
+}
+
+QString TObjectDates::zoneCaption(const QString& zone)
+{
+    return zone.toUpper();
+}
+
+void TObjectDates::showZones(TFrameStartEndDate* frame) const
+{
+    const struct
+    {
+        QLabel* label;
+        QString zone;
+    } dates[] = {{frame->LBStartZone(), startZone()}, {frame->LBEndZone(), endZone()}};
+    for (const auto& d : dates) {
+        d.label->setText(zoneCaption(d.zone));
+        // A long region name may not fit beside the pickers.
+        d.label->setToolTip(zoneCaption(d.zone));
+    }
+}
+
+void TObjectDates::checkOnServer(TSQLConnection* connection, const QStringList& spellings)
+{
+    if (spellings.isEmpty() || !connection)
+        return;
+    QStringList items;
+    for (int i = 0; i < spellings.size(); ++i)
+        items << QStringLiteral("%1 D%2").arg(spellings[i]).arg(i + 1);
+    TSQLQuery query;
+    query.SetSQLConnection(connection);
+    query.ParamCheck = false;
+    query.SQL =
+        QStringList{QStringLiteral("select ") + items.join(QStringLiteral(", ")) + QStringLiteral(" from dual")};
+    query.Open();
+    query.Close();
 }

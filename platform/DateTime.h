@@ -49,6 +49,13 @@ struct DayAndMsecs
 };
 DayAndMsecs splitDateTime(TDateTime value);
 
+// A wall time counted straight on from the epoch in microseconds (as drivers and the sandbox count
+// it: -1.25 days is 1899-12-28 18:00) as the type's value, whose fraction before the epoch counts
+// the time of day away from zero (-1.25 is 1899-12-29 06:00), and back. Lengths of time are no wall
+// times: they stay plain day counts.
+TDateTime dateTimeFromWallMicros(qint64 micros);
+qint64 wallMicrosOf(TDateTime value);
+
 // The run time's standard conversion with the program's fixed format settings
 // ("dd.MM.yyyy hh:mm:ss"; a value without time of day shows the date only). A value that is no valid
 // date shows as an empty text.

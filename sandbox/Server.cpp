@@ -233,9 +233,11 @@ DbValue timeValue(const OraTime& ot, const QString& s, IntervalPrecision precisi
         return DbValue::fromText(s);
     if (ot.kind == TimeKind::Interval)
         return DbValue::fromDateTime(ot.days(), intervalValueText, ot.micros, precision.days, precision.fraction);
+    // A wall time is handed over in the program's own convention; an interval is a plain length.
+    const TDateTime wall = kalyx::dateTimeFromWallMicros(ot.micros);
     if (ot.kind == TimeKind::TimestampTz)
-        return DbValue::fromDateTime(ot.days(), timestampTzText, ot.micros, ot.tzMinutes, ot.region);
-    return DbValue::fromDateTime(ot.days());
+        return DbValue::fromDateTime(wall, timestampTzText, ot.micros, ot.tzMinutes, ot.region);
+    return DbValue::fromDateTime(wall);
 }
 
 // The last text read from a column: columns repeat their values (flags, states, classes), and a
@@ -886,7 +888,7 @@ void Server::setClock(const QDateTime& wallTime)
 void Server::setClock(TDateTime wallTime)
 {
     m_clockFrozen = true;
-    m_clockMicros = qint64(std::llround(wallTime * 86400e6));
+    m_clockMicros = kalyx::wallMicrosOf(wallTime);
 }
 
 void Server::advanceClock(double seconds)
@@ -920,7 +922,7 @@ qint64 Server::nowMicros() const
 
 TDateTime Server::now() const
 {
-    return double(nowMicros()) / 86400e6;
+    return kalyx::dateTimeFromWallMicros(nowMicros());
 }
 
 QString Server::storeWall(qint64 micros, bool withZone) const
@@ -1434,7 +1436,14 @@ DbResult Server::runSql(Session& session, const DbRequest& request)
             sqlite3_bind_double(st, index, v.number);
             break;
         case DbValue::DateTime: {
-            const qint64 micros = qint64(std::llround(v.dateTime * 86400e3)) * 1000;
+            // To the millisecond, which is what the value carries.
+            const qint64 exact = kalyx::wallMicrosOf(v.dateTime);
+            qint64 msecs = exact / 1000;
+            if (exact % 1000 < 0)
+                --msecs;
+            if (exact - msecs * 1000 >= 500)
+                ++msecs;
+            const qint64 micros = msecs * 1000;
             const QByteArray b = storeTime(micros % 1000000 ? makeTimestamp(micros) : makeDate(micros)).toUtf8();
             sqlite3_bind_text(st, index, b.constData(), b.size(), SQLITE_TRANSIENT);
             break;

@@ -783,7 +783,8 @@ TEST_F(JobEditor, AFailedCreateKeepsTheDialogOpen)
     EXPECT_EQ(form->EDJobName->text(), QStringLiteral("J_NEW"));
 }
 
-// A stored date the user left alone goes back in its own zone; a changed one as the session's time.
+// A stored date the user left alone goes back as stored; a changed one as the wall time set, in the
+// zone it was stored in.
 TEST_F(JobEditor, DatesKeepTheirZoneUnlessChanged)
 {
     exec(QStringLiteral("begin sys.dbms_scheduler.create_job(job_name => 'J_ZONED', job_type => 'PLSQL_BLOCK', "
@@ -798,7 +799,8 @@ TEST_F(JobEditor, DatesKeepTheirZoneUnlessChanged)
     form->FrameSchedule1->FrameStartEndDate1->SetStartDate(kalyx::encodeDateTime(2030, 3, 1, 8, 0, 0));
     recorded = preview();
     EXPECT_TRUE(recorded.contains(
-        setAttr("J_ZONED", "start_date", "TO_TIMESTAMP('01.03.2030 08:00:00', 'dd.mm.YYYY, HH24:MI:SS' )")))
+        setAttr("J_ZONED", "start_date",
+                "TO_TIMESTAMP_TZ('01.03.2030 08:00:00.000000 +05:00', 'DD.MM.YYYY HH24:MI:SS.FF TZR')")))
         << recorded.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -312,8 +312,6 @@ public:
     }
     QString row(const QString& job) { return snapshot(job).value(QStringLiteral("SCOTT.") + job); }
     QLabel* label(const char* name) const { return form->findChild<QLabel*>(QString::fromLatin1(name)); }
-    // The session's zone as the dictionary writes it.
-    QString zone() const { return GetParam() == 0 ? QStringLiteral("+00:00") : QStringLiteral("+01:00"); }
     QString blocked() const
     {
         auto* l = form->findChild<QLabel*>(QStringLiteral("LBSaveBlocked"));
@@ -460,7 +458,6 @@ TEST_P(JobSaveUnchanged, AnEditChangesOnlyItsField)
 {
     for (const char* block : kEditJobs)
         exec(QString::fromUtf8(block));
-    const QString z = zone();
     const struct
     {
         const char* title;
@@ -496,23 +493,24 @@ TEST_P(JobSaveUnchanged, AnEditChangesOnlyItsField)
          "J_EDIT",
          [](TQVXJobForm* f) { f->Frameprogram1->EDSQLBlock->setPlainText(QStringLiteral("begin commit; end;")); },
          {{"JOB_ACTION", "begin commit; end;"}}},
-        // The end date the one-time job has stays although the page shows none.
+        // The end date the one-time job has stays although the page shows none; the changed start keeps
+        // its zone and its fraction.
         {"start of a one-time job",
          "J_EDIT",
          [](TQVXJobForm* f) {
              f->FrameSchedule1->FrameStartEndDate1->SetStartDate(kalyx::encodeDateTime(2030, 4, 1, 10, 20, 30));
          },
-         {{"START_DATE", "01-APR-30 10.20.30.000000 AM " + z},
-          {"START_TZR", "2030-04-01 10:20:30.000000 " + z},
-          {"START_TZH", "2030-04-01 10:20:30.000000 " + z}}},
+         {{"START_DATE", "01-APR-30 10.20.30.123456 AM +05:45"},
+          {"START_TZR", "2030-04-01 10:20:30.123456 +05:45"},
+          {"START_TZH", "2030-04-01 10:20:30.123456 +05:45"}}},
         {"end of a repeating job",
          "J_EDIT_REPEAT",
          [](TQVXJobForm* f) {
              f->FrameSchedule1->FrameStartEndDate1->SetEnddate(kalyx::encodeDateTime(2032, 1, 1, 0, 0, 0));
          },
-         {{"END_DATE", "01-JAN-32 12.00.00.000000 AM " + z},
-          {"END_TZR", "2032-01-01 00:00:00.000000 " + z},
-          {"END_TZH", "2032-01-01 00:00:00.000000 " + z}}},
+         {{"END_DATE", "01-JAN-32 12.00.00.000000 AM +14:00"},
+          {"END_TZR", "2032-01-01 00:00:00.000000 +14:00"},
+          {"END_TZH", "2032-01-01 00:00:00.000000 +14:00"}}},
         {"repeat interval",
          "J_EDIT_REPEAT",
          [](TQVXJobForm* f) {
@@ -520,7 +518,7 @@ TEST_P(JobSaveUnchanged, AnEditChangesOnlyItsField)
              f->FrameRepeat1->MComplex->setPlainText(QStringLiteral("FREQ=DAILY;BYHOUR=5"));
          },
          {{"REPEAT_INTERVAL", "FREQ=DAILY;BYHOUR=5"}}},
-        // A job with only an end date is given a start.
+        // A job with only an end date is given a start, in the end's zone.
         {"start given to a job with an end only",
          "J_EDIT_END_ONLY",
          [](TQVXJobForm* f) {
@@ -531,9 +529,9 @@ TEST_P(JobSaveUnchanged, AnEditChangesOnlyItsField)
              d->SetStartDate(kalyx::encodeDateTime(2030, 5, 5, 5, 5, 5));
          },
          {{"SCHEDULE_TYPE", "ONCE"},
-          {"START_DATE", "05-MAY-30 05.05.05.000000 AM " + z},
-          {"START_TZR", "2030-05-05 05:05:05.000000 " + z},
-          {"START_TZH", "2030-05-05 05:05:05.000000 " + z}}},
+          {"START_DATE", "05-MAY-30 05.05.05.000000 AM +05:45"},
+          {"START_TZR", "2030-05-05 05:05:05.000000 +05:45"},
+          {"START_TZH", "2030-05-05 05:05:05.000000 +05:45"}}},
         {"disabled",
          "J_EDIT_ON",
          [](TQVXJobForm* f) { f->CHBJobEnabled->setChecked(false); },

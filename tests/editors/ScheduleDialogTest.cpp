@@ -928,11 +928,11 @@ TEST_F(ScheduleSavedUnchanged, AnEditedFieldIsTheOnlyOneThatChanges)
         {"S_ZONED",
          [](TQvxScheduleForm* f, TFrameSchedule*) { f->EDScheduleDesc->setText(QStringLiteral("NULL")); },
          {QStringLiteral("COMMENTS=<null>")}},
-        // A changed start keeps the zone it was stored in.
+        // A changed start keeps the zone it was stored in, and its fraction.
         {"S_ZONED",
          [](TQvxScheduleForm*, TFrameSchedule* fr) { fr->FrameStartEndDate1->TPStart()->setTime(QTime(10, 0)); },
-         {QStringLiteral("START_DATE=06-MAR-24 10.00.00.000000 AM -05:00"),
-          QStringLiteral("START_DATE_TZR=06.03.2024 10:00:00.000000 -05:00")}},
+         {QStringLiteral("START_DATE=06-MAR-24 10.00.00.500000 AM -05:00"),
+          QStringLiteral("START_DATE_TZR=06.03.2024 10:00:00.500000 -05:00")}},
         // A region stays the region, also for a changed date.
         {"S_PRAGUE_MORNING",
          [](TQvxScheduleForm*, TFrameSchedule* fr) {
@@ -942,14 +942,14 @@ TEST_F(ScheduleSavedUnchanged, AnEditedFieldIsTheOnlyOneThatChanges)
          {QStringLiteral("START_DATE=01-JUL-24 08.00.01.000000 AM EUROPE/PRAGUE"),
           QStringLiteral("START_DATE_TZR=01.07.2024 08:00:01.000000 EUROPE/PRAGUE"),
           QStringLiteral("START_DATE_TZH=+02:00")}},
-        // A new end has no stored zone: it takes the session's.
+        // A new end has no stored zone: it takes the start's.
         {"S_ZONED",
          [](TQvxScheduleForm*, TFrameSchedule* fr) {
              fr->FrameStartEndDate1->SetEnddate(encodeDateTime(2025, 1, 1, 6, 0, 0));
              fr->FrameStartEndDate1->CHBStop()->setChecked(true);
          },
-         {QStringLiteral("END_DATE=01-JAN-25 06.00.00.000000 AM +00:00"),
-          QStringLiteral("END_DATE_TZR=01.01.2025 06:00:00.000000 +00:00"), QStringLiteral("END_DATE_TZH=+00:00")}},
+         {QStringLiteral("END_DATE=01-JAN-25 06.00.00.000000 AM -05:00"),
+          QStringLiteral("END_DATE_TZR=01.01.2025 06:00:00.000000 -05:00"), QStringLiteral("END_DATE_TZH=-05:00")}},
         {"S_ZONED",
          [](TQvxScheduleForm*, TFrameSchedule* fr) {
              fr->MRepeatCalendarExpression->setPlainText(QStringLiteral("FREQ=HOURLY"));

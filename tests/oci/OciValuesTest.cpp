@@ -94,9 +94,10 @@ TEST(OciValues, DatesGoBothWaysInTheServersSevenBytes)
     const std::vector<ub1> expected{120, 124, 2, 29, 24, 60, 59};
     EXPECT_EQ(std::vector<ub1>(bytes, bytes + 7), expected);
     EXPECT_NEAR(OciValues::fromOraDate(bytes), value, 1e-9);
-    // Before the epoch the count goes straight on backwards through the time of day.
+    // Before the epoch the value is the program's own: the time of day counts away from zero.
     const TDateTime old = OciValues::wallDays(1899, 12, 29, 18, 0, 0, 0);
-    EXPECT_DOUBLE_EQ(old, -0.25);
+    EXPECT_DOUBLE_EQ(old, -1.75);
+    EXPECT_DOUBLE_EQ(old, kalyx::encodeDateTime(1899, 12, 29, 18, 0, 0));
     const OciValues::WallParts p = OciValues::wallParts(old);
     EXPECT_EQ(p.day, 29);
     EXPECT_EQ(p.hour, 18);

@@ -77,3 +77,36 @@ TEST(DateTime, ValuesOutsideTheRangeOrNoNumberAreNoDate)
     }
     EXPECT_EQ(dateTimeToText(last), QStringLiteral("31.12.9999 23:59:59"));
 }
+
+// A driver counts a wall time straight on in microseconds; the value the program reads is the
+// day plus the time of day, which before 1899-12-30 lies further from zero than the day.
+TEST(DateTime, WallMicrosecondsAndTheValueMeetOnBothSidesOfTheEpoch)
+{
+    constexpr qint64 hour = 3600000000LL;
+    const struct
+    {
+        qint64 micros;
+        QDate date;
+        QTime time;
+    } cases[] = {
+        {0, QDate(1899, 12, 30), QTime(0, 0)},
+        {6 * hour, QDate(1899, 12, 30), QTime(6, 0)},
+        {-6 * hour, QDate(1899, 12, 29), QTime(18, 0)},
+        {-24 * hour, QDate(1899, 12, 29), QTime(0, 0)},
+        {-24 * hour - 1000, QDate(1899, 12, 28), QTime(23, 59, 59, 999)},
+        {QDate(1899, 12, 30).daysTo(QDate(1850, 6, 1)) * 24 * hour + 12 * hour, QDate(1850, 6, 1), QTime(12, 0)},
+        {QDate(1899, 12, 30).daysTo(QDate(2024, 3, 5)) * 24 * hour + 7 * hour + 250000, QDate(2024, 3, 5),
+         QTime(7, 0, 0, 250)},
+        {QDate(1899, 12, 30).daysTo(QDate(1, 1, 1)) * 24 * hour + 23 * hour, QDate(1, 1, 1), QTime(23, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString() + " " + c.time.toString().toStdString());
+        const TDateTime value = dateTimeFromWallMicros(c.micros);
+        EXPECT_DOUBLE_EQ(value, toDateTime(c.date, c.time));
+        EXPECT_EQ(toQDateTime(value), QDateTime(c.date, c.time));
+        // Far from the epoch a day count carries the time of day to some microseconds only.
+        EXPECT_NEAR(double(wallMicrosOf(value)), double(c.micros), 50.0);
+    }
+    // Near the epoch a fraction of a millisecond survives the way back.
+    EXPECT_EQ(wallMicrosOf(dateTimeFromWallMicros(-6 * hour + 1)), -6 * hour + 1);
+}

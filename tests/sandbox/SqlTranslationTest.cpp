@@ -108,6 +108,36 @@ TEST_F(SqlTranslationTest, DateColumnsReadAsClientDateTimes)
     EXPECT_EQ(q->FieldByName(QStringLiteral("T")).AsString(), QStringLiteral("05-MAR-24 02.30.00.000000 PM +01:00"));
 }
 
+// A date-time before 1899-12-30 with a time of day reaches the program as that day and time, and a
+// bound one is stored as the day and time it names, on both sides of the epoch.
+TEST_F(SqlTranslationTest, DateTimesBeforeTheEpochKeepTheirDayAndTimeBothWays)
+{
+    const struct
+    {
+        const char* text; // YYYY-MM-DD HH24:MI:SS
+        QDate date;
+        QTime time;
+    } cases[] = {
+        {"1850-06-01 12:00:00", QDate(1850, 6, 1), QTime(12, 0)},
+        {"1899-12-29 18:00:00", QDate(1899, 12, 29), QTime(18, 0)},
+        {"1899-12-29 00:00:01", QDate(1899, 12, 29), QTime(0, 0, 1)},
+        {"1899-12-30 06:00:00", QDate(1899, 12, 30), QTime(6, 0)},
+        {"1900-01-01 23:59:59", QDate(1900, 1, 1), QTime(23, 59, 59)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TDateTime expected = kalyx::toDateTime(c.date, c.time);
+        auto q = open(scott, QStringLiteral("select TO_DATE('%1', 'YYYY-MM-DD HH24:MI:SS') D, TO_TIMESTAMP_TZ('%1 "
+                                            "Europe/London', 'YYYY-MM-DD HH24:MI:SS TZR') Z from dual")
+                                 .arg(QLatin1String(c.text)));
+        EXPECT_DOUBLE_EQ(q->FieldByName(QStringLiteral("D")).AsDateTime(), expected);
+        EXPECT_DOUBLE_EQ(q->FieldByName(QStringLiteral("Z")).AsDateTime(), expected);
+        auto bound = open(scott, QStringLiteral("select to_char(:V, 'YYYY-MM-DD HH24:MI:SS') T from dual"),
+                          {{QStringLiteral("V"), expected}});
+        EXPECT_EQ(bound->FieldByName(QStringLiteral("T")).AsString(), QLatin1String(c.text));
+    }
+}
+
 TEST_F(SqlTranslationTest, LabelsAreUpperCaseUnlessQuoted)
 {
     auto q = open(scott, QStringLiteral("select 1 a, 2 as \"Mixed\", dummy, count(*) from dual group by dummy"));

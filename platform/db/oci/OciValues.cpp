@@ -77,7 +77,7 @@ TDateTime wallDays(int year, int month, int day, int hour, int minute, int secon
                                  .arg(second));
     const qint64 days = QDate(year, month, day).toJulianDay() - QDate(1899, 12, 30).toJulianDay();
     const qint64 micros = (days * 86400LL + hour * 3600LL + minute * 60LL + second) * 1000000LL + nanos / 1000;
-    return double(micros) / 86400e6;
+    return kalyx::dateTimeFromWallMicros(micros);
 }
 
 TDateTime fromOraDate(const ub1* b)
@@ -107,7 +107,7 @@ void checkSendable(TDateTime value)
 WallParts wallParts(TDateTime value)
 {
     checkSendable(value);
-    const qint64 micros = std::llround(value * 86400e6);
+    const qint64 micros = kalyx::wallMicrosOf(value);
     qint64 days = micros / 86400000000LL;
     qint64 rest = micros % 86400000000LL;
     if (rest < 0) {
@@ -132,7 +132,12 @@ void toOraDate(TDateTime value, ub1* b)
     // To the nearest whole second, counted in whole seconds: far from 1899 a day count carries the
     // time of day only to some microseconds, and cutting the fraction off would turn 23:59:59 into
     // 23:59:58.
-    const qint64 seconds = std::llround(value * 86400.0);
+    const qint64 micros = kalyx::wallMicrosOf(value);
+    qint64 seconds = micros / 1000000;
+    if (micros % 1000000 < 0)
+        --seconds;
+    if (micros - seconds * 1000000 >= 500000)
+        ++seconds;
     qint64 days = seconds / 86400, rest = seconds % 86400;
     if (rest < 0) {
         rest += 86400;
