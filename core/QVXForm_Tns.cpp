@@ -4,6 +4,7 @@
 
 #include "ZVK_Ora_Support.h"
 #include "platform/Guard.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -38,6 +39,7 @@ TFormTNSNames::TFormTNSNames(QWidget* parent) : QDialog(parent), m_ui(std::make_
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("FormTNSNames"));
+    ScreenFit::Install(this);
     setFixedSize(size());
     // A borderless memo in the button face colour reads as a caption that can still be copied.
     QPalette pal = m_ui->MTnsName->palette();
@@ -116,11 +118,7 @@ void TFormTNSNames::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // Centred on the window that opens the picker, which is the active one at that moment.
-    QWidget* opener = QApplication::activeWindow();
-    if (!opener || opener == this)
-        opener = parentWidget() ? parentWidget()->window() : nullptr;
-    if (opener && opener != this)
-        move(opener->frameGeometry().center() - rect().center());
+    ScreenFit::CentreOn(this, ScreenFit::Opener(this));
 }
 
 void TFormTNSNames::LBTnsNamesClick()

@@ -28,11 +28,13 @@
 #include "TestEnvironment.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/PageControl.h"
+#include "platform/widgets/RadioGroup.h"
 #include "platform/widgets/SpinEdit.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
@@ -89,8 +91,18 @@ protected:
                            {"COMMENTS", QStringLiteral("Nightly for one week of March")}});
         demo->registerAs(QStringLiteral("geom_demo"));
         names.append(QStringLiteral("geom_demo"));
-        window->resize(screen);
+        // The main window fills the screen of that size, frame included, as a maximised window does.
+        QScreen* shownOn = kalyx::test::screenOfSize(screen);
+        ASSERT_TRUE(shownOn) << screen.width() << "x" << screen.height();
+        available = shownOn->availableGeometry();
+        window->setGeometry(available);
         window->show();
+        settle();
+        const QRect frame = window->frameGeometry();
+        window->setGeometry(window->geometry().adjusted(available.left() - frame.left(), available.top() - frame.top(),
+                                                        available.right() - frame.right(),
+                                                        available.bottom() - frame.bottom()));
+        settle();
         conn = addConnection(QStringLiteral("Demo"), db(QStringLiteral("geom_demo")), QStringLiteral("SCOTT"));
         select(conn);
         connectSelected(QStringLiteral("scott"));
@@ -174,12 +186,21 @@ protected:
             w->window()->grab().save(qEnvironmentVariable("KALYX_GRAB") + QLatin1Char('/') + file +
                                      QStringLiteral(".png"));
         }
-        // Grown to its content, a window still fits the screen the main window fills.
+        // Grown to its content, a window still fits the screen the main window fills, frame and all.
         if (w->isWindow() && (w->width() > screen.width() || w->height() > screen.height()))
             faults << QStringLiteral("%1 is %2 by %3, larger than the screen")
                           .arg(w->objectName())
                           .arg(w->width())
                           .arg(w->height());
+        else if (w->isWindow() && !available.contains(w->frameGeometry()))
+            faults << QStringLiteral("%1's frame %2,%3 %4 leaves the available screen %5,%6 %7")
+                          .arg(w->objectName())
+                          .arg(w->frameGeometry().x())
+                          .arg(w->frameGeometry().y())
+                          .arg(readable::sizeText(w->frameGeometry().size()))
+                          .arg(available.x())
+                          .arg(available.y())
+                          .arg(readable::sizeText(available.size()));
         for (const QString& f : faults)
             if (!seen.contains(f)) {
                 seen.insert(f);
@@ -215,6 +236,7 @@ protected:
     }
 
     QSize screen{1280, 800};
+    QRect available; // of the screen the main window fills
     std::shared_ptr<sandbox::Server> demo;
     TORAConnection* conn = nullptr;
     QStringList found;
@@ -234,7 +256,8 @@ protected:
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Screens, ReadableWindowsOnScreen, ::testing::Values(QSize(1280, 800), QSize(1920, 1080)),
+INSTANTIATE_TEST_SUITE_P(Screens, ReadableWindowsOnScreen,
+                         ::testing::Values(QSize(1280, 800), QSize(1366, 768), QSize(1920, 1080)),
                          [](const ::testing::TestParamInfo<QSize>& info) {
                              return "Screen" + std::to_string(info.param.width()) + "x" +
                                     std::to_string(info.param.height());
@@ -366,24 +389,93 @@ TEST_P(ReadableWindowsOnScreen, ConnectionTnsScriptHelpAndAbout)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("ORCL = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = db)(PORT = 1521)))\n");
     f.close();
-    TFormTNSNames picker;
+    // Opened over the window it is asked for from.
+    TFormTNSNames picker(window.get());
     picker.PrepareForm(tns);
     picker.show();
     explore(&picker, QStringLiteral("TNS names"));
     picker.hide();
 
+    // Each opened from the main window, the window the user works in.
+    QApplication::setActiveWindow(window.get());
     ModalService::pushAnswer(lookAt(QStringLiteral("SQL view")));
     window->ShowSQLScript();
 
+    QApplication::setActiveWindow(window.get());
     ShowHelpRTF(QStringLiteral("About-Local-External-Jobs.rtf"));
     ASSERT_TRUE(FormHelp);
     explore(FormHelp, QStringLiteral("Help"));
     FormHelp->hide();
 
+    QApplication::setActiveWindow(window.get());
     window->AboutKalyx1Click();
     ASSERT_TRUE(FormSplash);
     explore(FormSplash, QStringLiteral("About"));
     delete FormSplash;
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+// A dialog that grows while open, as each choice of what it schedules shows its frames, keeps its
+// frame on the screen: it moves up where it would pass the bottom, and its OK button stays in reach.
+TEST_P(ReadableWindowsOnScreen, DialogsThatGrowWhileOpenStayOnTheScreen)
+{
+    auto choose = [](QComboBox* box, int index) {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    };
+    auto repeating = [](TFrameSchedule* frame) {
+        const auto buttons = frame->RGRepeating->findChildren<QRadioButton*>();
+        ASSERT_GE(buttons.size(), 2);
+        buttons.at(1)->click();
+    };
+    struct Case
+    {
+        const char* dialog;
+        std::function<void()> open;
+        std::function<void(QDialog*)> grow;
+    };
+    const Case cases[] = {
+        {"Create New Job", [this] { window->NewJob(); },
+         [&](QDialog*) {
+             QVXJobForm->PGJob->SetActivePage(QVXJobForm->TBJobScheduling);
+             for (int i = 0; i < QVXJobForm->CBScheduleType->count(); ++i)
+                 choose(QVXJobForm->CBScheduleType, i);
+             choose(QVXJobForm->CBScheduleType, QVXJobForm->CBScheduleType->findText(QStringLiteral("Repeating")));
+         }},
+        {"job wizard", [this] { window->NewJobByWizard(); },
+         [&](QDialog*) {
+             QVXJobWizardForm->NextStep();
+             for (int i = 0; i < QVXJobWizardForm->CBScheduleType->count(); ++i)
+                 choose(QVXJobWizardForm->CBScheduleType, i);
+             choose(QVXJobWizardForm->CBScheduleType,
+                    QVXJobWizardForm->CBScheduleType->findText(QStringLiteral("Repeating")));
+         }},
+        {"Create New Schedule", [this] { window->NewSchedule(); },
+         [&](QDialog*) { repeating(QvxScheduleForm->FrameSchedule1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        ModalAnswer a;
+        a.result = mrCancel;
+        a.action = [&](QDialog* d) {
+            d->show();
+            settle();
+            const int opened = d->frameGeometry().height();
+            c.grow(d);
+            settle();
+            explore(d, QString::fromLatin1(c.dialog) + QStringLiteral(" grown"));
+            EXPECT_TRUE(available.contains(d->frameGeometry()))
+                << d->frameGeometry().x() << "," << d->frameGeometry().y() << " " << d->frameGeometry().width() << "x"
+                << d->frameGeometry().height() << ", opened " << opened << " high";
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->isVisible())
+                    EXPECT_TRUE(available.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+                        << b->objectName().toStdString();
+            d->hide();
+        };
+        ModalService::pushAnswer(a);
+        c.open();
+    }
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
