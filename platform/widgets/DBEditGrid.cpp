@@ -1,5 +1,6 @@
 #include "DBEditGrid.h"
 
+#include "GridText.h"
 #include "platform/Guard.h"
 #include "platform/db/ClientDataSet.h"
 
@@ -285,6 +286,7 @@ TDBEditGrid::TDBEditGrid(QWidget* parent)
     horizontalHeader()->setStretchLastSection(false);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(18);
+    GridText::ShowCutTextAsToolTip(this);
     connect(m_model, &TClientDataSetModel::currentRecordChanged, this, &TDBEditGrid::followDataSet);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TDBEditGrid::applyWidths);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
