@@ -37,6 +37,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -643,6 +644,46 @@ TEST_P(ReadableWindowsOnScreen, FirstOpeningIsCentredOnTheMainWindow)
         };
         ModalService::pushAnswer(a);
         c.open();
+    }
+}
+
+// A column the user narrowed by hand stays as narrow over a refresh, where the program would have
+// widened it for its time stamps; the cut time stamps then show their whole text as tool tips.
+TEST_F(ReadableWindows, AWidthSetByHandWinsOverTheFittedOne)
+{
+    selectNode(QStringLiteral("Jobs"));
+    auto* jobs = window->JobsPage()->findChild<TDBGrid*>(QStringLiteral("DBGJobs"));
+    selectNode(QStringLiteral("Jobs/J_STATS"));
+    auto* detail = window->JobDetailPage()->findChild<QTableWidget*>(QStringLiteral("SGJobDetail"));
+    ASSERT_TRUE(jobs && detail);
+    int nextRun = -1;
+    for (int c = 0; c < jobs->ColumnCount(); ++c)
+        if (jobs->ColumnFieldName(c) == QLatin1String("NEXT_RUN_DATE"))
+            nextRun = c;
+    ASSERT_GE(nextRun, 0);
+    const struct
+    {
+        QTableView* grid;
+        int column;
+        std::function<void()> refresh;
+    } cases[] = {
+        {jobs, nextRun, [this] { window->RefreshJobsGrid(QString()); }},
+        {detail, 1, [this] { window->RefreshJobDetail(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grid->objectName().toStdString());
+        // Fitted: the longest value is whole.
+        int longest = 0;
+        for (int r = 0; r < c.grid->model()->rowCount(); ++r)
+            longest = std::max(longest, readable::cellNeed(c.grid, c.grid->model()->index(r, c.column)));
+        EXPECT_GE(c.grid->columnWidth(c.column), longest);
+        c.grid->horizontalHeader()->resizeSection(c.column, 60);
+        c.refresh();
+        settle();
+        EXPECT_EQ(c.grid->columnWidth(c.column), 60);
+        QStringList faults;
+        readable::checkCutCells(c.grid, c.grid->objectName(), [](int) { return false; }, 0, faults);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
 }
 
