@@ -99,7 +99,11 @@ TFormJobStat::TFormJobStat(QWidget* parent)
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("FormJobStat"));
-    setFixedSize(680, 739);
+    // A long log or a dense chart reads better in a larger window: it can be resized and maximised, and
+    // the chart and the log grid take the room it gains.
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setSizeGripEnabled(true);
+    resize(680, 739);
     m_stateImages = SharedTreeImages();
     m_ui->PProgress->hide();
     // The line above the chart is as tall with the progress panel as without it: the panel coming and going

@@ -7,6 +7,7 @@
 #include "mainwindow/QVXSplash.h"
 #include "mainwindow/QVX_JobStatistics.h"
 #include "mainwindow/TreeImages.h"
+#include "ui_QVX_JobStatistics.h"
 #include "views/QVXHelpDialog.h"
 #include "views/QVXSQLScript.h"
 #include "views/QVXSQLViewDialog.h"
@@ -374,6 +375,14 @@ TEST_P(ReadableWindowsOnScreen, SideWindows)
         FormJobStat->ReadLog();
     }));
     window->ShowJobStatistics(0);
+    // An interval without runs: the line saying so is whole beside the chart's help button.
+    ModalService::pushAnswer(lookAt(QStringLiteral("Job Statistics of J_LOAD without runs"), [](QDialog*) {
+        FormJobStat->ui()->DTStart->setDate(QDate(2001, 1, 1));
+        FormJobStat->ui()->DTEnd->setDate(QDate(2001, 1, 2));
+        FormJobStat->RunAnalyze();
+        showing("LBDataInfo")(FormJobStat);
+    }));
+    window->ShowJobStatistics(0);
     ModalService::pushAnswer(
         lookAt(QStringLiteral("Purge Job Log of J_LOAD"), [](QDialog*) { FrmPurgeLog->TMStartTimer(); }));
     window->PMIPurgeLogClick();
@@ -682,9 +691,47 @@ TEST_F(ReadableWindows, AWidthSetByHandWinsOverTheFittedOne)
         settle();
         EXPECT_EQ(c.grid->columnWidth(c.column), 60);
         QStringList faults;
-        readable::checkCutCells(c.grid, c.grid->objectName(), [](int) { return false; }, 0, faults);
+        readable::checkCutCells(
+            c.grid, c.grid->objectName(), [](int) { return false; }, 0, faults);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// The statistics window can be made larger, up to maximised on the screen, and its chart and log grid
+// take the room it gains.
+TEST_F(ReadableWindows, JobStatisticsIsMaximisedWithItsChartAndLogGrid)
+{
+    selectNode(QStringLiteral("Jobs/J_LOAD"));
+    ModalAnswer a;
+    a.result = mrCancel;
+    a.action = [this](QDialog* d) {
+        d->show();
+        settle();
+        EXPECT_TRUE(d->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        Ui::FormJobStat* ui = FormJobStat->ui();
+        FormJobStat->RunAnalyze();
+        const QSize dialog = d->size();
+        const QSize chart = ui->ChartStat->size();
+        ui->PGC->SetActivePage(ui->TBLog);
+        FormJobStat->ReadLog();
+        settle();
+        const QSize grid = ui->DBGridLog->size();
+        d->setWindowState(Qt::WindowMaximized);
+        settle();
+        const QSize gained = d->size() - dialog;
+        ASSERT_GT(gained.width(), 0);
+        ASSERT_GT(gained.height(), 0);
+        EXPECT_TRUE(available.contains(d->frameGeometry()));
+        EXPECT_EQ(ui->DBGridLog->size(), grid + gained);
+        ui->PGC->SetActivePage(ui->TBStat);
+        settle();
+        EXPECT_EQ(ui->ChartStat->width(), chart.width() + gained.width());
+        EXPECT_GT(ui->ChartStat->height(), chart.height());
+        d->setWindowState(Qt::WindowNoState);
+        d->hide();
+    };
+    ModalService::pushAnswer(a);
+    window->ShowJobStatistics(0);
 }
 
 // The job log shows each run's state as the icon the jobs grid uses for it, in its STATUS column.
