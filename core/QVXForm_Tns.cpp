@@ -48,6 +48,8 @@ TFormTNSNames::TFormTNSNames(QWidget* parent) : QDialog(parent), m_ui(std::make_
 
     connect(m_ui->LBTnsNames, &QListWidget::itemSelectionChanged, this, &TFormTNSNames::LBTnsNamesClick);
     connect(m_ui->BitBtn1, &QPushButton::clicked, this, &TFormTNSNames::BitBtn1Click);
+    // A double-click on an alias chooses it.
+    connect(m_ui->LBTnsNames, &QListWidget::itemDoubleClicked, this, &TFormTNSNames::BitBtn1Click);
     connect(m_ui->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->SpeedButton1, &QToolButton::clicked, this, &TFormTNSNames::SpeedButton1Click);
 }

@@ -22,7 +22,6 @@
 #include "sandbox/Server.h"
 #include "views/QVXSQLScript.h"
 
-#include <QTest>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -32,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
