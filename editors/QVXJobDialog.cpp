@@ -759,8 +759,10 @@ void TQVXJobForm::EDJobNameChange()
 {
     SetControls();
     QPalette p = EDJobName->palette();
-    p.setColor(QPalette::Base,
-               IsValidObjectName(EDJobName->text(), true) ? palette().color(QPalette::Base) : QColor(253, 190, 181));
+    // An empty name is not yet typed, not wrong: the line beside OK says it is missing.
+    p.setColor(QPalette::Base, EDJobName->text().isEmpty() || IsValidObjectName(EDJobName->text(), true)
+                                   ? palette().color(QPalette::Base)
+                                   : QColor(253, 190, 181));
     EDJobName->setPalette(p);
 }
 

@@ -192,8 +192,10 @@ void TQvxProgramForm::FormShow()
 void TQvxProgramForm::EDProgramNameChange()
 {
     QPalette p = EDProgramName->palette();
-    p.setColor(QPalette::Base, IsValidObjectName(EDProgramName->text(), true) ? palette().color(QPalette::Base)
-                                                                              : QColor(253, 190, 181));
+    // An empty name is not yet typed, not wrong: the line beside OK says it is missing.
+    p.setColor(QPalette::Base, EDProgramName->text().isEmpty() || IsValidObjectName(EDProgramName->text(), true)
+                                   ? palette().color(QPalette::Base)
+                                   : QColor(253, 190, 181));
     EDProgramName->setPalette(p);
     Frameprogram1->ProgramName = EDProgramName->text();
     Frameprogram1->Setcontrols();

@@ -734,6 +734,42 @@ TEST_F(ReadableWindows, JobStatisticsIsMaximisedWithItsChartAndLogGrid)
     window->ShowJobStatistics(0);
 }
 
+// The name field of a new job or program is red only for a name that is wrong, at every opening: the
+// name typed at the last opening goes, and the empty field is not yet wrong.
+TEST_F(ReadableWindows, ANewObjectsNameIsRedOnlyWhenWrong)
+{
+    const struct
+    {
+        const char* dialog;
+        std::function<void()> open;
+        std::function<QLineEdit*()> name;
+    } cases[] = {
+        {"Create New Job", [this] { window->NewJob(); }, [] { return QVXJobForm->EDJobName; }},
+        {"Create New Program", [this] { window->NewProgram(); }, [] { return QvxProgramForm->EDProgramName; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        for (int opening = 1; opening <= 2; ++opening) {
+            ModalAnswer a;
+            a.result = mrCancel;
+            a.action = [&c, opening](QDialog* d) {
+                d->show();
+                settle();
+                QLineEdit* name = c.name();
+                const QColor plain = d->palette().color(QPalette::Base);
+                EXPECT_EQ(name->palette().color(QPalette::Base), plain) << "opening " << opening;
+                name->setText(QString(31, QLatin1Char('N'))); // longer than a name may be
+                EXPECT_NE(name->palette().color(QPalette::Base), plain);
+                name->setText(QStringLiteral("J_NAME"));
+                EXPECT_EQ(name->palette().color(QPalette::Base), plain);
+                d->hide();
+            };
+            ModalService::pushAnswer(a);
+            c.open();
+        }
+    }
+}
+
 // The job log shows each run's state as the icon the jobs grid uses for it, in its STATUS column.
 TEST_F(ReadableWindows, JobLogShowsStateIconsInItsStatusColumn)
 {
