@@ -105,6 +105,17 @@ inline void checkCells(const QAbstractItemView* grid, const QString& path, QStri
     const int margin =
         2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + (table->showGrid() ? 1 : 0);
     const QFontMetricsF fm(grid->font());
+    // Every column is on show side by side, with its caption: none lies out of sight to the right.
+    int columns = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!table->isColumnHidden(c))
+            columns += table->columnWidth(c);
+    if (columns > grid->viewport()->width() || table->horizontalScrollBar()->value() != 0)
+        faults << QStringLiteral("%1: columns %2 wide in %3, scrolled by %4")
+                      .arg(path)
+                      .arg(columns)
+                      .arg(grid->viewport()->width())
+                      .arg(table->horizontalScrollBar()->value());
     for (int r = 0; r < grid->model()->rowCount(); ++r)
         for (int c = 0; c < grid->model()->columnCount(); ++c) {
             if (table->isColumnHidden(c))

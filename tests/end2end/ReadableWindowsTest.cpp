@@ -354,6 +354,24 @@ TEST_P(ReadableWindowsOnScreen, ProgramDialogAndExecutableWizard)
                                         kept ? showing("LBKeptAction") : std::function<void(QDialog*)>()));
         window->EditProgram(QString::fromLatin1(program));
     }
+    // A default typed and another argument added: the grid keeps its columns in sight, names included.
+    ModalService::pushAnswer(lookAt(QStringLiteral("Edit Program P_BACKUP with arguments added"), [](QDialog*) {
+        TFrameprogram* frame = QvxProgramForm->Frameprogram1;
+        ASSERT_EQ(frame->PGProgram->ActivePage(), frame->TBExcutable);
+        TDBEditGrid* grid = frame->DBExtArgs;
+        frame->SBAddExecArgument->click();
+        const QModelIndex name = grid->model()->index(grid->model()->rowCount() - 1, 0);
+        grid->model()->setData(name, QStringLiteral("TARGET"));
+        const QModelIndex value = name.siblingAtColumn(2);
+        grid->setCurrentIndex(value);
+        grid->edit(value);
+        auto* editor = qobject_cast<QLineEdit*>(grid->CellEditor());
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(editor, QStringLiteral("/backup"));
+        frame->SBAddExecArgument->click();
+        settle();
+    }));
+    window->EditProgram(QStringLiteral("P_BACKUP"));
     // A new program: OK is blocked until it has a name, and the line says so.
     ModalService::pushAnswer(lookAt(QStringLiteral("Create New Program"), [](QDialog* d) {
         showing("LBSaveBlocked")(d);
@@ -660,6 +678,12 @@ TEST_P(ReadableWindowsOnScreen, FirstOpeningIsCentredOnTheMainWindow)
 // widened it for its time stamps; the cut time stamps then show their whole text as tool tips.
 TEST_F(ReadableWindows, AWidthSetByHandWinsOverTheFittedOne)
 {
+    // The widths the user sets are the program's for the rest of the run: the next tests start without them.
+    struct Restore
+    {
+        decltype(JobsColumnDescs) widths = JobsColumnDescs;
+        ~Restore() { JobsColumnDescs = widths; }
+    } restore;
     selectNode(QStringLiteral("Jobs"));
     auto* jobs = window->JobsPage()->findChild<TDBGrid*>(QStringLiteral("DBGJobs"));
     selectNode(QStringLiteral("Jobs/J_STATS"));
