@@ -751,6 +751,10 @@ void TQVXJobForm::ReadScheduleList(const QString& ScheduleName, const QString& O
 void TQVXJobForm::FormShow()
 {
     AllowCloseWindow = true;
+    // A name not yet typed is not wrong: the field opens in its plain colour (the line beside OK says what
+    // is missing); an emptied one turns red.
+    if (EDJobName->text().isEmpty())
+        EDJobName->setPalette(QPalette());
     if (EDJobName->isEnabled())
         EDJobName->setFocus();
 }
@@ -759,10 +763,8 @@ void TQVXJobForm::EDJobNameChange()
 {
     SetControls();
     QPalette p = EDJobName->palette();
-    // An empty name is not yet typed, not wrong: the line beside OK says it is missing.
-    p.setColor(QPalette::Base, EDJobName->text().isEmpty() || IsValidObjectName(EDJobName->text(), true)
-                                   ? palette().color(QPalette::Base)
-                                   : QColor(253, 190, 181));
+    p.setColor(QPalette::Base,
+               IsValidObjectName(EDJobName->text(), true) ? palette().color(QPalette::Base) : QColor(253, 190, 181));
     EDJobName->setPalette(p);
 }
 

@@ -184,6 +184,10 @@ bool TQvxProgramForm::ReadNamedProgramData(const QString& ProgramName)
 void TQvxProgramForm::FormShow()
 {
     AllowCloseWindow = true;
+    // A name not yet typed is not wrong: the field opens in its plain colour (the line beside OK says what
+    // is missing); an emptied one turns red.
+    if (EDProgramName->text().isEmpty())
+        EDProgramName->setPalette(QPalette());
     if (EDProgramName->isEnabled())
         EDProgramName->setFocus();
     Frameprogram1->Setcontrols();
@@ -192,10 +196,8 @@ void TQvxProgramForm::FormShow()
 void TQvxProgramForm::EDProgramNameChange()
 {
     QPalette p = EDProgramName->palette();
-    // An empty name is not yet typed, not wrong: the line beside OK says it is missing.
-    p.setColor(QPalette::Base, EDProgramName->text().isEmpty() || IsValidObjectName(EDProgramName->text(), true)
-                                   ? palette().color(QPalette::Base)
-                                   : QColor(253, 190, 181));
+    p.setColor(QPalette::Base, IsValidObjectName(EDProgramName->text(), true) ? palette().color(QPalette::Base)
+                                                                              : QColor(253, 190, 181));
     EDProgramName->setPalette(p);
     Frameprogram1->ProgramName = EDProgramName->text();
     Frameprogram1->Setcontrols();

@@ -758,8 +758,8 @@ TEST_F(ReadableWindows, JobStatisticsIsMaximisedWithItsChartAndLogGrid)
     window->ShowJobStatistics(0);
 }
 
-// The name field of a new job or program is red only for a name that is wrong, at every opening: the
-// name typed at the last opening goes, and the empty field is not yet wrong.
+// The name field of a new job or program opens in its plain colour at every opening, though the name
+// typed at the last opening goes; it is red for a wrong name.
 TEST_F(ReadableWindows, ANewObjectsNameIsRedOnlyWhenWrong)
 {
     const struct
