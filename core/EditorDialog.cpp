@@ -3,6 +3,7 @@
 #include "CoreHost.h"
 #include "platform/Guard.h"
 #include "platform/Modal.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -12,7 +13,11 @@
 #include <QTabBar>
 #include <QToolButton>
 
-TEditorDialog::TEditorDialog(QWidget* parent) : QDialog(parent) {}
+TEditorDialog::TEditorDialog(QWidget* parent) : QDialog(parent)
+{
+    // A dialog that grows while open (a page or a frame shown) moves up rather than past the screen's edge.
+    ScreenFit::Install(this);
+}
 
 void TEditorDialog::SetDialogButtons(QAbstractButton* ok, QAbstractButton* cancel)
 {
@@ -163,11 +168,5 @@ void TEditorDialog::fitToContent()
 void TEditorDialog::centreOnMainWindow()
 {
     // The global dialogs have no parent; the registered main window is the one to centre on.
-    const auto* main = dynamic_cast<const QWidget*>(CoreHost::MainWindow());
-    if (!main)
-        return;
-    const QRect frame = main->frameGeometry();
-    QRect own = frameGeometry();
-    own.moveCenter(frame.center());
-    move(own.topLeft());
+    ScreenFit::CentreOn(this, dynamic_cast<const QWidget*>(CoreHost::MainWindow()));
 }

@@ -10,6 +10,9 @@
 
 #include "platform/Guard.h"
 #include "platform/Modal.h"
+#include "platform/widgets/ScreenFit.h"
+
+#include <QShowEvent>
 
 TConnectionDialog* ConnectionDialog = nullptr;
 
@@ -17,6 +20,7 @@ TConnectionDialog::TConnectionDialog(QWidget* parent) : QDialog(parent), m_ui(st
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("ConnectionDialog"));
+    ScreenFit::Install(this);
     FORAConnection = nullptr; // FormCreate
     for (QLineEdit* e : {m_ui->EDConnectionName, m_ui->EDAlias, m_ui->EDUserName, m_ui->EDPass})
         connect(e, &QLineEdit::textChanged, this, [this] { RunGuarded([this] { SetControls(); }); });
@@ -131,6 +135,8 @@ int TConnectionDialog::Execute()
 void TConnectionDialog::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    if (!e->spontaneous())
+        ScreenFit::CentreOn(this, ScreenFit::Opener(this));
     if (!m_shownByExecute)
         RunGuarded([this] {
             FormShow();

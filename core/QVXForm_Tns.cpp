@@ -4,6 +4,7 @@
 
 #include "ZVK_Ora_Support.h"
 #include "platform/Guard.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -38,6 +39,7 @@ TFormTNSNames::TFormTNSNames(QWidget* parent) : QDialog(parent), m_ui(std::make_
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("FormTNSNames"));
+    ScreenFit::Install(this);
     setFixedSize(size());
     // A borderless memo in the button face colour reads as a caption that can still be copied.
     QPalette pal = m_ui->MTnsName->palette();
@@ -46,6 +48,8 @@ TFormTNSNames::TFormTNSNames(QWidget* parent) : QDialog(parent), m_ui(std::make_
 
     connect(m_ui->LBTnsNames, &QListWidget::itemSelectionChanged, this, &TFormTNSNames::LBTnsNamesClick);
     connect(m_ui->BitBtn1, &QPushButton::clicked, this, &TFormTNSNames::BitBtn1Click);
+    // A double-click on an alias chooses it.
+    connect(m_ui->LBTnsNames, &QListWidget::itemDoubleClicked, this, &TFormTNSNames::BitBtn1Click);
     connect(m_ui->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->SpeedButton1, &QToolButton::clicked, this, &TFormTNSNames::SpeedButton1Click);
 }
@@ -116,11 +120,7 @@ void TFormTNSNames::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // Centred on the window that opens the picker, which is the active one at that moment.
-    QWidget* opener = QApplication::activeWindow();
-    if (!opener || opener == this)
-        opener = parentWidget() ? parentWidget()->window() : nullptr;
-    if (opener && opener != this)
-        move(opener->frameGeometry().center() - rect().center());
+    ScreenFit::CentreOn(this, ScreenFit::Opener(this));
 }
 
 void TFormTNSNames::LBTnsNamesClick()

@@ -4,6 +4,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Modal.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QStyle>
 #include <QTimer>
@@ -14,6 +15,8 @@ TOraErrorDialog::TOraErrorDialog(QWidget* parent) : QDialog(parent), m_ui(std::m
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("OraErrorDialog"));
+    // Its details grow it while it is open.
+    ScreenFit::Install(this);
     m_ui->IMErrIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);

@@ -201,8 +201,10 @@ void TCalendar::Click()
 
 QRect TCalendar::CellRect(int ACol, int ARow) const
 {
-    return QRect(ACol * (m_colWidth + m_gridLineWidth), ARow * (m_rowHeight + m_gridLineWidth), m_colWidth,
-                 m_rowHeight);
+    // The last column and row take what the even split leaves over: no grey band at the edges.
+    const int x = ACol * (m_colWidth + m_gridLineWidth), y = ARow * (m_rowHeight + m_gridLineWidth);
+    return QRect(x, y, ACol == 6 ? qMax(m_colWidth, width() - x) : m_colWidth,
+                 ARow == 6 ? qMax(m_rowHeight, height() - y) : m_rowHeight);
 }
 
 void TCalendar::DrawCell(QPainter& p, int ACol, int ARow, QRect Rect, TGridDrawState State)
@@ -274,8 +276,8 @@ void TCalendar::mousePressEvent(QMouseEvent* event)
         if (event->button() != Qt::LeftButton)
             return;
         const QPoint pos = event->position().toPoint();
-        const int c = pos.x() / (m_colWidth + m_gridLineWidth);
-        const int r = pos.y() / (m_rowHeight + m_gridLineWidth);
+        const int c = qMin(6, pos.x() / (m_colWidth + m_gridLineWidth));
+        const int r = qMin(6, pos.y() / (m_rowHeight + m_gridLineWidth));
         MoveCurrent(c, r);
         m_pressed = true;
     });

@@ -752,6 +752,10 @@ void TQVXJobForm::ReadScheduleList(const QString& ScheduleName, const QString& O
 void TQVXJobForm::FormShow()
 {
     AllowCloseWindow = true;
+    // A name not yet typed is not wrong: the field opens in its plain colour (the line beside OK says what
+    // is missing); an emptied one turns red.
+    if (EDJobName->text().isEmpty())
+        EDJobName->setPalette(QPalette());
     if (EDJobName->isEnabled())
         EDJobName->setFocus();
 }

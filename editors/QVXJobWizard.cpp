@@ -106,6 +106,9 @@ void TQVXJobWizardForm::SetControls()
             QStringLiteral("Please specify additional job properties and then click OK to finsh job wizard."));
         break;
     }
+    // Enter goes on to the next step, once the step is complete; on the last step it is OK.
+    BNext->setDefault(StepNumber < 2);
+    BOk->setDefault(StepNumber == 2);
     LBStepNumber->setText(QString::number(StepNumber + 1));
     BOk->setEnabled(StepNumber == 2 && PageJobDefinitionIsOK && PageJobSchedulingISOK && PageJobAttributesISOK &&
                     BOk->isEnabled());

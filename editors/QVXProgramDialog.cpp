@@ -184,6 +184,10 @@ bool TQvxProgramForm::ReadNamedProgramData(const QString& ProgramName)
 void TQvxProgramForm::FormShow()
 {
     AllowCloseWindow = true;
+    // A name not yet typed is not wrong: the field opens in its plain colour (the line beside OK says what
+    // is missing); an emptied one turns red.
+    if (EDProgramName->text().isEmpty())
+        EDProgramName->setPalette(QPalette());
     if (EDProgramName->isEnabled())
         EDProgramName->setFocus();
     Frameprogram1->Setcontrols();

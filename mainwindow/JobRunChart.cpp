@@ -6,6 +6,7 @@
 #include <QDateTimeAxis>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -17,6 +18,21 @@ constexpr qreal kDayMsecs = 86400000.0;
 // 0001-01-01 and the day after 9999-12-31.
 constexpr double kFirstDay = -693593.0;
 constexpr double kLastDay = 2958466.0;
+// A single run's dot, in pixels.
+constexpr int kDotSize = 9;
+// A filled circle the size of a line's marker.
+QImage dot(const QColor& colour)
+{
+    QImage image(kDotSize, kDotSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(0.5, 0.5, kDotSize - 1, kDotSize - 1));
+    return image;
+}
+
 } // namespace
 
 TJobRunChart::TJobRunChart(QWidget* parent)
@@ -40,6 +56,7 @@ TJobRunChart::TJobRunChart(QWidget* parent)
     for (QLineSeries* s : {m_series1, m_series2}) {
         s->attachAxis(m_axisX);
         s->attachAxis(m_axisY);
+        s->setMarkerSize(kDotSize);
     }
     // A hidden line is taken out of the chart, which then neither lays out nor draws its points (all runs of
     // a long log), and comes back on the same axes when shown; the view owns it meanwhile.
@@ -107,6 +124,10 @@ void TJobRunChart::SetRuns(QVector<Run> runs)
     m_series1->clear();
     m_series2->clear();
     ShowAll();
+    // One run makes no line: it is drawn as a dot of the line's colour. Dots on many runs would only hide
+    // the lines.
+    for (QLineSeries* s : {m_series1, m_series2})
+        s->setLightMarker(runs.size() == 1 ? dot(s->color()) : QImage());
     m_series1->replace(cpu);
     m_series2->replace(duration);
 }

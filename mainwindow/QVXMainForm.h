@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QAbstractButton;
@@ -112,6 +113,8 @@ public:
     void ShowJobQuickOverview(TQVXJob* Job);
     void ShowProgramQuickOverview(TQVXProgram* Program);
     void CopyGridCellToClipboard(QTableWidget* Grid);
+    // Fills a detail grid and gives its columns their widths.
+    void FitDetailGrid(QTableWidget* grid, const std::function<void()>& fill);
     void SGJobDetailKeyDown(QTableWidget* Grid, int key, Qt::KeyboardModifiers modifiers);
     TJobsPage* JobsPage() const { return m_jobsPage; }
     TSchedulesPage* SchedulesPage() const { return m_schedulesPage; }
@@ -235,6 +238,8 @@ private:
     QWidget* m_PInfoConneting = nullptr;
     // Set while a refresh sets the list grids' column widths itself.
     bool m_applyingWidths = false;
+    // The detail grids' column widths the user set by hand, kept over refreshes.
+    QHash<QTableWidget*, QMap<int, int>> m_detailWidthsByUser;
     // A connection whose version could not be read while it connected, with the server's message.
     TORAConnection* m_versionFailed = nullptr;
     QString m_versionError;

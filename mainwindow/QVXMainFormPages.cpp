@@ -24,6 +24,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/FlowLayout.h"
+#include "platform/widgets/GridText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -57,6 +58,7 @@ void setUpDetailGrid(QTableWidget* grid)
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    GridText::ShowCutTextAsToolTip(grid);
 }
 
 // Ctrl+C on a detail grid, seen before the grid handles the key itself.
@@ -118,15 +120,27 @@ int fittedDefaultWidth(TDBGrid* grid, int column, int builtInWidth)
     return qMax(int(std::lround(builtInWidth * scale)), grid->horizontalHeader()->sectionSizeHint(column));
 }
 
-// A width the user stored is used as it is; a built-in one is fitted to the font.
+// The scheduler's date-time columns: their whole text, up to the zone, is what tells the hour.
+bool isDateTimeColumn(const QString& fieldName)
+{
+    return fieldName.endsWith(QLatin1String("_DATE"));
+}
+
+// A width the user stored is used as it is; a built-in one is fitted to the font, and a date-time
+// column's grows to its longest value.
 template <class Table> void applyWidths(const Table& table, const Table& defaults, TDBGrid* grid)
 {
     for (size_t i = 0; i < table.size(); ++i)
         for (int c = 0; c < grid->ColumnCount(); ++c)
-            if (grid->ColumnFieldName(c) == table[i].Name)
-                grid->SetColumnWidth(c, table[i].ColSize == defaults[i].ColSize
-                                            ? fittedDefaultWidth(grid, c, table[i].ColSize)
-                                            : table[i].ColSize);
+            if (grid->ColumnFieldName(c) == table[i].Name) {
+                if (table[i].ColSize != defaults[i].ColSize) {
+                    grid->SetColumnWidth(c, table[i].ColSize);
+                    continue;
+                }
+                grid->SetColumnWidth(c, fittedDefaultWidth(grid, c, table[i].ColSize));
+                if (isDateTimeColumn(table[i].Name))
+                    GridText::WidenToContent(grid, c);
+            }
 }
 } // namespace
 
@@ -209,6 +223,10 @@ void TQVXFormMain::SetUpPages()
     for (QTableWidget* g : {m_jobDetailPage->ui()->SGJobDetail, m_scheduleDetailPage->ui()->SGSheduleDetail,
                             m_programDetailPage->ui()->SGProgramDetail}) {
         setUpDetailGrid(g);
+        connect(g->horizontalHeader(), &QHeaderView::sectionResized, this, [this, g](int column, int, int width) {
+            if (!m_applyingWidths)
+                m_detailWidthsByUser[g][column] = width;
+        });
         g->installEventFilter(new DetailKeyFilter(this, g));
         connect(g, &QWidget::customContextMenuRequested, this,
                 [this, g](const QPoint& pos) { m_PMCopyOnDetailGrid->popup(g->viewport()->mapToGlobal(pos)); });
@@ -325,12 +343,30 @@ void TQVXFormMain::RefreshProgramsGrid(const QString& SelectName)
     applyWidths(ProgramsColumnDescs, DefaultProgramsColumnDescs, p->DBGPrograms);
 }
 
+void TQVXFormMain::FitDetailGrid(QTableWidget* grid, const std::function<void()>& fill)
+{
+    {
+        // The widths set here are the program's, not the user's.
+        const QScopedValueRollback<bool> applying(m_applyingWidths, true);
+        fill();
+        // The Value column shows its longest value whole, up to a limit; the tool tip shows the rest.
+        GridText::WidenToContent(grid, 1);
+        // A width the user set by hand stays as it was set.
+        const QMap<int, int> byUser = m_detailWidthsByUser.value(grid);
+        for (auto it = byUser.begin(); it != byUser.end(); ++it)
+            if (it.key() < grid->columnCount())
+                grid->setColumnWidth(it.key(), it.value());
+    }
+}
+
 void TQVXFormMain::RefreshJobDetail()
 {
     if (!ActualJobObject)
         return;
-    ActualJobObject->RefreshDataInGrig(m_jobDetailPage->ui()->SGJobDetail,
-                                       m_jobDetailPage->ui()->CBShowJobsStyle_Job->currentIndex());
+    auto* grid = m_jobDetailPage->ui()->SGJobDetail;
+    FitDetailGrid(grid, [&] {
+        ActualJobObject->RefreshDataInGrig(grid, m_jobDetailPage->ui()->CBShowJobsStyle_Job->currentIndex());
+    });
     ShowJobQuickOverview(ActualJobObject);
 }
 
@@ -338,16 +374,21 @@ void TQVXFormMain::RefreshScheduleDetail()
 {
     if (!ActualScheduleObject)
         return;
-    ActualScheduleObject->RefreshDataInGrig(m_scheduleDetailPage->ui()->SGSheduleDetail,
-                                            m_scheduleDetailPage->ui()->CBShowScheduleStyle_Job->currentIndex());
+    auto* grid = m_scheduleDetailPage->ui()->SGSheduleDetail;
+    FitDetailGrid(grid, [&] {
+        ActualScheduleObject->RefreshDataInGrig(grid,
+                                                m_scheduleDetailPage->ui()->CBShowScheduleStyle_Job->currentIndex());
+    });
 }
 
 void TQVXFormMain::RefreshProgramDetail()
 {
     if (!ActualProgramObject)
         return;
-    ActualProgramObject->RefreshDataInGrig(m_programDetailPage->ui()->SGProgramDetail,
-                                           m_programDetailPage->ui()->CBShowProgramStyle_Job->currentIndex());
+    auto* grid = m_programDetailPage->ui()->SGProgramDetail;
+    FitDetailGrid(grid, [&] {
+        ActualProgramObject->RefreshDataInGrig(grid, m_programDetailPage->ui()->CBShowProgramStyle_Job->currentIndex());
+    });
     ShowProgramQuickOverview(ActualProgramObject);
 }
 

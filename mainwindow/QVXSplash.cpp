@@ -3,6 +3,7 @@
 #include "ui_QVXSplash.h"
 
 #include "platform/Guard.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -193,8 +194,7 @@ void TFormSplash::DoSplash(bool AllowClose)
     m_ui->LBVer->setText(SplashVersionText(QLocale(), QSysInfo::WordSize));
     m_ui->LBVer->adjustSize();
     SetAllowClose(AllowClose);
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    ScreenFit::CentreOnScreenOf(this, ScreenFit::Opener(this));
     show();
     raise();
 }

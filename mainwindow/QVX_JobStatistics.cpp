@@ -13,6 +13,7 @@
 #include "platform/Guard.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/GridText.h"
 #include "platform/widgets/PageControl.h"
 #include "platform/widgets/RadioGroup.h"
 
@@ -98,7 +99,11 @@ TFormJobStat::TFormJobStat(QWidget* parent)
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("FormJobStat"));
-    setFixedSize(680, 739);
+    // A long log or a dense chart reads better in a larger window: it can be resized and maximised, and
+    // the chart and the log grid take the room it gains.
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setSizeGripEnabled(true);
+    resize(680, 739);
     m_stateImages = SharedTreeImages();
     m_ui->PProgress->hide();
     // The line above the chart is as tall with the progress panel as without it: the panel coming and going
@@ -358,14 +363,12 @@ void TFormJobStat::ReadLog()
         m_SDLog->SetCommandText(sql.join(QStringLiteral("\r\n")));
         m_SDLog->ParamByName(QStringLiteral("JOB_NAME")).SetAsString(FJobName);
         m_SDLog->Open();
-        // Until the user has set widths of their own, each column is wide enough for its caption.
+        // Until the user has set widths of their own, each column is wide enough for its caption and its
+        // longest text (up to a limit), the state column for its icon beside the whole state.
         TDBGrid* grid = m_ui->DBGridLog;
         for (int i = 0; i < grid->ColumnCount(); ++i) {
-            int width = std::max(grid->DefaultColumnWidth(), grid->horizontalHeader()->sectionSizeHint(i));
-            // The state column shows its icon beside the whole state text.
-            if (grid->ColumnFieldName(i) == QLatin1String("STATUS"))
-                width = std::max(width, grid->ContentWidth(i));
-            grid->SetColumnWidth(i, width);
+            grid->SetColumnWidth(i, std::max(grid->DefaultColumnWidth(), grid->horizontalHeader()->sectionSizeHint(i)));
+            GridText::WidenToContent(grid, i);
         }
         if (QVXFormMain)
             QVXFormMain->LoadColumsSizeToInifile(m_ui->DBGridLog);

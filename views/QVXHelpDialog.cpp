@@ -6,6 +6,7 @@
 #include "platform/Exception.h"
 #include "platform/Guard.h"
 #include "platform/RtfReader.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,7 @@ TFormHelp::TFormHelp(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<U
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("FormHelp"));
+    ScreenFit::Install(this);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(479, 373);
     QFont font(QStringLiteral("Tahoma"));
@@ -70,8 +72,7 @@ void TFormHelp::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
-        if (QScreen* s = screen())
-            move(s->availableGeometry().center() - rect().center());
+        ScreenFit::CentreOnScreenOf(this, ScreenFit::Opener(this));
     }
 }
 

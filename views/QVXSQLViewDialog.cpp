@@ -2,14 +2,27 @@
 
 #include "ui_QVXSQLViewDialog.h"
 
+#include "platform/widgets/ScreenFit.h"
+
+#include <QShowEvent>
+
 TFormSQLView* FormSQLView = nullptr;
 
 TFormSQLView::TFormSQLView(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::TFormSQLView>())
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("FormSQLView"));
+    ScreenFit::Install(this);
     // Close is of the cancel kind: it and Esc end the window with Cancel.
     connect(m_ui->BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormSQLView::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Over the window the script was asked for from, on its screen.
+    if (!event->spontaneous())
+        ScreenFit::CentreOn(this, ScreenFit::Opener(this));
 }
 
 TFormSQLView::~TFormSQLView()

@@ -22,6 +22,9 @@ public:
     TSynMemo* SynMemoSQL() const;
     QPushButton* BitBtn1() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     std::unique_ptr<Ui::TFormSQLView> m_ui;
 };

@@ -1,5 +1,6 @@
 #include "DBEditGrid.h"
 
+#include "GridText.h"
 #include "platform/Guard.h"
 #include "platform/db/ClientDataSet.h"
 
@@ -8,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -285,6 +287,7 @@ TDBEditGrid::TDBEditGrid(QWidget* parent)
     horizontalHeader()->setStretchLastSection(false);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(18);
+    GridText::ShowCutTextAsToolTip(this);
     connect(m_model, &TClientDataSetModel::currentRecordChanged, this, &TDBEditGrid::followDataSet);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TDBEditGrid::applyWidths);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -325,6 +328,21 @@ void TDBEditGrid::applyWidths()
                 std::max(need, int(std::ceil(fm.horizontalAdvance(m_model->index(r, i).data().toString()))) + margin);
         setColumnWidth(i, std::max(w, need));
     }
+    // The grid asks for the room its columns take.
+    updateGeometry();
+}
+
+QSize TDBEditGrid::minimumSizeHint() const
+{
+    // Every column on show at its width, with room for the vertical scroll bar that more rows bring:
+    // a grid narrower than its columns scrolls them out of sight, header and all.
+    int columns = 0;
+    for (int i = 0; i < m_model->columnCount(); ++i)
+        if (!isColumnHidden(i))
+            columns += columnWidth(i);
+    const int width = columns + 2 * frameWidth() + verticalScrollBar()->sizeHint().width() +
+                      (verticalHeader()->isHidden() ? 0 : verticalHeader()->width());
+    return QTableView::minimumSizeHint().expandedTo(QSize(width, 0));
 }
 
 bool TDBEditGrid::IsEditing() const

@@ -100,6 +100,8 @@ public:
     // no focus; exceptions of the post (a refusing BeforePost) reach the caller.
     void CommitEdit();
 
+    QSize minimumSizeHint() const override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -1,5 +1,6 @@
 #include "DBGrid.h"
 
+#include "GridText.h"
 #include "platform/db/DataSet.h"
 
 #include <QHeaderView>
@@ -133,6 +134,7 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), m_model(new TDataSetMode
     horizontalHeader()->setMinimumSectionSize(8); // the icon column is 20 pixels wide
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(18);
+    GridText::ShowCutTextAsToolTip(this);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) { emit ColumnResized(column, width); });
     connect(m_model, &TDataSetModel::currentRecordChanged, this, [this](int row) {

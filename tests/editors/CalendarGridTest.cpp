@@ -230,6 +230,27 @@ TEST_F(GridFixture, DrawEventFollowsEachPaintedCellWithItsText)
     EXPECT_NE(image.pixelColor(grid.CellRect(c21, r21).topLeft() + QPoint(1, 1)), QColor(Qt::yellow));
 }
 
+// A size that does not split evenly into seven columns and rows: the last ones take the rest, to the
+// edges, and a click there lands in them.
+TEST_F(GridFixture, TheLastColumnAndRowReachTheEdges)
+{
+    grid.resize(7 * 30 + 6 + 5, 7 * 20 + 6 + 4);
+    QImage image(grid.size(), QImage::Format_RGB32);
+    grid.render(&image);
+    const QColor band = grid.palette().color(QPalette::Mid);
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(image.pixelColor(grid.CellRect(i, 6).center().x(), grid.height() - 1), band);
+        EXPECT_NE(image.pixelColor(grid.width() - 1, grid.CellRect(6, i).center().y()), band);
+    }
+    // August 2026 begins on a Saturday and has six weeks: its 1st is at the right edge, its 30th at the bottom.
+    grid.SetCalendarDate(encodeDate(2026, 8, 10));
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, QPoint(grid.width() - 1, grid.CellRect(6, 1).center().y()));
+    EXPECT_EQ(ymd(grid), "2026-08-01");
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, QPoint(1, grid.height() - 1));
+    EXPECT_EQ(ymd(grid), "2026-08-30");
+}
+
 TEST_F(GridFixture, AnExceptionInAnOwnersHandlerIsReportedNotPropagated)
 {
     grid.show();

@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -615,6 +616,38 @@ TEST_F(JobEditor, WizardSteps)
                                                        "'\"SCOTT\".\"J_WIZ\"', job_type => 'PLSQL_BLOCK'")))
         << sent.first().toStdString();
     EXPECT_FALSE(stored(QStringLiteral("J_WIZ")).isEmpty());
+    delete QVXJobWizardForm;
+}
+
+// Enter in the wizard moves on to the next step where the step is complete, and nowhere else.
+TEST_F(JobEditor, WizardEnterMeansNextWhereTheStepIsComplete)
+{
+    QVXJobWizardForm = new TQVXJobWizardForm();
+    TQVXJobWizardForm* w = QVXJobWizardForm;
+    w->SetSQLConnection(conn);
+    w->SetDialogMode(gdmNew);
+    w->Frameprogram1->SetTextSQLBlockToNew();
+    w->SetStartOfWizard();
+    w->show();
+    QApplication::setActiveWindow(w);
+    QTest::keyClick(w->EDJobName, Qt::Key_Return);
+    EXPECT_EQ(w->StepNumber, 0) << "no name yet";
+    w->EDJobName->setText(QStringLiteral("J_WIZ"));
+    QTest::keyClick(w->EDJobName, Qt::Key_Return);
+    EXPECT_EQ(w->StepNumber, 1);
+    w->CBScheduleType->setFocus();
+    ASSERT_FALSE(w->BNext->isEnabled());
+    QTest::keyClick(w->CBScheduleType, Qt::Key_Return);
+    EXPECT_EQ(w->StepNumber, 1) << "no schedule type chosen";
+    const int once = w->CBScheduleType->findText(QStringLiteral("Once"));
+    w->CBScheduleType->setCurrentIndex(once);
+    emit w->CBScheduleType->activated(once);
+    QTest::keyClick(w->CBScheduleType, Qt::Key_Return);
+    EXPECT_EQ(w->StepNumber, 2);
+    // The last step has no next: there Enter is OK.
+    EXPECT_TRUE(w->BOk->isDefault());
+    EXPECT_FALSE(w->BNext->isDefault());
+    w->hide();
     delete QVXJobWizardForm;
 }
 

@@ -6,14 +6,17 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -21,8 +24,10 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <cmath>
+#include <functional>
 
 // Which shown controls of a window are narrower or lower than their text needs at the font they
 // have, or are cut off by what holds them. One line per fault, naming the control by its path.
@@ -100,6 +105,17 @@ inline void checkCells(const QAbstractItemView* grid, const QString& path, QStri
     const int margin =
         2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + (table->showGrid() ? 1 : 0);
     const QFontMetricsF fm(grid->font());
+    // Every column is on show side by side, with its caption: none lies out of sight to the right.
+    int columns = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!table->isColumnHidden(c))
+            columns += table->columnWidth(c);
+    if (columns > grid->viewport()->width() || table->horizontalScrollBar()->value() != 0)
+        faults << QStringLiteral("%1: columns %2 wide in %3, scrolled by %4")
+                      .arg(path)
+                      .arg(columns)
+                      .arg(grid->viewport()->width())
+                      .arg(table->horizontalScrollBar()->value());
     for (int r = 0; r < grid->model()->rowCount(); ++r)
         for (int c = 0; c < grid->model()->columnCount(); ++c) {
             if (table->isColumnHidden(c))
@@ -114,6 +130,86 @@ inline void checkCells(const QAbstractItemView* grid, const QString& path, QStri
                               .arg(table->columnWidth(c))
                               .arg(need);
         }
+}
+
+// The width a cell needs for its whole text in its column: the text's exact width, the style's text
+// margins on both sides and the grid line, and an icon with its own margins where the cell has one.
+inline int cellNeed(const QTableView* table, const QModelIndex& index)
+{
+    const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    int need = int(std::ceil(QFontMetricsF(table->font()).horizontalAdvance(index.data().toString()))) + margins +
+               (table->showGrid() ? 1 : 0);
+    if (index.data(Qt::DecorationRole).isValid())
+        need += table->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, table) + margins;
+    return need;
+}
+
+// The tool tip a user sees resting the mouse on the cell, or an empty text when none shows.
+inline QString toolTipOf(QTableView* table, const QModelIndex& index)
+{
+    table->scrollTo(index);
+    const QRect cell = table->visualRect(index).intersected(table->viewport()->rect());
+    if (cell.isEmpty())
+        return QStringLiteral("(cell not on show)");
+    QHelpEvent help(QEvent::ToolTip, cell.center(), table->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(table->viewport(), &help);
+    const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    // Hidden at once: a tip fades out after a while, and a stale one must not pass for the next cell's.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("qtooltip_label"))
+            w->hide();
+    return tip;
+}
+
+// A grid that may cut a text shows the whole of each cut text as the cell's tool tip; the columns
+// named must show their texts whole where they need no more than the given width.
+inline void checkCutCells(QTableView* table, const QString& path, const std::function<bool(int column)>& whole,
+                          int wholeUpTo, QStringList& faults)
+{
+    if (!table->model())
+        return;
+    const int h = table->horizontalScrollBar()->value(), v = table->verticalScrollBar()->value();
+    for (int r = 0; r < table->model()->rowCount(); ++r)
+        for (int c = 0; c < table->model()->columnCount(); ++c) {
+            if (table->isColumnHidden(c))
+                continue;
+            const QModelIndex index = table->model()->index(r, c);
+            const QString text = index.data().toString();
+            const int need = cellNeed(table, index);
+            if (text.isEmpty() || table->columnWidth(c) >= need)
+                continue;
+            const QString caption = table->model()->headerData(c, Qt::Horizontal).toString();
+            if (whole(c) && need <= wholeUpTo)
+                faults << QStringLiteral("%1 row %2 column \"%3\": \"%4\" cut in %5, needs %6")
+                              .arg(path)
+                              .arg(r)
+                              .arg(caption, text)
+                              .arg(table->columnWidth(c))
+                              .arg(need);
+            const QString tip = toolTipOf(table, index);
+            if (tip != text)
+                faults << QStringLiteral("%1 row %2 column \"%3\": \"%4\" cut, its tool tip \"%5\"")
+                              .arg(path)
+                              .arg(r)
+                              .arg(caption, text, tip);
+        }
+    table->horizontalScrollBar()->setValue(h);
+    table->verticalScrollBar()->setValue(v);
+}
+
+// Which columns show their texts whole: a time stamp tells its hour only with AM or PM and its zone,
+// a detail page's value is what the page is for, and a log is read to its end.
+inline std::function<bool(int)> wholeColumns(QTableView* table)
+{
+    const QString name = table->objectName();
+    if (name == QLatin1String("DBGridLog"))
+        return [](int) { return true; };
+    if (name == QLatin1String("SGJobDetail") || name == QLatin1String("SGSheduleDetail") ||
+        name == QLatin1String("SGProgramDetail"))
+        return [](int c) { return c == 1; };
+    return [table](int c) {
+        return table->model()->headerData(c, Qt::Horizontal).toString().endsWith(QLatin1String("_DATE"));
+    };
 }
 
 inline void checkHeader(const QHeaderView* header, const QString& path, QStringList& faults)
@@ -216,6 +312,9 @@ inline QStringList faults(QWidget* root)
         }
         if (auto* grid = qobject_cast<TDBEditGrid*>(w))
             checkCells(grid, path, out);
+        else if (auto* table = qobject_cast<QTableView*>(w))
+            // Up to fifty characters of the font's average width, at least.
+            checkCutCells(table, path, wholeColumns(table), 50 * table->fontMetrics().averageCharWidth(), out);
         if (auto* header = qobject_cast<QHeaderView*>(w)) {
             checkHeader(header, path, out);
             continue;

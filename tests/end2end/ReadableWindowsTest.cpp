@@ -7,6 +7,7 @@
 #include "mainwindow/QVXSplash.h"
 #include "mainwindow/QVX_JobStatistics.h"
 #include "mainwindow/TreeImages.h"
+#include "ui_QVX_JobStatistics.h"
 #include "views/QVXHelpDialog.h"
 #include "views/QVXSQLScript.h"
 #include "views/QVXSQLViewDialog.h"
@@ -28,13 +29,16 @@
 #include "TestEnvironment.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/PageControl.h"
+#include "platform/widgets/RadioGroup.h"
 #include "platform/widgets/SpinEdit.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QSet>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -89,8 +93,18 @@ protected:
                            {"COMMENTS", QStringLiteral("Nightly for one week of March")}});
         demo->registerAs(QStringLiteral("geom_demo"));
         names.append(QStringLiteral("geom_demo"));
-        window->resize(screen);
+        // The main window fills the screen of that size, frame included, as a maximised window does.
+        QScreen* shownOn = kalyx::test::screenOfSize(screen);
+        ASSERT_TRUE(shownOn) << screen.width() << "x" << screen.height();
+        available = shownOn->availableGeometry();
+        window->setGeometry(available);
         window->show();
+        settle();
+        const QRect frame = window->frameGeometry();
+        window->setGeometry(window->geometry().adjusted(available.left() - frame.left(), available.top() - frame.top(),
+                                                        available.right() - frame.right(),
+                                                        available.bottom() - frame.bottom()));
+        settle();
         conn = addConnection(QStringLiteral("Demo"), db(QStringLiteral("geom_demo")), QStringLiteral("SCOTT"));
         select(conn);
         connectSelected(QStringLiteral("scott"));
@@ -174,12 +188,21 @@ protected:
             w->window()->grab().save(qEnvironmentVariable("KALYX_GRAB") + QLatin1Char('/') + file +
                                      QStringLiteral(".png"));
         }
-        // Grown to its content, a window still fits the screen the main window fills.
+        // Grown to its content, a window still fits the screen the main window fills, frame and all.
         if (w->isWindow() && (w->width() > screen.width() || w->height() > screen.height()))
             faults << QStringLiteral("%1 is %2 by %3, larger than the screen")
                           .arg(w->objectName())
                           .arg(w->width())
                           .arg(w->height());
+        else if (w->isWindow() && !available.contains(w->frameGeometry()))
+            faults << QStringLiteral("%1's frame %2,%3 %4 leaves the available screen %5,%6 %7")
+                          .arg(w->objectName())
+                          .arg(w->frameGeometry().x())
+                          .arg(w->frameGeometry().y())
+                          .arg(readable::sizeText(w->frameGeometry().size()))
+                          .arg(available.x())
+                          .arg(available.y())
+                          .arg(readable::sizeText(available.size()));
         for (const QString& f : faults)
             if (!seen.contains(f)) {
                 seen.insert(f);
@@ -215,6 +238,7 @@ protected:
     }
 
     QSize screen{1280, 800};
+    QRect available; // of the screen the main window fills
     std::shared_ptr<sandbox::Server> demo;
     TORAConnection* conn = nullptr;
     QStringList found;
@@ -234,7 +258,8 @@ protected:
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Screens, ReadableWindowsOnScreen, ::testing::Values(QSize(1280, 800), QSize(1920, 1080)),
+INSTANTIATE_TEST_SUITE_P(Screens, ReadableWindowsOnScreen,
+                         ::testing::Values(QSize(1280, 800), QSize(1366, 768), QSize(1920, 1080)),
                          [](const ::testing::TestParamInfo<QSize>& info) {
                              return "Screen" + std::to_string(info.param.width()) + "x" +
                                     std::to_string(info.param.height());
@@ -329,6 +354,24 @@ TEST_P(ReadableWindowsOnScreen, ProgramDialogAndExecutableWizard)
                                         kept ? showing("LBKeptAction") : std::function<void(QDialog*)>()));
         window->EditProgram(QString::fromLatin1(program));
     }
+    // A default typed and another argument added: the grid keeps its columns in sight, names included.
+    ModalService::pushAnswer(lookAt(QStringLiteral("Edit Program P_BACKUP with arguments added"), [](QDialog*) {
+        TFrameprogram* frame = QvxProgramForm->Frameprogram1;
+        ASSERT_EQ(frame->PGProgram->ActivePage(), frame->TBExcutable);
+        TDBEditGrid* grid = frame->DBExtArgs;
+        frame->SBAddExecArgument->click();
+        const QModelIndex name = grid->model()->index(grid->model()->rowCount() - 1, 0);
+        grid->model()->setData(name, QStringLiteral("TARGET"));
+        const QModelIndex value = name.siblingAtColumn(2);
+        grid->setCurrentIndex(value);
+        grid->edit(value);
+        auto* editor = qobject_cast<QLineEdit*>(grid->CellEditor());
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(editor, QStringLiteral("/backup"));
+        frame->SBAddExecArgument->click();
+        settle();
+    }));
+    window->EditProgram(QStringLiteral("P_BACKUP"));
     // A new program: OK is blocked until it has a name, and the line says so.
     ModalService::pushAnswer(lookAt(QStringLiteral("Create New Program"), [](QDialog* d) {
         showing("LBSaveBlocked")(d);
@@ -350,6 +393,14 @@ TEST_P(ReadableWindowsOnScreen, SideWindows)
         FormJobStat->ReadLog();
     }));
     window->ShowJobStatistics(0);
+    // An interval without runs: the line saying so is whole beside the chart's help button.
+    ModalService::pushAnswer(lookAt(QStringLiteral("Job Statistics of J_LOAD without runs"), [](QDialog*) {
+        FormJobStat->ui()->DTStart->setDate(QDate(2001, 1, 1));
+        FormJobStat->ui()->DTEnd->setDate(QDate(2001, 1, 2));
+        FormJobStat->RunAnalyze();
+        showing("LBDataInfo")(FormJobStat);
+    }));
+    window->ShowJobStatistics(0);
     ModalService::pushAnswer(
         lookAt(QStringLiteral("Purge Job Log of J_LOAD"), [](QDialog*) { FrmPurgeLog->TMStartTimer(); }));
     window->PMIPurgeLogClick();
@@ -366,24 +417,93 @@ TEST_P(ReadableWindowsOnScreen, ConnectionTnsScriptHelpAndAbout)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("ORCL = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = db)(PORT = 1521)))\n");
     f.close();
-    TFormTNSNames picker;
+    // Opened over the window it is asked for from.
+    TFormTNSNames picker(window.get());
     picker.PrepareForm(tns);
     picker.show();
     explore(&picker, QStringLiteral("TNS names"));
     picker.hide();
 
+    // Each opened from the main window, the window the user works in.
+    QApplication::setActiveWindow(window.get());
     ModalService::pushAnswer(lookAt(QStringLiteral("SQL view")));
     window->ShowSQLScript();
 
+    QApplication::setActiveWindow(window.get());
     ShowHelpRTF(QStringLiteral("About-Local-External-Jobs.rtf"));
     ASSERT_TRUE(FormHelp);
     explore(FormHelp, QStringLiteral("Help"));
     FormHelp->hide();
 
+    QApplication::setActiveWindow(window.get());
     window->AboutKalyx1Click();
     ASSERT_TRUE(FormSplash);
     explore(FormSplash, QStringLiteral("About"));
     delete FormSplash;
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+// A dialog that grows while open, as each choice of what it schedules shows its frames, keeps its
+// frame on the screen: it moves up where it would pass the bottom, and its OK button stays in reach.
+TEST_P(ReadableWindowsOnScreen, DialogsThatGrowWhileOpenStayOnTheScreen)
+{
+    auto choose = [](QComboBox* box, int index) {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    };
+    auto repeating = [](TFrameSchedule* frame) {
+        const auto buttons = frame->RGRepeating->findChildren<QRadioButton*>();
+        ASSERT_GE(buttons.size(), 2);
+        buttons.at(1)->click();
+    };
+    struct Case
+    {
+        const char* dialog;
+        std::function<void()> open;
+        std::function<void(QDialog*)> grow;
+    };
+    const Case cases[] = {
+        {"Create New Job", [this] { window->NewJob(); },
+         [&](QDialog*) {
+             QVXJobForm->PGJob->SetActivePage(QVXJobForm->TBJobScheduling);
+             for (int i = 0; i < QVXJobForm->CBScheduleType->count(); ++i)
+                 choose(QVXJobForm->CBScheduleType, i);
+             choose(QVXJobForm->CBScheduleType, QVXJobForm->CBScheduleType->findText(QStringLiteral("Repeating")));
+         }},
+        {"job wizard", [this] { window->NewJobByWizard(); },
+         [&](QDialog*) {
+             QVXJobWizardForm->NextStep();
+             for (int i = 0; i < QVXJobWizardForm->CBScheduleType->count(); ++i)
+                 choose(QVXJobWizardForm->CBScheduleType, i);
+             choose(QVXJobWizardForm->CBScheduleType,
+                    QVXJobWizardForm->CBScheduleType->findText(QStringLiteral("Repeating")));
+         }},
+        {"Create New Schedule", [this] { window->NewSchedule(); },
+         [&](QDialog*) { repeating(QvxScheduleForm->FrameSchedule1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        ModalAnswer a;
+        a.result = mrCancel;
+        a.action = [&](QDialog* d) {
+            d->show();
+            settle();
+            const int opened = d->frameGeometry().height();
+            c.grow(d);
+            settle();
+            explore(d, QString::fromLatin1(c.dialog) + QStringLiteral(" grown"));
+            EXPECT_TRUE(available.contains(d->frameGeometry()))
+                << d->frameGeometry().x() << "," << d->frameGeometry().y() << " " << d->frameGeometry().width() << "x"
+                << d->frameGeometry().height() << ", opened " << opened << " high";
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->isVisible())
+                    EXPECT_TRUE(available.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+                        << b->objectName().toStdString();
+            d->hide();
+        };
+        ModalService::pushAnswer(a);
+        c.open();
+    }
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -551,6 +671,126 @@ TEST_P(ReadableWindowsOnScreen, FirstOpeningIsCentredOnTheMainWindow)
         };
         ModalService::pushAnswer(a);
         c.open();
+    }
+}
+
+// A column the user narrowed by hand stays as narrow over a refresh, where the program would have
+// widened it for its time stamps; the cut time stamps then show their whole text as tool tips.
+TEST_F(ReadableWindows, AWidthSetByHandWinsOverTheFittedOne)
+{
+    // The widths the user sets are the program's for the rest of the run: the next tests start without them.
+    struct Restore
+    {
+        decltype(JobsColumnDescs) widths = JobsColumnDescs;
+        ~Restore() { JobsColumnDescs = widths; }
+    } restore;
+    selectNode(QStringLiteral("Jobs"));
+    auto* jobs = window->JobsPage()->findChild<TDBGrid*>(QStringLiteral("DBGJobs"));
+    selectNode(QStringLiteral("Jobs/J_STATS"));
+    auto* detail = window->JobDetailPage()->findChild<QTableWidget*>(QStringLiteral("SGJobDetail"));
+    ASSERT_TRUE(jobs && detail);
+    int nextRun = -1;
+    for (int c = 0; c < jobs->ColumnCount(); ++c)
+        if (jobs->ColumnFieldName(c) == QLatin1String("NEXT_RUN_DATE"))
+            nextRun = c;
+    ASSERT_GE(nextRun, 0);
+    const struct
+    {
+        QTableView* grid;
+        int column;
+        std::function<void()> refresh;
+    } cases[] = {
+        {jobs, nextRun, [this] { window->RefreshJobsGrid(QString()); }},
+        {detail, 1, [this] { window->RefreshJobDetail(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grid->objectName().toStdString());
+        // Fitted: the longest value is whole.
+        int longest = 0;
+        for (int r = 0; r < c.grid->model()->rowCount(); ++r)
+            longest = std::max(longest, readable::cellNeed(c.grid, c.grid->model()->index(r, c.column)));
+        EXPECT_GE(c.grid->columnWidth(c.column), longest);
+        c.grid->horizontalHeader()->resizeSection(c.column, 60);
+        c.refresh();
+        settle();
+        EXPECT_EQ(c.grid->columnWidth(c.column), 60);
+        QStringList faults;
+        readable::checkCutCells(
+            c.grid, c.grid->objectName(), [](int) { return false; }, 0, faults);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// The statistics window can be made larger, up to maximised on the screen, and its chart and log grid
+// take the room it gains.
+TEST_F(ReadableWindows, JobStatisticsIsMaximisedWithItsChartAndLogGrid)
+{
+    selectNode(QStringLiteral("Jobs/J_LOAD"));
+    ModalAnswer a;
+    a.result = mrCancel;
+    a.action = [this](QDialog* d) {
+        d->show();
+        settle();
+        EXPECT_TRUE(d->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        Ui::FormJobStat* ui = FormJobStat->ui();
+        FormJobStat->RunAnalyze();
+        const QSize dialog = d->size();
+        const QSize chart = ui->ChartStat->size();
+        ui->PGC->SetActivePage(ui->TBLog);
+        FormJobStat->ReadLog();
+        settle();
+        const QSize grid = ui->DBGridLog->size();
+        d->setWindowState(Qt::WindowMaximized);
+        settle();
+        const QSize gained = d->size() - dialog;
+        ASSERT_GT(gained.width(), 0);
+        ASSERT_GT(gained.height(), 0);
+        EXPECT_TRUE(available.contains(d->frameGeometry()));
+        EXPECT_EQ(ui->DBGridLog->size(), grid + gained);
+        ui->PGC->SetActivePage(ui->TBStat);
+        settle();
+        EXPECT_EQ(ui->ChartStat->width(), chart.width() + gained.width());
+        EXPECT_GT(ui->ChartStat->height(), chart.height());
+        d->setWindowState(Qt::WindowNoState);
+        d->hide();
+    };
+    ModalService::pushAnswer(a);
+    window->ShowJobStatistics(0);
+}
+
+// The name field of a new job or program opens in its plain colour at every opening, though the name
+// typed at the last opening goes; it is red for a wrong name.
+TEST_F(ReadableWindows, ANewObjectsNameIsRedOnlyWhenWrong)
+{
+    const struct
+    {
+        const char* dialog;
+        std::function<void()> open;
+        std::function<QLineEdit*()> name;
+    } cases[] = {
+        {"Create New Job", [this] { window->NewJob(); }, [] { return QVXJobForm->EDJobName; }},
+        {"Create New Program", [this] { window->NewProgram(); }, [] { return QvxProgramForm->EDProgramName; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        for (int opening = 1; opening <= 2; ++opening) {
+            ModalAnswer a;
+            a.result = mrCancel;
+            a.action = [&c, opening](QDialog* d) {
+                d->show();
+                settle();
+                QLineEdit* name = c.name();
+                const QColor plain = d->palette().color(QPalette::Base);
+                EXPECT_EQ(name->palette().color(QPalette::Base), plain) << "opening " << opening;
+                name->setText(QString(31, QLatin1Char('N'))); // longer than a name may be
+                EXPECT_NE(name->palette().color(QPalette::Base), plain);
+                name->setText(QStringLiteral("J_NAME"));
+                EXPECT_EQ(name->palette().color(QPalette::Base), plain);
+                d->hide();
+            };
+            ModalService::pushAnswer(a);
+            c.open();
+        }
     }
 }
 

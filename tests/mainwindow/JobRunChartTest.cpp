@@ -129,6 +129,22 @@ TEST_F(JobRunChartTest, RenderedOffscreenInTheColoursOfBothLines)
     }
 }
 
+// A line needs two runs; a single run is drawn as a point of each line's colour, and the next runs
+// are lines again.
+TEST_F(JobRunChartTest, ASingleRunIsDrawnAsAPoint)
+{
+    const TDateTime start = encodeDateTime(2030, 3, 1, 1, 0, 0);
+    chart.SetRuns({{start, 30.0, 60.0}});
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const QImage one = chart.grab().toImage();
+    EXPECT_GT(pixelsNear(one, QColor(68, 102, 163)), 30);
+    EXPECT_GT(pixelsNear(one, QColor(243, 156, 53)), 30);
+    chart.SetRuns(shuffledRuns());
+    for (QLineSeries* s : {chart.Series1(), chart.Series2()})
+        EXPECT_TRUE(s->lightMarker().isNull());
+}
+
 TEST_F(JobRunChartTest, MouseZoomsScrollsAndShowsAllAgain)
 {
     const Range all = xRange(chart);

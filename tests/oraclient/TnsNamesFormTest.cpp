@@ -122,6 +122,23 @@ TEST_F(TnsPicker, CancelKeepsTheLastChoice)
     EXPECT_EQ(form->SelectedAlias, "OLD");
 }
 
+// A double-click on an alias chooses it, as OK would.
+TEST_F(TnsPicker, ADoubleClickChoosesTheAlias)
+{
+    form->SelectedAlias = "OLD";
+    form->PrepareForm(tnsFile);
+    form->SetControls();
+    const int result = pick([this] {
+        QListWidget* lb = form->LBTnsNames();
+        const QPoint at = lb->visualItemRect(lb->item(1)).center();
+        // A double-click is a click and a second press that comes as the double-click.
+        QTest::mouseClick(lb->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(lb->viewport(), Qt::LeftButton, {}, at);
+    });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(form->SelectedAlias, "beta");
+}
+
 TEST_F(TnsPicker, ReusedBetweenShows)
 {
     form->PrepareForm(tnsFile);
