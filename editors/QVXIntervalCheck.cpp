@@ -305,11 +305,8 @@ bool TFormIntervalCheck::EvaluatePlsqlRuns(const QString& expression, TDateTime 
     while (FEvaluatedStamps.size() < count) {
         TDateTime next = 0;
         bool hasNext = false;
-        if (!DBMSScheduler->sched_Evaluate_PLSQL_Expression(plsqlIntervalAt(expression, at), next, hasNext, errText)) {
-            // The message names the expression as the user wrote it.
-            errText.replace(plsqlIntervalAt(expression, at), expression);
+        if (!DBMSScheduler->sched_Evaluate_PLSQL_Expression(plsqlIntervalAt(expression, at), next, hasNext, errText))
             return false;
-        }
         // An expression that gives no later time has no further run to list.
         if (!hasNext || seconds(next) <= seconds(at))
             break;
