@@ -2,6 +2,7 @@
 
 #include "ui_QVXIntervalCheck.h"
 
+#include "core/QVXCalendarSyntaxParser.h"
 #include "core/QVXMisc.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
@@ -10,6 +11,7 @@
 #include "platform/widgets/SpinEdit.h"
 
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -27,6 +29,67 @@ void setNote(QLabel* label, const QString& text, const char* colour)
 {
     label->setText(text);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
+}
+
+// A repeat interval that is no calendaring expression: a PL/SQL date expression, as a job's interval may be.
+// A text that begins with a clause ("FREQ=", or a misspelt one) or is a list of schedule names is calendaring
+// syntax, which the server's calendar evaluation judges.
+bool isPlsqlInterval(const QString& text)
+{
+    static const QRegularExpression clause(QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_]*\\s*="));
+    static const QString name = QStringLiteral("(?:\"[^\"]+\"|[A-Za-z][A-Za-z0-9_$#]*)");
+    static const QString qualified = QStringLiteral("%1(?:\\s*\\.\\s*%1)?").arg(name);
+    static const QRegularExpression scheduleList(QStringLiteral("^\\s*%1(?:\\s*,\\s*%1)*\\s*$").arg(qualified));
+    return !TOraCalendarParser::HasFreqClause(text) && !clause.match(text).hasMatch() &&
+           !scheduleList.match(text).hasMatch() && IsSingleSqlExpression(text);
+}
+
+// The expression as the scheduler evaluates it once a run has started at `at`: the current date and time it
+// reads are that start. Literals and quoted names stay as they are.
+QString plsqlIntervalAt(const QString& text, TDateTime at)
+{
+    QString out;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text.at(i);
+        if (c == u'\'' || c == u'"') {
+            qsizetype j = i + 1;
+            while (j < n && !(text.at(j) == c && !(c == u'\'' && j + 1 < n && text.at(j + 1) == u'\'')))
+                j += text.at(j) == c ? 2 : 1;
+            out += text.mid(i, j + 1 - i);
+            i = j + 1;
+            continue;
+        }
+        if (!c.isLetter() && c != u'_') {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < n &&
+               (text.at(j).isLetterOrNumber() || text.at(j) == u'_' || text.at(j) == u'$' || text.at(j) == u'#'))
+            ++j;
+        const QString word = text.mid(i, j - i).toUpper();
+        const bool member = !out.trimmed().isEmpty() && out.trimmed().endsWith(u'.');
+        const bool date = word == QLatin1String("SYSDATE") || word == QLatin1String("CURRENT_DATE");
+        const bool stamp = word == QLatin1String("SYSTIMESTAMP") || word == QLatin1String("CURRENT_TIMESTAMP") ||
+                           word == QLatin1String("LOCALTIMESTAMP");
+        if (member || (!date && !stamp)) {
+            out += text.mid(i, j - i);
+            i = j;
+            continue;
+        }
+        out += OraDateLiteral(date ? 0 : 1, at);
+        i = j;
+        // A precision after CURRENT_TIMESTAMP or LOCALTIMESTAMP goes with it.
+        static const QRegularExpression precision(QStringLiteral("^\\s*\\(\\s*\\d+\\s*\\)"));
+        if (stamp && word != QLatin1String("SYSTIMESTAMP")) {
+            const QRegularExpressionMatch m = precision.match(QStringView(text).mid(i));
+            if (m.hasMatch())
+                i += m.capturedLength();
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -142,8 +205,9 @@ void TFormIntervalCheck::FormShow()
     m_ui->PG->SetTabVisible(m_ui->TBInfo, true);
     m_ui->PG->SetActivePage(m_ui->TBInfo);
     const bool expression = EvaluateType == teotExpression;
-    for (QWidget* w : {static_cast<QWidget*>(m_ui->LBObjectHint), static_cast<QWidget*>(m_ui->LBObjectType),
-                       static_cast<QWidget*>(m_ui->LBObjectName)})
+    // Without an object, "Expression associated with" has nothing to name.
+    for (QWidget* w : {static_cast<QWidget*>(m_ui->LBInfo), static_cast<QWidget*>(m_ui->LBObjectHint),
+                       static_cast<QWidget*>(m_ui->LBObjectType), static_cast<QWidget*>(m_ui->LBObjectName)})
         w->setVisible(!expression);
     if (!expression) {
         m_ui->LBObjectType->setText(EvaluateType == teotJob ? QStringLiteral("JOB:") : QStringLiteral("SCHEDULE:"));
@@ -190,9 +254,11 @@ void TFormIntervalCheck::EvaluateExpression()
             TDateTime start = StartTime();
             const TDateTime searchAfter = FListFromStart ? start - kOneSecond : 0;
             QString errText;
-            const bool ok = DBMSScheduler->sched_Evaluate_Calendar_String(
-                teotExpression, expression, 0, m_ui->SPMaxPeriod->Value(), start, FEvaluatedStamps, errText,
-                FDerivedSchedName, false, searchAfter);
+            const bool ok = isPlsqlInterval(expression)
+                                ? EvaluatePlsqlRuns(expression, start, m_ui->SPMaxPeriod->Value(), errText)
+                                : DBMSScheduler->sched_Evaluate_Calendar_String(
+                                      teotExpression, expression, 0, m_ui->SPMaxPeriod->Value(), start,
+                                      FEvaluatedStamps, errText, FDerivedSchedName, false, searchAfter);
             if (ok)
                 dropRunsAfterTheEnd();
             if (ok && !FEvaluatedStamps.isEmpty()) {
@@ -225,6 +291,29 @@ void TFormIntervalCheck::EvaluateExpression()
             }
         },
         [this] { SetControls(); });
+}
+
+bool TFormIntervalCheck::EvaluatePlsqlRuns(const QString& expression, TDateTime start, int count, QString& errText)
+{
+    // The scheduler evaluates a PL/SQL interval as each run starts: every run comes from the one before, the
+    // first from the start (or, for a job's own interval, the start is its next run and heads the list).
+    FEvaluatedStamps.clear();
+    auto seconds = [](TDateTime t) { return std::llround(t * 86400.0); };
+    TDateTime at = start;
+    if (FListFromStart)
+        FEvaluatedStamps.append(start);
+    while (FEvaluatedStamps.size() < count) {
+        TDateTime next = 0;
+        bool hasNext = false;
+        if (!DBMSScheduler->sched_Evaluate_PLSQL_Expression(plsqlIntervalAt(expression, at), next, hasNext, errText))
+            return false;
+        // An expression that gives no later time has no further run to list.
+        if (!hasNext || seconds(next) <= seconds(at))
+            break;
+        FEvaluatedStamps.append(next);
+        at = next;
+    }
+    return true;
 }
 
 void TFormIntervalCheck::dropRunsAfterTheEnd()

@@ -57,6 +57,9 @@ private:
     static void SpinExit(TSpinEdit* spin);
     TDateTime StartTime() const;
     void dropRunsAfterTheEnd();
+    // The coming runs of a PL/SQL date expression, each evaluated at the run before; false with the server's
+    // message.
+    bool EvaluatePlsqlRuns(const QString& expression, TDateTime start, int count, QString& errText);
 
     std::unique_ptr<Ui::FormIntervalCheck> m_ui;
     QString FDerivedSchedName;

@@ -482,25 +482,29 @@ void Scheduler::evaluateCalendarString(CallArgs& a)
     const QString expr = text(a, "CALENDAR_STRING");
     const PValue start = a.get(QStringLiteral("START_DATE"));
     const PValue after = a.get(QStringLiteral("RETURN_DATE_AFTER"));
-    const qint64 s = start.kind == PValue::Time ? start.time.micros : m_srv.nowMicros();
-    // Without a date to return a date after, the evaluation starts from now (on the sandbox clock, as a wall
-    // time in the zone of the start date).
-    qint64 now = m_srv.nowMicros();
-    if (start.kind == PValue::Time && start.time.kind == TimeKind::TimestampTz)
-        now = inZoneOf(nowUtc(), start.time).micros;
-    qint64 af = after.kind == PValue::Time ? after.time.micros : now;
-    const int region = start.kind == PValue::Time && start.time.kind == TimeKind::TimestampTz ? start.time.region : 0;
-    if (region && after.kind == PValue::Time && after.time.kind == TimeKind::TimestampTz)
-        af = makeRegionTime(after.time.utcMicros(), region).micros;
-    const auto r = calendarNext(expr, m_user, s, af);
-    if (r && region) {
-        // A region's run is a moment in that region, its local hour kept across a change of the clocks.
-        const qint64 afterUtc = regionUtcOfWallLenient(af, region, std::numeric_limits<qint64>::min());
+    // Both dates are time stamps with a zone to the procedure: one without a zone is in the session's. The
+    // calendar steps in the wall time of the start's zone; the date after which the next run is sought is
+    // an instant, whatever zone it is given in (now, when it is missing).
+    const qint64 sessionShift = qint64(m_srv.timeZoneOffset()) * 60000000;
+    const bool zonedStart = start.kind == PValue::Time && start.time.kind == TimeKind::TimestampTz;
+    const int region = zonedStart ? start.time.region : 0;
+    const qint64 startShift = zonedStart ? qint64(start.time.tzMinutes) * 60000000 : sessionShift;
+    qint64 afterUtc = nowUtc();
+    if (after.kind == PValue::Time && after.time.isDateLike())
+        afterUtc = after.time.kind == TimeKind::TimestampTz ? after.time.utcMicros() : after.time.micros - sessionShift;
+    const qint64 s = start.kind == PValue::Time && start.time.isDateLike() ? start.time.micros : nowUtc() + startShift;
+    if (region) {
+        // A region's run is a moment in that region, its local hour kept across a change of the clocks, and
+        // always after the given instant, also in the hour the clocks pass twice.
+        const auto r = calendarNext(expr, m_user, s, makeRegionTime(afterUtc, region).micros);
         a.values.insert(QStringLiteral("NEXT_RUN_DATE"),
-                        PValue::ofTime(makeRegionTime(regionUtcOfWallLenient(*r, region, afterUtc), region)));
+                        r ? PValue::ofTime(makeRegionTime(regionUtcOfWallLenient(*r, region, afterUtc), region))
+                          : PValue());
         return;
     }
-    a.values.insert(QStringLiteral("NEXT_RUN_DATE"), r ? PValue::ofTime(makeTimestamp(*r)) : PValue());
+    const auto r = calendarNext(expr, m_user, s, afterUtc + startShift);
+    a.values.insert(QStringLiteral("NEXT_RUN_DATE"),
+                    r ? PValue::ofTime(makeTimestampTz(*r, int(startShift / 60000000))) : PValue());
 }
 
 } // namespace sandbox::sched

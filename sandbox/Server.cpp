@@ -475,9 +475,14 @@ std::shared_ptr<Server> Server::create(const ServerOptions& options, const QStri
     if (!path.isEmpty()) {
         const QString key = QFileInfo(path).absoluteFilePath();
         auto it = openFiles().find(key);
+        // A server whose file was deleted or replaced meanwhile keeps failing its own sessions; a new
+        // connection opens what is there now.
         if (it != openFiles().end())
-            if (auto s = it->second.lock())
-                return s;
+            if (auto s = it->second.lock()) {
+                if (s->fileIsStillItsOwn())
+                    return s;
+                s->releaseLostFile();
+            }
     }
     std::shared_ptr<Server> s(new Server());
     s->open(path, options);
@@ -594,6 +599,10 @@ void Server::openStorage(const QString& path)
     if (!path.isEmpty()) {
         execStorage(QStringLiteral("PRAGMA journal_mode = WAL"));
         execStorage(QStringLiteral("PRAGMA synchronous = FULL"));
+        struct stat st = {};
+        m_fileIdentity.reset();
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            m_fileIdentity = std::make_pair(quint64(st.st_dev), quint64(st.st_ino));
     }
     registerFunctions();
 }
@@ -968,6 +977,13 @@ std::optional<EDatabaseError> Server::storageFailure(int extendedCode, const QSt
     const QString bracketed = QStringLiteral(" (%1)").arg(detail);
     switch (extendedCode & 0xff) {
     case SQLITE_READONLY:
+        // SQLite's own finding that the file was moved or deleted under it.
+        if (extendedCode == SQLITE_READONLY_DBMOVED)
+            return EDatabaseError(QStringLiteral("ORA-01116: error in opening database file 1\n%1\nORA-27041: "
+                                                 "unable to open file")
+                                          .arg(dataFile) +
+                                      bracketed,
+                                  1116);
         // The whole database is what cannot be written, as a database opened read-only; the release's text.
         return EDatabaseError(
             (m_version >= 12 ? QStringLiteral("ORA-16000: database or pluggable database open for read-only access")
@@ -1009,6 +1025,96 @@ std::optional<EDatabaseError> Server::storageFailure(int extendedCode, const QSt
     default:
         return std::nullopt;
     }
+}
+
+bool Server::fileIsStillItsOwn() const
+{
+    if (m_fileLost)
+        return false;
+    if (!m_fileIdentity)
+        return true;
+    struct stat st = {};
+    return ::stat(QFile::encodeName(m_path).constData(), &st) == 0 &&
+           std::make_pair(quint64(st.st_dev), quint64(st.st_ino)) == *m_fileIdentity;
+}
+
+void Server::checkFileIdentity()
+{
+    if (fileIsStillItsOwn())
+        return;
+    releaseLostFile();
+    throw lostFileError();
+}
+
+EDatabaseError Server::lostFileError() const
+{
+    struct stat st = {};
+    const bool gone = ::stat(QFile::encodeName(m_path).constData(), &st) != 0;
+    return EDatabaseError(QStringLiteral("ORA-01116: error in opening database file 1\nORA-01110: data file 1: "
+                                         "'%1'\nORA-27041: unable to open file (%2)")
+                              .arg(QFileInfo(m_path).absoluteFilePath(),
+                                   gone ? QStringLiteral("the file was deleted or moved while it was open")
+                                        : QStringLiteral("another file has taken its place since it was opened")),
+                          1116);
+}
+
+namespace {
+// The files this process has open, by identity, with the path each has now (empty for one deleted).
+std::map<std::pair<quint64, quint64>, QString> filesOpenHere()
+{
+    std::map<std::pair<quint64, quint64>, QString> open;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const QByteArray link = QFile::encodeName(fds.filePath(fd));
+        struct stat st = {};
+        if (::stat(link.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        char target[4096];
+        const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+        QString path = n > 0 ? QFile::decodeName(QByteArray(target, int(n))) : QString();
+        if (path.endsWith(QLatin1String(" (deleted)")))
+            path.clear();
+        open[{quint64(st.st_dev), quint64(st.st_ino)}] = path;
+    }
+    return open;
+}
+} // namespace
+
+void Server::releaseLostFile()
+{
+    if (m_fileLost)
+        return;
+    m_fileLost = true;
+    // The storage lets go of the lost file at once. Its write-ahead log and shared memory lie beside the path,
+    // found by name: a connection that opens what is there now would take them for its own and write the lost
+    // file's last commits onto a replacement. SQLite itself checkpoints nothing into a moved file, so the two
+    // follow the file where it went, or go with it when it was deleted. An empty database in memory takes the
+    // handle's place, so that nothing reaches the file again, whatever its path holds later.
+    const auto open = filesOpenHere();
+    const auto it = m_fileIdentity ? open.find(*m_fileIdentity) : open.end();
+    const QString lostAt = it == open.end() ? QString() : it->second;
+    QStringList sideFiles;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        struct stat st = {};
+        const QString side = m_path + QLatin1String(suffix);
+        if (::stat(QFile::encodeName(side).constData(), &st) == 0 &&
+            open.count({quint64(st.st_dev), quint64(st.st_ino)}))
+            sideFiles << QLatin1String(suffix);
+    }
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    for (sqlite3_stmt* st : std::as_const(m_statements))
+        sqlite3_finalize(st);
+    m_statements.clear();
+    m_translations.clear();
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    for (const QString& suffix : std::as_const(sideFiles)) {
+        const QByteArray from = QFile::encodeName(m_path + suffix);
+        if (lostAt.isEmpty() || ::rename(from.constData(), QFile::encodeName(lostAt + suffix).constData()) != 0)
+            ::unlink(from.constData());
+    }
+    sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
 }
 
 void Server::rollbackToSavepoint(const char* name) noexcept
@@ -1476,6 +1582,9 @@ DbResult Server::runSql(Session& session, const DbRequest& request)
 StorageTransaction::StorageTransaction(Server& server) : m_server(server)
 {
     if (sqlite3_get_autocommit(server.db())) {
+        // A write transaction never begins on a file that is no longer the one opened.
+        if (!server.fileIsStillItsOwn())
+            throw server.lostFileError();
         server.execStorage(QStringLiteral("BEGIN IMMEDIATE"));
         m_owner = true;
     }
@@ -1552,6 +1661,7 @@ DbResult Session::run(const DbRequest& request)
     Session* previous = m_server->current();
     m_server->setCurrent(this);
     try {
+        m_server->checkFileIdentity();
         DbResult r = m_server->runSql(*this, request);
         m_server->setCurrent(previous);
         m_server->logRequest(m_id, m_user, request.text, QString());

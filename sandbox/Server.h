@@ -161,6 +161,12 @@ public:
     // The Oracle error for a failure of the storage itself (SQLite's full, read-only, I/O, cannot-open and
     // corruption results), SQLite's detail kept in brackets; none for any other result.
     std::optional<EDatabaseError> storageFailure(int extendedCode, const QString& detail);
+    // Whether the file at the sandbox's path is still the one it opened (device and inode): a file deleted,
+    // or replaced by another, while connected fails every call with ORA-01116, so that nothing is written to
+    // the unlinked file or onto the replacement. Throws EDatabaseError.
+    void checkFileIdentity();
+    bool fileIsStillItsOwn() const;
+    EDatabaseError lostFileError() const;
     // Undoes what was done since a savepoint after a failure, whatever the failure left of the transaction
     // (after a full disk or an I/O error SQLite may have rolled it back whole, savepoint and all). Never
     // throws: the failure that brought it here is the one to report.
@@ -232,6 +238,10 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    // The file's identity when it was opened (none for a database in memory).
+    std::optional<std::pair<quint64, quint64>> m_fileIdentity;
+    bool m_fileLost = false;
+    void releaseLostFile();
     int m_version = 12;
     bool m_xe = false;
     int m_tzMinutes = 0;

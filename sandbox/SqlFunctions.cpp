@@ -526,38 +526,180 @@ SB_FN(fnLeast)
     extreme(ctx, argc, argv, -1);
 }
 
-// TRUNC and ROUND of a date to the unit a format names (day by default).
+// Calendar arithmetic of the date functions, on day numbers counted from 1899-12-30 (a Saturday).
+qint64 dayOf(qint64 micros)
+{
+    return micros >= 0 ? micros / kMicrosPerDay : -((-micros + kMicrosPerDay - 1) / kMicrosPerDay);
+}
+// 0 for Monday to 6 for Sunday.
+int weekdayOf(qint64 day)
+{
+    return int(((day + 5) % 7 + 7) % 7);
+}
+qint64 dayNumber(int year, int month, int day)
+{
+    const auto m = microsOf(TimeFields{year, month, day, 0, 0, 0, 0});
+    if (!m)
+        throwOra(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+    return *m / kMicrosPerDay;
+}
+int lastDayOfMonth(int year, int month)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+// The Monday that begins the ISO year: the one of the week holding 4 January.
+qint64 isoYearStart(int year)
+{
+    const qint64 jan4 = dayNumber(year, 1, 4);
+    return jan4 - weekdayOf(jan4);
+}
+
+// TRUNC and ROUND of a date to the unit a format names (day by default), as a wall time: the start of the
+// unit, or for ROUND the start of the next one from the unit's rounding point on.
 qint64 dateUnit(qint64 micros, const QString& format, bool round)
 {
-    const QString f = format.toUpper();
-    qint64 unit = 0;
-    if (f.isEmpty() || f == QLatin1String("DD") || f == QLatin1String("DDD") || f == QLatin1String("J"))
-        unit = kMicrosPerDay;
-    else if (f == QLatin1String("HH") || f == QLatin1String("HH24") || f == QLatin1String("HH12"))
-        unit = 3600000000LL;
-    else if (f == QLatin1String("MI"))
-        unit = 60000000LL;
-    if (unit) {
-        const qint64 base = micros >= 0 ? micros / unit : -((-micros + unit - 1) / unit);
-        qint64 r = base * unit;
-        if (round && micros - r >= unit / 2)
-            r += unit;
-        return r;
+    const QString f = format.trimmed().toUpper();
+    auto in = [&f](std::initializer_list<const char*> names) {
+        return std::any_of(names.begin(), names.end(), [&f](const char* n) { return f == QLatin1String(n); });
+    };
+    // Units of fixed length, and weeks, whose start is a day: the nearer start wins, the later one from the
+    // middle on.
+    auto fixed = [&](qint64 start, qint64 length) {
+        return round && micros - start >= length / 2 ? start + length : start;
+    };
+    const qint64 day = dayOf(micros);
+    const qint64 week = 7 * kMicrosPerDay;
+    if (f.isEmpty() || in({"DD", "DDD", "J"}))
+        return fixed(day * kMicrosPerDay, kMicrosPerDay);
+    if (in({"HH", "HH12", "HH24"}) || f == QLatin1String("MI")) {
+        const qint64 unit = f == QLatin1String("MI") ? 60000000LL : 3600000000LL;
+        const qint64 start = micros >= 0 ? micros / unit * unit : -((-micros + unit - 1) / unit) * unit;
+        return fixed(start, unit);
     }
-    TimeFields t = fieldsOf(micros);
-    TimeFields start{t.year, 1, 1, 0, 0, 0, 0};
-    TimeFields end{t.year + 1, 1, 1, 0, 0, 0, 0};
-    if (f == QLatin1String("MM") || f == QLatin1String("MON") || f == QLatin1String("MONTH")) {
-        start = {t.year, t.month, 1, 0, 0, 0, 0};
-        end = t.month == 12 ? TimeFields{t.year + 1, 1, 1, 0, 0, 0, 0} : TimeFields{t.year, t.month + 1, 1, 0, 0, 0, 0};
-    } else if (f != QLatin1String("YYYY") && f != QLatin1String("YEAR") && f != QLatin1String("YY") &&
-               f != QLatin1String("Y") && f != QLatin1String("RR")) {
-        throwOra(1898, QStringLiteral("too many precision specifiers"));
+    const TimeFields t = fieldsOf(micros);
+    if (in({"IW"}))
+        return fixed((day - weekdayOf(day)) * kMicrosPerDay, week);
+    // The week of the territory (AMERICA, the default of the English language) begins on Sunday.
+    if (in({"DAY", "DY", "D"}))
+        return fixed((day - (weekdayOf(day) + 1) % 7) * kMicrosPerDay, week);
+    if (in({"WW", "W"})) {
+        const qint64 first = f == QLatin1String("WW") ? dayNumber(t.year, 1, 1) : dayNumber(t.year, t.month, 1);
+        return fixed((first + (day - first) / 7 * 7) * kMicrosPerDay, week);
     }
-    const qint64 s = *microsOf(start), e = *microsOf(end);
-    // A month or year rounds up from its sixteenth day or July.
-    const bool up = round && (f.startsWith(QLatin1Char('M')) ? t.day >= 16 : t.month >= 7);
-    return up ? e : s;
+    // Units of calendar length: the start of this one, or of the next one from its rounding point on.
+    int year = t.year, month = 1, length = 12;
+    bool up = false;
+    if (in({"MONTH", "MON", "MM", "RM"})) {
+        month = t.month;
+        length = 1;
+        up = t.day >= 16;
+    } else if (in({"Q"})) {
+        month = (t.month - 1) / 3 * 3 + 1;
+        length = 3;
+        // From the sixteenth day of the quarter's second month.
+        up = t.month - month == 2 || (t.month - month == 1 && t.day >= 16);
+    } else if (in({"SYYYY", "YYYY", "YEAR", "SYEAR", "YYY", "YY", "Y"})) {
+        up = t.month >= 7;
+    } else if (in({"IYYY", "IYY", "IY", "I"})) {
+        // The ISO year holding the date; it rounds up on 1 July as the year does.
+        int iso = t.year;
+        if (day < isoYearStart(iso))
+            --iso;
+        else if (day >= isoYearStart(iso + 1))
+            ++iso;
+        return isoYearStart(round && t.month >= 7 && iso == t.year ? iso + 1 : iso) * kMicrosPerDay;
+    } else if (in({"CC", "SCC"})) {
+        // A century begins with its year 1: 2001 to 2100 is the 21st; it rounds up from its year 51.
+        year = (t.year - 1) / 100 * 100 + 1;
+        length = 1200;
+        up = (t.year - 1) % 100 >= 50;
+    } else {
+        throwOra(1899, QStringLiteral("bad precision specifier"));
+    }
+    if (round && up) {
+        const int total = year * 12 + month - 1 + length;
+        year = total / 12;
+        month = total % 12 + 1;
+    }
+    return dayNumber(year, month, 1) * kMicrosPerDay;
+}
+
+// The date argument of ADD_MONTHS, NEXT_DAY and LAST_DAY as a wall time; a text is read in the session's
+// date format, as Oracle converts it.
+std::optional<qint64> dateArgument(sqlite3_context* ctx, const Val& a)
+{
+    if (a.isNull())
+        return std::nullopt;
+    if (a.isTime() && a.time.kind != TimeKind::Interval)
+        return a.time.micros;
+    if (a.isTime())
+        throwOra(932, QStringLiteral("inconsistent datatypes: expected DATE got INTERVAL DAY TO SECOND"));
+    if (a.kind != Val::Text)
+        throwOra(932, QStringLiteral("inconsistent datatypes: expected DATE got NUMBER"));
+    Server* srv = server(ctx);
+    return oraToDate(a.s, QStringLiteral("DD-MON-RR"), TimeKind::Date, srv->timeZoneOffset(), srv->nowMicros()).micros;
+}
+
+// The functions below always give a DATE: the seconds of the wall time, without zone or fraction.
+void resultDate(sqlite3_context* ctx, qint64 micros)
+{
+    const qint64 seconds = micros >= 0 ? micros / 1000000 : -((-micros + 999999) / 1000000);
+    resultTime(ctx, makeDate(checkedDateMicros((long double)seconds * 1e6L)));
+}
+
+SB_FN(fnAddMonths)
+{
+    guarded(ctx, [&] {
+        const auto d = dateArgument(ctx, arg(argv[0]));
+        const Val n = arg(argv[1]);
+        if (!d || n.isNull())
+            return sqlite3_result_null(ctx);
+        // A fraction of a month is dropped.
+        const double months = std::trunc(n.number());
+        const TimeFields t = fieldsOf(*d);
+        const double total = double(t.year) * 12 + (t.month - 1) + months;
+        if (!(total >= 12 && total < 10000.0 * 12))
+            throwOra(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+        const int year = int(total / 12), month = int(total - double(year) * 12) + 1;
+        // The last day of a month, or a day the target month lacks, becomes the target month's last day.
+        const int last = lastDayOfMonth(year, month);
+        const int day = t.day == lastDayOfMonth(t.year, t.month) || t.day > last ? last : t.day;
+        resultDate(ctx, dayNumber(year, month, day) * kMicrosPerDay + (*d - dayOf(*d) * kMicrosPerDay));
+    });
+}
+
+SB_FN(fnNextDay)
+{
+    guarded(ctx, [&] {
+        const auto d = dateArgument(ctx, arg(argv[0]));
+        const Val name = arg(argv[1]);
+        if (!d || name.isNull())
+            return sqlite3_result_null(ctx);
+        // Day names of the session's date language (English): the abbreviation at least, whatever follows it.
+        static const char* const days[] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
+        const QString given = name.s.toUpper();
+        int wanted = -1;
+        for (int i = 0; i < 7; ++i)
+            if (given.startsWith(QLatin1String(days[i])))
+                wanted = i;
+        if (wanted < 0)
+            throwOra(1846, QStringLiteral("not a valid day of the week"));
+        const int ahead = (wanted - weekdayOf(dayOf(*d)) + 6) % 7 + 1;
+        resultDate(ctx, *d + ahead * kMicrosPerDay);
+    });
+}
+
+SB_FN(fnLastDay)
+{
+    guarded(ctx, [&] {
+        const auto d = dateArgument(ctx, arg(argv[0]));
+        if (!d)
+            return sqlite3_result_null(ctx);
+        const TimeFields t = fieldsOf(*d);
+        resultDate(ctx, *d + (lastDayOfMonth(t.year, t.month) - t.day) * kMicrosPerDay);
+    });
 }
 
 SB_FN(fnRound)
@@ -1280,6 +1422,9 @@ void registerOracleFunctions(sqlite3* db, Server* srv)
         {"sb_sys_context", 2, 2, fnSysContext, false},
         {"sb_has_priv", 1, 1, fnHasPriv, false},
         {"sb_numtodsinterval", 2, 2, fnNumToDsInterval, true},
+        {"sb_add_months", 2, 2, fnAddMonths, true},
+        {"sb_next_day", 2, 2, fnNextDay, true},
+        {"sb_last_day", 1, 1, fnLastDay, true},
     };
     for (const Def& d : defs) {
         const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);

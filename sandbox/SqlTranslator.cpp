@@ -1080,6 +1080,9 @@ private:
             {"AVG", "avg", TypeHint::Number, 1, 1},
             {"NUMTODSINTERVAL", "sb_numtodsinterval", TypeHint::Interval, 2, 2},
             {"FROM_TZ", "sb_from_tz", TypeHint::TimestampTz, 2, 2},
+            {"ADD_MONTHS", "sb_add_months", TypeHint::Date, 2, 2},
+            {"NEXT_DAY", "sb_next_day", TypeHint::Date, 2, 2},
+            {"LAST_DAY", "sb_last_day", TypeHint::Date, 1, 1},
         };
         for (const Fn& f : fns) {
             if (name == QLatin1String(f.oracle)) {

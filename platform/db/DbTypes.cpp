@@ -24,6 +24,7 @@ bool IsStorageFailure(int oraCode)
     case 372:   // file cannot be modified at this time
     case 1114:  // IO error writing block to file
     case 1115:  // IO error reading block from file
+    case 1116:  // error in opening database file
     case 1157:  // cannot identify/lock data file
     case 1578:  // ORACLE data block corrupted
     case 1650:  // unable to extend rollback segment

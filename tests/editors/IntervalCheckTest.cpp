@@ -89,6 +89,12 @@ protected:
                         {"END_DATE", QDateTime(QDate(2025, 1, 1), QTime(0, 0))},
                         {"REPEAT_INTERVAL", QStringLiteral("FREQ=DAILY;BYHOUR=6;BYMINUTE=0;BYSECOND=0")},
                         {"NEXT_RUN_DATE", QDateTime(QDate(2024, 3, 6), QTime(6, 0))}});
+        // A job whose interval is a PL/SQL date expression.
+        server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J_PLSQL"),
+                       {{"SCHEDULE_TYPE", QStringLiteral("PLSQL")},
+                        {"START_DATE", QDateTime(QDate(2024, 3, 1), QTime(14, 30))},
+                        {"REPEAT_INTERVAL", QStringLiteral("SYSTIMESTAMP + 1")},
+                        {"NEXT_RUN_DATE", QDateTime(QDate(2024, 3, 6), QTime(14, 30))}});
         connectAsScott();
         DBMSScheduler->SetSQLConnection(conn);
         DBMSScheduler->SetSchema(QStringLiteral("SCOTT"));
@@ -165,6 +171,8 @@ TEST_F(IntervalCheck, AnExpressionStartsTomorrowAtTheCurrentTime)
     EXPECT_EQ(ui->EDCalndrExpr->toPlainText(), "FREQ=HOURLY");
     EXPECT_EQ(ui->DTDate->date(), QDate(2024, 3, 6));
     EXPECT_EQ(ui->DTTime->time(), QTime(14, 30, 0));
+    // Nothing to name: no "Expression associated with" either.
+    EXPECT_TRUE(ui->LBInfo->isHidden());
     EXPECT_TRUE(ui->LBObjectHint->isHidden());
     EXPECT_TRUE(ui->LBObjectType->isHidden());
     EXPECT_TRUE(ui->LBObjectName->isHidden());
@@ -207,6 +215,7 @@ TEST_F(IntervalCheck, PrepareDataForJobsAndSchedules)
             EXPECT_TRUE(ui->LBSchedName->styleSheet().contains(QLatin1String(c.noteColour)))
                 << ui->LBSchedName->styleSheet().toStdString();
         EXPECT_FALSE(ui->LBObjectName->isHidden());
+        EXPECT_FALSE(ui->LBInfo->isHidden());
         EXPECT_EQ(ui->LBObjectType->text(), QLatin1String(c.objectType));
         EXPECT_EQ(ui->LBObjectName->text(), QLatin1String(c.name));
         EXPECT_EQ(ui->SBeval->isEnabled(), c.evaluateEnabled);
@@ -221,6 +230,63 @@ TEST_F(IntervalCheck, AJobsCheckListsItsNextRunFirst)
     EXPECT_EQ(lines(ui->EDListOfDates),
               QStringList({"06.03.2024 06:00:00", "07.03.2024 06:00:00", "08.03.2024 06:00:00"}));
     EXPECT_EQ(ui->LBFirstStamp->text(), "06.03.2024 06:00:00");
+}
+
+// A PL/SQL date expression is evaluated as the scheduler does after each run: every run from the one
+// before, the first from the start (Wednesday 06.03.2024 14:30).
+TEST_F(IntervalCheck, APlsqlIntervalListsEachRunFromTheOneBefore)
+{
+    const struct
+    {
+        const char* expression;
+        QStringList expected;
+    } cases[] = {
+        {"SYSTIMESTAMP + 1", {"07.03.2024 14:30:00", "08.03.2024 14:30:00", "09.03.2024 14:30:00"}},
+        {"TRUNC(SYSDATE) + 1 + 6/24", {"07.03.2024 06:00:00", "08.03.2024 06:00:00", "09.03.2024 06:00:00"}},
+        {"NEXT_DAY(TRUNC(SYSDATE), 'MONDAY') + 6/24",
+         {"11.03.2024 06:00:00", "18.03.2024 06:00:00", "25.03.2024 06:00:00"}},
+        // A run at midnight is shown without its time of day.
+        {"ADD_MONTHS(TRUNC(SYSDATE, 'MM'), 1)", {"01.04.2024", "01.05.2024", "01.06.2024"}},
+        {"SYSTIMESTAMP + INTERVAL '15' MINUTE", {"06.03.2024 14:45:00", "06.03.2024 15:00:00", "06.03.2024 15:15:00"}},
+        {"sysdate + numtodsinterval(30, 'MINUTE')",
+         {"06.03.2024 15:00:00", "06.03.2024 15:30:00", "06.03.2024 16:00:00"}},
+        {"CURRENT_TIMESTAMP(3) + 2", {"08.03.2024 14:30:00", "10.03.2024 14:30:00", "12.03.2024 14:30:00"}},
+        // Evaluated at its own run, the last day of the month gives that run again: nothing follows it.
+        {"LAST_DAY(TRUNC(SYSDATE)) + 23/24", {"31.03.2024 23:00:00"}},
+        // A text in quotes that reads SYSDATE stays a text.
+        {"TRUNC(SYSDATE) + LENGTH('SYSDATE')", {"13.03.2024", "20.03.2024", "27.03.2024"}},
+    };
+    ASSERT_TRUE(open(teotExpression, QString()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        evaluate(QString::fromLatin1(c.expression), QDateTime(QDate(2024, 3, 6), QTime(14, 30)), 3);
+        EXPECT_TRUE(ui->MEvalErr->isHidden()) << ui->MEvalErr->toPlainText().toStdString();
+        EXPECT_EQ(lines(ui->EDListOfDates), c.expected);
+        EXPECT_EQ(ui->LBLastStamp->text(), c.expected.last());
+    }
+    // A list of schedule names is calendaring syntax, evaluated as such.
+    evaluate(QStringLiteral("S_NIGHT"), QDateTime(QDate(2024, 3, 6), QTime(14, 30)), 2);
+    EXPECT_EQ(lines(ui->EDListOfDates), QStringList({"07.03.2024 02:00:00", "08.03.2024 02:00:00"}));
+    // A broken expression shows the server's message about it, not a calendar syntax error.
+    evaluate(QStringLiteral("SYSTIMESTAMP + "), QDateTime(QDate(2024, 3, 6), QTime(14, 30)), 2);
+    EXPECT_FALSE(ui->MEvalErr->isHidden());
+    const QString error = ui->MEvalErr->toPlainText();
+    EXPECT_TRUE(error.startsWith(QLatin1String("Error in evaluating Calendar Expression.\n\nORA-")))
+        << error.toStdString();
+    EXPECT_FALSE(error.contains(QLatin1String("27418"))) << error.toStdString();
+    EXPECT_TRUE(lines(ui->EDListOfDates).isEmpty());
+}
+
+TEST_F(IntervalCheck, AJobWithAPlsqlIntervalListsItsNextRunFirst)
+{
+    ASSERT_TRUE(open(teotJob, QStringLiteral("J_PLSQL")));
+    EXPECT_EQ(ui->EDCalndrExpr->toPlainText(), "SYSTIMESTAMP + 1");
+    EXPECT_FALSE(ui->LBInfo->isHidden());
+    ui->SPMaxPeriod->SetValue(3);
+    ui->SBeval->click();
+    EXPECT_TRUE(ui->MEvalErr->isHidden()) << ui->MEvalErr->toPlainText().toStdString();
+    EXPECT_EQ(lines(ui->EDListOfDates),
+              QStringList({"06.03.2024 14:30:00", "07.03.2024 14:30:00", "08.03.2024 14:30:00"}));
 }
 
 TEST_F(IntervalCheck, AnObjectWithoutRowIsReportedAndTheDialogStaysClosed)

@@ -196,6 +196,94 @@ TEST_F(CalendarEvaluationTest, WithoutAReturnDateAfterTheServerStartsFromNow)
     EXPECT_EQ(next(QStringLiteral("null")), QStringLiteral("06.03.2024 09:00 +01:00"));
 }
 
+TEST_F(CalendarEvaluationTest, TheDateAfterIsAnInstantWhateverZonesTheDatesAreIn)
+{
+    // The procedure takes both dates as time stamps with a zone, one without a zone being in the session's
+    // (+01:00 here): the calendar steps in the start's zone, the next run is the first strictly after the
+    // instant given, and it comes back in the start's zone.
+    auto ts = [](const char* text) {
+        return QStringLiteral("to_timestamp_tz('%1', 'dd.mm.yyyy hh24:mi:ss tzr')").arg(QLatin1String(text));
+    };
+    auto plain = [](const char* text) {
+        return QStringLiteral("to_timestamp('%1', 'dd.mm.yyyy hh24:mi:ss')").arg(QLatin1String(text));
+    };
+    const struct
+    {
+        QString start, after;
+        const char* expected;
+    } cases[] = {
+        // 07:30 UTC is 08:30 at +01:00: that day's 08:00 has passed.
+        {ts("08.01.2024 08:00:00 +01:00"), ts("30.03.2024 07:30:00 UTC"), "31.03.2024 08:00 +01:00"},
+        {ts("08.01.2024 08:00:00 +01:00"), ts("30.03.2024 06:30:00 UTC"), "30.03.2024 08:00 +01:00"},
+        {ts("08.01.2024 08:00:00 -05:00"), ts("10.01.2024 12:00:00 +00:00"), "10.01.2024 08:00 -05:00"},
+        {ts("08.01.2024 08:00:00 -05:00"), ts("10.01.2024 13:00:00 +00:00"), "11.01.2024 08:00 -05:00"},
+        {ts("08.01.2024 08:00:00 +05:30"), ts("10.01.2024 08:00:00 +09:00"), "10.01.2024 08:00 +05:30"},
+        {ts("08.01.2024 08:00:00 +05:30"), ts("10.01.2024 11:30:00 +09:00"), "11.01.2024 08:00 +05:30"},
+        // A time stamp without a zone is in the session's.
+        {ts("08.01.2024 08:00:00 +01:00"), plain("30.03.2024 07:30:00"), "30.03.2024 08:00 +01:00"},
+        {ts("08.01.2024 08:00:00 -05:00"), plain("10.01.2024 14:30:00"), "11.01.2024 08:00 -05:00"},
+        {plain("08.01.2024 08:00:00"), ts("30.03.2024 07:30:00 UTC"), "31.03.2024 08:00 +01:00"},
+        {plain("08.01.2024 08:00:00"), plain("30.03.2024 07:30:00"), "30.03.2024 08:00 +01:00"},
+        // In a region: 07:30 at +01:00 in July is 08:30 summer time in Prague.
+        {ts("08.01.2024 08:00:00 Europe/Prague"), plain("15.07.2024 07:30:00"), "16.07.2024 08:00 EUROPE/PRAGUE"},
+        {ts("08.01.2024 08:00:00 Europe/Prague"), plain("15.07.2024 06:30:00"), "15.07.2024 08:00 EUROPE/PRAGUE"},
+        {ts("08.01.2024 08:00:00 Europe/Prague"), ts("15.07.2024 06:30:00 UTC"), "16.07.2024 08:00 EUROPE/PRAGUE"},
+        // Without a date after, from now: 05.03.2024 14:30 +01:00 is 19:00 at +05:30.
+        {ts("08.01.2024 08:00:00 +05:30"), QStringLiteral("null"), "06.03.2024 08:00 +05:30"},
+    };
+    for (const auto& c : cases) {
+        const QString block =
+            QStringLiteral(
+                "DECLARE\n  n TIMESTAMP WITH TIME ZONE;\nBEGIN\n  sys.dbms_scheduler.evaluate_calendar_string("
+                "'FREQ=DAILY;BYHOUR=8;BYMINUTE=0;BYSECOND=0', %1, %2, n);\n  sys.dbms_application_info."
+                "set_client_info(to_char(n, 'dd.mm.yyyy hh24:mi tzr'));\nEND;")
+                .arg(c.start, c.after);
+        ASSERT_EQ(execRaw(scott, block), QString()) << block.toStdString();
+        EXPECT_EQ(scalar(scott, QStringLiteral("select sys_context('USERENV', 'CLIENT_INFO') from dual")),
+                  QLatin1String(c.expected))
+            << (c.start + QStringLiteral(" after ") + c.after).toStdString();
+    }
+}
+
+TEST_F(CalendarEvaluationTest, ARunFedBackGivesTheNextOne)
+{
+    // Each result, given again as the date after, gives the following run, whatever the zones of the start
+    // and of the first date after; Prague is in summer time from 31.03.2024.
+    const struct
+    {
+        const char* start;
+        const char* after;
+        QStringList expected;
+    } cases[] = {
+        {"08.01.2024 08:00:00 +01:00",
+         "30.03.2024 07:30:00 UTC",
+         {"3103 08:00 +01:00", "0104 08:00 +01:00", "0204 08:00 +01:00"}},
+        {"08.01.2024 08:00:00 Europe/Prague",
+         "30.03.2024 07:30:00 UTC",
+         {"3103 08:00 +02:00", "0104 08:00 +02:00", "0204 08:00 +02:00"}},
+        {"08.01.2024 08:00:00 -05:00",
+         "10.01.2024 12:00:00 +00:00",
+         {"1001 08:00 -05:00", "1101 08:00 -05:00", "1201 08:00 -05:00"}},
+    };
+    for (const auto& c : cases) {
+        const QString block =
+            QStringLiteral(
+                "DECLARE\n  s TIMESTAMP WITH TIME ZONE := to_timestamp_tz('%1', 'dd.mm.yyyy hh24:mi:ss tzr');\n  a "
+                "TIMESTAMP WITH TIME ZONE := to_timestamp_tz('%2', 'dd.mm.yyyy hh24:mi:ss tzr');\n  n TIMESTAMP WITH "
+                "TIME ZONE;\n  r VARCHAR2(200);\nBEGIN\n  sys.dbms_scheduler.evaluate_calendar_string('FREQ=DAILY;"
+                "BYHOUR=8;BYMINUTE=0;BYSECOND=0', s, a, n);\n  r := to_char(n, 'ddmm hh24:mi tzh:tzm');\n  "
+                "sys.dbms_scheduler.evaluate_calendar_string('FREQ=DAILY;BYHOUR=8;BYMINUTE=0;BYSECOND=0', s, n, a);\n"
+                "  r := r || ',' || to_char(a, 'ddmm hh24:mi tzh:tzm');\n  sys.dbms_scheduler.evaluate_calendar_"
+                "string('FREQ=DAILY;BYHOUR=8;BYMINUTE=0;BYSECOND=0', s, a, n);\n  r := r || ',' || to_char(n, "
+                "'ddmm hh24:mi tzh:tzm');\n  sys.dbms_application_info.set_client_info(r);\nEND;")
+                .arg(QLatin1String(c.start), QLatin1String(c.after));
+        ASSERT_EQ(execRaw(scott, block), QString()) << block.toStdString();
+        EXPECT_EQ(scalar(scott, QStringLiteral("select sys_context('USERENV', 'CLIENT_INFO') from dual")),
+                  c.expected.join(QLatin1Char(',')))
+            << c.start;
+    }
+}
+
 // Combined schedules: a schedule list as the whole expression, INCLUDE, EXCLUDE and INTERSECT of stored
 // schedules, resolved when the expression is evaluated. Every part runs from the evaluation's start date.
 class CombinedScheduleTest : public CalendarEvaluationTest

@@ -377,3 +377,118 @@ TEST_F(StorageFaultTest, RunsFallingDueWhileWritesFailComeOnceTheStorageTakesThe
         connection.reset();
     }
 }
+
+// The sandbox's file deleted, moved away or replaced by another file while a session is connected: every call
+// of that session fails with the error of a data file that cannot be opened, nothing is written to either file,
+// and a new connection opens what is there now.
+TEST_F(StorageFaultTest, AFileDeletedOrReplacedWhileConnectedFailsEveryCallAndWritesNothing)
+{
+    enum class Change
+    {
+        Deleted,
+        MovedAway,
+        RenamedOver, // another sandbox's file renamed onto the path
+    };
+    const QString other = sandbox::Server::folder() + QStringLiteral("faults_other.db");
+    const QString moved = path + QStringLiteral(".moved");
+    auto removeOthers = [&] {
+        for (const QString& f : {other, moved})
+            for (const char* suffix : {"", "-wal", "-shm"})
+                QFile::remove(f + QLatin1String(suffix));
+    };
+    // Jobs named J_% in a file, read straight from its storage.
+    auto jobsIn = [](const QString& file) {
+        sqlite3* db = nullptr;
+        QStringList names;
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db,
+                                   "SELECT JOB_NAME FROM SB_JOBS WHERE JOB_NAME IN ('J_MINE', 'J_LOST', "
+                                   "'J_OTHER') ORDER BY 1",
+                                   -1, &st, nullptr) == SQLITE_OK)
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return names.join(QLatin1Char(' '));
+    };
+    const struct
+    {
+        Change change;
+        int code;
+        const char* detail;
+        const char* atPathAfterwards; // the jobs a new connection finds
+    } cases[] = {
+        {Change::Deleted, 1116, "(the file was deleted or moved while it was open)", ""},
+        {Change::MovedAway, 1116, "(the file was deleted or moved while it was open)", ""},
+        {Change::RenamedOver, 1116, "(another file has taken its place since it was opened)", "J_OTHER"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.change));
+        removeFile();
+        removeOthers();
+        if (c.change == Change::RenamedOver) {
+            // Made and closed again, whole in its file.
+            auto made = std::make_unique<TSQLConnection>();
+            made->Params.SetValues(QStringLiteral("Database"), QStringLiteral("sandbox:faults_other"));
+            made->Params.SetValues(QStringLiteral("User_Name"), QStringLiteral("scott"));
+            made->Params.SetValues(QStringLiteral("Password"), QStringLiteral("tiger"));
+            made->Open();
+            ASSERT_EQ(execRaw(made.get(), createJob(QStringLiteral("J_OTHER"))), QString());
+        }
+        ASSERT_EQ(connectScott(), QString());
+        TSQLConnection* scott = connection.get();
+        ASSERT_EQ(execRaw(scott, createJob(QStringLiteral("J_MINE"))), QString());
+        switch (c.change) {
+        case Change::Deleted:
+            ASSERT_TRUE(QFile::remove(path));
+            break;
+        case Change::MovedAway:
+            ASSERT_EQ(::rename(QFile::encodeName(path).constData(), QFile::encodeName(moved).constData()), 0);
+            break;
+        case Change::RenamedOver:
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+            break;
+        }
+        // A write, a read and a block each fail alike, naming the file.
+        const QString answers[] = {
+            execRaw(scott, createJob(QStringLiteral("J_LOST"))),
+            errorOf(scott, QStringLiteral("select count(*) from USER_SCHEDULER_JOBS")),
+            execRaw(scott, QStringLiteral("BEGIN\n  sys.dbms_scheduler.set_attribute(name => 'J_MINE', attribute => "
+                                          "'comments', value => 'lost');\nEND;")),
+            execRaw(scott, createJob(QStringLiteral("J_LOST"))),
+        };
+        for (const QString& message : answers) {
+            EXPECT_EQ(oraCode(message), c.code) << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("ORA-01110: data file 1: '%1'").arg(path)))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains(QLatin1String(c.detail))) << message.toStdString();
+        }
+        EXPECT_TRUE(IsStorageFailure(c.code));
+        // Nothing reached the file that was there, nor the one that went.
+        if (c.change == Change::MovedAway)
+            EXPECT_EQ(jobsIn(moved), QStringLiteral("J_MINE"));
+        if (c.change == Change::RenamedOver)
+            EXPECT_EQ(jobsIn(path), QStringLiteral("J_OTHER"));
+        // A new connection opens what is there now and works; the old session keeps failing.
+        auto again = std::make_unique<TSQLConnection>();
+        again->Params.SetValues(QStringLiteral("Database"), QStringLiteral("sandbox:faults"));
+        again->Params.SetValues(QStringLiteral("User_Name"), QStringLiteral("scott"));
+        again->Params.SetValues(QStringLiteral("Password"), QStringLiteral("tiger"));
+        ASSERT_NO_THROW(again->Open());
+        EXPECT_EQ(scalar(again.get(), QStringLiteral("select count(*) from USER_SCHEDULER_JOBS where JOB_NAME in "
+                                                     "('J_MINE', 'J_LOST', 'J_OTHER')")),
+                  QString::number(QString::fromLatin1(c.atPathAfterwards).isEmpty() ? 0 : 1));
+        EXPECT_EQ(execRaw(again.get(), createJob(QStringLiteral("J_AFTER"))), QString());
+        EXPECT_EQ(oraCode(execRaw(scott, createJob(QStringLiteral("J_LOST")))), c.code);
+        again.reset();
+        connection.reset();
+        if (c.change == Change::MovedAway)
+            EXPECT_EQ(jobsIn(moved), QStringLiteral("J_MINE"));
+        EXPECT_EQ(jobsIn(path), QString::fromLatin1(c.atPathAfterwards).isEmpty()
+                                    ? QString()
+                                    : QString::fromLatin1(c.atPathAfterwards));
+    }
+    removeOthers();
+}
