@@ -857,10 +857,7 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
          {"window Edit Schedule"},
          {"sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"S1\"' , attribute => 'comments', "
           "value=>'Nightly');",
-          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"S1\"' , attribute => 'start_date');",
-          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"S1\"' , attribute => 'repeat_interval', "
-          "value=>'FREQ=DAILY;BYHOUR=2');",
-          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"S1\"' , attribute => 'end_date');"},
+          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"S1\"' , attribute => 'start_date');"},
          {},
          "Schedule \"S1\" successfully changed on " + desc},
         // The job editor and the wizard, new and edit.
