@@ -437,6 +437,8 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
     bool result = true;
     TSQLQuery query;
     TOraCalendarParser parser;
+    // What of the job could not be shown: said in the one box of this load.
+    QString damage;
     try {
         query.SetSQLConnection(FSQLConnection);
         query.SQL = QStringList{readJobSql()};
@@ -499,7 +501,7 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
         LBKeptWhatToRun->setText(keptWhat);
         // A damaged count (near 2^31, negative, no number) is taken within the limit the server keeps.
         const int declaredArgs = BoundedArgumentCount(query.FieldByName(QStringLiteral("NUMBER_OF_ARGUMENTS")).Value());
-        Frameprogram1->FillArgValuesByJob(JobName, declaredArgs);
+        Frameprogram1->FillArgValuesByJob(JobName, declaredArgs, &damage);
         FReadArgs.Loaded = true;
         FReadArgs.JobType = CBJobType->currentIndex();
         FReadArgs.DeclaredCount = declaredArgs;
@@ -582,6 +584,8 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
         query.Close();
         bool found = false;
         FStoredRecord = readStoredRecord(JobName, &found);
+        if (!damage.isEmpty())
+            ShowErrorText(QStringLiteral("Damaged job arguments!"), damage);
     } catch (const EAbort&) {
         // The step that failed has said so in its own box.
         result = false;
@@ -589,7 +593,8 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
     } catch (const std::exception& e) {
         result = false;
         FLoadFailed = true;
-        ShowOraError(QStringLiteral("Can not read an existing Job: ") + JobName, e);
+        ShowErrorText(QStringLiteral("Can not read an existing Job: ") + JobName,
+                      damage.isEmpty() ? ExceptionMessage(&e) : ExceptionMessage(&e) + QStringLiteral("\n\n") + damage);
     }
     query.Close();
     SetControls();
