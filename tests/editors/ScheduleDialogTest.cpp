@@ -356,13 +356,15 @@ TEST_F(ScheduleDialog, PreviewInEditModeRecordsTheChangeAndSendsNothing)
     ASSERT_TRUE(prepareEdit(QStringLiteral("S_NIGHTLY")));
     QStringList recorded;
     ModalService::pushAnswer(clicking([&](QDialog*) {
+        form->EDScheduleDesc->setText(QStringLiteral("Nightly"));
         frame->FrameStartEndDate1->CHBStart()->setChecked(false);
         recorded = preview();
         EXPECT_EQ(form->result(), mrNone);
         form->BitBtn2->click();
     }));
     EXPECT_EQ(form->Execute(), mrCancel);
-    EXPECT_EQ(recorded, (QStringList{setNull("S_NIGHTLY", "start_date")}));
+    EXPECT_EQ(recorded, (QStringList{setAttr("S_NIGHTLY", "comments", QStringLiteral("'Nightly'")),
+                                     setNull("S_NIGHTLY", "start_date")}));
     EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(DBMSScheduler->LogSQLOnly());
     // The preview window showed the same text.
