@@ -174,6 +174,8 @@ public:
     void SetPrefferedNamedValues(bool value) { FPrefferedNamedValues = value; }
     const QString& OriginalExpression() const { return FOriginalExpression; }
     bool IsPLSQLExpression() const { return FIsPLSQLExpression; }
+    // Whether the last parse failed (and showed its box).
+    bool ParseFailed() const { return m_parseFailed; }
 
     // The time of day of the first BYHOUR, BYMINUTE and BYSECOND items (a clause without items
     // counts as 0); reading an empty item throws.

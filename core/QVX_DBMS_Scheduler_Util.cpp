@@ -171,10 +171,11 @@ bool TDBMSScheduler::RunCall(const std::function<QString()>& buildCall, const QS
 
 void TDBMSScheduler::ReportError(const QString& headline, const std::exception& e) const
 {
+    const QString head = FErrorLead.isEmpty() ? headline : FErrorLead + QLatin1Char('\n') + headline;
     if (FErrorNote.isEmpty())
-        ShowOraError(headline, e);
+        ShowErrorText(head, ExceptionMessage(&e));
     else
-        ShowErrorText(headline, ExceptionMessage(&e) + QLatin1String("\n\n") + FErrorNote);
+        ShowErrorText(head, ExceptionMessage(&e) + QLatin1String("\n\n") + FErrorNote);
 }
 
 bool TDBMSScheduler::Sched_Set_AttributeNull(const QString& SchedulerObjectName, const QString& AttributeName,

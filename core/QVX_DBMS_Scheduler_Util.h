@@ -63,6 +63,10 @@ public:
     // what it has already done; the caller that sets it clears it after its sequence.
     QString ErrorNote() const { return FErrorNote; }
     void SetErrorNote(const QString& v) { FErrorNote = v; }
+    // Put above the headline of a failed call's box, so that its first line can say what state a
+    // sequence that stopped part-way has left the object in; cleared with the note.
+    QString ErrorLead() const { return FErrorLead; }
+    void SetErrorLead(const QString& v) { FErrorLead = v; }
     TSQLQuery* Query() const { return QExec.get(); }
 
     bool Sched_Set_Attribute(const QString& SchedulerObjectName, const QString& AttributeName,
@@ -154,6 +158,7 @@ private:
     quint64 FBlocksApplied = 0;
     QString FSQLText;
     QString FErrorNote;
+    QString FErrorLead;
     std::unique_ptr<TSQLQuery> QExec;
 };
 

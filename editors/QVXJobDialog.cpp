@@ -221,6 +221,7 @@ void TQVXJobForm::SetDialogMode(TGeneralDialogEditMode mode)
     FOtherJobType = false;
     FRead = TJobAsRead();
     FReadArgs = {};
+    FStoredRecord.clear();
     if (mode == gdmNew) {
         EDJobName->setEnabled(true);
         setWindowTitle(QStringLiteral("Create New Job"));
@@ -431,6 +432,8 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
     bool result = true;
     TSQLQuery query;
     TOraCalendarParser parser;
+    // What of the job could not be shown: said in the one box of this load.
+    QString damage;
     try {
         query.SetSQLConnection(FSQLConnection);
         query.SQL = QStringList{readJobSql()};
@@ -489,10 +492,11 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
                            .arg(jobType.isEmpty() ? QStringLiteral("job of no type") : jobType);
         }
         FKeepWhatToRun = !keptWhat.isEmpty();
+        FRead.whatKept = FKeepWhatToRun;
         LBKeptWhatToRun->setText(keptWhat);
         // A damaged count (near 2^31, negative, no number) is taken within the limit the server keeps.
         const int declaredArgs = BoundedArgumentCount(query.FieldByName(QStringLiteral("NUMBER_OF_ARGUMENTS")).Value());
-        Frameprogram1->FillArgValuesByJob(JobName, declaredArgs);
+        Frameprogram1->FillArgValuesByJob(JobName, declaredArgs, &damage);
         FReadArgs.Loaded = true;
         FReadArgs.JobType = CBJobType->currentIndex();
         FReadArgs.DeclaredCount = declaredArgs;
@@ -535,6 +539,7 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
             keptWhen = QStringLiteral("This job is started by an event: its schedule is kept as stored unless you "
                                       "choose a schedule type.");
         FKeepWhenToRun = !keptWhen.isEmpty();
+        FRead.whenKept = FKeepWhenToRun;
         LBKeptWhenToRun->setText(keptWhen);
         ArrangeScheduleType();
 
@@ -577,6 +582,11 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
         FRead.storedPriority = value("JOB_PRIORITY");
         CBLogLevel->setCurrentIndex(CBLogLevel->findText(text("LOG_LEVEL"), Qt::MatchExactly | Qt::MatchCaseSensitive));
         recordAsRead(FDates.start().spelling(), FDates.end().spelling());
+        query.Close();
+        bool found = false;
+        FStoredRecord = readStoredRecord(JobName, &found);
+        if (!damage.isEmpty())
+            ShowErrorText(QStringLiteral("Damaged job arguments!"), damage);
     } catch (const EAbort&) {
         // The step that failed has said so in its own box.
         result = false;
@@ -584,7 +594,8 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
     } catch (const std::exception& e) {
         result = false;
         FLoadFailed = true;
-        ShowOraError(QStringLiteral("Can not read an existing Job: ") + JobName, e);
+        ShowErrorText(QStringLiteral("Can not read an existing Job: ") + JobName,
+                      damage.isEmpty() ? ExceptionMessage(&e) : ExceptionMessage(&e) + QStringLiteral("\n\n") + damage);
     }
     query.Close();
     SetControls();
@@ -611,6 +622,7 @@ void TQVXJobForm::recordAsRead(const QString& storedStart, const QString& stored
     FRead.maxRuns = SPMaxRuns->Value();
     FRead.maxFailures = SPMaxFailures->Value();
     FRead.priority = SPJobPriority->Value();
+    FRead.logLevel = CBLogLevel->currentIndex();
     FRead.storedStart = storedStart;
     FRead.storedEnd = storedEnd;
     FRead.loaded = true;
@@ -821,24 +833,255 @@ void TQVXJobForm::save()
         AlterJob();
 }
 
-void TQVXJobForm::beginSteps()
+bool TQVXJobForm::checkInput()
 {
-    FApplied.clear();
-    FAppliedRemark.clear();
+    if (repeatIsEmpty())
+        return false;
+    // A stored interval the user left alone is not sent, so it is not judged either.
+    if (CBScheduleType->currentIndex() == stiRepeating && !whenToRunKept() &&
+        (FDialogMode == gdmNew || !repeatUntouched())) {
+        const QString repeat = FrameRepeat1->GetRepeatInternalAsText();
+        if (TOraCalendarParser::HasFreqClause(repeat)) {
+            TOraCalendarParser parser;
+            // A failed parse shows its one box.
+            parser.ParseClndrExpression(repeat);
+            if (parser.ParseFailed())
+                return false;
+        } else {
+            // A PL/SQL date expression: the server evaluates it, a query that changes nothing, so a
+            // preview runs it too and records nothing of it.
+            TDateTime next = 0;
+            bool hasNext = false;
+            QString errText;
+            DBMSScheduler->SetSQLConnection(FSQLConnection);
+            const bool recordOnly = DBMSScheduler->LogSQLOnly();
+            DBMSScheduler->SetLogSQLOnly(false);
+            const bool valid = DBMSScheduler->sched_Evaluate_PLSQL_Expression(repeat, next, hasNext, errText);
+            DBMSScheduler->SetLogSQLOnly(recordOnly);
+            if (!valid) {
+                ShowErrorText(QStringLiteral("Invalid PLSQL Expression"), errText);
+                return false;
+            }
+        }
+    }
+    const int scheduleType = CBScheduleType->currentIndex();
+    const TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
+    const bool ownDates = !whenToRunKept() && scheduleType != stiImmediate && scheduleType != stiNamedSchedule;
+    if (ownDates && dates->CHBStart()->isChecked() && dates->CHBStop()->isChecked() &&
+        (!startUntouched() || !endUntouched()) && dates->Enddate() < dates->StartDate()) {
+        ShowErrorText(QStringLiteral("The end date is before the start date."),
+                      QStringLiteral("Please specify an end date after the start date, or none."));
+        return false;
+    }
+    return true;
 }
 
-void TQVXJobForm::step(const QString& what, const std::function<bool()>& send)
+namespace {
+// The columns of a job the dialog shows or sends: what another session may change under it. The
+// run state and counts change as the job runs and are no edit.
+const QStringList kComparedColumns = {
+    QStringLiteral("ENABLED"),
+    QStringLiteral("COMMENTS"),
+    QStringLiteral("JOB_TYPE"),
+    QStringLiteral("JOB_ACTION"),
+    QStringLiteral("PROGRAM_OWNER"),
+    QStringLiteral("PROGRAM_NAME"),
+    QStringLiteral("NUMBER_OF_ARGUMENTS"),
+    QStringLiteral("SCHEDULE_OWNER"),
+    QStringLiteral("SCHEDULE_NAME"),
+    QStringLiteral("SCHEDULE_TYPE"),
+    QStringLiteral("REPEAT_INTERVAL"),
+    QStringLiteral("START_DATE_TZ"),
+    QStringLiteral("END_DATE_TZ"),
+    QStringLiteral("MAX_RUNS"),
+    QStringLiteral("MAX_FAILURES"),
+    QStringLiteral("JOB_PRIORITY"),
+    QStringLiteral("RESTARTABLE"),
+    QStringLiteral("AUTO_DROP"),
+    QStringLiteral("LOGGING_LEVEL"),
+    QStringLiteral("JOB_CLASS"),
+    QStringLiteral("STOP_ON_WINDOW_CLOSE"),
+    QStringLiteral("EVENT_CONDITION"),
+};
+
+// A compared column or argument in words.
+QString comparedInWords(const QString& key)
 {
-    // Nothing is rolled back: a call that fails says which of the calls before it hold.
-    QString note = FApplied.isEmpty()
-                       ? QStringLiteral("No call was applied before this one.")
-                       : QStringLiteral("Already applied (not undone):\n") + FApplied.join(QLatin1Char('\n'));
-    if (!FAppliedRemark.isEmpty())
-        note += QLatin1Char('\n') + FAppliedRemark;
-    DBMSScheduler->SetErrorNote(note);
-    if (!send())
-        throw TSaveStopped();
-    FApplied.append(QStringLiteral("  ") + what);
+    if (key.startsWith(QLatin1String("ARG ")))
+        return QStringLiteral("the value of argument %1").arg(key.mid(4));
+    if (key == QLatin1String("ENABLED"))
+        return QStringLiteral("enabled");
+    QString words = key;
+    if (words.endsWith(QLatin1String("_TZ")))
+        words.chop(3);
+    return words.replace(QLatin1Char('_'), QLatin1Char(' ')).toLower();
+}
+} // namespace
+
+QMap<QString, QString> TQVXJobForm::readStoredRecord(const QString& name, bool* found)
+{
+    QMap<QString, QString> record;
+    TSQLQuery query;
+    query.SetSQLConnection(FSQLConnection);
+    query.SQL = QStringList{readJobSql()};
+    query.ParamByName(QStringLiteral("JOB_NAME")).SetAsString(name);
+    query.Open();
+    *found = !query.IsEmpty();
+    // A null reads apart from every text, the empty one too.
+    auto value = [](const TField& f) { return f.IsNull() ? QString() : QLatin1Char('=') + f.AsString(); };
+    for (int i = 0; *found && i < query.FieldCount(); ++i) {
+        const TField f = query.Fields(i);
+        if (kComparedColumns.contains(f.FieldName().toUpper()))
+            record.insert(f.FieldName().toUpper(), value(f));
+    }
+    query.Close();
+    if (!*found)
+        return record;
+    TSQLQuery args;
+    args.SetSQLConnection(FSQLConnection);
+    args.SQL = QStringList{QStringLiteral("select ARGUMENT_POSITION, VALUE from USER_SCHEDULER_JOB_ARGS where "
+                                          "JOB_NAME = :JOB_NAME order by ARGUMENT_POSITION")};
+    args.ParamByName(QStringLiteral("JOB_NAME")).SetAsString(name);
+    args.Open();
+    for (args.First(); !args.Eof(); args.Next())
+        record.insert(QStringLiteral("ARG ") + args.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsString(),
+                      value(args.FieldByName(QStringLiteral("VALUE"))));
+    args.Close();
+    return record;
+}
+
+bool TQVXJobForm::unchangedMeanwhile(const QString& name)
+{
+    bool found = false;
+    const QMap<QString, QString> now = readStoredRecord(name, &found);
+    if (!found) {
+        ShowErrorText(QStringLiteral("The job was dropped meanwhile!"),
+                      QStringLiteral("The job %1 does not exist any more: another session dropped it after this "
+                                     "dialog read it.\nNothing was sent.")
+                          .arg(name));
+        return false;
+    }
+    QStringList changed;
+    QStringList keys = now.keys();
+    for (const QString& k : FStoredRecord.keys())
+        if (!keys.contains(k))
+            keys.append(k);
+    for (const QString& k : std::as_const(keys))
+        if (now.value(k, QStringLiteral("<none>")) != FStoredRecord.value(k, QStringLiteral("<none>")))
+            changed << comparedInWords(k);
+    if (changed.isEmpty())
+        return true;
+    ShowErrorText(QStringLiteral("The job was changed meanwhile!"),
+                  QStringLiteral("Another session changed the job %1 after this dialog read it: %2.\nNothing was "
+                                 "sent. Cancel and open the job again to see it as it is stored now.")
+                      .arg(name, changed.join(QStringLiteral(", "))));
+    return false;
+}
+
+bool TQVXJobForm::readLimitsAndFlags(TSQLQuery& query)
+{
+    if (query.IsEmpty())
+        return false;
+    auto field = [&](const char* name) { return query.FieldByName(QString::fromLatin1(name)); };
+    auto text = [&](const char* name) { return field(name).AsString(); };
+    auto value = [&](const char* name) { return field(name).IsNull() ? QVariant() : QVariant(text(name)); };
+    // As the controls would show them, read.
+    auto shown = [](const TSpinEdit* spin, qint64 v) {
+        return int(std::clamp<qint64>(v, spin->MinValue(), spin->MaxValue()));
+    };
+    FRead.enabled = text("ENABLED").compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    FRead.desc = text("COMMENTS");
+    FRead.storedComments = value("COMMENTS");
+    FRead.storedAction = text("JOB_ACTION");
+    FRead.storedRepeat = text("REPEAT_INTERVAL");
+    FRead.restartable = text("RESTARTABLE") == QLatin1String("TRUE");
+    FRead.autoDrop = text("AUTO_DROP") == QLatin1String("TRUE");
+    FRead.storedRestartable = text("RESTARTABLE");
+    FRead.storedAutoDrop = text("AUTO_DROP");
+    FRead.maxRuns = shown(SPMaxRuns, field("MAX_RUNS").AsInteger());
+    FRead.maxFailures = shown(SPMaxFailures, field("MAX_FAILURES").AsInteger());
+    FRead.priority = shown(SPJobPriority, field("JOB_PRIORITY").AsInteger());
+    FRead.storedMaxRuns = value("MAX_RUNS");
+    FRead.storedMaxFailures = value("MAX_FAILURES");
+    FRead.storedPriority = value("JOB_PRIORITY");
+    FRead.logLevel = CBLogLevel->findText(text("LOG_LEVEL"), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    FRead.storedStart = TStoredDate::read(query, QStringLiteral("START_DATE")).spelling();
+    FRead.storedEnd = TStoredDate::read(query, QStringLiteral("END_DATE")).spelling();
+    Prev_ProgramName = text("PROGRAM_NAME");
+    Prev_ScheduleName = text("SCHEDULE_NAME");
+    FReadArgs.DeclaredCount = BoundedArgumentCount(field("NUMBER_OF_ARGUMENTS").Value());
+    return true;
+}
+
+void TQVXJobForm::recordAfterStop(const QString& name)
+{
+    try {
+        TSQLQuery query;
+        query.SetSQLConnection(FSQLConnection);
+        query.SQL = QStringList{readJobSql()};
+        query.ParamByName(QStringLiteral("JOB_NAME")).SetAsString(name);
+        query.Open();
+        // What the calls that were carried out set is what the controls show; the rest is as stored.
+        const bool found = readLimitsAndFlags(query);
+        query.Close();
+        if (!found)
+            return;
+        bool stillThere = false;
+        FStoredRecord = readStoredRecord(name, &stillThere);
+    } catch (const std::exception& e) {
+        LogException(QStringLiteral("TQVXJobForm.recordAfterStop"), &e, QStringLiteral("Can not read the job again"));
+    }
+}
+
+void TQVXJobForm::becomeEditOfCreated()
+{
+    // What create_job was given is what the controls show; the job's other attributes are read
+    // back once the save has stopped.
+    FDialogMode = gdmEdit;
+    EDJobName->setEnabled(false);
+    setWindowTitle(QStringLiteral("Edit Job"));
+    recordAsRead(QString(), QString());
+    FReadArgs.Loaded = true;
+    FReadArgs.JobType = CBJobType->currentIndex();
+    FReadArgs.ListGeneration = Frameprogram1->ArgumentListGeneration();
+    // A value the save was to set counts as changed until it is carried out.
+    FReadArgs.Shown = Frameprogram1->ArgumentValues();
+    for (const int n : std::as_const(FPlannedArgs))
+        FReadArgs.Shown.remove(n);
+}
+
+void TQVXJobForm::beginSteps()
+{
+    FSteps.clear();
+    FApplied.clear();
+    FPlannedArgs.clear();
+}
+
+void TQVXJobForm::step(const QString& what, const std::function<bool()>& send, const std::function<void()>& applied)
+{
+    FSteps.append({what, send, applied});
+}
+
+void TQVXJobForm::runSteps()
+{
+    const bool recordOnly = DBMSScheduler->LogSQLOnly();
+    for (int i = 0; i < FSteps.size(); ++i) {
+        // Nothing is rolled back: a call that fails says which of the calls before it hold, and which
+        // were not applied.
+        QString note = FApplied.isEmpty()
+                           ? QStringLiteral("No call was applied before this one.")
+                           : QStringLiteral("Already applied (not undone):\n") + FApplied.join(QLatin1Char('\n'));
+        note += QStringLiteral("\nNot applied:");
+        for (int j = i; j < FSteps.size(); ++j)
+            note += QStringLiteral("\n  ") + FSteps[j].what;
+        DBMSScheduler->SetErrorNote(note);
+        if (!FSteps[i].send())
+            throw TSaveStopped();
+        FApplied.append(QStringLiteral("  ") + FSteps[i].what);
+        // A preview changes nothing.
+        if (!recordOnly && FSteps[i].applied)
+            FSteps[i].applied();
+    }
 }
 
 void TQVXJobForm::stopSave()
@@ -846,6 +1089,9 @@ void TQVXJobForm::stopSave()
     // The user cancels or tries again; the close button is refused until then.
     FCallFailed = true;
     AllowCloseWindow = false;
+    // What was carried out holds: the next OK starts from the job as it is stored now.
+    if (!DBMSScheduler->LogSQLOnly() && !FApplied.isEmpty() && FDialogMode == gdmEdit)
+        recordAfterStop(EDJobName->text());
 }
 
 void TQVXJobForm::BShowSQLClick()
@@ -901,11 +1147,17 @@ void TQVXJobForm::CreateJob()
     TSQLScript::instance().ClearSQLScript();
     DBMSScheduler->SetSQLConnection(FSQLConnection);
     beginSteps();
-    const auto clearNote = qScopeGuard([] { DBMSScheduler->SetErrorNote(QString()); });
+    // What the program can tell will fail sends nothing.
+    if (!checkInput()) {
+        AllowCloseWindow = false;
+        return;
+    }
+    const auto clearNote = qScopeGuard([] {
+        DBMSScheduler->SetErrorNote(QString());
+        DBMSScheduler->SetErrorLead(QString());
+    });
     try {
         DBMSScheduler->SetSchema(GetConnectionUserName(FSQLConnection).toUpper());
-        if (repeatIsEmpty())
-            return;
         const int scheduleType = CBScheduleType->currentIndex();
         TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
         // Immediate runs at once: what the hidden date frame still holds is not sent.
@@ -938,23 +1190,32 @@ void TQVXJobForm::CreateJob()
         const bool autoDrop = CHBautodrop->isChecked();
         const QString comments = EDJobDesc->text();
         // Made disabled: the job is enabled only once everything else is set.
-        step(QStringLiteral("create_job (not enabled)"), [&] {
-            if (jobType == jtiNamedProgram && scheduleType == stiNamedSchedule)
-                return DBMSScheduler->Sched_Create_Job(TJobProgramNamedSchedule{}, name, program, schedule, jobClass,
-                                                       false, autoDrop, comments);
-            if (jobType == jtiNamedProgram)
-                return DBMSScheduler->Sched_Create_Job(TJobProgramOwnSchedule{}, name, program, start, repeat, end,
-                                                       jobClass, false, autoDrop, comments);
-            if (scheduleType == stiNamedSchedule)
-                return DBMSScheduler->Sched_Create_Job(TJobOwnActionNamedSchedule{}, name, schedule, typeText, action,
-                                                       argCount, jobClass, false, autoDrop, comments);
-            return DBMSScheduler->Sched_Create_Job(TJobOwnActionOwnSchedule{}, name, typeText, action, argCount, start,
-                                                   repeat, end, jobClass, false, autoDrop, comments);
-        });
-        auto attr = [&](const char* attribute, const QString& value) {
-            step(QStringLiteral("set_attribute %1").arg(QLatin1String(attribute)), [&] {
-                return DBMSScheduler->Sched_Set_Attribute(name, QString::fromLatin1(attribute), value, false, false);
+        step(
+            QStringLiteral("create_job (not enabled)"),
+            [=] {
+                if (jobType == jtiNamedProgram && scheduleType == stiNamedSchedule)
+                    return DBMSScheduler->Sched_Create_Job(TJobProgramNamedSchedule{}, name, program, schedule,
+                                                           jobClass, false, autoDrop, comments);
+                if (jobType == jtiNamedProgram)
+                    return DBMSScheduler->Sched_Create_Job(TJobProgramOwnSchedule{}, name, program, start, repeat, end,
+                                                           jobClass, false, autoDrop, comments);
+                if (scheduleType == stiNamedSchedule)
+                    return DBMSScheduler->Sched_Create_Job(TJobOwnActionNamedSchedule{}, name, schedule, typeText,
+                                                           action, argCount, jobClass, false, autoDrop, comments);
+                return DBMSScheduler->Sched_Create_Job(TJobOwnActionOwnSchedule{}, name, typeText, action, argCount,
+                                                       start, repeat, end, jobClass, false, autoDrop, comments);
+            },
+            [this, name] {
+                becomeEditOfCreated();
+                DBMSScheduler->SetErrorLead(
+                    QStringLiteral("The job %1 was created, disabled; the calls listed as not applied were not. "
+                                   "The dialog now edits the job: OK sends what is still missing.")
+                        .arg(name));
             });
+        auto attr = [&](const char* attribute, const QString& value) {
+            const QString a = QString::fromLatin1(attribute);
+            step(QStringLiteral("set_attribute %1").arg(a),
+                 [=] { return DBMSScheduler->Sched_Set_Attribute(name, a, value, false, false); });
         };
         if (SPMaxRuns->Value() > 0)
             attr("max_runs", QString::number(SPMaxRuns->Value()));
@@ -967,7 +1228,8 @@ void TQVXJobForm::CreateJob()
         attr("restartable", CHBrestartable->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
         setArgumentValues(name, jobType);
         if (CHBJobEnabled->isChecked())
-            step(QStringLiteral("enable"), [&] { return DBMSScheduler->Sched_Enable(name, true, false); });
+            step(QStringLiteral("enable"), [=] { return DBMSScheduler->Sched_Enable(name, true, false); });
+        runSteps();
     } catch (const TSaveStopped&) {
         // The failed call has said so, and what the save had done before it.
         stopSave();
@@ -982,10 +1244,14 @@ void TQVXJobForm::setArgumentValues(const QString& name, int jobType)
     // A value typed as the placeholder "null" is no value; a stored text the user left alone is
     // not sent at all.
     auto send = [&](int n, const QString& value) {
-        step(QStringLiteral("set_job_argument_value %1").arg(n), [&] {
-            return DBMSScheduler->Sched_Set_Argument_Value(name, n,
-                                                           TFrameprogram::IsNullPlaceholder(value) ? QString() : value);
-        });
+        FPlannedArgs.append(n);
+        step(
+            QStringLiteral("set_job_argument_value %1").arg(n),
+            [=] {
+                return DBMSScheduler->Sched_Set_Argument_Value(
+                    name, n, TFrameprogram::IsNullPlaceholder(value) ? QString() : value);
+            },
+            [this, n, value] { FReadArgs.Shown.insert(n, value); });
     };
     if (argumentsKept()) {
         const QMap<int, QString> values = Frameprogram1->ArgumentValues();
@@ -1040,12 +1306,17 @@ void TQVXJobForm::AlterJob()
     TSQLScript::instance().ClearSQLScript();
     DBMSScheduler->SetSQLConnection(FSQLConnection);
     beginSteps();
-    const auto clearNote = qScopeGuard([] { DBMSScheduler->SetErrorNote(QString()); });
+    // What the program can tell will fail sends nothing.
+    if (!checkInput()) {
+        AllowCloseWindow = false;
+        return;
+    }
+    const auto clearNote = qScopeGuard([] {
+        DBMSScheduler->SetErrorNote(QString());
+        DBMSScheduler->SetErrorLead(QString());
+    });
     try {
         DBMSScheduler->SetSchema(GetConnectionUserName(FSQLConnection).toUpper());
-        // Nothing is sent for an input that cannot be saved.
-        if (repeatIsEmpty())
-            return;
         const int jobType = CBJobType->currentIndex();
         const int scheduleType = CBScheduleType->currentIndex();
         const QString name = EDJobName->text();
@@ -1077,157 +1348,252 @@ void TQVXJobForm::AlterJob()
         }
         const QString action = actionToSend();
         const int argCount = Frameprogram1->ActualArgCount();
-        // A call whose errors are ignored never ends the save.
-        auto attr = [&](const char* attribute, const QString& value, bool literal, bool ignore) {
-            step(QStringLiteral("set_attribute %1").arg(QLatin1String(attribute)), [&] {
-                return DBMSScheduler->Sched_Set_Attribute(name, QString::fromLatin1(attribute), value, literal, ignore);
-            });
+        // Only what the user changed is sent: an untouched attribute stays as the server holds it, also
+        // where another session changed it. A call whose errors are ignored never ends the save.
+        auto attr = [&](const char* attribute, const QString& value, bool literal, bool ignore,
+                        const std::function<void()>& applied = {}) {
+            const QString a = QString::fromLatin1(attribute);
+            step(
+                QStringLiteral("set_attribute %1").arg(a),
+                [=] { return DBMSScheduler->Sched_Set_Attribute(name, a, value, literal, ignore); }, applied);
         };
-        auto setNull = [&](const char* attribute, bool ignore) {
-            step(QStringLiteral("set_attribute_null %1").arg(QLatin1String(attribute)),
-                 [&] { return DBMSScheduler->Sched_Set_AttributeNull(name, QString::fromLatin1(attribute), ignore); });
+        auto setNull = [&](const char* attribute, bool ignore, const std::function<void()>& applied = {}) {
+            const QString a = QString::fromLatin1(attribute);
+            step(
+                QStringLiteral("set_attribute_null %1").arg(a),
+                [=] { return DBMSScheduler->Sched_Set_AttributeNull(name, a, ignore); }, applied);
         };
-        auto attrNull = [&](const char* attribute) { setNull(attribute, true); };
+        auto attrNull = [&](const char* attribute, const std::function<void()>& applied = {}) {
+            setNull(attribute, true, applied);
+        };
         // A text that reads "null" is still text.
-        auto attrText = [&](const char* attribute, const QString& value) {
-            step(QStringLiteral("set_attribute %1").arg(QLatin1String(attribute)), [&] {
-                return DBMSScheduler->Sched_Set_AttributeText(name, QString::fromLatin1(attribute), value, false);
-            });
+        auto attrText = [&](const char* attribute, const QString& value, const std::function<void()>& applied = {}) {
+            const QString a = QString::fromLatin1(attribute);
+            step(
+                QStringLiteral("set_attribute %1").arg(a),
+                [=] { return DBMSScheduler->Sched_Set_AttributeText(name, a, value, false); }, applied);
         };
 
-        step(QStringLiteral("disable"), [&] { return DBMSScheduler->Sched_Enable(name, false, false); });
-        // A later failure does not enable the job again: it would run a mix of old and new attributes
-        // nobody chose, and no call is sent after a failed one. OK again sends the whole save.
-        if (FRead.loaded && FRead.enabled)
-            FAppliedRemark = QStringLiteral("The job was enabled when the dialog read it; the save disabled it "
-                                            "before the changes, and it stays disabled.");
-        // An untouched description goes back as stored; one the user typed and left empty, or made
-        // to read null, clears it.
-        if (FRead.loaded && EDJobDesc->text() == FRead.desc) {
-            if (FRead.storedComments.isNull())
-                setNull("comments", false);
-            else
-                attrText("comments", FRead.storedComments.toString());
-        } else if (EDJobDesc->text().isEmpty()) {
-            setNull("comments", false);
-        } else {
-            attr("comments", EDJobDesc->text(), true, false);
-        }
-        const struct
-        {
-            const char* attribute;
-            TSpinEdit* spin;
-            int shown;
-            QVariant stored;
-            bool nullable;
-        } limits[] = {{"max_runs", SPMaxRuns, FRead.maxRuns, FRead.storedMaxRuns, true},
-                      {"max_failures", SPMaxFailures, FRead.maxFailures, FRead.storedMaxFailures, true},
-                      {"job_priority", SPJobPriority, FRead.priority, FRead.storedPriority, false}};
-        for (const auto& l : limits) {
-            if (FRead.loaded && l.spin->Value() == l.shown) {
-                // Untouched: the stored value again when the spin edit could show it, else nothing.
-                bool isNumber = false;
-                const qint64 stored = l.stored.toString().toLongLong(&isNumber);
-                if (l.stored.isNull() && l.nullable)
-                    attrNull(l.attribute);
-                else if (isNumber && stored == l.shown && stored >= 1)
-                    attr(l.attribute, QString::number(stored), false, false);
-            } else if (l.spin->Value() < 1) {
-                attrNull(l.attribute);
-            } else {
-                attr(l.attribute, QString::number(l.spin->Value()), false, false);
-            }
-        }
-        const struct
-        {
-            const char* attribute;
-            QCheckBox* box;
-            bool shown;
-            QString stored;
-        } flags[] = {{"restartable", CHBrestartable, FRead.restartable, FRead.storedRestartable},
-                     {"auto_drop", CHBautodrop, FRead.autoDrop, FRead.storedAutoDrop}};
-        for (const auto& f : flags) {
-            // A stored value that is neither TRUE nor FALSE is not overwritten by an untouched box.
-            if (FRead.loaded && f.box->isChecked() == f.shown && f.stored != QLatin1String("TRUE") &&
-                f.stored != QLatin1String("FALSE"))
-                continue;
-            attr(f.attribute, f.box->isChecked() ? QStringLiteral("True") : QStringLiteral("False"), false, false);
-        }
-        if (!CBLogLevel->currentText().isEmpty())
-            attr("logging_level", QStringLiteral("dbms_scheduler.") + CBLogLevel->currentText(), false, false);
-
-        // What the job runs is left as stored while the dialog could not show it.
+        // What or when the job runs: changed only on a disabled job, which is enabled again at the end.
+        const qsizetype framedFrom = FSteps.size();
         if (!keepWhat) {
-            ResetAllJobArguments();
-            switch (jobType) {
-            case jtiPLSQLBlock:
-                if (!Prev_ProgramName.isEmpty())
-                    attrNull("program_name");
-                attr("job_type", QStringLiteral("PLSQL_BLOCK"), true, false);
-                attrText("job_action", action);
-                attr("number_of_arguments", QString::number(argumentCountToSend(0)), false, false);
-                break;
-            case jtiStoredProcedure:
-                if (!Prev_ProgramName.isEmpty())
-                    attrNull("program_name");
-                else if (!argumentsKept())
-                    attr("number_of_arguments", QStringLiteral("0"), false, true);
-                attrText("job_action", action);
-                attr("job_type", QStringLiteral("STORED_PROCEDURE"), true, false);
-                attr("number_of_arguments", QString::number(argumentCountToSend(argCount)), false, true);
-                break;
-            case jtiNamedProgram:
-                if (Prev_ProgramName.isEmpty()) {
-                    attrNull("job_type");
-                    attrNull("job_action");
-                    attrNull("number_of_arguments");
+            // What the dialog could not show is replaced as a whole.
+            const bool typeChanged = FRead.whatKept || jobType != FRead.jobType ||
+                                     (jobType == jtiNamedProgram && CBProgramName->currentText() != FRead.program);
+            const bool actionChanged = Frameprogram1->GetProgramAction() != FRead.action;
+            if (jobType != jtiPLSQLBlock)
+                ResetAllJobArguments();
+            // Once the last of these is carried out, the job runs what the page shows.
+            const auto whatApplied = [this] {
+                FRead.whatKept = false;
+                FRead.jobType = CBJobType->currentIndex();
+                FRead.action = Frameprogram1->GetProgramAction();
+                FRead.program = CBProgramName->currentText();
+                FRead.storedAction = actionToSend();
+            };
+            const auto countApplied = [this](int count) { return [this, count] { FReadArgs.DeclaredCount = count; }; };
+            const int sentCount = argumentCountToSend(argCount);
+            if (typeChanged) {
+                switch (jobType) {
+                case jtiPLSQLBlock:
+                    if (!Prev_ProgramName.isEmpty())
+                        attrNull("program_name");
+                    attr("job_type", QStringLiteral("PLSQL_BLOCK"), true, false);
+                    attrText("job_action", action);
+                    attr("number_of_arguments", QStringLiteral("0"), false, false, [countApplied, whatApplied] {
+                        countApplied(0)();
+                        whatApplied();
+                    });
+                    break;
+                case jtiStoredProcedure:
+                    if (!Prev_ProgramName.isEmpty())
+                        attrNull("program_name");
+                    else if (!argumentsKept())
+                        attr("number_of_arguments", QStringLiteral("0"), false, true);
+                    attrText("job_action", action);
+                    attr("job_type", QStringLiteral("STORED_PROCEDURE"), true, false);
+                    attr("number_of_arguments", QString::number(sentCount), false, true,
+                         [countApplied, whatApplied, sentCount] {
+                             countApplied(sentCount)();
+                             whatApplied();
+                         });
+                    break;
+                case jtiNamedProgram:
+                    if (Prev_ProgramName.isEmpty()) {
+                        attrNull("job_type");
+                        attrNull("job_action");
+                        attrNull("number_of_arguments");
+                    }
+                    attr("program_name", CBProgramName->currentText(), true, false, whatApplied);
+                    break;
+                case jtiExecutable:
+                    if (!Prev_ProgramName.isEmpty())
+                        attrNull("program_name");
+                    attr("job_type", QStringLiteral("EXECUTABLE"), true, false);
+                    attrText("job_action", action);
+                    attr("number_of_arguments", QString::number(sentCount), false, false,
+                         [countApplied, whatApplied, sentCount] {
+                             countApplied(sentCount)();
+                             whatApplied();
+                         });
+                    break;
+                default:
+                    break;
                 }
-                attr("program_name", CBProgramName->currentText(), true, false);
-                break;
-            case jtiExecutable:
-                if (!Prev_ProgramName.isEmpty())
-                    attrNull("program_name");
-                attr("job_type", QStringLiteral("EXECUTABLE"), true, false);
-                attrText("job_action", action);
-                attr("number_of_arguments", QString::number(argumentCountToSend(argCount)), false, false);
-                break;
-            default:
-                break;
+            } else if (jobType != jtiNamedProgram) {
+                // The same type: only the action and the argument count, where they changed.
+                if (jobType == jtiStoredProcedure && actionChanged && !argumentsKept())
+                    attr("number_of_arguments", QStringLiteral("0"), false, true, countApplied(0));
+                if (actionChanged)
+                    attrText("job_action", action, whatApplied);
+                const int count = jobType == jtiPLSQLBlock ? 0 : argumentCountToSend(argCount);
+                if (jobType != jtiPLSQLBlock &&
+                    (count != FReadArgs.DeclaredCount || (actionChanged && !argumentsKept())))
+                    attr("number_of_arguments", QString::number(count), false, jobType == jtiStoredProcedure,
+                         countApplied(count));
             }
         }
 
         // An event-started job, or one on a schedule the list does not hold, keeps its schedule while
         // the user chose no other.
         if (!keepWhen) {
+            const bool typeChanged =
+                FRead.whenKept || scheduleType != FRead.scheduleType ||
+                (scheduleType == stiNamedSchedule && CBNamedSchedules->currentText() != FRead.namedSchedule);
+            const auto whenApplied = [this] {
+                FRead.whenKept = false;
+                const TFrameStartEndDate* d = FrameSchedule1->FrameStartEndDate1;
+                FRead.scheduleType = CBScheduleType->currentIndex();
+                FRead.namedSchedule = CBNamedSchedules->currentText();
+                FRead.startTicked = d->CHBStart()->isChecked();
+                FRead.start = d->StartDate();
+                FRead.endTicked = d->CHBStop()->isChecked();
+                FRead.end = d->Enddate();
+                FRead.repeat = FrameRepeat1->GetRepeatInternalAsText();
+            };
             if (scheduleType == stiNamedSchedule) {
-                if (Prev_ScheduleName.isEmpty()) {
-                    attrNull("start_date");
-                    attrNull("repeat_interval");
-                    attrNull("end_date");
+                if (typeChanged) {
+                    if (Prev_ScheduleName.isEmpty()) {
+                        attrNull("start_date");
+                        attrNull("repeat_interval");
+                        attrNull("end_date");
+                    }
+                    attr("schedule_name", CBNamedSchedules->currentText(), true, false, whenApplied);
                 }
-                attr("schedule_name", CBNamedSchedules->currentText(), true, false);
-            } else {
+            } else if (typeChanged) {
                 if (!Prev_ScheduleName.isEmpty())
                     attrNull("schedule_name");
                 attr("start_date", start, false, false);
-                // The scheduler starts a repeating job that has no start at the time its interval is
-                // set: an interval left as it was is not set again over a start left empty.
-                const bool startLeftEmpty = startUntouched() && FRead.storedStart.isEmpty();
-                if (scheduleType == stiRepeating) {
-                    if (!repeatUntouched() || !startLeftEmpty)
-                        attrText("repeat_interval", repeatToSend());
-                } else {
+                if (scheduleType == stiRepeating)
+                    attrText("repeat_interval", repeatToSend());
+                else
                     attr("repeat_interval", QStringLiteral("NULL"), true, false);
-                }
-                attr("end_date", end, false, false);
+                attr("end_date", end, false, false, whenApplied);
+            } else {
+                const bool startChanged = !startUntouched();
+                const bool repeatChanged = scheduleType == stiRepeating && !repeatUntouched();
+                const bool endChanged = !endUntouched();
+                if (startChanged)
+                    attr("start_date", start, false, false, [this] {
+                        const TFrameStartEndDate* d = FrameSchedule1->FrameStartEndDate1;
+                        FRead.startTicked = d->CHBStart()->isChecked();
+                        FRead.start = d->StartDate();
+                    });
+                if (repeatChanged)
+                    attrText("repeat_interval", repeatToSend(),
+                             [this] { FRead.repeat = FrameRepeat1->GetRepeatInternalAsText(); });
+                if (endChanged)
+                    attr("end_date", end, false, false, [this] {
+                        const TFrameStartEndDate* d = FrameSchedule1->FrameStartEndDate1;
+                        FRead.endTicked = d->CHBStop()->isChecked();
+                        FRead.end = d->Enddate();
+                    });
             }
         }
-
-        if (jobType != jtiPLSQLBlock && !keepWhat) {
+        if (!keepWhat && jobType != jtiPLSQLBlock)
             setArgumentValues(name, jobType);
+        const bool framed = FSteps.size() > framedFrom;
+
+        // Attributes that change neither what nor when the job runs are set on the job as it is.
+        QList<TSaveStep> framedSteps = FSteps.mid(framedFrom);
+        FSteps.resize(framedFrom);
+        const QString desc = EDJobDesc->text();
+        if (desc != FRead.desc) {
+            // One the user emptied, or made to read null, clears it.
+            if (desc.isEmpty() || desc.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+                setNull("comments", false, [this, desc] { FRead.desc = desc; });
+            else
+                attr("comments", desc, true, false, [this, desc] { FRead.desc = desc; });
         }
-        if (CHBJobEnabled->isChecked())
-            step(QStringLiteral("enable"), [&] { return DBMSScheduler->Sched_Enable(name, true, false); });
+        const struct
+        {
+            const char* attribute;
+            TSpinEdit* spin;
+            int* shown;
+        } limits[] = {{"max_runs", SPMaxRuns, &FRead.maxRuns},
+                      {"max_failures", SPMaxFailures, &FRead.maxFailures},
+                      {"job_priority", SPJobPriority, &FRead.priority}};
+        for (const auto& l : limits) {
+            const int value = l.spin->Value();
+            if (value == *l.shown)
+                continue;
+            int* shown = l.shown;
+            // A limit of 0 is no limit: cleared, not set to 0.
+            if (value < 1)
+                attrNull(l.attribute, [shown, value] { *shown = value; });
+            else
+                attr(l.attribute, QString::number(value), false, false, [shown, value] { *shown = value; });
+        }
+        const struct
+        {
+            const char* attribute;
+            QCheckBox* box;
+            bool* shown;
+        } flags[] = {{"restartable", CHBrestartable, &FRead.restartable}, {"auto_drop", CHBautodrop, &FRead.autoDrop}};
+        for (const auto& f : flags) {
+            const bool value = f.box->isChecked();
+            if (value == *f.shown)
+                continue;
+            bool* shown = f.shown;
+            attr(f.attribute, value ? QStringLiteral("True") : QStringLiteral("False"), false, false,
+                 [shown, value] { *shown = value; });
+        }
+        const int logLevel = CBLogLevel->currentIndex();
+        if (logLevel != FRead.logLevel && !CBLogLevel->currentText().isEmpty())
+            attr("logging_level", QStringLiteral("dbms_scheduler.") + CBLogLevel->currentText(), false, false,
+                 [this, logLevel] { FRead.logLevel = logLevel; });
+
+        // The enabled state: the box as the user left it, which untouched is the state the server has.
+        const bool wanted = CHBJobEnabled->isChecked();
+        const bool disableFirst = FRead.enabled && (framed || !wanted);
+        const bool enableLast = wanted && (framed ? true : !FRead.enabled);
+        if (disableFirst)
+            FSteps.prepend({QStringLiteral("disable"),
+                            [name] { return DBMSScheduler->Sched_Enable(name, false, false); },
+                            [this, name, framed, wanted] {
+                                FRead.enabled = false;
+                                // A later failure does not enable the job again: it would run a mix of old and
+                                // new attributes nobody chose, and no call is sent after a failed one.
+                                if (framed && wanted)
+                                    DBMSScheduler->SetErrorLead(
+                                        QStringLiteral("The job %1 is now DISABLED: the save disabled it before "
+                                                       "changing what or when it runs, and stopped at the failed "
+                                                       "call below.")
+                                            .arg(name));
+                            }});
+        FSteps.append(framedSteps);
+        if (enableLast)
+            step(
+                QStringLiteral("enable"), [name] { return DBMSScheduler->Sched_Enable(name, true, false); },
+                [this] { FRead.enabled = true; });
+        if (FSteps.isEmpty())
+            return;
+        // Another session's change is never undone: what it changed meanwhile is said, and nothing is sent.
+        if (!DBMSScheduler->LogSQLOnly() && !unchangedMeanwhile(name)) {
+            AllowCloseWindow = false;
+            return;
+        }
+        runSteps();
     } catch (const TSaveStopped&) {
         // The failed call has said so, and what the save had done before it.
         stopSave();
@@ -1250,12 +1616,15 @@ void TQVXJobForm::ResetAllJobArguments()
         // stored, and a changed one is replaced by its own call.
         const bool kept = argumentsKept();
         const QMap<int, QString> values = Frameprogram1->ArgumentValues();
+        const QString name = EDJobName->text();
         for (query.First(); !query.Eof(); query.Next()) {
             const int position = int(query.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger());
             if (kept && (!FReadArgs.Shown.contains(position) || values.contains(position)))
                 continue;
-            step(QStringLiteral("reset_job_argument_value %1").arg(position),
-                 [&] { return DBMSScheduler->Sched_Reset_Argument_Value(EDJobName->text(), position, true); });
+            step(
+                QStringLiteral("reset_job_argument_value %1").arg(position),
+                [name, position] { return DBMSScheduler->Sched_Reset_Argument_Value(name, position, true); },
+                [this, position] { FReadArgs.Shown.remove(position); });
         }
     } catch (const EAbort&) {
         throw;

@@ -26,6 +26,7 @@ class TFrameprogram;
 class TPageControl;
 class TSpinEdit;
 class TSQLConnection;
+class TSQLQuery;
 enum class TRepeatFrameHost;
 
 namespace Ui {
@@ -138,6 +139,10 @@ private:
         int maxRuns = 0;
         int maxFailures = 0;
         int priority = 0;
+        int logLevel = -1;
+        // What or when the job runs could not be shown when read: a replacement sends it whole.
+        bool whatKept = false;
+        bool whenKept = false;
         // As stored; a null QVariant or an empty spelling is a null column.
         QVariant storedComments;
         QString storedAction;
@@ -171,11 +176,26 @@ private:
     bool argumentsKept() const;
     QList<int> changedArgumentPositions() const;
     int argumentCountToSend(int argCount) const;
-    // One call of a save. A failed call has shown its box, with what of the save already holds below
-    // the server's error, and ends the save: nothing after it is sent.
-    void step(const QString& what, const std::function<bool()>& send);
+    // One call of a save, planned first and sent by runSteps. A failed call has shown its box, with
+    // what of the save already holds and what was not applied below the server's error, and ends the
+    // save: nothing after it is sent. applied runs once the call has been carried out.
+    void step(const QString& what, const std::function<bool()>& send, const std::function<void()>& applied = {});
     void beginSteps();
+    void runSteps();
     void stopSave();
+    // The checks the program can make before the first call; a refusal has shown its one box.
+    bool checkInput();
+    // The job as stored now against the record read: false, after one box naming what another
+    // session changed meanwhile, when they differ.
+    bool unchangedMeanwhile(const QString& name);
+    // What of a stored job another session may change under the dialog, keyed by column.
+    QMap<QString, QString> readStoredRecord(const QString& name, bool* found);
+    // After a save that stopped part-way (or a create whose later call failed): the record becomes
+    // the job as it is stored now, so the next OK sends only what is still missing or different.
+    void recordAfterStop(const QString& name);
+    // The job exists now: the dialog goes on as an edit of it.
+    void becomeEditOfCreated();
+    bool readLimitsAndFlags(TSQLQuery& query);
 
     TGeneralDialogEditMode FDialogMode = gdmNew;
     TSQLConnection* FSQLConnection = nullptr;
@@ -183,9 +203,19 @@ private:
     QString Prev_ScheduleName;
     bool FLoadFailed = false;
     bool FCallFailed = false;
-    // The calls of the save under way that succeeded, and what to say after them.
+    // The calls of the save under way, planned, and those that succeeded.
+    struct TSaveStep
+    {
+        QString what;
+        std::function<bool()> send;
+        std::function<void()> applied;
+    };
+    QList<TSaveStep> FSteps;
     QStringList FApplied;
-    QString FAppliedRemark;
+    // The stored job as last read, for the check before the first call.
+    QMap<QString, QString> FStoredRecord;
+    // The argument positions the save under way sets.
+    QList<int> FPlannedArgs;
     // What the job runs or when it runs cannot be shown by the dialog (a chain, a procedure, program
     // or schedule not in its list, an event): that part is left as stored until the user replaces it.
     bool FKeepWhatToRun = false;

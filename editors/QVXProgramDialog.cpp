@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -78,6 +79,7 @@ void TQvxProgramForm::SetDialogMode(TGeneralDialogEditMode mode)
     FDialogMode = mode;
     FLoadFailed = false;
     FKeepAction = false;
+    FCreatedHere = false;
     FLoaded = TLoadedProgram();
     Frameprogram1->SetDialogMode(mode);
     if (mode == gdmNew) {
@@ -320,7 +322,9 @@ void TQvxProgramForm::wantedArguments(QMap<int, TProgramArgument>& wanted, int& 
     wanted.clear();
     count = 0;
     const int page = Frameprogram1->PGProgram->currentIndex();
-    const bool edit = FDialogMode == gdmEdit;
+    // A program this dialog created is still wanted as its rows stand; the definitions already stored
+    // are left out when sending.
+    const bool edit = FDialogMode == gdmEdit && !FCreatedHere;
     if (page == 1) {
         TClientDataSet* list = Frameprogram1->SDSPArgList();
         // The procedure as loaded: its stored definitions stay and only changed values are defined.
@@ -392,15 +396,75 @@ bool TQvxProgramForm::defineArgument(const QString& program, const TProgramArgum
                                                         argument.out);
 }
 
-bool TQvxProgramForm::defineArguments()
+bool TQvxProgramForm::defineArguments(QStringList& applied)
 {
     QMap<int, TProgramArgument> wanted;
     int count = 0;
     wantedArguments(wanted, count);
+    QStringList pending;
     for (const TProgramArgument& a : std::as_const(wanted))
+        pending << QStringLiteral("  define_program_argument %1").arg(a.position);
+    pending << (CHBEnabled->isChecked() ? QStringLiteral("  enable") : QStringLiteral("  disable"));
+    // A call that fails says which of the calls before it hold, and which were not applied.
+    auto note = [&] {
+        DBMSScheduler->SetErrorNote(QStringLiteral("Already applied (not undone):\n") +
+                                    applied.join(QLatin1Char('\n')) + QStringLiteral("\nNot applied:\n") +
+                                    pending.join(QLatin1Char('\n')));
+    };
+    for (const TProgramArgument& a : std::as_const(wanted)) {
+        note();
         if (!defineArgument(EDProgramName->text(), a))
             return false;
+        applied << pending.takeFirst();
+    }
+    note();
     return true;
+}
+
+void TQvxProgramForm::becomeEditOfCreated(const QString& program, int arguments)
+{
+    FDialogMode = gdmEdit;
+    FCreatedHere = true;
+    EDProgramName->setEnabled(false);
+    setWindowTitle(QStringLiteral("Edit Program"));
+    TLoadedProgram loaded;
+    const int page = Frameprogram1->PGProgram->currentIndex();
+    loaded.type = page == 1 ? jtSTORED_PROCEDURE : page == 2 ? jtEXECUTABLE : jtPLSQL_BLOCK;
+    // What create_program was given is what the controls show.
+    loaded.action = Frameprogram1->GetProgramAction();
+    loaded.comments = EDProgramDesc->text();
+    loaded.numberOfArguments = arguments;
+    loaded.enabled = false;
+    try {
+        TSQLQuery args;
+        args.SetSQLConnection(FSQLConnection);
+        args.SQL = QStringList{
+            QStringLiteral("select ARGUMENT_POSITION, ARGUMENT_NAME, ARGUMENT_TYPE, DEFAULT_VALUE, OUT_ARGUMENT"),
+            QStringLiteral("from USER_SCHEDULER_PROGRAM_ARGS where PROGRAM_NAME = :PROGRAM_NAME"),
+            QStringLiteral("order by ARGUMENT_POSITION")};
+        args.ParamByName(QStringLiteral("PROGRAM_NAME")).SetAsString(program);
+        args.Open();
+        for (args.First(); !args.Eof(); args.Next()) {
+            const std::optional<int> position =
+                ArgumentPosition(args.FieldByName(QStringLiteral("ARGUMENT_POSITION")).Value());
+            if (!position)
+                continue;
+            TProgramArgument a;
+            a.position = *position;
+            if (!args.FieldByName(QStringLiteral("ARGUMENT_NAME")).IsNull())
+                a.name = args.FieldByName(QStringLiteral("ARGUMENT_NAME")).AsString();
+            a.type = args.FieldByName(QStringLiteral("ARGUMENT_TYPE")).AsString();
+            if (!args.FieldByName(QStringLiteral("DEFAULT_VALUE")).IsNull())
+                a.defaultValue = args.FieldByName(QStringLiteral("DEFAULT_VALUE")).AsString();
+            a.out = args.FieldByName(QStringLiteral("OUT_ARGUMENT")).AsString() == QLatin1String("TRUE");
+            loaded.arguments.insert(a.position, a);
+        }
+        args.Close();
+    } catch (const std::exception& e) {
+        LogException(QStringLiteral("TQvxProgramForm.becomeEditOfCreated"), &e,
+                     QStringLiteral("Can not read the arguments of the created program"));
+    }
+    FLoaded = loaded;
 }
 
 bool TQvxProgramForm::saveArguments(const QString& program)
@@ -505,10 +569,27 @@ void TQvxProgramForm::CreateProgram()
         DBMSScheduler->SetSQLConnection(FSQLConnection);
         DBMSScheduler->SetSchema(GetConnectionUserName(FSQLConnection));
         const QString name = EDProgramName->text();
+        const auto clearNote = qScopeGuard([] {
+            DBMSScheduler->SetErrorNote(QString());
+            DBMSScheduler->SetErrorLead(QString());
+        });
         // Always created disabled: its arguments are defined first.
-        if (!DBMSScheduler->Sched_Create_Program(name, action, type, arguments, EDProgramDesc->text(), false) ||
-            !defineArguments() || !DBMSScheduler->Sched_Enable(name, CHBEnabled->isChecked(), false))
+        if (!DBMSScheduler->Sched_Create_Program(name, action, type, arguments, EDProgramDesc->text(), false)) {
             AllowCloseWindow = false;
+            return;
+        }
+        const bool recordOnly = DBMSScheduler->LogSQLOnly();
+        if (!recordOnly)
+            DBMSScheduler->SetErrorLead(
+                QStringLiteral("The program %1 was created, disabled; the calls listed as not applied were not. "
+                               "The dialog now edits the program: OK sends what is still missing.")
+                    .arg(name));
+        QStringList applied{QStringLiteral("  create_program (not enabled)")};
+        if (!defineArguments(applied) || !DBMSScheduler->Sched_Enable(name, CHBEnabled->isChecked(), false)) {
+            AllowCloseWindow = false;
+            if (!recordOnly)
+                becomeEditOfCreated(name, arguments);
+        }
     } catch (const std::exception& e) {
         AllowCloseWindow = false;
         ShowOraError(QStringLiteral("Create program Error!"), e);

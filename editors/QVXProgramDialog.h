@@ -85,7 +85,9 @@ private:
     // The definitions the active page's argument list stands for, by position, and the count to declare.
     void wantedArguments(QMap<int, TProgramArgument>& wanted, int& count) const;
     bool defineArgument(const QString& program, const TProgramArgument& argument) const;
-    bool defineArguments();
+    bool defineArguments(QStringList& applied);
+    // The program exists now: the dialog goes on as an edit of it, the program as stored its record.
+    void becomeEditOfCreated(const QString& program, int arguments);
     // The edit sequence's argument part: only changed positions are defined, in place, and only
     // positions no longer wanted are dropped, after the definitions.
     bool saveArguments(const QString& program);
@@ -103,6 +105,8 @@ private:
     // is prepared again.
     bool FLoadFailed = false;
     bool FKeepAction = false;
+    // The program was made by this dialog's create: its argument list is still the one typed for it.
+    bool FCreatedHere = false;
     QLabel* LBKeptAction = nullptr;
     QLabel* LBSaveBlocked = nullptr;
 };

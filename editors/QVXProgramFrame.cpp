@@ -832,7 +832,7 @@ void TFrameprogram::appendJobValueRow(const QString& name, const QString& type, 
     }
 }
 
-void TFrameprogram::FillArgValuesByJob(const QString& JobName, int DeclaredCount)
+void TFrameprogram::FillArgValuesByJob(const QString& JobName, int DeclaredCount, QString* damageNote)
 {
     const int page = PGProgram->currentIndex();
     if (page == 0)
@@ -840,11 +840,11 @@ void TFrameprogram::FillArgValuesByJob(const QString& JobName, int DeclaredCount
     // The rows added for the job's own positions are no insert of the user's: a named program's
     // list, closed to inserts, takes them too.
     const bool allowed = FAllowInsetOrDeleteNewExecArgument;
-    withFinally([&] { fillJobValues(JobName, DeclaredCount, page); },
+    withFinally([&] { fillJobValues(JobName, DeclaredCount, page, damageNote); },
                 [this, allowed] { FAllowInsetOrDeleteNewExecArgument = allowed; });
 }
 
-void TFrameprogram::fillJobValues(const QString& JobName, int DeclaredCount, int page)
+void TFrameprogram::fillJobValues(const QString& JobName, int DeclaredCount, int page, QString* damageNote)
 {
     TSQLQuery q;
     try {
@@ -874,11 +874,15 @@ void TFrameprogram::fillJobValues(const QString& JobName, int DeclaredCount, int
         }
         q.Close();
         // Said once for all damaged rows; the rest of the values are shown.
-        if (!damaged.isEmpty())
-            ShowErrorText(QStringLiteral("Damaged job arguments!"),
-                          QStringLiteral("The argument values stored at the positions %1 are no valid positions: they "
-                                         "are not shown and are kept as stored.")
-                              .arg(damaged.join(QStringLiteral(", "))));
+        if (!damaged.isEmpty()) {
+            const QString note = QStringLiteral("The argument values stored at the positions %1 are no valid "
+                                                "positions: they are not shown and are kept as stored.")
+                                     .arg(damaged.join(QStringLiteral(", ")));
+            if (damageNote)
+                *damageNote = note;
+            else
+                ShowErrorText(QStringLiteral("Damaged job arguments!"), note);
+        }
         if (page == 1) {
             // The procedure's rows are fixed: a value beyond them stays stored, unshown.
             for (auto it = stored.cbegin(); it != stored.cend(); ++it) {

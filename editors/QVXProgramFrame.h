@@ -70,7 +70,9 @@ public:
     bool ShowsUnlistedProcedure() const;
     // DeclaredCount: the job's NUMBER_OF_ARGUMENTS; an executable list shows a row for every
     // position up to it, so a position without a value keeps its place.
-    void FillArgValuesByJob(const QString& JobName, int DeclaredCount = 0);
+    // With damageNote, what could not be shown is said there instead of in a box of its own, so
+    // that the caller can say it in the one box of its load.
+    void FillArgValuesByJob(const QString& JobName, int DeclaredCount = 0, QString* damageNote = nullptr);
     bool GetIfArgumentValueChanged(int ArgumentNumber, QString& DefaultValue, QString& NewValue);
     // Takes a cell still being edited into its list (tool buttons take no focus).
     void CommitArgumentEdits();
@@ -131,7 +133,7 @@ private:
     bool settleNewExecRow();
     void ShowOnlyTab(QWidget* page);
     void appendExecArgument(const QString& name, const QString& type, const QString& value, int position);
-    void fillJobValues(const QString& JobName, int DeclaredCount, int page);
+    void fillJobValues(const QString& JobName, int DeclaredCount, int page, QString* damageNote);
     void appendJobValueRow(const QString& name, const QString& type, const QString& value, int position);
     QString schemaForLists() const;
     QString programOwner() const;

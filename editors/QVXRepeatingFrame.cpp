@@ -401,12 +401,12 @@ void TFrameRepeat::SetClndrSyntaxParserFromControls(TOraCalendarParser& Parser)
 
 QString TFrameRepeat::GetRepeatInternalAsText()
 {
-    TOraCalendarParser parser;
-    SetClndrSyntaxParserFromControls(parser);
     // The expression page is written back as typed: a rebuild would normalise, or after a
-    // mistake drop, what the user wrote.
+    // mistake drop, what the user wrote. It is not parsed here either: the save checks it once.
     if (PGCPeriod->currentWidget() == TBComplex)
         return MComplex->toPlainText();
+    TOraCalendarParser parser;
+    SetClndrSyntaxParserFromControls(parser);
     QString text;
     if (parser.BuildClndrExpression(text) != Tcer_OK)
         return QString();

@@ -27,6 +27,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <functional>
 
 using namespace kalyx;
 
@@ -55,6 +56,25 @@ TDateTime shownDate(TDateTime value)
 QString quotedText(const QString& text)
 {
     return QLatin1Char('\'') + EscapeQuotes(text) + QLatin1Char('\'');
+}
+
+// The columns of a schedule the dialog shows or sends, or keeps for an event schedule.
+const QStringList kComparedColumns = {
+    QStringLiteral("COMMENTS"),         QStringLiteral("SCHEDULE_TYPE"), QStringLiteral("REPEAT_INTERVAL"),
+    QStringLiteral("START_DATE_TZ"),    QStringLiteral("END_DATE_TZ"),   QStringLiteral("EVENT_CONDITION"),
+    QStringLiteral("EVENT_QUEUE_NAME"), QStringLiteral("SOURCE"),
+};
+
+QMap<QString, QString> storedRecordOf(TDataSet& row)
+{
+    QMap<QString, QString> record;
+    for (int i = 0; !row.IsEmpty() && i < row.FieldCount(); ++i) {
+        const TField f = row.Fields(i);
+        // A null reads apart from every text, the empty one too.
+        if (kComparedColumns.contains(f.FieldName().toUpper()))
+            record.insert(f.FieldName().toUpper(), f.IsNull() ? QString() : QLatin1Char('=') + f.AsString());
+    }
+    return record;
 }
 } // namespace
 
@@ -109,6 +129,7 @@ void TQvxScheduleForm::SetDialogMode(TGeneralDialogEditMode mode)
     FDialogMode = mode;
     FLoadFailed = false;
     FLoaded = LoadedSchedule();
+    FStoredRecord.clear();
     // An edit reads the session's zone with the object.
     FDates.reset(mode == gdmNew ? TObjectDates::sessionZone(FSQLConnection) : QString());
     FDates.showZones(FrameSchedule1->FrameStartEndDate1);
@@ -188,6 +209,7 @@ bool TQvxScheduleForm::ReadScheduleData(const QString& ScheduleName)
             dates->SetEnddate(Clock::nowDateTime() + 7);
             dates->CHBStop()->setChecked(false);
         }
+        FStoredRecord = storedRecordOf(query);
         query.Close();
         parser.ParseClndrExpression(repeat);
         if (QVXScheduleRepeatinDialog)
@@ -246,6 +268,83 @@ QString TQvxScheduleForm::dateToSend(const LoadedDate& loaded, bool start, TDate
     return start ? FDates.startSpelling(value) : FDates.endSpelling(value);
 }
 
+bool TQvxScheduleForm::repeatUntouched() const
+{
+    const int repeatIndex = FrameSchedule1->RGRepeating->ItemIndex();
+    return repeatIndex == FLoaded.shownRepeatIndex &&
+           (repeatIndex != 1 || FrameSchedule1->MRepeatCalendarExpression->toPlainText() == FLoaded.shownRepeat);
+}
+
+bool TQvxScheduleForm::checkInput()
+{
+    const bool edit = FDialogMode == gdmEdit;
+    // A stored interval the user left alone is not sent, so it is not judged either.
+    if (FrameSchedule1->RGRepeating->ItemIndex() == 1 && (!edit || !repeatUntouched())) {
+        const QString repeat = repeatIntervalText();
+        if (TOraCalendarParser::HasFreqClause(repeat)) {
+            TOraCalendarParser parser;
+            // A failed parse shows its one box.
+            parser.ParseClndrExpression(repeat);
+            if (parser.ParseFailed())
+                return false;
+        }
+    }
+    const TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
+    const bool datesTouched = !edit ||
+                              !dateUntouched(FLoaded.start, dates->CHBStart()->isChecked(), dates->StartDate()) ||
+                              !dateUntouched(FLoaded.end, dates->CHBStop()->isChecked(), dates->Enddate());
+    if (datesTouched && dates->CHBStart()->isChecked() && dates->CHBStop()->isChecked() &&
+        dates->Enddate() < dates->StartDate()) {
+        ShowErrorText(QStringLiteral("The end date is before the start date."),
+                      QStringLiteral("Please specify an end date after the start date, or none."));
+        return false;
+    }
+    return true;
+}
+
+QMap<QString, QString> TQvxScheduleForm::readStoredRecord(const QString& name, bool* found) const
+{
+    QMap<QString, QString> record;
+    TSQLQuery query;
+    query.SetSQLConnection(FSQLConnection);
+    query.SQL = QStringList{readScheduleSql()};
+    query.ParamByName(QStringLiteral("SCHEDULE_NAME")).SetAsString(name);
+    query.Open();
+    *found = !query.IsEmpty();
+    record = storedRecordOf(query);
+    query.Close();
+    return record;
+}
+
+bool TQvxScheduleForm::unchangedMeanwhile(const QString& name)
+{
+    bool found = false;
+    const QMap<QString, QString> now = readStoredRecord(name, &found);
+    if (!found) {
+        ShowErrorText(QStringLiteral("The schedule was dropped meanwhile!"),
+                      QStringLiteral("The schedule %1 does not exist any more: another session dropped it after "
+                                     "this dialog read it.\nNothing was sent.")
+                          .arg(name));
+        return false;
+    }
+    QStringList changed;
+    for (const QString& k : kComparedColumns) {
+        if (now.value(k, QStringLiteral("<none>")) == FStoredRecord.value(k, QStringLiteral("<none>")))
+            continue;
+        QString words = k;
+        if (words.endsWith(QLatin1String("_TZ")))
+            words.chop(3);
+        changed << words.replace(QLatin1Char('_'), QLatin1Char(' ')).toLower();
+    }
+    if (changed.isEmpty())
+        return true;
+    ShowErrorText(QStringLiteral("The schedule was changed meanwhile!"),
+                  QStringLiteral("Another session changed the schedule %1 after this dialog read it: %2.\nNothing "
+                                 "was sent. Cancel and open the schedule again to see it as it is stored now.")
+                      .arg(name, changed.join(QStringLiteral(", "))));
+    return false;
+}
+
 void TQvxScheduleForm::SetControls()
 {
     const bool ok =
@@ -280,6 +379,12 @@ bool TQvxScheduleForm::save()
     // Anything that fails outside the calls' own reporting (a date no literal can hold) is
     // reported the same way and keeps the dialog open.
     try {
+        // What the program can tell will fail sends nothing.
+        if (!checkInput()) {
+            AllowCloseWindow = false;
+            SetControls();
+            return false;
+        }
         if (FDialogMode == gdmNew)
             CreateSchedule();
         else
@@ -368,38 +473,76 @@ void TQvxScheduleForm::AlterSchedule()
     const QString name = EDScheduleName->text();
     TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
 
-    // Nothing is rolled back: a call that fails says which of the calls before it hold.
-    QStringList applied;
-    const auto clearNote = qScopeGuard([] { DBMSScheduler->SetErrorNote(QString()); });
-    auto note = [&] {
-        DBMSScheduler->SetErrorNote(applied.isEmpty() ? QStringLiteral("No call was applied before this one.")
-                                                      : QStringLiteral("Already applied (not undone):\n") +
-                                                            applied.join(QLatin1Char('\n')));
+    // Only what the user changed is sent, planned first: an untouched attribute stays as the server
+    // holds it, also where another session changed it.
+    struct Step
+    {
+        QString what;
+        std::function<bool()> send;
+        std::function<void()> applied;
     };
-    auto set = [&](const char* attribute, const QString& value, bool quoted) {
-        note();
-        const bool ok = DBMSScheduler->Sched_Set_Attribute(name, QString::fromLatin1(attribute), value, quoted, false);
-        if (ok)
-            applied.append(QStringLiteral("  set_attribute %1").arg(QString::fromLatin1(attribute)));
-        return ok;
+    QList<Step> steps;
+    auto set = [&](const char* attribute, const QString& value, bool quoted, const std::function<void()>& applied) {
+        const QString a = QString::fromLatin1(attribute);
+        steps.append({QStringLiteral("set_attribute %1").arg(a),
+                      [=] { return DBMSScheduler->Sched_Set_Attribute(name, a, value, quoted, false); }, applied});
     };
-    auto setNull = [&](const char* attribute, bool ignoreErrors) {
-        note();
-        const bool ok = DBMSScheduler->Sched_Set_AttributeNull(name, QString::fromLatin1(attribute), ignoreErrors);
-        if (ok)
-            applied.append(QStringLiteral("  set_attribute_null %1").arg(QString::fromLatin1(attribute)));
-        return ok;
+    auto setNull = [&](const char* attribute, bool ignoreErrors, const std::function<void()>& applied) {
+        const QString a = QString::fromLatin1(attribute);
+        steps.append({QStringLiteral("set_attribute_null %1").arg(a),
+                      [=] { return DBMSScheduler->Sched_Set_AttributeNull(name, a, ignoreErrors); }, applied});
     };
-    // A date left alone goes back as stored (or stays null); a cleared one is set to null with
-    // errors ignored.
-    auto sendDate = [&](const char* attribute, const LoadedDate& loaded, bool start, bool checked, TDateTime value) {
-        if (dateUntouched(loaded, checked, value)) {
-            if (loaded.stored.isNull)
-                return setNull(attribute, true);
-            return set(attribute, dateToSend(loaded, start, loaded.shown), false);
-        }
-        return checked ? set(attribute, dateToSend(loaded, start, value), false) : setNull(attribute, true);
+    // A changed date goes in the zone it was stored in; a cleared one is set to null with errors ignored.
+    auto sendDate = [&](const char* attribute, LoadedDate* loaded, bool start, bool checked, TDateTime value) {
+        if (dateUntouched(*loaded, checked, value))
+            return;
+        const auto applied = [loaded, checked, value] {
+            loaded->shownChecked = checked;
+            loaded->shown = value;
+        };
+        if (checked)
+            set(attribute, dateToSend(*loaded, start, value), false, applied);
+        else
+            setNull(attribute, true, applied);
     };
+
+    // One the user emptied, or made to read null, clears it (the server refuses an empty value for any
+    // attribute).
+    const QString comments = EDScheduleDesc->text();
+    if (comments != FLoaded.shownComments) {
+        const auto applied = [this, comments] {
+            FLoaded.shownComments = comments;
+            FLoaded.comments = comments;
+        };
+        if (comments.isEmpty())
+            setNull("comments", false, applied);
+        else
+            set("comments", comments, true, applied);
+    }
+    sendDate("start_date", &FLoaded.start, true, dates->CHBStart()->isChecked(), dates->StartDate());
+    // Clearing is sent only where a repeating schedule becomes a one-off one, and reported when the
+    // server refuses it.
+    const int repeatIndex = FrameSchedule1->RGRepeating->ItemIndex();
+    if (!repeatUntouched()) {
+        const QString shown = FrameSchedule1->MRepeatCalendarExpression->toPlainText();
+        const QString repeat = repeatIntervalText();
+        const auto applied = [this, repeatIndex, shown, repeat] {
+            FLoaded.shownRepeatIndex = repeatIndex;
+            FLoaded.shownRepeat = shown;
+            FLoaded.repeatNull = repeatIndex != 1;
+            FLoaded.repeat = repeatIndex == 1 ? repeat : QString();
+        };
+        // Never taken for "no value": an interval reading null is sent as that text.
+        if (repeatIndex == 1)
+            set("repeat_interval", quotedText(repeat), false, applied);
+        else
+            setNull("repeat_interval", false, applied);
+    }
+    sendDate("end_date", &FLoaded.end, false, dates->CHBStop()->isChecked(), dates->Enddate());
+    if (steps.isEmpty()) {
+        SetControls();
+        return;
+    }
     // The server reads a changed date before anything is sent: one it refuses (a wall time the zone's
     // clock skips) stops the save with its own error.
     QStringList changedDates;
@@ -408,39 +551,33 @@ void TQvxScheduleForm::AlterSchedule()
     if (dates->CHBStop()->isChecked() && !dateUntouched(FLoaded.end, true, dates->Enddate()))
         changedDates << dateToSend(FLoaded.end, false, dates->Enddate());
     TObjectDates::checkOnServer(FSQLConnection, changedDates);
+    // Another session's change is never undone: what it changed meanwhile is said, and nothing is sent.
+    const bool recordOnly = DBMSScheduler->LogSQLOnly();
+    if (!recordOnly && !unchangedMeanwhile(name))
+        return stop();
 
-    // A description left alone goes back as stored, a text reading null included; only a typed
-    // null or an empty one clears it (the server refuses an empty value for any attribute).
-    const QString comments = EDScheduleDesc->text();
-    const bool commentsUntouched = comments == FLoaded.shownComments;
-    const QString commentsToSend = commentsUntouched ? FLoaded.comments : comments;
-    bool commentsSent = false;
-    if (commentsToSend.isEmpty())
-        commentsSent = setNull("comments", false);
-    else if (commentsUntouched)
-        commentsSent = set("comments", quotedText(commentsToSend), false);
-    else
-        commentsSent = set("comments", commentsToSend, true);
-    if (!commentsSent)
-        return stop();
-    if (!sendDate("start_date", FLoaded.start, true, dates->CHBStart()->isChecked(), dates->StartDate()))
-        return stop();
-    // An interval left alone goes back byte for byte. Clearing is sent only where a repeating
-    // schedule becomes a one-off one, and reported when the server refuses it; a schedule without
-    // an interval gets no clear.
-    const int repeatIndex = FrameSchedule1->RGRepeating->ItemIndex();
-    const bool repeatUntouched =
-        repeatIndex == FLoaded.shownRepeatIndex &&
-        (repeatIndex != 1 || FrameSchedule1->MRepeatCalendarExpression->toPlainText() == FLoaded.shownRepeat);
-    if (repeatIndex == 1) {
-        const QString repeat = repeatUntouched && !FLoaded.repeatNull ? FLoaded.repeat : repeatIntervalText();
-        // Never taken for "no value": an interval reading null is sent as that text.
-        if (!set("repeat_interval", quotedText(repeat), false))
+    // Nothing is rolled back: a call that fails says which of the calls before it hold.
+    QStringList applied;
+    const auto clearNote = qScopeGuard([] { DBMSScheduler->SetErrorNote(QString()); });
+    for (int i = 0; i < steps.size(); ++i) {
+        QString note = applied.isEmpty()
+                           ? QStringLiteral("No call was applied before this one.")
+                           : QStringLiteral("Already applied (not undone):\n") + applied.join(QLatin1Char('\n'));
+        note += QStringLiteral("\nNot applied:");
+        for (int j = i; j < steps.size(); ++j)
+            note += QStringLiteral("\n  ") + steps[j].what;
+        DBMSScheduler->SetErrorNote(note);
+        if (!steps[i].send()) {
+            // What was carried out holds: the next OK starts from the schedule as it is stored now.
+            if (!recordOnly && !applied.isEmpty()) {
+                bool found = false;
+                FStoredRecord = readStoredRecord(name, &found);
+            }
             return stop();
-    } else if (!repeatUntouched && !setNull("repeat_interval", false)) {
-        return stop();
+        }
+        applied.append(QStringLiteral("  ") + steps[i].what);
+        if (!recordOnly && steps[i].applied)
+            steps[i].applied();
     }
-    if (!sendDate("end_date", FLoaded.end, false, dates->CHBStop()->isChecked(), dates->Enddate()))
-        AllowCloseWindow = false;
     SetControls();
 }

@@ -6,6 +6,7 @@
 #include "core/QVXConst.h"
 #include "platform/DateTime.h"
 
+#include <QMap>
 #include <QString>
 
 #include <memory>
@@ -94,6 +95,14 @@ private:
     void recordLoaded();
     void showEventKept(bool event);
     bool dateUntouched(const LoadedDate& loaded, bool checked, TDateTime value) const;
+    bool repeatUntouched() const;
+    // The checks the program can make before the first call; a refusal has shown its one box.
+    bool checkInput();
+    // What of a stored schedule another session may change under the dialog, keyed by column.
+    QMap<QString, QString> readStoredRecord(const QString& name, bool* found) const;
+    // The schedule as stored now against the record read: false, after one box naming what another
+    // session changed meanwhile, when they differ.
+    bool unchangedMeanwhile(const QString& name);
     QString dateToSend(const LoadedDate& loaded, bool start, TDateTime value) const;
 
     std::unique_ptr<Ui::TQvxScheduleForm> m_ui;
@@ -105,6 +114,8 @@ private:
     LoadedSchedule FLoaded;
     // The zones the dates are shown and sent in.
     TObjectDates FDates;
+    // The stored schedule as last read, for the check before the first call.
+    QMap<QString, QString> FStoredRecord;
 };
 
 extern TQvxScheduleForm* QvxScheduleForm;

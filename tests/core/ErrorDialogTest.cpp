@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -118,4 +119,21 @@ TEST(ErrorDialog, LfToCrLf)
 {
     EXPECT_EQ(LfToCrLf(QStringLiteral("a\nb\n")), QStringLiteral("a\r\nb\r\n"));
     EXPECT_EQ(LfToCrLf(QString()), QString());
+}
+
+// A long list below the server's message can be read: the text area grows with the window, in both directions.
+TEST(ErrorDialog, TheTextAreaGrowsWithTheWindow)
+{
+    TOraErrorDialog dialog;
+    auto areaAt = [&dialog](const QSize& size) {
+        dialog.resize(size);
+        // Laid out as a shown window is on its resize.
+        if (dialog.layout())
+            dialog.layout()->setGeometry(dialog.rect());
+        return dialog.MErrTextDetail()->size();
+    };
+    const QSize before = areaAt(QSize(535, 237));
+    const QSize after = areaAt(QSize(900, 600));
+    EXPECT_GE(after.width() - before.width(), 300) << before.width() << " -> " << after.width();
+    EXPECT_GE(after.height() - before.height(), 300) << before.height() << " -> " << after.height();
 }

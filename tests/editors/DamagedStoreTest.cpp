@@ -204,3 +204,28 @@ TEST_F(DamagedStore, APositionThatIsNoNumberIsKeptAsStoredAndSaidOnce)
         EXPECT_EQ(stored(jobArgs), jobBefore);
     }
 }
+
+// Damage in the job's row and in its argument values is said in the one box of the opening.
+TEST_F(DamagedStore, DamagedValuesOfOneJobAreSaidInOneBox)
+{
+    server->execStorage(QStringLiteral("UPDATE SB_JOB_ARGS SET ARGUMENT_POSITION = 'twoJ8' WHERE JOB_NAME = "
+                                       "'J_DAMAGED' AND ARGUMENT_POSITION = 2"));
+    const struct
+    {
+        const char* priority;
+        bool loads;
+    } cases[] = {{"abc", false}, {"2", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.priority);
+        server->execStorage(QStringLiteral("UPDATE SB_JOBS SET JOB_PRIORITY = '%1' WHERE JOB_NAME = 'J_DAMAGED'")
+                                .arg(QLatin1String(c.priority)));
+        boxes = 0;
+        ModalService::clearAsked();
+        openJob();
+        EXPECT_EQ(boxes, 1);
+        ASSERT_EQ(ModalService::asked().size(), 1);
+        EXPECT_TRUE(ModalService::asked().first().text.contains(QLatin1String("twoJ8")))
+            << ModalService::asked().first().text.toStdString();
+        EXPECT_EQ(QVXJobForm->BOk->isEnabled(), c.loads);
+    }
+}

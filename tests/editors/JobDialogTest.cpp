@@ -151,9 +151,9 @@ TEST_F(JobEditor, SavingADemoJobUnchangedKeepsItsRow)
         sent.clear();
         ASSERT_TRUE(prepareEdit(QString::fromLatin1(job)));
         ASSERT_TRUE(form->BOk->isEnabled());
-        // The preview records what OK then sends.
+        // Nothing was changed, so nothing is recorded or sent.
         const QStringList recorded = preview();
-        EXPECT_EQ(recorded.first(), disable(job));
+        EXPECT_EQ(recorded, QStringList()) << recorded.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(stored(QString::fromLatin1(job)), before);
         sent.clear();
         EXPECT_EQ(executeWithOk(), mrOk);
@@ -376,9 +376,9 @@ TEST_F(JobEditor, AlterSequencesKeepTheirOrder)
              t->form->Frameprogram1->EDSQLBlock->setPlainText(QStringLiteral("begin null; end;"));
          },
          {disable("J_CLEANUP"), null("J_CLEANUP", "program_name"), attr("J_CLEANUP", "job_type"),
-          attr("J_CLEANUP", "job_action"), attr("J_CLEANUP", "number_of_arguments"), attr("J_CLEANUP", "schedule_name"),
-          enable("J_CLEANUP")},
-         {}},
+          attr("J_CLEANUP", "job_action"), attr("J_CLEANUP", "number_of_arguments"), enable("J_CLEANUP")},
+         // The schedule the user left alone is not sent.
+         {attr("J_CLEANUP", "schedule_name")}},
         // A job with its own schedule put on a named one: its own dates and interval go first.
         {"J_STATS",
          [](JobEditor* t) {
@@ -389,19 +389,20 @@ TEST_F(JobEditor, AlterSequencesKeepTheirOrder)
           null("J_STATS", "end_date"), setAttr("J_STATS", "schedule_name", "'\"SCOTT\".\"S_NIGHTLY\"'"),
           enable("J_STATS")},
          {}},
-        // Limits of 0 are cleared, not set to 0.
+        // Limits of 0 are cleared, not set to 0; a limit that changes neither what nor when the job runs
+        // is set on the job as it is, without disabling it.
         {"J_FAILING",
          [](JobEditor* t) { t->form->SPMaxFailures->SetValue(0); },
-         {null("J_FAILING", "max_runs"), null("J_FAILING", "max_failures")},
-         {attr("J_FAILING", "max_failures"), enable("J_FAILING")}},
+         {null("J_FAILING", "max_failures")},
+         {attr("J_FAILING", "max_failures"), null("J_FAILING", "max_runs"), disable("J_FAILING"), enable("J_FAILING")}},
         // What a chain job runs is left alone while no job type was chosen.
         {"J_CHAIN",
          [](JobEditor* t) { t->form->EDJobDesc->setText(QStringLiteral("Chained")); },
-         {disable("J_CHAIN"), setAttr("J_CHAIN", "comments", "'Chained'"), attr("J_CHAIN", "start_date"),
-          enable("J_CHAIN")},
+         {setAttr("J_CHAIN", "comments", "'Chained'")},
          {attr("J_CHAIN", "job_type"), attr("J_CHAIN", "job_action"), attr("J_CHAIN", "number_of_arguments"),
           null("J_CHAIN", "job_type"), "sys.dbms_scheduler.set_job_argument_value",
-          "sys.dbms_scheduler.reset_job_argument_value"}},
+          "sys.dbms_scheduler.reset_job_argument_value", attr("J_CHAIN", "start_date"), disable("J_CHAIN"),
+          enable("J_CHAIN")}},
         // ... and is replaced once the user chooses a type.
         {"J_CHAIN",
          [](JobEditor* t) {
@@ -411,7 +412,10 @@ TEST_F(JobEditor, AlterSequencesKeepTheirOrder)
          {setAttr("J_CHAIN", "job_type", "'PLSQL_BLOCK'"), setAttr("J_CHAIN", "job_action", "'begin null; end;'")},
          {}},
         // A logging level the list does not hold is not sent as a broken expression.
-        {"J_ODDLOG", {}, {disable("J_ODDLOG"), attr("J_ODDLOG", "job_type")}, {attr("J_ODDLOG", "logging_level")}},
+        {"J_ODDLOG",
+         [](JobEditor* t) { t->form->EDJobDesc->setText(QStringLiteral("Odd")); },
+         {setAttr("J_ODDLOG", "comments", "'Odd'")},
+         {attr("J_ODDLOG", "logging_level")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.job);
@@ -816,7 +820,7 @@ TEST_F(JobEditor, AFailedCreateKeepsTheDialogOpen)
     EXPECT_EQ(form->EDJobName->text(), QStringLiteral("J_NEW"));
 }
 
-// A stored date the user left alone goes back as stored; a changed one as the wall time set, in the
+// A stored date the user left alone is not sent; a changed one goes as the wall time set, in the
 // zone it was stored in.
 TEST_F(JobEditor, DatesKeepTheirZoneUnlessChanged)
 {
@@ -824,10 +828,11 @@ TEST_F(JobEditor, DatesKeepTheirZoneUnlessChanged)
                         "job_action => 'begin null; end;', start_date => TO_TIMESTAMP_TZ('01.03.2030 07:30:00 +05:00', "
                         "'DD.MM.YYYY HH24:MI:SS TZH:TZM'), repeat_interval => 'FREQ=DAILY', enabled => FALSE); end;"));
     ASSERT_TRUE(prepareEdit(QStringLiteral("J_ZONED")));
+    form->EDJobDesc->setText(QStringLiteral("Zoned"));
     QStringList recorded = preview();
-    EXPECT_TRUE(recorded.contains(setAttr("J_ZONED", "start_date",
-                                          "TO_TIMESTAMP_TZ('01.03.2030 07:30:00.000000 +05:00', 'DD.MM.YYYY "
-                                          "HH24:MI:SS.FF TZR')")))
+    EXPECT_EQ(indexOf(recorded, QStringLiteral("sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J_ZONED\"' , "
+                                               "attribute => 'start_date'")),
+              -1)
         << recorded.join(QLatin1Char('\n')).toStdString();
     form->FrameSchedule1->FrameStartEndDate1->SetStartDate(kalyx::encodeDateTime(2030, 3, 1, 8, 0, 0));
     recorded = preview();

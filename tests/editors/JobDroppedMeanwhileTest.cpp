@@ -1,6 +1,8 @@
 #include "editors/QVXJobDialog.h"
 #include "editors/QVXJobWizard.h"
 #include "editors/QVXProgramFrame.h"
+#include "editors/QVXRepeatingFrame.h"
+#include "platform/widgets/PageControl.h"
 
 #include "EditorSandboxFixture.h"
 
@@ -73,7 +75,8 @@ struct DropCase
     // failure the server reports for the first call whose text holds this.
     const char* meanwhile;
     const char* fault;
-    // The call that fails (its start) and the server's error its box must name.
+    // The call that fails (its start) and the server's error its box must name; with no call, the
+    // check before the first call refuses the save and its box names what happened meanwhile.
     QString failedCall;
     const char* error;
     // The job was enabled when read (or ticked so in the wizard) and the failure comes after the save had
@@ -89,13 +92,8 @@ void PrintTo(const DropCase& c, std::ostream* os)
 const char* const kFullDisk = "ORA-01653: unable to extend table SCOTT.SB_JOBS by 8 in tablespace USERS";
 
 const DropCase kCases[] = {
-    {"JobDropped",
-     "J_STATS",
-     {},
-     "begin dbms_scheduler.drop_job('J_STATS'); end;",
-     nullptr,
-     disableCall("J_STATS"),
-     "ORA-27476: \"SCOTT\".\"J_STATS\" does not exist",
+    {"JobDropped", "J_STATS", [](TQVXJobForm* f) { f->EDJobDesc->setText(QStringLiteral("Changed")); },
+     "begin dbms_scheduler.drop_job('J_STATS'); end;", nullptr, QString(), "The job J_STATS does not exist any more",
      false},
     {"JobDroppedWithForceWhileItsAttributesWereChanged", "J_CLEANUP",
      [](TQVXJobForm* f) {
@@ -103,34 +101,29 @@ const DropCase kCases[] = {
          f->SPMaxRuns->SetValue(7);
          f->CHBrestartable->setChecked(!f->CHBrestartable->isChecked());
      },
-     "begin dbms_scheduler.drop_job(job_name => 'J_CLEANUP', force => true); end;", nullptr, disableCall("J_CLEANUP"),
-     "ORA-27476: \"SCOTT\".\"J_CLEANUP\" does not exist", false},
-    {"ItsScheduleDropped",
-     "J_CLEANUP",
-     {},
-     "begin dbms_scheduler.drop_schedule(schedule_name => 'S_NIGHTLY', force => true); end;",
-     nullptr,
-     attributeCall("J_CLEANUP", "schedule_name"),
-     "ORA-27476: \"SCOTT\".\"S_NIGHTLY\" does not exist",
-     false},
-    {"ItsProgramDropped",
-     "J_CLEANUP",
-     {},
-     "begin dbms_scheduler.drop_program(program_name => 'P_CLEANUP', force => true); end;",
-     nullptr,
-     attributeCall("J_CLEANUP", "program_name"),
-     "ORA-27476: \"SCOTT\".\"P_CLEANUP\" does not exist",
-     false},
+     "begin dbms_scheduler.drop_job(job_name => 'J_CLEANUP', force => true); end;", nullptr, QString(),
+     "The job J_CLEANUP does not exist any more", false},
+    {"ItsScheduleDropped", "J_CLEANUP", [](TQVXJobForm* f) { f->EDJobDesc->setText(QStringLiteral("Changed")); },
+     "begin dbms_scheduler.drop_schedule(schedule_name => 'S_NIGHTLY', force => true); end;", nullptr, QString(),
+     "Another session changed the job J_CLEANUP after this dialog read it: ", false},
+    {"ItsProgramDropped", "J_CLEANUP", [](TQVXJobForm* f) { f->EDJobDesc->setText(QStringLiteral("Changed")); },
+     "begin dbms_scheduler.drop_program(program_name => 'P_CLEANUP', force => true); end;", nullptr, QString(),
+     "Another session changed the job J_CLEANUP after this dialog read it: ", false},
     {"ADisabledJobTickedEnabledThenDropped", "J_ADHOC", [](TQVXJobForm* f) { f->CHBJobEnabled->setChecked(true); },
-     "begin dbms_scheduler.drop_job('J_ADHOC'); end;", nullptr, disableCall("J_ADHOC"),
-     "ORA-27476: \"SCOTT\".\"J_ADHOC\" does not exist", false},
+     "begin dbms_scheduler.drop_job('J_ADHOC'); end;", nullptr, QString(), "The job J_ADHOC does not exist any more",
+     false},
     {"AnEnabledJobUntickedThenDropped", "J_STATS", [](TQVXJobForm* f) { f->CHBJobEnabled->setChecked(false); },
-     "begin dbms_scheduler.drop_job('J_STATS'); end;", nullptr, disableCall("J_STATS"),
-     "ORA-27476: \"SCOTT\".\"J_STATS\" does not exist", false},
-    // The save had disabled the enabled job when a later call failed: it is not enabled again.
+     "begin dbms_scheduler.drop_job('J_STATS'); end;", nullptr, QString(), "The job J_STATS does not exist any more",
+     false},
+    // The save had disabled the enabled job to change when it runs when a later call failed: it is not
+    // enabled again.
     {"AnEnabledJobWhoseSaveFailsPartWay", "J_STATS",
-     [](TQVXJobForm* f) { f->EDJobDesc->setText(QStringLiteral("Changed")); }, nullptr, "'job_priority'",
-     attributeCall("J_STATS", "job_priority"), kFullDisk, true},
+     [](TQVXJobForm* f) {
+         f->EDJobDesc->setText(QStringLiteral("Changed"));
+         f->FrameRepeat1->PGCPeriod->setCurrentWidget(f->FrameRepeat1->TBComplex);
+         f->FrameRepeat1->MComplex->setPlainText(QStringLiteral("FREQ=HOURLY;INTERVAL=4"));
+     },
+     nullptr, "'repeat_interval'", attributeCall("J_STATS", "repeat_interval"), kFullDisk, true},
     {"ItsProgramDroppedWhileTheWizardIsOpen", nullptr,
      [](TQVXJobForm* f) {
          pick(f->CBJobType, QStringLiteral("Named Program"));
@@ -285,8 +278,8 @@ TEST_P(JobDroppedMeanwhile, OkStopsAtTheFirstFailedCall)
     form->BShowSQL->click();
     const QStringList recorded = TSQLScript::instance().SQLLog();
     ASSERT_FALSE(recorded.isEmpty());
-    EXPECT_TRUE(call(recorded.first()).startsWith(c.job ? disableCall(c.job) : createCall("J_NEW")))
-        << call(recorded.first()).toStdString();
+    if (!c.job)
+        EXPECT_TRUE(call(recorded.first()).startsWith(createCall("J_NEW"))) << call(recorded.first()).toStdString();
     EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(errorBoxes(), 0);
     EXPECT_EQ(storedEnabled(job), enabledBefore);
@@ -303,6 +296,13 @@ TEST_P(JobDroppedMeanwhile, OkStopsAtTheFirstFailedCall)
     EXPECT_TRUE(after.open) << calls;
     EXPECT_TRUE(after.closedByCancel);
     EXPECT_EQ(after.result, mrCancel);
+    if (c.failedCall.isEmpty()) {
+        // Refused before the first call: nothing sent, the job as the other session left it.
+        EXPECT_TRUE(sent.isEmpty()) << calls;
+        EXPECT_TRUE(after.box.contains(QLatin1String("Nothing was sent."))) << after.box.toStdString();
+        EXPECT_EQ(storedEnabled(job), enabledBefore);
+        return;
+    }
     EXPECT_TRUE(form->LastSaveFailed());
     // The failed call is the last one sent.
     ASSERT_FALSE(sent.isEmpty());
@@ -319,8 +319,8 @@ TEST_P(JobDroppedMeanwhile, OkStopsAtTheFirstFailedCall)
         EXPECT_EQ(storedEnabled(job), QStringLiteral("FALSE"));
     }
     if (c.leftDisabled && c.job) {
-        EXPECT_TRUE(after.box.contains(QStringLiteral("The job was enabled when the dialog read it; the save disabled "
-                                                      "it before the changes, and it stays disabled.")))
+        // The box says so first.
+        EXPECT_TRUE(after.box.startsWith(QStringLiteral("The job %1 is now DISABLED: ").arg(job)))
             << after.box.toStdString();
     }
 }
@@ -328,15 +328,17 @@ TEST_P(JobDroppedMeanwhile, OkStopsAtTheFirstFailedCall)
 INSTANTIATE_TEST_SUITE_P(Cases, JobDroppedMeanwhile, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.title); });
 
-// After a save that stopped part-way, OK again sends the whole save: the job the first attempt left
-// disabled is enabled again, and the dialog closes.
+// After a save that stopped part-way, OK again sends only what is still missing: the call that failed
+// and the enable of the job the first attempt left disabled; the dialog then closes.
 TEST_F(JobSaveRetry, OkAgainAfterAFailureCompletesTheSave)
 {
     QVXJobForm->SetSQLConnection(conn);
     QVXJobForm->SetDialogMode(gdmEdit);
     ASSERT_TRUE(QVXJobForm->ReadJobData(QStringLiteral("J_STATS")));
     QVXJobForm->EDJobDesc->setText(QStringLiteral("Changed"));
-    server->failNext(QRegularExpression(QStringLiteral("'job_priority'")), QString::fromLatin1(kFullDisk));
+    QVXJobForm->FrameRepeat1->PGCPeriod->setCurrentWidget(QVXJobForm->FrameRepeat1->TBComplex);
+    QVXJobForm->FrameRepeat1->MComplex->setPlainText(QStringLiteral("FREQ=HOURLY;INTERVAL=4"));
+    server->failNext(QRegularExpression(QStringLiteral("'repeat_interval'")), QString::fromLatin1(kFullDisk));
     bool openAfterFirst = false;
     QString enabledBetween;
     bool boxOnRetry = true;
@@ -355,8 +357,8 @@ TEST_F(JobSaveRetry, OkAgainAfterAFailureCompletesTheSave)
     EXPECT_EQ(enabledBetween, QStringLiteral("FALSE"));
     EXPECT_FALSE(boxOnRetry);
     EXPECT_FALSE(QVXJobForm->LastSaveFailed());
-    ASSERT_FALSE(sent.isEmpty());
-    EXPECT_EQ(sent.first(), disableCall("J_STATS"));
-    EXPECT_EQ(sent.last(), QStringLiteral("sys.dbms_scheduler.enable( name => '\"SCOTT\".\"J_STATS\"');"));
+    EXPECT_EQ(sent, (QStringList{attributeCall("J_STATS", "repeat_interval") +
+                                     QStringLiteral(", value=>'FREQ=HOURLY;INTERVAL=4');"),
+                                 QStringLiteral("sys.dbms_scheduler.enable( name => '\"SCOTT\".\"J_STATS\"');")}));
     EXPECT_EQ(storedEnabled(QStringLiteral("J_STATS")), QStringLiteral("TRUE"));
 }

@@ -575,6 +575,50 @@ TEST_F(ProgramEditor, AFailedCallKeepsTheDialogOpenAndNoSuccessFollows)
     EXPECT_EQ(stored(QStringLiteral("P_FAIL")).value("ENABLED").toString(), QStringLiteral("FALSE"));
 }
 
+// The program exists after a failed argument definition: the box says so, the dialog goes on as an edit
+// of it, and the next OK defines only what is still missing, then enables it.
+TEST_F(ProgramEditor, AProgramWhoseDefinitionFailedIsFinishedByTheNextOk)
+{
+    prepareNew();
+    server->failNext(QRegularExpression(QStringLiteral("define_program_argument")),
+                     QStringLiteral("ORA-27453: invalid argument"));
+    QString box;
+    bool editAfterFirst = false;
+    QStringList second;
+    int rowsShown = 0;
+    ModalService::pushAnswer(clicking([&](QDialog*) {
+        form->EDProgramName->setText(QStringLiteral("P_FAIL"));
+        form->CHBEnabled->setChecked(true);
+        userPage(frame->TBStoredProc);
+        userPick(frame->CBProcedure, QStringLiteral("ARCHIVE_ORDERS"));
+        rowsShown = frame->SDSPArgList()->RecordCount();
+        ModalService::clearAsked();
+        ModalService::pushAnswer(ok()); // the error dialog
+        form->BOk->click();
+        for (const ModalRequest& r : ModalService::asked())
+            if (r.dialogName == QLatin1String("OraErrorDialog"))
+                box = r.text;
+        editAfterFirst = form->DialogMode() == gdmEdit && !form->EDProgramName->isEnabled();
+        sent.clear();
+        form->BOk->click();
+        second = calls(sent);
+        if (form->result() == mrNone)
+            form->BitBtn2->click();
+    }));
+    EXPECT_EQ(form->Execute(), mrOk);
+    EXPECT_TRUE(editAfterFirst);
+    EXPECT_TRUE(box.startsWith(QLatin1String("The program P_FAIL was created, disabled"))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QLatin1String("Not applied:"))) << box.toStdString();
+    ASSERT_GT(rowsShown, 0);
+    // Each argument once, then the enable; no second create.
+    ASSERT_EQ(second.size(), rowsShown + 1) << second.join(QLatin1Char('\n')).toStdString();
+    for (int i = 0; i < rowsShown; ++i)
+        EXPECT_TRUE(second[i].startsWith(QLatin1String("sys.dbms_scheduler.define_program_argument")))
+            << second[i].toStdString();
+    EXPECT_TRUE(second.last().startsWith(QLatin1String("sys.dbms_scheduler.enable"))) << second.last().toStdString();
+    EXPECT_EQ(stored(QStringLiteral("P_FAIL")).value("ENABLED").toString(), QStringLiteral("TRUE"));
+}
+
 TEST_F(ProgramEditor, ExecutableListEditing)
 {
     prepareNew();

@@ -350,22 +350,21 @@ TEST_F(ScheduleDialog, DemoSchedulesLoadAsStored)
     EXPECT_TRUE(form->BOk->isEnabled());
 }
 
-TEST_F(ScheduleDialog, PreviewInEditModeRecordsFourCallsAndSendsNothing)
+// Only what the user changed is recorded, and nothing is sent.
+TEST_F(ScheduleDialog, PreviewInEditModeRecordsTheChangeAndSendsNothing)
 {
     ASSERT_TRUE(prepareEdit(QStringLiteral("S_NIGHTLY")));
     QStringList recorded;
     ModalService::pushAnswer(clicking([&](QDialog*) {
+        form->EDScheduleDesc->setText(QStringLiteral("Nightly"));
         frame->FrameStartEndDate1->CHBStart()->setChecked(false);
         recorded = preview();
         EXPECT_EQ(form->result(), mrNone);
         form->BitBtn2->click();
     }));
     EXPECT_EQ(form->Execute(), mrCancel);
-    EXPECT_EQ(recorded, (QStringList{setAttr("S_NIGHTLY", "comments", QStringLiteral("'Every night at two'")),
-                                     setNull("S_NIGHTLY", "start_date"),
-                                     setAttr("S_NIGHTLY", "repeat_interval",
-                                             QStringLiteral("'FREQ=DAILY;BYHOUR=2;BYMINUTE=0;BYSECOND=0'")),
-                                     setNull("S_NIGHTLY", "end_date")}));
+    EXPECT_EQ(recorded, (QStringList{setAttr("S_NIGHTLY", "comments", QStringLiteral("'Nightly'")),
+                                     setNull("S_NIGHTLY", "start_date")}));
     EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(DBMSScheduler->LogSQLOnly());
     // The preview window showed the same text.
@@ -405,7 +404,8 @@ TEST_F(ScheduleDialog, PreviewIsWhatOkSends)
         if (c.change)
             c.change(form, frame);
         const QStringList recorded = preview();
-        ASSERT_FALSE(recorded.isEmpty());
+        // A schedule left as it was is not sent at all.
+        EXPECT_EQ(recorded.isEmpty(), !c.change);
         EXPECT_TRUE(sent.isEmpty());
         EXPECT_EQ(executeWithOk(), mrOk);
         EXPECT_EQ(sent, recorded);
@@ -508,8 +508,7 @@ TEST_F(ScheduleDialog, RunOnceOnARepeatingScheduleReportsTheRefusedClear)
     EXPECT_EQ(form->Execute(), mrCancel);
     EXPECT_TRUE(openAfterOk);
     // The server refuses to clear the interval of a named schedule; nothing follows it.
-    ASSERT_EQ(sent.size(), 3);
-    EXPECT_EQ(sent[2], QStringLiteral("failed: ") + setNull("S_NIGHTLY", "repeat_interval"));
+    EXPECT_EQ(sent, QStringList{QStringLiteral("failed: ") + setNull("S_NIGHTLY", "repeat_interval")});
     bool reported = false;
     for (const ModalRequest& r : ModalService::asked())
         reported = reported || r.text.contains(QLatin1String("DBMS_SCHEDULER.SET_ATTRIBUTE_NULL call Error!"));
@@ -985,25 +984,35 @@ TEST_F(ScheduleDialog, ASaveThatStopsPartWaySaysWhatWasAlreadyApplied)
         const char* headline;
         const char* applied;
     } cases[] = {
-        {"comments", "DBMS_SCHEDULER.SET_ATTRIBUTE call Error!", "No call was applied before this one."},
+        {"comments", "DBMS_SCHEDULER.SET_ATTRIBUTE call Error!",
+         "No call was applied before this one.\nNot applied:\n  set_attribute comments\n  set_attribute start_date\n"
+         "  set_attribute repeat_interval\n  set_attribute end_date"},
         {"start_date", "DBMS_SCHEDULER.SET_ATTRIBUTE call Error!",
-         "Already applied (not undone):\n  set_attribute comments"},
+         "Already applied (not undone):\n  set_attribute comments\nNot applied:\n  set_attribute start_date\n"
+         "  set_attribute repeat_interval\n  set_attribute end_date"},
         {"repeat_interval", "DBMS_SCHEDULER.SET_ATTRIBUTE call Error!",
-         "Already applied (not undone):\n  set_attribute comments\n  set_attribute start_date"},
+         "Already applied (not undone):\n  set_attribute comments\n  set_attribute start_date\nNot applied:\n"
+         "  set_attribute repeat_interval\n  set_attribute end_date"},
         {"end_date", "DBMS_SCHEDULER.SET_ATTRIBUTE call Error!",
          "Already applied (not undone):\n  set_attribute comments\n  set_attribute start_date\n"
-         "  set_attribute repeat_interval"},
+         "  set_attribute repeat_interval\nNot applied:\n  set_attribute end_date"},
     };
+    int round = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failing);
+        // Each round changes every field to a value of its own: what an earlier round applied stays applied.
+        ++round;
         ASSERT_TRUE(prepareEdit(QStringLiteral("S_NIGHTLY")));
         server->failNext(QRegularExpression(QStringLiteral("attribute => '%1'").arg(QString::fromLatin1(c.failing))),
                          QStringLiteral("ORA-27486: insufficient privileges"));
         QString headline, detail;
         bool openAfterOk = false;
         ModalService::pushAnswer(clicking([&](QDialog*) {
-            form->EDScheduleDesc->setText(QStringLiteral("Changed"));
-            frame->FrameStartEndDate1->SetEnddate(encodeDateTime(2030, 1, 1, 0, 0, 0));
+            form->EDScheduleDesc->setText(QStringLiteral("Changed %1").arg(round));
+            frame->FrameStartEndDate1->SetStartDate(encodeDateTime(2029, 1, round, 0, 0, 0));
+            frame->FrameStartEndDate1->CHBStart()->setChecked(true);
+            frame->MRepeatCalendarExpression->setPlainText(QStringLiteral("FREQ=DAILY;BYHOUR=%1").arg(round));
+            frame->FrameStartEndDate1->SetEnddate(encodeDateTime(2030, 1, round, 0, 0, 0));
             frame->FrameStartEndDate1->CHBStop()->setChecked(true);
             ModalAnswer error;
             error.action = [&](QDialog* d) {

@@ -857,10 +857,7 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
          {"window Edit Schedule"},
          {"sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"S1\"' , attribute => 'comments', "
           "value=>'Nightly');",
-          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"S1\"' , attribute => 'start_date');",
-          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"S1\"' , attribute => 'repeat_interval', "
-          "value=>'FREQ=DAILY;BYHOUR=2');",
-          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"S1\"' , attribute => 'end_date');"},
+          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"S1\"' , attribute => 'start_date');"},
          {},
          "Schedule \"S1\" successfully changed on " + desc},
         // The job editor and the wizard, new and edit.
@@ -917,55 +914,29 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
              QStringList jobs = childTexts(nodeAt(QStringLiteral("Jobs")));
              EXPECT_TRUE(jobs.contains(QStringLiteral("J3"))) << jobs.join(QLatin1Char(',')).toStdString();
          }},
+        // Only what the user changed is sent; a comment is set on the job as it is.
         {"SBEditjob",
          "Jobs",
          "J2",
          {savingJob([] { QVXJobForm->EDJobDesc->setText(QStringLiteral("Tidy")); })},
          {"window Edit Job"},
-         {"sys.dbms_scheduler.disable( name => '\"SCOTT\".\"J2\"');",
-          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J2\"' , attribute => 'comments', value=>'Tidy');",
-          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"J2\"' , attribute => 'max_runs');",
-          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"J2\"' , attribute => 'max_failures');",
-          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J2\"' , attribute => 'job_priority', value=>3);",
-          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J2\"' , attribute => 'restartable', value=>False);",
-          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J2\"' , attribute => 'auto_drop', value=>False);",
-          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J2\"' , attribute => 'logging_level', "
-          "value=>dbms_scheduler.LOGGING_RUNS);",
-          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J2\"' , attribute => 'job_type', "
-          "value=>'PLSQL_BLOCK');",
-          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J2\"' , attribute => 'job_action', value=>'begin "
-          "null; end;');",
-          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J2\"' , attribute => 'number_of_arguments', "
-          "value=>0);",
-          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"J2\"' , attribute => 'start_date');",
-          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"J2\"' , attribute => 'repeat_interval');",
-          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"J2\"' , attribute => 'end_date');"},
+         {"sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J2\"' , attribute => 'comments', value=>'Tidy');"},
          {},
          "Job \"J2\" successfully changed on " + desc},
         // A change whose final enable fails has been reported and is not called a success.
         {"SBEditjob",
          "Jobs",
          "J1",
-         {savingJob([] { QVXJobForm->EDJobDesc->setText(QStringLiteral("Tidy")); }), answer(mrOk)},
+         {savingJob([] {
+              QVXJobForm->EDJobDesc->setText(QStringLiteral("Tidy"));
+              QVXJobForm->Frameprogram1->EDSQLBlock->setPlainText(QStringLiteral("begin null; null; end;"));
+          }),
+          answer(mrOk)},
          {"window Edit Job", "window Error Message"},
          {"sys.dbms_scheduler.disable( name => '\"SCOTT\".\"J1\"');",
           "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J1\"' , attribute => 'comments', value=>'Tidy');",
-          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"J1\"' , attribute => 'max_runs');",
-          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"J1\"' , attribute => 'max_failures');",
-          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J1\"' , attribute => 'job_priority', value=>3);",
-          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J1\"' , attribute => 'restartable', value=>False);",
-          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J1\"' , attribute => 'auto_drop', value=>False);",
-          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J1\"' , attribute => 'logging_level', "
-          "value=>dbms_scheduler.LOGGING_RUNS);",
-          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J1\"' , attribute => 'job_type', "
-          "value=>'PLSQL_BLOCK');",
           "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J1\"' , attribute => 'job_action', value=>'begin "
-          "null; end;');",
-          "sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"J1\"' , attribute => 'number_of_arguments', "
-          "value=>0);",
-          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"J1\"' , attribute => 'start_date');",
-          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"J1\"' , attribute => 'repeat_interval');",
-          "sys.dbms_scheduler.set_attribute_null( name=> '\"SCOTT\".\"J1\"' , attribute => 'end_date');",
+          "null; null; end;');",
           "sys.dbms_scheduler.enable( name => '\"SCOTT\".\"J1\"'); (failed)"},
          {},
          {},
