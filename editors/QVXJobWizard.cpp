@@ -37,8 +37,8 @@ TQVXJobWizardForm::TQVXJobWizardForm(QWidget* parent)
     }
     parts->hide();
     PGJob->SetTabsShown(false);
+    // Its starting size; no fixed minimum, so the window still grows with a page that needs more room.
     resize(507, 680);
-    setMinimumHeight(680);
     connect(BNext, &QPushButton::clicked, this, [this] { RunGuarded([this] { BNextClick(); }); });
     connect(BBack, &QPushButton::clicked, this, [this] { RunGuarded([this] { BBackClick(); }); });
     SetControls();

@@ -181,13 +181,6 @@ protected:
             return;
         }
         QStringList faults = readable::faults(w);
-        // GRAB-TEMP
-        if (qEnvironmentVariableIsSet("KALYX_GRAB")) {
-            QString file = QStringLiteral("%1x%2 %3").arg(screen.width()).arg(screen.height()).arg(state);
-            file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]+")), QStringLiteral("_"));
-            w->window()->grab().save(qEnvironmentVariable("KALYX_GRAB") + QLatin1Char('/') + file +
-                                     QStringLiteral(".png"));
-        }
         // Grown to its content, a window still fits the screen the main window fills, frame and all.
         if (w->isWindow() && (w->width() > screen.width() || w->height() > screen.height()))
             faults << QStringLiteral("%1 is %2 by %3, larger than the screen")
