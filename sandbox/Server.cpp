@@ -367,11 +367,60 @@ void convertValue(sqlite3_value* sv, TFieldType type, IntervalPrecision precisio
     }
 }
 
+// The moment a stored date-time names (one without a zone in the session's); none for null or anything else.
+std::optional<qint64> momentOf(sqlite3_value* v, int sessionTzMinutes)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return std::nullopt;
+    const char* data = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const int size = sqlite3_value_bytes(v);
+    std::optional<OraTime> t = classifyStoredTime(data, size);
+    if (!t)
+        t = classifyTime(QString::fromUtf8(data, size));
+    if (!t->isDateLike())
+        return std::nullopt;
+    return t->kind == TimeKind::TimestampTz ? t->utcMicros() : t->micros - qint64(sessionTzMinutes) * 60000000;
+}
+
+// Rows ordered by the wall times of a column, put in the order of the moments they name; the nulls stay at the
+// end SQL put them, and rows of one moment in the order they came. Rows already in order (all in one zone, as
+// most are) are left as they are.
+void putInMomentOrder(QVector<QVector<DbValue>>& rows, const QVector<std::optional<qint64>>& moments, bool descending)
+{
+    QVector<int> dated;
+    for (int r = 0; r < moments.size(); ++r)
+        if (moments[r])
+            dated.push_back(r);
+    auto before = [&](int a, int b) { return descending ? *moments[a] > *moments[b] : *moments[a] < *moments[b]; };
+    bool ordered = true;
+    for (int k = 1; k < dated.size() && ordered; ++k)
+        ordered = !before(dated[k], dated[k - 1]);
+    if (ordered)
+        return;
+    QVector<int> sorted = dated;
+    std::stable_sort(sorted.begin(), sorted.end(), before);
+    QVector<QVector<DbValue>> taken;
+    taken.reserve(sorted.size());
+    for (const int r : std::as_const(sorted))
+        taken.push_back(std::move(rows[r]));
+    for (int k = 0; k < dated.size(); ++k)
+        rows[dated[k]] = std::move(taken[k]);
+}
+
 // The type of a column SQLite cannot type, from its values: one kind throughout is that kind, integers with
 // floats are floats, any other mix is text.
 class ValueTyping
 {
 public:
+    // A date-time or interval the statement marked as one (a function's result, a bound date-time).
+    void addTime(TimeKind kind)
+    {
+        m_times = true;
+        merge(kind == TimeKind::Date        ? ftDateTime
+              : kind == TimeKind::Timestamp ? ftTimeStamp
+              : kind == TimeKind::Interval  ? ftInterval
+                                            : ftTimeStampTZ);
+    }
     void add(const DbValue& v)
     {
         TFieldType vt;
@@ -387,29 +436,11 @@ public:
             m_floats = true;
             break;
         default:
+            // A text is a text whatever it looks like: a date-time's type comes from where it came from.
             m_texts = true;
-            switch (classifyTime(v.text()).kind) {
-            case TimeKind::Date:
-                vt = ftDateTime;
-                break;
-            case TimeKind::Timestamp:
-                vt = ftTimeStamp;
-                break;
-            case TimeKind::TimestampTz:
-                vt = ftTimeStampTZ;
-                break;
-            case TimeKind::Interval:
-                vt = ftInterval;
-                break;
-            default:
-                vt = ftString;
-            }
+            vt = ftString;
         }
-        if (m_type == ftUnknown)
-            m_type = vt;
-        else if (m_type != vt)
-            m_type =
-                (m_type == ftInteger && vt == ftFloat) || (m_type == ftFloat && vt == ftInteger) ? ftFloat : ftString;
+        merge(vt);
     }
     TFieldType type() const { return m_type == ftUnknown ? ftString : m_type; }
     // Whether any value read must change to the column's type.
@@ -417,12 +448,21 @@ public:
     {
         const TFieldType t = type();
         return (t == ftFloat && m_integers) || (t == ftString && (m_integers || m_floats)) ||
-               (t != ftString && m_texts);
+               (t != ftString && m_texts) || (t == ftString && m_times);
     }
 
 private:
+    void merge(TFieldType vt)
+    {
+        if (m_type == ftUnknown)
+            m_type = vt;
+        else if (m_type != vt)
+            m_type =
+                (m_type == ftInteger && vt == ftFloat) || (m_type == ftFloat && vt == ftInteger) ? ftFloat : ftString;
+    }
+
     TFieldType m_type = ftUnknown;
-    bool m_integers = false, m_floats = false, m_texts = false;
+    bool m_integers = false, m_floats = false, m_texts = false, m_times = false;
 };
 
 // Maps SQLite's complaints about names to Oracle's.
@@ -673,9 +713,23 @@ void Server::createDatabase(const ServerOptions& options)
 void Server::loadPublicObjects()
 {
     m_publicObjects.clear();
+    m_columnTypes.clear();
     for (const auto& r : storageQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'")))
         m_publicObjects.insert(r[0].toString());
     m_publicObjects.insert(QStringLiteral("DUAL"));
+}
+
+const QHash<QString, QHash<QString, TypeHint>>& Server::columnTypes()
+{
+    if (m_columnTypes.isEmpty()) {
+        for (const QString& object : std::as_const(m_publicObjects)) {
+            QHash<QString, TypeHint>& columns = m_columnTypes[object];
+            for (const auto& r :
+                 storageQuery(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {QVariant(object)}))
+                columns.insert(r[0].toString(), hintOfDecl(r[1].toString()));
+        }
+    }
+    return m_columnTypes;
 }
 
 void Server::checkReadable(const QStringList& objects, const QString& user)
@@ -1291,19 +1345,38 @@ DbResult Server::fetch(sqlite3_stmt* st, const Translation& tr, bool wantRows)
         if (types[i] == ftUnknown)
             untyped << i;
     QVector<ValueTyping> typings(n);
+    int orderColumn = -1;
+    for (int i = 0; i < n && !tr.instantOrderLabel.isEmpty(); ++i)
+        if (result.columns[i].name == tr.instantOrderLabel)
+            orderColumn = i;
+    QVector<std::optional<qint64>> moments;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (orderColumn >= 0)
+            moments.push_back(momentOf(sqlite3_column_value(st, orderColumn), m_tzMinutes));
         // The row is made once with null values and filled in place.
         QVector<DbValue> values(n);
         DbValue* out = values.data();
         for (int i = 0; i < n; ++i)
             convertValue(sqlite3_column_value(st, i), columnTypes[i], columnPrecisions[i], &columnCaches[i], out[i]);
         // Typed while the row is at hand, rather than in another pass over all rows.
-        for (const int i : std::as_const(untyped))
+        for (const int i : std::as_const(untyped)) {
+            sqlite3_value* sv = sqlite3_column_value(st, i);
+            if (out[i].kind == DbValue::Text && sqlite3_value_subtype(sv) == kTimeSubtype) {
+                const OraTime ot = classifyTime(out[i].text());
+                if (ot.kind != TimeKind::None) {
+                    typings[i].addTime(ot.kind);
+                    out[i] = timeValue(ot, out[i].text());
+                    continue;
+                }
+            }
             typings[i].add(out[i]);
+        }
         result.rows.push_back(std::move(values));
     }
     if (rc != SQLITE_DONE)
         throw lastError();
+    if (orderColumn >= 0)
+        putInMomentOrder(result.rows, moments, tr.instantOrderDescending);
     for (int i = 0; i < n; ++i) {
         if (types[i] != ftUnknown) {
             result.columns[i].type = types[i];
@@ -1324,8 +1397,8 @@ DbResult Server::fetch(sqlite3_stmt* st, const Translation& tr, bool wantRows)
                 v = DbValue::fromText(QString::number(v.integer));
             else if (t == ftString && v.kind == DbValue::Float)
                 v = DbValue::fromText(oraNumberText(v.number));
-            else if (v.kind == DbValue::Text && t != ftString)
-                v = timeValue(classifyTime(v.text()), v.text());
+            else if (t == ftString && v.kind == DbValue::DateTime)
+                v = DbValue::fromText(v.text());
         }
     }
     if (!wantRows)
@@ -1391,7 +1464,7 @@ DbResult Server::runSql(Session& session, const DbRequest& request)
         tr = *it;
     } else {
         try {
-            tr = std::make_shared<Translation>(translateSelect(request.text));
+            tr = std::make_shared<Translation>(translateSelect(request.text, &columnTypes()));
         } catch (const OraError& e) {
             throw EDatabaseError(e.text, e.code);
         }
@@ -1434,9 +1507,10 @@ DbResult Server::runSql(Session& session, const DbRequest& request)
             sqlite3_bind_double(st, index, v.number);
             break;
         case DbValue::DateTime: {
+            // A blob tells the statement the value is a date-time (see sb_bind).
             const qint64 micros = qint64(std::llround(v.dateTime * 86400e3)) * 1000;
             const QByteArray b = storeTime(micros % 1000000 ? makeTimestamp(micros) : makeDate(micros)).toUtf8();
-            sqlite3_bind_text(st, index, b.constData(), b.size(), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(st, index, b.constData(), b.size(), SQLITE_TRANSIENT);
             break;
         }
         case DbValue::Text: {
