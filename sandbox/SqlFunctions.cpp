@@ -1409,7 +1409,8 @@ void registerOracleFunctions(sqlite3* db, Server* srv)
         {"sb_time_to_char", 1, 2, fnTimeToChar, true},
         {"sb_time", 1, 1, fnTime, true},
         {"sb_bind", 1, 1, fnBind, true},
-        {"sb_instant", 2, 3, fnInstant, false}, // reads the session's time zone
+        // Reads the session's zone, which does not change while a statement runs: a bound is worked out once.
+        {"sb_instant", 2, 3, fnInstant, true},
         // The conversions read the clock (fields the mask leaves out) and the session's zone, neither of
         // which changes while a statement runs: taken as deterministic, a literal bound such as
         // "LOG_DATE between TO_TIMESTAMP('...') and ..." is converted once per statement, not once a row.
