@@ -272,11 +272,16 @@ private:
     bool m_labelsKept = false;
     bool m_inOrderBy = false;
     // The select lists of derived tables by the token that opens them, read once for the whole statement.
-    std::shared_ptr<QHash<int, Labels>> m_derived = std::make_shared<QHash<int, Labels>>();
-    std::shared_ptr<QSet<int>> m_failedDerived = std::make_shared<QSet<int>>();
+    // Made when the first derived table is read.
+    std::shared_ptr<QHash<int, Labels>> m_derived;
+    std::shared_ptr<QSet<int>> m_failedDerived;
 
-    void makeSub(Parser& sub, bool correlated) const
+    void makeSub(Parser& sub, bool correlated)
     {
+        if (!m_derived) {
+            m_derived = std::make_shared<QHash<int, Labels>>();
+            m_failedDerived = std::make_shared<QSet<int>>();
+        }
         sub.m_nested = true;
         sub.schema = schema;
         sub.m_derived = m_derived;
@@ -287,7 +292,7 @@ private:
     static bool isName(const Token& t) { return t.kind == Token::Ident || t.kind == Token::QuotedIdent; }
 
     // The select list of the derived table whose "(" is at p, and the token after its ")".
-    Labels derivedLabels(int p, int* after) const
+    Labels derivedLabels(int p, int* after)
     {
         Parser sub(m_text, m_t, p + 1, m_to, m_depth);
         makeSub(sub, false);
@@ -299,7 +304,7 @@ private:
 
     // The FROM items of the select whose list begins at p, read ahead of the list. A text it cannot read is
     // left to the parse that follows, which reports it.
-    QVector<ScopeItem> scanFrom(int p) const
+    QVector<ScopeItem> scanFrom(int p)
     {
         QVector<ScopeItem> items;
         int depth = 0;
@@ -326,6 +331,10 @@ private:
             for (;;) {
                 ScopeItem item;
                 if (p < m_to && m_t[p].isOp("(")) {
+                    if (!m_derived) {
+                        m_derived = std::make_shared<QHash<int, Labels>>();
+                        m_failedDerived = std::make_shared<QSet<int>>();
+                    }
                     int after = -1;
                     const auto known = m_derived->constFind(p);
                     Labels labels;
