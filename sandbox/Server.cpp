@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <map>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -244,8 +246,9 @@ struct TextCache
 {
     QByteArray bytes;
     QString text;
-    // The date-time value made of the text, for a column of date-times.
+    // The date-time value made of the text, for a column of date-times, and what it is.
     DbValue time;
+    OraTime ot;
 
     const QString& get(const char* data, int size)
     {
@@ -256,10 +259,11 @@ struct TextCache
         return text;
     }
     bool sameTime(const char* data, int size) const { return time.kind != DbValue::Null && same(data, size); }
-    void setTime(const char* data, int size, DbValue value)
+    void setTime(const char* data, int size, DbValue value, const OraTime& t)
     {
         keep(data, size);
         time = std::move(value);
+        ot = t;
     }
 
 private:
@@ -277,7 +281,8 @@ private:
 
 // One value of a column whose type is known, written into out (null on entry) where it will stay; ftUnknown
 // keeps the storage's own kind. The value is the statement's own column value, read on this thread only.
-void convertValue(sqlite3_value* sv, TFieldType type, IntervalPrecision precision, TextCache* cache, DbValue& out)
+void convertValue(sqlite3_value* sv, TFieldType type, IntervalPrecision precision, TextCache* cache, DbValue& out,
+                  OraTime* time = nullptr)
 {
     const int t = sqlite3_value_type(sv);
     if (t == SQLITE_NULL)
@@ -331,13 +336,17 @@ void convertValue(sqlite3_value* sv, TFieldType type, IntervalPrecision precisio
                 const OraTime ot = *stored;
                 cache->setTime(data, size,
                                ot.kind == TimeKind::None ? DbValue::fromText(QString::fromLatin1(data, size))
-                                                         : timeValue(ot, QString(), precision));
+                                                         : timeValue(ot, QString(), precision),
+                               ot);
             } else {
                 const QString text = QString::fromUtf8(data, size);
-                cache->setTime(data, size, timeValue(classifyTime(text), text, precision));
+                const OraTime ot = classifyTime(text);
+                cache->setTime(data, size, timeValue(ot, text, precision), ot);
             }
         }
         out = cache->time;
+        if (time)
+            *time = cache->ot;
         return;
     }
     const QString& s = cache->get(data, size);
@@ -367,38 +376,42 @@ void convertValue(sqlite3_value* sv, TFieldType type, IntervalPrecision precisio
     }
 }
 
-// The moment a stored date-time names (one without a zone in the session's); none for null or anything else.
-std::optional<qint64> momentOf(sqlite3_value* v, int sessionTzMinutes)
+// The moment a date-time names (one without a zone in the session's); none for anything else.
+qint64 momentOf(const OraTime& t, int sessionTzMinutes)
 {
-    if (sqlite3_value_type(v) != SQLITE_TEXT)
-        return std::nullopt;
-    const char* data = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    const int size = sqlite3_value_bytes(v);
-    std::optional<OraTime> t = classifyStoredTime(data, size);
-    if (!t)
-        t = classifyTime(QString::fromUtf8(data, size));
-    if (!t->isDateLike())
-        return std::nullopt;
-    return t->kind == TimeKind::TimestampTz ? t->utcMicros() : t->micros - qint64(sessionTzMinutes) * 60000000;
+    if (!t.isDateLike())
+        return std::numeric_limits<qint64>::min();
+    return t.kind == TimeKind::TimestampTz ? t.utcMicros() : t.micros - qint64(sessionTzMinutes) * 60000000;
 }
+
+// No moment: a null, which stays where SQL put it.
+constexpr qint64 kNoMoment = std::numeric_limits<qint64>::min();
 
 // Rows ordered by the wall times of a column, put in the order of the moments they name; the nulls stay at the
 // end SQL put them, and rows of one moment in the order they came. Rows already in order (all in one zone, as
 // most are) are left as they are.
-void putInMomentOrder(QVector<QVector<DbValue>>& rows, const QVector<std::optional<qint64>>& moments, bool descending)
+void putInMomentOrder(QVector<QVector<DbValue>>& rows, const std::vector<qint64>& moments, bool descending)
 {
-    QVector<int> dated;
-    for (int r = 0; r < moments.size(); ++r)
-        if (moments[r])
-            dated.push_back(r);
-    auto before = [&](int a, int b) { return descending ? *moments[a] > *moments[b] : *moments[a] < *moments[b]; };
+    auto before = [&](qint64 a, qint64 b) { return descending ? a > b : a < b; };
+    qint64 last = kNoMoment;
     bool ordered = true;
-    for (int k = 1; k < dated.size() && ordered; ++k)
-        ordered = !before(dated[k], dated[k - 1]);
+    for (const qint64 m : moments) {
+        if (m == kNoMoment)
+            continue;
+        if (last != kNoMoment && before(m, last)) {
+            ordered = false;
+            break;
+        }
+        last = m;
+    }
     if (ordered)
         return;
+    QVector<int> dated;
+    for (int r = 0; r < int(moments.size()); ++r)
+        if (moments[r] != kNoMoment)
+            dated.push_back(r);
     QVector<int> sorted = dated;
-    std::stable_sort(sorted.begin(), sorted.end(), before);
+    std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return before(moments[a], moments[b]); });
     QVector<QVector<DbValue>> taken;
     taken.reserve(sorted.size());
     for (const int r : std::as_const(sorted))
@@ -1349,15 +1362,25 @@ DbResult Server::fetch(sqlite3_stmt* st, const Translation& tr, bool wantRows)
     for (int i = 0; i < n && !tr.instantOrderLabel.isEmpty(); ++i)
         if (result.columns[i].name == tr.instantOrderLabel)
             orderColumn = i;
-    QVector<std::optional<qint64>> moments;
+    // The column is a time stamp with a zone by its declared type or the translator's: its values are read as
+    // date-times, which gives their moments.
+    if (orderColumn >= 0 && types[orderColumn] != ftTimeStampTZ)
+        orderColumn = -1;
+    std::vector<qint64> moments;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        if (orderColumn >= 0)
-            moments.push_back(momentOf(sqlite3_column_value(st, orderColumn), m_tzMinutes));
         // The row is made once with null values and filled in place.
         QVector<DbValue> values(n);
         DbValue* out = values.data();
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
+            if (i == orderColumn) {
+                OraTime t;
+                convertValue(sqlite3_column_value(st, i), columnTypes[i], columnPrecisions[i], &columnCaches[i], out[i],
+                             &t);
+                moments.push_back(out[i].kind == DbValue::Null ? kNoMoment : momentOf(t, m_tzMinutes));
+                continue;
+            }
             convertValue(sqlite3_column_value(st, i), columnTypes[i], columnPrecisions[i], &columnCaches[i], out[i]);
+        }
         // Typed while the row is at hand, rather than in another pass over all rows.
         for (const int i : std::as_const(untyped)) {
             sqlite3_value* sv = sqlite3_column_value(st, i);
