@@ -14,6 +14,11 @@
 //   INTERVAL DAY TO SECOND    "+DDDDDDDDD HH:MM:SS.FFFFFF" (Oracle's own text of the type)
 namespace sandbox {
 
+// A date-time or interval carries its kind through SQL expressions as this SQLite subtype of its stored text: a
+// function's result, a bound date-time and a column the translator knows to be one are marked, so that a text of
+// the same shape stays a text.
+constexpr unsigned int kTimeSubtype = 'T';
+
 enum class TimeKind
 {
     None,

@@ -470,8 +470,9 @@ private:
                 sqlite3_bind_int(st, idx, v.boolean ? 1 : 0);
                 break;
             case PValue::Time:
+                // As a blob: the statement reads it as a date-time (see sb_bind).
                 b = storeTime(v.time).toUtf8();
-                sqlite3_bind_text(st, idx, b.constData(), b.size(), SQLITE_TRANSIENT);
+                sqlite3_bind_blob(st, idx, b.constData(), b.size(), SQLITE_TRANSIENT);
                 break;
             case PValue::Text:
                 b = v.text.toUtf8();

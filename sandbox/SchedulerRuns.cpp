@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -235,16 +236,21 @@ void Scheduler::runDueJobs()
         QStringLiteral("SELECT OWNER, JOB_NAME, NEXT_RUN_DATE FROM SB_JOBS WHERE ENABLED = 'TRUE' AND "
                        "NEXT_RUN_DATE < ? AND STATE IN ('SCHEDULED', 'RETRY SCHEDULED')"),
         {latest});
-    QVector<ObjName> due;
+    QVector<QPair<qint64, ObjName>> dueAt;
     // The jobs not read here run an hour from now at the earliest.
     qint64 nextDue = now + 3600000000LL;
     for (const auto& r : candidates) {
         const OraTime next = classifyTime(r[2].toString());
         if (next.utcMicros() < now)
-            due.push_back({r[0].toString(), r[1].toString()});
+            dueAt.push_back({next.utcMicros(), {r[0].toString(), r[1].toString()}});
         else if (next.kind != TimeKind::None)
             nextDue = std::min(nextDue, next.utcMicros());
     }
+    // The job due first runs first, whatever the zones of the next run dates.
+    std::stable_sort(dueAt.begin(), dueAt.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QVector<ObjName> due;
+    for (const auto& d : std::as_const(dueAt))
+        due.push_back(d.second);
     if (due.isEmpty()) {
         m_nextDue = nextDue;
         return;

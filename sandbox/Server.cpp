@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <map>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -246,8 +248,9 @@ struct TextCache
 {
     QByteArray bytes;
     QString text;
-    // The date-time value made of the text, for a column of date-times.
+    // The date-time value made of the text, for a column of date-times, and what it is.
     DbValue time;
+    OraTime ot;
 
     const QString& get(const char* data, int size)
     {
@@ -258,10 +261,11 @@ struct TextCache
         return text;
     }
     bool sameTime(const char* data, int size) const { return time.kind != DbValue::Null && same(data, size); }
-    void setTime(const char* data, int size, DbValue value)
+    void setTime(const char* data, int size, DbValue value, const OraTime& t)
     {
         keep(data, size);
         time = std::move(value);
+        ot = t;
     }
 
 private:
@@ -279,7 +283,8 @@ private:
 
 // One value of a column whose type is known, written into out (null on entry) where it will stay; ftUnknown
 // keeps the storage's own kind. The value is the statement's own column value, read on this thread only.
-void convertValue(sqlite3_value* sv, TFieldType type, IntervalPrecision precision, TextCache* cache, DbValue& out)
+void convertValue(sqlite3_value* sv, TFieldType type, IntervalPrecision precision, TextCache* cache, DbValue& out,
+                  OraTime* time = nullptr)
 {
     const int t = sqlite3_value_type(sv);
     if (t == SQLITE_NULL)
@@ -333,13 +338,17 @@ void convertValue(sqlite3_value* sv, TFieldType type, IntervalPrecision precisio
                 const OraTime ot = *stored;
                 cache->setTime(data, size,
                                ot.kind == TimeKind::None ? DbValue::fromText(QString::fromLatin1(data, size))
-                                                         : timeValue(ot, QString(), precision));
+                                                         : timeValue(ot, QString(), precision),
+                               ot);
             } else {
                 const QString text = QString::fromUtf8(data, size);
-                cache->setTime(data, size, timeValue(classifyTime(text), text, precision));
+                const OraTime ot = classifyTime(text);
+                cache->setTime(data, size, timeValue(ot, text, precision), ot);
             }
         }
         out = cache->time;
+        if (time)
+            *time = cache->ot;
         return;
     }
     const QString& s = cache->get(data, size);
@@ -369,11 +378,64 @@ void convertValue(sqlite3_value* sv, TFieldType type, IntervalPrecision precisio
     }
 }
 
+// The moment a date-time names (one without a zone in the session's); none for anything else.
+qint64 momentOf(const OraTime& t, int sessionTzMinutes)
+{
+    if (!t.isDateLike())
+        return std::numeric_limits<qint64>::min();
+    return t.kind == TimeKind::TimestampTz ? t.utcMicros() : t.micros - qint64(sessionTzMinutes) * 60000000;
+}
+
+// No moment: a null, which stays where SQL put it.
+constexpr qint64 kNoMoment = std::numeric_limits<qint64>::min();
+
+// Rows ordered by the wall times of a column, put in the order of the moments they name; the nulls stay at the
+// end SQL put them, and rows of one moment in the order they came. Rows already in order (all in one zone, as
+// most are) are left as they are.
+void putInMomentOrder(QVector<QVector<DbValue>>& rows, const std::vector<qint64>& moments, bool descending)
+{
+    auto before = [&](qint64 a, qint64 b) { return descending ? a > b : a < b; };
+    qint64 last = kNoMoment;
+    bool ordered = true;
+    for (const qint64 m : moments) {
+        if (m == kNoMoment)
+            continue;
+        if (last != kNoMoment && before(m, last)) {
+            ordered = false;
+            break;
+        }
+        last = m;
+    }
+    if (ordered)
+        return;
+    QVector<int> dated;
+    for (int r = 0; r < int(moments.size()); ++r)
+        if (moments[r] != kNoMoment)
+            dated.push_back(r);
+    QVector<int> sorted = dated;
+    std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return before(moments[a], moments[b]); });
+    QVector<QVector<DbValue>> taken;
+    taken.reserve(sorted.size());
+    for (const int r : std::as_const(sorted))
+        taken.push_back(std::move(rows[r]));
+    for (int k = 0; k < dated.size(); ++k)
+        rows[dated[k]] = std::move(taken[k]);
+}
+
 // The type of a column SQLite cannot type, from its values: one kind throughout is that kind, integers with
 // floats are floats, any other mix is text.
 class ValueTyping
 {
 public:
+    // A date-time or interval the statement marked as one (a function's result, a bound date-time).
+    void addTime(TimeKind kind)
+    {
+        m_times = true;
+        merge(kind == TimeKind::Date        ? ftDateTime
+              : kind == TimeKind::Timestamp ? ftTimeStamp
+              : kind == TimeKind::Interval  ? ftInterval
+                                            : ftTimeStampTZ);
+    }
     void add(const DbValue& v)
     {
         TFieldType vt;
@@ -389,29 +451,11 @@ public:
             m_floats = true;
             break;
         default:
+            // A text is a text whatever it looks like: a date-time's type comes from where it came from.
             m_texts = true;
-            switch (classifyTime(v.text()).kind) {
-            case TimeKind::Date:
-                vt = ftDateTime;
-                break;
-            case TimeKind::Timestamp:
-                vt = ftTimeStamp;
-                break;
-            case TimeKind::TimestampTz:
-                vt = ftTimeStampTZ;
-                break;
-            case TimeKind::Interval:
-                vt = ftInterval;
-                break;
-            default:
-                vt = ftString;
-            }
+            vt = ftString;
         }
-        if (m_type == ftUnknown)
-            m_type = vt;
-        else if (m_type != vt)
-            m_type =
-                (m_type == ftInteger && vt == ftFloat) || (m_type == ftFloat && vt == ftInteger) ? ftFloat : ftString;
+        merge(vt);
     }
     TFieldType type() const { return m_type == ftUnknown ? ftString : m_type; }
     // Whether any value read must change to the column's type.
@@ -419,12 +463,21 @@ public:
     {
         const TFieldType t = type();
         return (t == ftFloat && m_integers) || (t == ftString && (m_integers || m_floats)) ||
-               (t != ftString && m_texts);
+               (t != ftString && m_texts) || (t == ftString && m_times);
     }
 
 private:
+    void merge(TFieldType vt)
+    {
+        if (m_type == ftUnknown)
+            m_type = vt;
+        else if (m_type != vt)
+            m_type =
+                (m_type == ftInteger && vt == ftFloat) || (m_type == ftFloat && vt == ftInteger) ? ftFloat : ftString;
+    }
+
     TFieldType m_type = ftUnknown;
-    bool m_integers = false, m_floats = false, m_texts = false;
+    bool m_integers = false, m_floats = false, m_texts = false, m_times = false;
 };
 
 // Maps SQLite's complaints about names to Oracle's.
@@ -684,9 +737,23 @@ void Server::createDatabase(const ServerOptions& options)
 void Server::loadPublicObjects()
 {
     m_publicObjects.clear();
+    m_columnTypes.clear();
     for (const auto& r : storageQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'")))
         m_publicObjects.insert(r[0].toString());
     m_publicObjects.insert(QStringLiteral("DUAL"));
+}
+
+const QHash<QString, QHash<QString, TypeHint>>& Server::columnTypes()
+{
+    if (m_columnTypes.isEmpty()) {
+        for (const QString& object : std::as_const(m_publicObjects)) {
+            QHash<QString, TypeHint>& columns = m_columnTypes[object];
+            for (const auto& r :
+                 storageQuery(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {QVariant(object)}))
+                columns.insert(r[0].toString(), hintOfDecl(r[1].toString()));
+        }
+    }
+    return m_columnTypes;
 }
 
 void Server::checkReadable(const QStringList& objects, const QString& user)
@@ -1399,19 +1466,48 @@ DbResult Server::fetch(sqlite3_stmt* st, const Translation& tr, bool wantRows)
         if (types[i] == ftUnknown)
             untyped << i;
     QVector<ValueTyping> typings(n);
+    int orderColumn = -1;
+    for (int i = 0; i < n && !tr.instantOrderLabel.isEmpty(); ++i)
+        if (result.columns[i].name == tr.instantOrderLabel)
+            orderColumn = i;
+    // The column is a time stamp with a zone by its declared type or the translator's: its values are read as
+    // date-times, which gives their moments.
+    if (orderColumn >= 0 && types[orderColumn] != ftTimeStampTZ)
+        orderColumn = -1;
+    std::vector<qint64> moments;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         // The row is made once with null values and filled in place.
         QVector<DbValue> values(n);
         DbValue* out = values.data();
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
+            if (i == orderColumn) {
+                OraTime t;
+                convertValue(sqlite3_column_value(st, i), columnTypes[i], columnPrecisions[i], &columnCaches[i], out[i],
+                             &t);
+                moments.push_back(out[i].kind == DbValue::Null ? kNoMoment : momentOf(t, m_tzMinutes));
+                continue;
+            }
             convertValue(sqlite3_column_value(st, i), columnTypes[i], columnPrecisions[i], &columnCaches[i], out[i]);
+        }
         // Typed while the row is at hand, rather than in another pass over all rows.
-        for (const int i : std::as_const(untyped))
+        for (const int i : std::as_const(untyped)) {
+            sqlite3_value* sv = sqlite3_column_value(st, i);
+            if (out[i].kind == DbValue::Text && sqlite3_value_subtype(sv) == kTimeSubtype) {
+                const OraTime ot = classifyTime(out[i].text());
+                if (ot.kind != TimeKind::None) {
+                    typings[i].addTime(ot.kind);
+                    out[i] = timeValue(ot, out[i].text());
+                    continue;
+                }
+            }
             typings[i].add(out[i]);
+        }
         result.rows.push_back(std::move(values));
     }
     if (rc != SQLITE_DONE)
         throw lastError();
+    if (orderColumn >= 0)
+        putInMomentOrder(result.rows, moments, tr.instantOrderDescending);
     for (int i = 0; i < n; ++i) {
         if (types[i] != ftUnknown) {
             result.columns[i].type = types[i];
@@ -1432,8 +1528,8 @@ DbResult Server::fetch(sqlite3_stmt* st, const Translation& tr, bool wantRows)
                 v = DbValue::fromText(QString::number(v.integer));
             else if (t == ftString && v.kind == DbValue::Float)
                 v = DbValue::fromText(oraNumberText(v.number));
-            else if (v.kind == DbValue::Text && t != ftString)
-                v = timeValue(classifyTime(v.text()), v.text());
+            else if (t == ftString && v.kind == DbValue::DateTime)
+                v = DbValue::fromText(v.text());
         }
     }
     if (!wantRows)
@@ -1499,7 +1595,7 @@ DbResult Server::runSql(Session& session, const DbRequest& request)
         tr = *it;
     } else {
         try {
-            tr = std::make_shared<Translation>(translateSelect(request.text));
+            tr = std::make_shared<Translation>(translateSelect(request.text, &columnTypes()));
         } catch (const OraError& e) {
             throw EDatabaseError(e.text, e.code);
         }
@@ -1542,7 +1638,8 @@ DbResult Server::runSql(Session& session, const DbRequest& request)
             sqlite3_bind_double(st, index, v.number);
             break;
         case DbValue::DateTime: {
-            // To the millisecond, which is what the value carries.
+            // To the millisecond, which is what the value carries; a blob tells the statement the value is a
+            // date-time (see sb_bind).
             const qint64 exact = kalyx::wallMicrosOf(v.dateTime);
             qint64 msecs = exact / 1000;
             if (exact % 1000 < 0)
@@ -1551,7 +1648,7 @@ DbResult Server::runSql(Session& session, const DbRequest& request)
                 ++msecs;
             const qint64 micros = msecs * 1000;
             const QByteArray b = storeTime(micros % 1000000 ? makeTimestamp(micros) : makeDate(micros)).toUtf8();
-            sqlite3_bind_text(st, index, b.constData(), b.size(), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(st, index, b.constData(), b.size(), SQLITE_TRANSIENT);
             break;
         }
         case DbValue::Text: {

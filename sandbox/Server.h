@@ -21,6 +21,7 @@ namespace sandbox {
 
 class Session;
 struct Translation;
+enum class TypeHint;
 
 // What a new sandbox database emulates.
 struct ServerOptions
@@ -263,6 +264,9 @@ private:
     QHash<QString, sqlite3_stmt*> m_statements;
     QHash<QString, bool> m_privCache;
     QSet<QString> m_publicObjects; // the names a session may select from
+    // Their columns' declared types, read when a statement first needs them.
+    QHash<QString, QHash<QString, TypeHint>> m_columnTypes;
+    const QHash<QString, QHash<QString, TypeHint>>& columnTypes();
     NextRunFunction m_nextRun;
     struct CatchUpMark
     {

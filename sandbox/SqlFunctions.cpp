@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace sandbox {
 
@@ -49,6 +50,19 @@ struct Val
     }
 };
 
+bool marked(sqlite3_value* v)
+{
+    return sqlite3_value_subtype(v) == kTimeSubtype;
+}
+
+// The stored date-time or interval a text holds (the sandbox's own forms read straight from their bytes).
+OraTime storedTime(const char* data, int size)
+{
+    if (const std::optional<OraTime> t = classifyStoredTime(data, size))
+        return *t;
+    return classifyTime(QString::fromUtf8(data, size));
+}
+
 Val arg(sqlite3_value* v)
 {
     Val r;
@@ -66,7 +80,8 @@ Val arg(sqlite3_value* v)
     default:
         r.kind = Val::Text;
         r.s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
-        r.time = classifyTime(r.s);
+        if (marked(v))
+            r.time = classifyTime(r.s);
         // Oracle keeps no empty strings.
         if (r.s.isEmpty())
             r.kind = Val::Null;
@@ -116,6 +131,7 @@ void resultNumber(sqlite3_context* ctx, double v)
 void resultTime(sqlite3_context* ctx, const OraTime& t)
 {
     resultText(ctx, storeTime(t));
+    sqlite3_result_subtype(ctx, kTimeSubtype);
 }
 
 QString defaultText(const Val& v)
@@ -486,8 +502,19 @@ SB_FN(fnTrim)
     resultText(ctx, defaultText(s).trimmed());
 }
 
-int compareVals(const Val& a, const Val& b)
+// The UTC moment of a date-time; one without a zone is taken in the session's.
+qint64 instantOf(const OraTime& t, int sessionTzMinutes)
 {
+    return t.kind == TimeKind::TimestampTz ? t.utcMicros() : t.micros - qint64(sessionTzMinutes) * 60000000;
+}
+
+int compareVals(const Val& a, const Val& b, int sessionTzMinutes)
+{
+    // Date-times compare as the moments they name, whatever their zones.
+    if (a.isTime() && b.isTime() && a.time.isDateLike() && b.time.isDateLike()) {
+        const qint64 x = instantOf(a.time, sessionTzMinutes), y = instantOf(b.time, sessionTzMinutes);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
     if (a.isNumber() || b.isNumber()) {
         const double x = a.number(), y = b.number();
         return x < y ? -1 : (x > y ? 1 : 0);
@@ -508,7 +535,7 @@ void extreme(sqlite3_context* ctx, int argc, sqlite3_value** argv, int sign)
             const Val v = arg(argv[i]);
             if (v.isNull())
                 return sqlite3_result_null(ctx);
-            if (compareVals(v, bv) * sign > 0) {
+            if (compareVals(v, bv, server(ctx)->timeZoneOffset()) * sign > 0) {
                 best = i;
                 bv = v;
             }
@@ -784,13 +811,15 @@ QString numberWithMask(double value, const QString& maskIn)
     return out;
 }
 
-SB_FN(fnToChar)
+// TO_CHAR; timeByType: the translator knows the value to be a date-time or interval (a column of that type),
+// which then needs no mark.
+void toChar(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool timeByType)
 {
     // A listed date column holds nulls and stored date-times: both are answered without a string of the value.
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
     guarded(ctx, [&] {
-        if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && (timeByType || marked(argv[0]))) {
             const unsigned char* bytes = sqlite3_value_text(argv[0]);
             const int size = sqlite3_value_bytes(argv[0]);
             constexpr int kLongestTime = 33;
@@ -809,9 +838,11 @@ SB_FN(fnToChar)
                 }
             }
         }
-        const Val a = arg(argv[0]);
+        Val a = arg(argv[0]);
         if (a.isNull())
             return sqlite3_result_null(ctx);
+        if (timeByType && a.kind == Val::Text && !a.isTime())
+            a.time = classifyTime(a.s);
         const QString mask = argc > 1 ? arg(argv[1]).s : QString();
         if (a.isTime())
             return resultText(ctx, oraToChar(a.time, mask));
@@ -819,6 +850,16 @@ SB_FN(fnToChar)
             return resultText(ctx, numberWithMask(a.number(), mask));
         resultText(ctx, defaultText(a));
     });
+}
+
+SB_FN(fnToChar)
+{
+    toChar(ctx, argc, argv, false);
+}
+
+SB_FN(fnTimeToChar)
+{
+    toChar(ctx, argc, argv, true);
 }
 
 void toTime(sqlite3_context* ctx, int argc, sqlite3_value** argv, TimeKind kind, const QString& defaultMask)
@@ -1257,6 +1298,110 @@ SB_FN(fnFromTz)
     });
 }
 
+// sb_time(value): a value the translator knows to be a date-time or interval (a column of that type), marked as
+// one for the function it is passed to.
+SB_FN(fnTime)
+{
+    const int type = sqlite3_value_type(argv[0]);
+    if (type != SQLITE_TEXT && type != SQLITE_BLOB)
+        return sqlite3_result_value(ctx, argv[0]);
+    sqlite3_result_text(ctx, reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]),
+                        SQLITE_TRANSIENT);
+    sqlite3_result_subtype(ctx, kTimeSubtype);
+}
+
+// sb_bind(:NAME): a bound value as SQL sees it. A date-time is bound as a blob of its stored text, so that its
+// kind comes from the value bound; it is read as the text, marked.
+SB_FN(fnBind)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_BLOB)
+        return sqlite3_result_value(ctx, argv[0]);
+    const int size = sqlite3_value_bytes(argv[0]);
+    if (size == 0)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_text(ctx, static_cast<const char*>(sqlite3_value_blob(argv[0])), size, SQLITE_TRANSIENT);
+    sqlite3_result_subtype(ctx, kTimeSubtype);
+}
+
+// sb_instant(value, byType[, hours]): the moment a date-time names, as the text of its UTC wall time
+// ("YYYY-MM-DD HH:MM:SS.FFFFFF", which sorts in time order), moved by hours when given; a value without a
+// zone is taken in the session's. byType: the translator knows the value to be a date-time; otherwise only a
+// marked value is one. Anything else (a text, a number, null) is itself, so that it compares as it would have.
+SB_FN(fnInstant)
+{
+    guarded(ctx, [&] {
+        const int type = sqlite3_value_type(argv[0]);
+        const bool byType = sqlite3_value_int(argv[1]) != 0;
+        if ((type != SQLITE_TEXT && type != SQLITE_BLOB) || (!byType && !marked(argv[0])))
+            return sqlite3_result_value(ctx, argv[0]);
+        const OraTime t =
+            storedTime(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
+        if (!t.isDateLike())
+            return sqlite3_result_value(ctx, argv[0]);
+        qint64 utc = instantOf(t, server(ctx)->timeZoneOffset());
+        if (argc > 2)
+            utc += qint64(sqlite3_value_int(argv[2])) * 3600000000LL;
+        const TimeFields f = fieldsOf(utc);
+        char key[32];
+        const int n = std::snprintf(key, sizeof key, "%04d-%02d-%02d %02d:%02d:%02d.%06d", f.year, f.month, f.day,
+                                    f.hour, f.minute, f.second, f.micro);
+        sqlite3_result_text(ctx, key, n, SQLITE_TRANSIENT);
+    });
+}
+
+// MIN and MAX of time stamps with zones: the earliest or latest moment, as stored (with its own zone).
+struct ExtremeState
+{
+    bool set = false;
+    qint64 utc = 0;
+    sqlite3_value* value = nullptr;
+};
+
+void instantExtremeStep(sqlite3_context* ctx, sqlite3_value* v, int sign)
+{
+    auto* st = static_cast<ExtremeState*>(sqlite3_aggregate_context(ctx, sizeof(ExtremeState)));
+    if (!st)
+        return sqlite3_result_error_nomem(ctx);
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL)
+        return;
+    if (type != SQLITE_TEXT || sqlite3_value_bytes(v) == 0)
+        return;
+    const OraTime t = storedTime(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    if (!t.isDateLike())
+        return;
+    const qint64 utc = instantOf(t, server(ctx)->timeZoneOffset());
+    if (st->set && (utc - st->utc) * sign <= 0)
+        return;
+    sqlite3_value_free(st->value);
+    st->value = sqlite3_value_dup(v);
+    if (!st->value)
+        return sqlite3_result_error_nomem(ctx);
+    st->utc = utc;
+    st->set = true;
+}
+
+void instantExtremeFinal(sqlite3_context* ctx)
+{
+    auto* st = static_cast<ExtremeState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!st || !st->value)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_value(ctx, st->value);
+    sqlite3_result_subtype(ctx, kTimeSubtype);
+    sqlite3_value_free(st->value);
+    st->value = nullptr;
+}
+
+void fnInstantMinStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    instantExtremeStep(ctx, argv[0], -1);
+}
+
+void fnInstantMaxStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    instantExtremeStep(ctx, argv[0], 1);
+}
+
 SB_FN(fnLocaltimestamp)
 {
     resultTime(ctx, makeTimestamp(server(ctx)->nowMicros()));
@@ -1403,6 +1548,11 @@ void registerOracleFunctions(sqlite3* db, Server* srv)
         {"sb_trunc", 1, 2, fnTrunc, true},
         {"sb_mod", 2, 2, fnMod, true},
         {"sb_to_char", 1, 2, fnToChar, true},
+        {"sb_time_to_char", 1, 2, fnTimeToChar, true},
+        {"sb_time", 1, 1, fnTime, true},
+        {"sb_bind", 1, 1, fnBind, true},
+        // Reads the session's zone, which does not change while a statement runs: a bound is worked out once.
+        {"sb_instant", 2, 3, fnInstant, true},
         // The conversions read the clock (fields the mask leaves out) and the session's zone, neither of
         // which changes while a statement runs: taken as deterministic, a literal bound such as
         // "LOG_DATE between TO_TIMESTAMP('...') and ..." is converted once per statement, not once a row.
@@ -1426,8 +1576,9 @@ void registerOracleFunctions(sqlite3* db, Server* srv)
         {"sb_next_day", 2, 2, fnNextDay, true},
         {"sb_last_day", 1, 1, fnLastDay, true},
     };
+    // Every function may read or set the subtype that marks a date-time.
     for (const Def& d : defs) {
-        const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
+        const int flags = SQLITE_UTF8 | SQLITE_SUBTYPE | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
         if (d.maxArgs < 0) {
             sqlite3_create_function_v2(db, d.name, -1, flags, srv, d.fn, nullptr, nullptr, nullptr);
             continue;
@@ -1435,6 +1586,10 @@ void registerOracleFunctions(sqlite3* db, Server* srv)
         for (int n = d.minArgs; n <= d.maxArgs; ++n)
             sqlite3_create_function_v2(db, d.name, n, flags, srv, d.fn, nullptr, nullptr, nullptr);
     }
+    sqlite3_create_function_v2(db, "sb_instant_min", 1, SQLITE_UTF8 | SQLITE_SUBTYPE, srv, nullptr, fnInstantMinStep,
+                               instantExtremeFinal, nullptr);
+    sqlite3_create_function_v2(db, "sb_instant_max", 1, SQLITE_UTF8 | SQLITE_SUBTYPE, srv, nullptr, fnInstantMaxStep,
+                               instantExtremeFinal, nullptr);
 }
 
 } // namespace sandbox

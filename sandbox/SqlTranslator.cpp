@@ -24,7 +24,48 @@ struct Expr
     QVector<QPair<QString, QString>> extractTerms;
     // For "column = literal or bind" (either side): the column.
     QString fixes;
+    // A date-time or interval that carries its kind at run time (the result of a function that makes one); one
+    // read from a column or passed through CASE or NVL does not, and is marked where a function reads its kind.
+    bool carriesKind = false;
+    bool bind = false;
 };
+
+bool isTimeHint(TypeHint h)
+{
+    return h == TypeHint::Date || h == TypeHint::Timestamp || h == TypeHint::TimestampTz || h == TypeHint::Interval;
+}
+
+bool isDateLikeHint(TypeHint h)
+{
+    return h == TypeHint::Date || h == TypeHint::Timestamp || h == TypeHint::TimestampTz;
+}
+
+// An argument of a function that reads its kind (arithmetic, the text functions, conversions).
+QString kindOf(const Expr& e)
+{
+    return isTimeHint(e.hint) && !e.carriesKind ? QStringLiteral("sb_time(") + e.sql + QLatin1Char(')') : e.sql;
+}
+
+// An argument of one of SQLite's own text functions: a date-time as its text in the session's format.
+QString textOf(const Expr& e)
+{
+    return isTimeHint(e.hint) ? QStringLiteral("sb_time_to_char(") + e.sql + QLatin1Char(')') : e.sql;
+}
+
+// The moment a date-time names, as a text that sorts in time order, moved by hours.
+QString instantKey(const Expr& e, int hours = 0)
+{
+    return QStringLiteral("sb_instant(") + e.sql +
+           (isDateLikeHint(e.hint) ? QStringLiteral(", 1") : QStringLiteral(", 0")) +
+           (hours ? QStringLiteral(", ") + QString::number(hours) : QString()) + QLatin1Char(')');
+}
+
+Expr timeResult(const QString& sql, TypeHint hint)
+{
+    Expr e{sql, hint, {}};
+    e.carriesKind = isTimeHint(hint);
+    return e;
+}
 
 bool isIntegerLiteral(const Expr& e)
 {
@@ -121,6 +162,7 @@ public:
     {}
 
     Translation out;
+    const SchemaTypes* schema = nullptr;
 
     QString selectStatement()
     {
@@ -215,6 +257,193 @@ private:
     bool m_inWhere = false;
     QSet<QString> m_whereNames; // unqualified names in the current select's WHERE, upper case
 
+    // What the columns a select names are: its FROM items (tables and views by their declared types, derived
+    // tables by their select lists), then those of the statements around a subquery.
+    using Labels = QVector<QPair<QString, TypeHint>>;
+    struct ScopeItem
+    {
+        QString name;  // alias, or the table's name
+        QString table; // empty for a derived table
+        QHash<QString, TypeHint> columns;
+    };
+    QVector<ScopeItem> m_scope;
+    const Parser* m_outer = nullptr;
+    Labels m_firstLabels; // the first select's items: the columns of the statement
+    bool m_labelsKept = false;
+    bool m_inOrderBy = false;
+    // The select lists of derived tables by the token that opens them, read once for the whole statement.
+    // Made when the first derived table is read.
+    std::shared_ptr<QHash<int, Labels>> m_derived;
+    std::shared_ptr<QSet<int>> m_failedDerived;
+
+    void makeSub(Parser& sub, bool correlated)
+    {
+        if (!m_derived) {
+            m_derived = std::make_shared<QHash<int, Labels>>();
+            m_failedDerived = std::make_shared<QSet<int>>();
+        }
+        sub.m_nested = true;
+        sub.schema = schema;
+        sub.m_derived = m_derived;
+        sub.m_failedDerived = m_failedDerived;
+        sub.m_outer = correlated ? this : nullptr;
+    }
+
+    static bool isName(const Token& t) { return t.kind == Token::Ident || t.kind == Token::QuotedIdent; }
+
+    // The select list of the derived table whose "(" is at p, and the token after its ")".
+    Labels derivedLabels(int p, int* after)
+    {
+        Parser sub(m_text, m_t, p + 1, m_to, m_depth);
+        makeSub(sub, false);
+        sub.selectStatement();
+        *after = sub.m_pos < m_to && sub.m_t[sub.m_pos].isOp(")") ? sub.m_pos + 1 : -1;
+        m_derived->insert(p, sub.m_firstLabels);
+        return sub.m_firstLabels;
+    }
+
+    // The FROM items of the select whose list begins at p, read ahead of the list. A text it cannot read is
+    // left to the parse that follows, which reports it.
+    QVector<ScopeItem> scanFrom(int p)
+    {
+        QVector<ScopeItem> items;
+        int depth = 0;
+        for (; p < m_to && m_t[p].kind != Token::End; ++p) {
+            const Token& t = m_t[p];
+            if (t.isOp("("))
+                ++depth;
+            else if (t.isOp(")") && --depth < 0)
+                return items;
+            else if (depth == 0 && t.is("FROM"))
+                break;
+        }
+        if (p >= m_to || !m_t[p].is("FROM"))
+            return items;
+        ++p;
+        static const QSet<QString> clauseEnd = {
+            QStringLiteral("WHERE"),     QStringLiteral("GROUP"),   QStringLiteral("ORDER"),
+            QStringLiteral("HAVING"),    QStringLiteral("UNION"),   QStringLiteral("MINUS"),
+            QStringLiteral("INTERSECT"), QStringLiteral("CONNECT"), QStringLiteral("START")};
+        static const QSet<QString> joinWords = {
+            QStringLiteral("JOIN"), QStringLiteral("INNER"), QStringLiteral("LEFT"), QStringLiteral("RIGHT"),
+            QStringLiteral("FULL"), QStringLiteral("CROSS"), QStringLiteral("OUTER")};
+        try {
+            for (;;) {
+                ScopeItem item;
+                if (p < m_to && m_t[p].isOp("(")) {
+                    if (!m_derived) {
+                        m_derived = std::make_shared<QHash<int, Labels>>();
+                        m_failedDerived = std::make_shared<QSet<int>>();
+                    }
+                    int after = -1;
+                    const auto known = m_derived->constFind(p);
+                    Labels labels;
+                    // One that cannot be read is not read again from every select around it.
+                    if (m_failedDerived->contains(p))
+                        return items;
+                    if (known != m_derived->constEnd()) {
+                        labels = *known;
+                        // Only the position after it is wanted: skip to the matching parenthesis.
+                        int d = 0, q = p;
+                        for (; q < m_to && m_t[q].kind != Token::End; ++q) {
+                            if (m_t[q].isOp("("))
+                                ++d;
+                            else if (m_t[q].isOp(")") && --d == 0)
+                                break;
+                        }
+                        after = q < m_to && m_t[q].isOp(")") ? q + 1 : -1;
+                    } else {
+                        try {
+                            labels = derivedLabels(p, &after);
+                        } catch (const OraError&) {
+                            m_failedDerived->insert(p);
+                            return items;
+                        }
+                    }
+                    for (const auto& [label, hint] : labels)
+                        item.columns.insert(label, hint);
+                    if (after < 0)
+                        return items << item;
+                    p = after;
+                } else if (p < m_to && isName(m_t[p])) {
+                    item.table = m_t[p++].value;
+                    if (p + 1 < m_to && m_t[p].isOp(".") && isName(m_t[p + 1])) {
+                        item.table = m_t[p + 1].value;
+                        p += 2;
+                    }
+                    item.name = item.table;
+                } else {
+                    return items;
+                }
+                if (p < m_to && ((m_t[p].kind == Token::Ident && !reserved().contains(m_t[p].value)) ||
+                                 m_t[p].kind == Token::QuotedIdent))
+                    item.name = m_t[p++].value;
+                items << item;
+                if (p < m_to && m_t[p].is("ON")) {
+                    int d = 0;
+                    for (; p < m_to && m_t[p].kind != Token::End; ++p) {
+                        const Token& t = m_t[p];
+                        if (t.isOp("("))
+                            ++d;
+                        else if (t.isOp(")") && --d < 0)
+                            return items;
+                        else if (d == 0 && (t.isOp(",") || (t.kind == Token::Ident && (joinWords.contains(t.value) ||
+                                                                                       clauseEnd.contains(t.value)))))
+                            break;
+                    }
+                }
+                if (p < m_to && m_t[p].isOp(",")) {
+                    ++p;
+                    continue;
+                }
+                bool join = false;
+                while (p < m_to && m_t[p].kind == Token::Ident && joinWords.contains(m_t[p].value)) {
+                    join |= m_t[p].value == QLatin1String("JOIN");
+                    ++p;
+                    if (join)
+                        break;
+                }
+                if (!join)
+                    return items;
+            }
+        } catch (const OraError&) {
+        }
+        return items;
+    }
+
+public:
+    // The declared type of a column the statement names; None when it is not known.
+    TypeHint columnHint(const QString& qualifier, const QString& column) const
+    {
+        // ORDER BY names the select list's items first.
+        if (m_inOrderBy && qualifier.isEmpty())
+            for (const auto& [label, hint] : m_firstLabels)
+                if (label == column)
+                    return hint;
+        for (const Parser* p = this; p; p = p->m_outer) {
+            for (const ScopeItem& item : p->m_scope) {
+                if (!qualifier.isEmpty() && item.name != qualifier)
+                    continue;
+                if (item.table.isEmpty()) {
+                    const auto c = item.columns.constFind(column);
+                    if (c != item.columns.constEnd())
+                        return *c;
+                } else if (schema) {
+                    const auto t = schema->constFind(item.table);
+                    if (t != schema->constEnd()) {
+                        const auto c = t->constFind(column);
+                        if (c != t->constEnd())
+                            return *c;
+                    }
+                }
+                if (!qualifier.isEmpty())
+                    return TypeHint::None;
+            }
+        }
+        return TypeHint::None;
+    }
+
+private:
     void expectOp(const char* op)
     {
         if (!peek().isOp(op)) {
@@ -295,6 +524,7 @@ private:
         } else {
             acceptWord("ALL");
         }
+        m_scope = scanFrom(m_pos);
         QStringList items;
         QVector<SelectLabel> labels;
         do {
@@ -302,6 +532,11 @@ private:
             items << selectItem(&labels, &star);
             once &= !star;
         } while (peek().isOp(",") && (next(), true));
+        if (!m_labelsKept) {
+            m_labelsKept = true;
+            for (const SelectLabel& l : labels)
+                m_firstLabels.push_back({l.label, l.hint});
+        }
         m_collectArgs = false;
         const QString list = items.join(QStringLiteral(", "));
         if (!peek().is("FROM")) {
@@ -452,6 +687,7 @@ private:
     {
         QString label;
         bool ownColumn; // the item is the column of that name
+        TypeHint hint = TypeHint::None;
     };
 
     QString selectItem(QVector<SelectLabel>* labels, bool* star)
@@ -498,7 +734,7 @@ private:
         }
         if (e.hint != TypeHint::None)
             out.hints.insert(label, e.hint);
-        labels->push_back({label, !e.column.isEmpty() && e.column == label});
+        labels->push_back({label, !e.column.isEmpty() && e.column == label, e.hint});
         return e.sql + QStringLiteral(" AS ") + quoteIdent(label);
     }
 
@@ -541,7 +777,7 @@ private:
         if (peek().isOp("(")) {
             next();
             Parser sub(m_text, m_t, m_pos, m_to, m_depth);
-            sub.m_nested = true;
+            makeSub(sub, false);
             ++m_subqueries;
             item = QLatin1Char('(') + sub.selectStatement() + QLatin1Char(')');
             merge(sub);
@@ -633,8 +869,17 @@ private:
     QString orderList()
     {
         QStringList items;
+        struct Key
+        {
+            Expr e;
+            bool desc;
+        };
+        QVector<Key> keys;
         do {
-            QString e = expression().sql;
+            m_inOrderBy = true;
+            const Expr key = expression();
+            m_inOrderBy = false;
+            QString e = key.hint == TypeHint::TimestampTz ? instantKey(key) : key.sql;
             bool desc = false;
             if (acceptWord("DESC"))
                 desc = true;
@@ -650,7 +895,20 @@ private:
                 }
             }
             items << e + (desc ? QStringLiteral(" DESC") : QString()) + nulls;
+            keys.push_back({key, desc});
         } while (peek().isOp(",") && (next(), true));
+        // One selected time stamp with a zone is ordered as stored (an index gives that order without a sort), and
+        // the fetch puts its rows in the order of the moments.
+        if (!m_nested && keys.size() == 1 && keys[0].e.hint == TypeHint::TimestampTz && !keys[0].e.column.isEmpty()) {
+            const QString& column = keys[0].e.column;
+            for (const auto& [label, hint] : m_firstLabels) {
+                if (label == column && hint == TypeHint::TimestampTz) {
+                    out.instantOrderLabel = label;
+                    out.instantOrderDescending = keys[0].desc;
+                    return keys[0].e.sql + items[0].mid(instantKey(keys[0].e).size());
+                }
+            }
+        }
         return items.join(QStringLiteral(", "));
     }
 
@@ -705,7 +963,10 @@ private:
                 t.value == QLatin1String("!=") || t.value == QLatin1String("^=") ? QStringLiteral("<>") : t.value;
             const int rightFrom = m_pos;
             Expr r = additive();
-            Expr cmp{l.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + r.sql, TypeHint::None, {}};
+            Expr cmp{instantComparison(l, r, op) ? instantCompare(l, op, r)
+                                                 : l.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + r.sql,
+                     TypeHint::None,
+                     {}};
             auto isValue = [this](int token) {
                 const Token::Kind k = m_t[token].kind;
                 return k == Token::Number || k == Token::String || k == Token::Bind;
@@ -728,6 +989,8 @@ private:
             Expr a = additive();
             expectWord("AND");
             Expr b = additive();
+            if (instantComparison(l, a, QStringLiteral(">=")) && instantComparison(l, b, QStringLiteral("<=")))
+                return {(negate ? QStringLiteral("NOT ") : QString()) + instantBetween(l, a, b), TypeHint::None, {}};
             return {l.sql + notText + QStringLiteral(" BETWEEN ") + a.sql + QStringLiteral(" AND ") + b.sql,
                     TypeHint::None,
                     {}};
@@ -760,6 +1023,56 @@ private:
             return {l.sql + (isNot ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL")), TypeHint::None, {}};
         }
         return l;
+    }
+
+    // A comparison in which a time stamp with a zone takes part compares moments. A bind may be a date-time (a
+    // text bind compares as before) where an order is asked; equality needs both sides' types.
+    static bool instantComparison(const Expr& l, const Expr& r, const QString& op)
+    {
+        if (l.hint != TypeHint::TimestampTz && r.hint != TypeHint::TimestampTz)
+            return false;
+        const bool order = op != QLatin1String("=") && op != QLatin1String("<>");
+        auto takesPart = [order](const Expr& e) { return isDateLikeHint(e.hint) || (order && e.bind); };
+        return takesPart(l) && takesPart(r);
+    }
+
+    // A plain column keeps a condition on its stored text, which begins with its wall time: a moment lies within
+    // 15 hours of its wall time in any zone, so the text picks out every row that can hold (through an index),
+    // and the moments are compared only where the wall times alone cannot tell.
+    static bool guarded(const Expr& e) { return !e.column.isEmpty(); }
+
+    static QString instantCompare(Expr l, QString op, Expr r)
+    {
+        if (!guarded(l) && guarded(r)) {
+            std::swap(l, r);
+            static const QHash<QString, QString> mirrored = {{QStringLiteral("<"), QStringLiteral(">")},
+                                                             {QStringLiteral(">"), QStringLiteral("<")},
+                                                             {QStringLiteral("<="), QStringLiteral(">=")},
+                                                             {QStringLiteral(">="), QStringLiteral("<=")}};
+            op = mirrored.value(op, op);
+        }
+        const QString exact = instantKey(l) + QLatin1Char(' ') + op + QLatin1Char(' ') + instantKey(r);
+        if (!guarded(l) || op == QLatin1String("<>"))
+            return exact;
+        if (op == QLatin1String("="))
+            return QLatin1Char('(') + l.sql + QStringLiteral(" BETWEEN ") + instantKey(r, -15) +
+                   QStringLiteral(" AND ") + instantKey(r, 15) + QStringLiteral(" AND ") + exact + QLatin1Char(')');
+        const bool below = op.startsWith(QLatin1Char('<'));
+        const QString maybe = l.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + instantKey(r, below ? 15 : -15);
+        const QString surely = l.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + instantKey(r, below ? -15 : 15);
+        return QLatin1Char('(') + maybe + QStringLiteral(" AND (") + surely + QStringLiteral(" OR ") + exact +
+               QStringLiteral("))");
+    }
+
+    static QString instantBetween(const Expr& l, const Expr& a, const Expr& b)
+    {
+        const QString exact =
+            instantKey(l) + QStringLiteral(" BETWEEN ") + instantKey(a) + QStringLiteral(" AND ") + instantKey(b);
+        if (!guarded(l))
+            return QLatin1Char('(') + exact + QLatin1Char(')');
+        return QLatin1Char('(') + l.sql + QStringLiteral(" BETWEEN ") + instantKey(a, -15) + QStringLiteral(" AND ") +
+               instantKey(b, 15) + QStringLiteral(" AND (") + l.sql + QStringLiteral(" BETWEEN ") + instantKey(a, 15) +
+               QStringLiteral(" AND ") + instantKey(b, -15) + QStringLiteral(" OR ") + exact + QStringLiteral("))");
     }
 
     static TypeHint arithmeticHint(TypeHint a, TypeHint b, bool minus)
@@ -800,14 +1113,13 @@ private:
                     l = sum;
                     continue;
                 }
-                l = {(minus ? QStringLiteral("sb_sub(") : QStringLiteral("sb_add(")) + l.sql + QStringLiteral(", ") +
-                         r.sql + QLatin1Char(')'),
-                     arithmeticHint(l.hint, r.hint, minus),
-                     {}};
+                l = timeResult((minus ? QStringLiteral("sb_sub(") : QStringLiteral("sb_add(")) + kindOf(l) +
+                                   QStringLiteral(", ") + kindOf(r) + QLatin1Char(')'),
+                               arithmeticHint(l.hint, r.hint, minus));
             } else if (t.isOp("||")) {
                 next();
                 Expr r = multiplicative();
-                l = {QStringLiteral("sb_concat(") + l.sql + QStringLiteral(", ") + r.sql + QLatin1Char(')'),
+                l = {QStringLiteral("sb_concat(") + kindOf(l) + QStringLiteral(", ") + kindOf(r) + QLatin1Char(')'),
                      TypeHint::String,
                      {}};
             } else {
@@ -835,10 +1147,10 @@ private:
                 l = product;
                 continue;
             }
-            l = {(t.value == QLatin1String("*") ? QStringLiteral("sb_mul(") : QStringLiteral("sb_div(")) + l.sql +
-                     QStringLiteral(", ") + r.sql + QLatin1Char(')'),
-                 TypeHint::Number,
-                 {}};
+            const bool intervalTimes = t.value == QLatin1String("*") && l.hint == TypeHint::Interval;
+            l = timeResult((t.value == QLatin1String("*") ? QStringLiteral("sb_mul(") : QStringLiteral("sb_div(")) +
+                               kindOf(l) + QStringLiteral(", ") + kindOf(r) + QLatin1Char(')'),
+                           intervalTimes ? TypeHint::Interval : TypeHint::Number);
         }
     }
 
@@ -848,7 +1160,7 @@ private:
             next();
             const Nest nest(this);
             Expr e = unary();
-            return {QStringLiteral("sb_neg(") + e.sql + QLatin1Char(')'), e.hint, {}};
+            return timeResult(QStringLiteral("sb_neg(") + kindOf(e) + QLatin1Char(')'), e.hint);
         }
         if (peek().isOp("+")) {
             next();
@@ -873,9 +1185,9 @@ private:
                     zone = primary().sql;
                 }
             }
-            e = {QStringLiteral("sb_at_time_zone(") + e.sql + QStringLiteral(", ") + zone + QLatin1Char(')'),
-                 TypeHint::TimestampTz,
-                 {}};
+            e = timeResult(QStringLiteral("sb_at_time_zone(") + kindOf(e) + QStringLiteral(", ") + zone +
+                               QLatin1Char(')'),
+                           TypeHint::TimestampTz);
         }
         return e;
     }
@@ -883,13 +1195,15 @@ private:
     // The session's (and the database's) time zone as its text.
     static QString sessionZone() { return QStringLiteral("sb_sys_context('USERENV', 'SESSION_TIMEZONE')"); }
 
-    QString subquery()
+    QString subquery(TypeHint* hint = nullptr)
     {
         Parser sub(m_text, m_t, m_pos, m_to, m_depth);
-        sub.m_nested = true;
+        makeSub(sub, true);
         ++m_subqueries;
         QString sql = sub.selectStatement();
         merge(sub);
+        if (hint && !sub.m_firstLabels.isEmpty())
+            *hint = sub.m_firstLabels.front().second;
         return sql;
     }
 
@@ -1009,10 +1323,10 @@ private:
                 throwOra(902, QStringLiteral("invalid datatype"));
             }
             expectOp(")");
-            return {QStringLiteral("sb_cast(") + e.sql + QStringLiteral(", '") + kind + QStringLiteral("'") +
-                        (extra.isEmpty() ? QString() : QStringLiteral(", ") + extra) + QLatin1Char(')'),
-                    hint,
-                    {}};
+            return timeResult(QStringLiteral("sb_cast(") + kindOf(e) + QStringLiteral(", '") + kind +
+                                  QStringLiteral("'") + (extra.isEmpty() ? QString() : QStringLiteral(", ") + extra) +
+                                  QLatin1Char(')'),
+                              hint);
         }
         if (name == QLatin1String("EXTRACT")) {
             const Token f = next();
@@ -1097,9 +1411,47 @@ private:
                     a[0] = aggregateArgument(a[0], exprs[0], m_pos == argFrom + 2);
                 TypeHint hint = f.hint;
                 if ((name == QLatin1String("MIN") || name == QLatin1String("MAX") || name == QLatin1String("NVL") ||
-                     name == QLatin1String("GREATEST") || name == QLatin1String("LEAST")) &&
+                     name == QLatin1String("GREATEST") || name == QLatin1String("LEAST") ||
+                     name == QLatin1String("COALESCE")) &&
                     !exprs.isEmpty())
                     hint = exprs.front().hint;
+                // The type of DECODE and NVL2 is that of their first result.
+                if (name == QLatin1String("DECODE") || name == QLatin1String("NVL2"))
+                    for (int k = name == QLatin1String("DECODE") ? 2 : 1; k < exprs.size() && hint == TypeHint::None;
+                         k += name == QLatin1String("DECODE") ? 2 : 1)
+                        hint = exprs[k].hint;
+                const bool timeArg = !exprs.isEmpty() && isTimeHint(exprs.front().hint);
+                if ((name == QLatin1String("ROUND") || name == QLatin1String("TRUNC")) && timeArg &&
+                    exprs.front().hint != TypeHint::Interval)
+                    hint = TypeHint::Date;
+                QString sqlName = QLatin1String(f.sqlite);
+                bool carries = false;
+                if (aggregates.contains(name)) {
+                    // Time stamps with zones are the earliest or latest moment, not wall time.
+                    if ((name == QLatin1String("MIN") || name == QLatin1String("MAX")) &&
+                        hint == TypeHint::TimestampTz) {
+                        sqlName = name == QLatin1String("MIN") ? QStringLiteral("sb_instant_min")
+                                                               : QStringLiteral("sb_instant_max");
+                        carries = true;
+                    }
+                } else if (name == QLatin1String("TO_CHAR") && timeArg && !exprs.front().carriesKind) {
+                    // A column of date-times is formatted without a mark.
+                    sqlName = QStringLiteral("sb_time_to_char");
+                } else if (sqlName.startsWith(QLatin1String("sb_"))) {
+                    // The functions read their arguments' kinds.
+                    if (name != QLatin1String("DECODE") && name != QLatin1String("NVL") &&
+                        name != QLatin1String("NVL2") && name != QLatin1String("SYS_CONTEXT"))
+                        for (int k = 0; k < exprs.size(); ++k)
+                            a[k] = kindOf(exprs[k]);
+                    carries = name == QLatin1String("GREATEST") || name == QLatin1String("LEAST") ||
+                              name == QLatin1String("ROUND") || name == QLatin1String("TRUNC") ||
+                              name.startsWith(QLatin1String("TO_")) || name == QLatin1String("NUMTODSINTERVAL") ||
+                              name == QLatin1String("FROM_TZ");
+                } else if (name != QLatin1String("COALESCE")) {
+                    // SQLite's own text functions see a date-time's text.
+                    for (int k = 0; k < exprs.size(); ++k)
+                        a[k] = textOf(exprs[k]);
+                }
                 if ((name == QLatin1String("TO_CHAR") || name == QLatin1String("TO_DATE") ||
                      name.startsWith(QLatin1String("TO_TIMESTAMP")) || name == QLatin1String("TO_NUMBER")) &&
                     a.size() > 2)
@@ -1108,11 +1460,12 @@ private:
                     a = a.mid(0, 2); // the length limit is far above any value the sandbox returns
                 if (name == QLatin1String("INSTR") && a.size() > 2)
                     throwOra(3001, QStringLiteral("unimplemented feature"));
-                return {QLatin1String(f.sqlite) + QLatin1Char('(') +
-                            (distinct ? QStringLiteral("DISTINCT ") : QString()) + a.join(QStringLiteral(", ")) +
-                            QLatin1Char(')'),
-                        hint,
-                        {}};
+                Expr call{sqlName + QLatin1Char('(') + (distinct ? QStringLiteral("DISTINCT ") : QString()) +
+                              a.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                          hint,
+                          {}};
+                call.carriesKind = carries && isTimeHint(hint);
+                return call;
             }
         }
         throwOra(904, QStringLiteral("\"%1\": invalid identifier").arg(name));
@@ -1132,25 +1485,33 @@ private:
         case Token::String:
             // Oracle's empty string is NULL.
             return {t.value.isEmpty() ? QStringLiteral("NULL") : quoteString(t.value), TypeHint::String, {}};
-        case Token::Bind:
+        case Token::Bind: {
             if (!out.binds.contains(t.value))
                 out.binds << t.value;
-            return {QStringLiteral(":") + t.value, TypeHint::None, {}};
+            // A bound date-time comes as a blob, which this reads as the marked date-time it is.
+            Expr e{QStringLiteral("sb_bind(:") + t.value + QLatin1Char(')'), TypeHint::None, {}};
+            e.bind = true;
+            return e;
+        }
         case Token::Op:
             if (t.value == QLatin1String("(")) {
                 if (peek().is("SELECT")) {
-                    QString q = subquery();
+                    TypeHint hint = TypeHint::None;
+                    QString q = subquery(&hint);
                     expectOp(")");
-                    return {QLatin1Char('(') + q + QLatin1Char(')'), TypeHint::None, {}};
+                    return {QLatin1Char('(') + q + QLatin1Char(')'), hint, {}};
                 }
                 Expr e = expression();
                 expectOp(")");
-                return {QLatin1Char('(') + e.sql + QLatin1Char(')'),
-                        e.hint,
-                        e.column,
-                        e.numeric,
-                        e.extractOf,
-                        e.extractTerms};
+                Expr inner{QLatin1Char('(') + e.sql + QLatin1Char(')'),
+                           e.hint,
+                           e.column,
+                           e.numeric,
+                           e.extractOf,
+                           e.extractTerms};
+                inner.carriesKind = e.carriesKind;
+                inner.bind = e.bind;
+                return inner;
             }
             unexpected(t);
         case Token::QuotedIdent:
@@ -1163,11 +1524,11 @@ private:
             if (t.value == QLatin1String("NULL"))
                 return {QStringLiteral("NULL"), TypeHint::None, {}};
             if (t.value == QLatin1String("SYSDATE"))
-                return {QStringLiteral("sb_sysdate()"), TypeHint::Date, {}};
+                return timeResult(QStringLiteral("sb_sysdate()"), TypeHint::Date);
             if (t.value == QLatin1String("SYSTIMESTAMP") || t.value == QLatin1String("CURRENT_TIMESTAMP"))
-                return {QStringLiteral("sb_systimestamp()"), TypeHint::TimestampTz, {}};
+                return timeResult(QStringLiteral("sb_systimestamp()"), TypeHint::TimestampTz);
             if (t.value == QLatin1String("LOCALTIMESTAMP"))
-                return {QStringLiteral("sb_localtimestamp()"), TypeHint::Timestamp, {}};
+                return timeResult(QStringLiteral("sb_localtimestamp()"), TypeHint::Timestamp);
             if (t.value == QLatin1String("USER"))
                 return {QStringLiteral("sb_user()"), TypeHint::String, {}};
             if (t.value == QLatin1String("SESSIONTIMEZONE") || t.value == QLatin1String("DBTIMEZONE"))
@@ -1184,17 +1545,15 @@ private:
                     QStringLiteral("^\\s*\\S+\\s+[0-9]+:[0-9]+:[0-9]+(?:\\.[0-9]*)?\\s+\\S+(\\s+\\S+)?\\s*$"));
                 const QRegularExpressionMatch z = zoned.match(lit.value);
                 if (!date && z.hasMatch())
-                    return {QStringLiteral("sb_to_timestamp_tz(") + quoteString(lit.value.trimmed()) +
-                                (z.capturedLength(1) ? QStringLiteral(", 'YYYY-MM-DD HH24:MI:SS.FF TZR TZD')")
-                                                     : QStringLiteral(", 'YYYY-MM-DD HH24:MI:SS.FF TZR')")),
-                            TypeHint::TimestampTz,
-                            {}};
-                return {
+                    return timeResult(QStringLiteral("sb_to_timestamp_tz(") + quoteString(lit.value.trimmed()) +
+                                          (z.capturedLength(1) ? QStringLiteral(", 'YYYY-MM-DD HH24:MI:SS.FF TZR TZD')")
+                                                               : QStringLiteral(", 'YYYY-MM-DD HH24:MI:SS.FF TZR')")),
+                                      TypeHint::TimestampTz);
+                return timeResult(
                     (date ? QStringLiteral("sb_to_date(") : QStringLiteral("sb_to_timestamp(")) +
                         quoteString(lit.value) +
                         (date ? QStringLiteral(", 'YYYY-MM-DD')") : QStringLiteral(", 'YYYY-MM-DD HH24:MI:SS.FF')")),
-                    date ? TypeHint::Date : TypeHint::Timestamp,
-                    {}};
+                    date ? TypeHint::Date : TypeHint::Timestamp);
             }
             if (t.value == QLatin1String("INTERVAL") && peek().kind == Token::String)
                 return intervalLiteral(next());
@@ -1244,7 +1603,7 @@ private:
                                              QStringLiteral("_ROWID_")};
         if (hidden.contains(column.toUpper()))
             m_unusual = true;
-        return {sql, TypeHint::None, column};
+        return {sql, columnHint(qualifier, column), column};
     }
 
     // INTERVAL 'n' DAY|HOUR|MINUTE|SECOND [(p)] and INTERVAL 'd hh:mi:ss[.ff]' DAY [(p)] TO SECOND [(p)]: a
@@ -1312,9 +1671,9 @@ private:
             throwOra(1873, QStringLiteral("the leading precision of the interval is too small"));
         if (negative)
             seconds = -seconds;
-        return {QStringLiteral("sb_numtodsinterval(%1, 'SECOND')").arg(QString::number(double(seconds), 'f', 6)),
-                TypeHint::Interval,
-                {}};
+        return timeResult(
+            QStringLiteral("sb_numtodsinterval(%1, 'SECOND')").arg(QString::number(double(seconds), 'f', 6)),
+            TypeHint::Interval);
     }
 
     Expr caseExpr()
@@ -1340,11 +1699,32 @@ private:
 
 } // namespace
 
-Translation translateSelect(const QString& text)
+TypeHint hintOfDecl(const QString& decl)
+{
+    const QString d = decl.toUpper();
+    if (d == QLatin1String("DATE"))
+        return TypeHint::Date;
+    if (d == QLatin1String("TIMESTAMP"))
+        return TypeHint::Timestamp;
+    if (d == QLatin1String("TIMESTAMP_TZ"))
+        return TypeHint::TimestampTz;
+    if (d.startsWith(QLatin1String("INTERVAL")))
+        return TypeHint::Interval;
+    if (d == QLatin1String("INTEGER"))
+        return TypeHint::Integer;
+    if (d == QLatin1String("NUMBER"))
+        return TypeHint::Number;
+    if (d.isEmpty())
+        return TypeHint::None;
+    return TypeHint::String;
+}
+
+Translation translateSelect(const QString& text, const SchemaTypes* schema)
 {
     QVector<Token> tokens = lexOracle(text);
     const int to = int(tokens.size()) - 1;
     Parser p(text, tokens, 0, to);
+    p.schema = schema;
     QString sql = p.selectStatement();
     if (!p.atEnd()) {
         const Token& t = p.peek();

@@ -228,8 +228,9 @@ TEST_F(AggregateArgumentsTest, TheSubqueryPassesOnTheColumnsOfTheSelectListAndRu
     EXPECT_EQ(tr.sql.toStdString(),
               "SELECT \"JOB_NAME\" AS \"JOB_NAME\", count(*) AS \"C\", max(\"sb\"\"arg1\") AS \"M\", "
               "sum(\"sb\"\"arg1\") AS \"S\", min(\"LOG_DATE\") AS \"L\" FROM (SELECT \"JOB_NAME\", \"LOG_DATE\", "
-              "sb_mul(\"ERROR#\", 2) AS \"sb\"\"arg1\" FROM \"USER_SCHEDULER_JOB_RUN_DETAILS\" WHERE \"LOG_DATE\" > :D "
-              "AND \"JOB_NAME\" = :J LIMIT -1) AS \"USER_SCHEDULER_JOB_RUN_DETAILS\" HAVING count(*) > 0");
+              "sb_mul(\"ERROR#\", 2) AS \"sb\"\"arg1\" FROM \"USER_SCHEDULER_JOB_RUN_DETAILS\" WHERE \"LOG_DATE\" > "
+              "sb_bind(:D) AND \"JOB_NAME\" = sb_bind(:J) LIMIT -1) AS \"USER_SCHEDULER_JOB_RUN_DETAILS\" HAVING "
+              "count(*) > 0");
     sqlite3_stmt* st = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(server->db(), ("EXPLAIN QUERY PLAN " + tr.sql).toUtf8().constData(), -1, &st, nullptr),
               SQLITE_OK)
