@@ -355,7 +355,11 @@ private:
                     } else {
                         try {
                             labels = derivedLabels(p, &after);
-                        } catch (const OraError&) {
+                        } catch (const OraError& e) {
+                            // Too deep is the statement's own fault: said at once, not found again at every
+                            // level around it.
+                            if (e.code == 3095)
+                                throw;
                             m_failedDerived->insert(p);
                             return items;
                         }
@@ -406,7 +410,9 @@ private:
                 if (!join)
                     return items;
             }
-        } catch (const OraError&) {
+        } catch (const OraError& e) {
+            if (e.code == 3095)
+                throw;
         }
         return items;
     }
