@@ -26,11 +26,13 @@ struct ViewOption : QAbstractItemView
 class CutTextTips : public QObject
 {
 public:
-    explicit CutTextTips(QAbstractItemView* view) : QObject(view), m_view(view) {}
+    explicit CutTextTips(QAbstractItemView* view) : QObject(view), m_view(view), m_viewport(view->viewport()) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_view->viewport() || event->type() != QEvent::ToolTip)
+        // The viewport still sends events while the view is being destroyed, when it is no view any
+        // more: nothing of the view is called before the event is known to be a tool tip.
+        if (event->type() != QEvent::ToolTip || watched != m_viewport)
             return false;
         auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = m_view->indexAt(help->pos());
@@ -46,6 +48,7 @@ public:
 
 private:
     QAbstractItemView* m_view;
+    QObject* m_viewport;
 };
 
 } // namespace
