@@ -51,6 +51,9 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}"
 export QT_QPA_PLATFORM=offscreen
+# Under AddressSanitizer every frame is several times its size: the parsers' 255 levels of nesting need
+# more than the usual 8 MB of stack.
+ulimit -s 65536 2>/dev/null || true
 failed=()
 for t in "${selected[@]}"; do
     # The seeds stay as committed: new inputs go to a working corpus in the build folder.
