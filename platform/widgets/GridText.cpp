@@ -2,8 +2,10 @@
 
 #include <QAbstractItemDelegate>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QSet>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QToolTip>
@@ -74,11 +76,90 @@ int MaxFitWidth(const QWidget* view)
     return 80 * view->fontMetrics().averageCharWidth();
 }
 
+namespace {
+
+// The texts of a column's cells as their widths go: where every digit of the font takes the same room,
+// texts that differ only in their digits (the run times of a long log) are one.
+QString WidthKey(const QString& text, bool digitsAlike)
+{
+    if (!digitsAlike)
+        return text;
+    QString key = text;
+    for (QChar& c : key)
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            c = QLatin1Char('0');
+    return key;
+}
+
+bool DigitsAlike(const QFontMetrics& fm)
+{
+    const int zero = fm.horizontalAdvance(QLatin1Char('0'));
+    for (char d = '1'; d <= '9'; ++d)
+        if (fm.horizontalAdvance(QLatin1Char(d)) != zero)
+            return false;
+    return true;
+}
+
+} // namespace
+
+int ContentWidth(const QTableView* view, int column)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model || view->isColumnHidden(column))
+        return 0;
+    const QHeaderView* header = view->verticalHeader();
+    const int rows = model->rowCount(view->rootIndex());
+    if (rows == 0)
+        return 0;
+    // The rows the view's own hint reads: those in sight, then the nearest ones above and below, up to the
+    // header's precision (0: only those in sight, negative: all).
+    const int precision = header->resizeContentsPrecision();
+    int top = qMax(0, header->visualIndexAt(0));
+    int bottom = header->visualIndexAt(view->viewport()->height());
+    if (!view->isVisible() || bottom == -1)
+        bottom = rows - 1;
+    const bool digitsAlike = DigitsAlike(view->fontMetrics());
+    QSet<QString> measured;
+    int hint = 0;
+    int read = 0;
+    // One cell: measured unless a cell of the same look has been; false once the precision is reached.
+    auto take = [&](int visual) {
+        const int row = header->logicalIndex(visual);
+        if (view->isRowHidden(row))
+            return true;
+        const QModelIndex index = model->index(row, column, view->rootIndex());
+        // A cell with a font of its own is measured as it is.
+        const QString key = index.data(Qt::FontRole).isValid()
+                                ? QString()
+                                : WidthKey(index.data(Qt::DisplayRole).toString(), digitsAlike) + QChar(0x1f) +
+                                      (index.data(Qt::DecorationRole).isValid() ? QLatin1Char('i') : QLatin1Char('-'));
+        if (key.isEmpty() || !measured.contains(key)) {
+            if (!key.isEmpty())
+                measured.insert(key);
+            hint = qMax(hint, view->sizeHintForIndex(index).width());
+        }
+        return ++read != precision;
+    };
+    int visual = top;
+    bool more = true;
+    for (; visual <= bottom && more; ++visual)
+        more = take(visual);
+    if (precision == 0)
+        more = false;
+    int above = top - 1, below = visual;
+    while (more && (above >= 0 || below < rows)) {
+        if ((read % 2 && above >= 0) || below >= rows)
+            more = take(above--);
+        else
+            more = take(below++);
+    }
+    // The cells' hint counts the grid line the column gives up.
+    return view->showGrid() ? hint + 1 : hint;
+}
+
 void WidenToContent(QTableView* view, int column)
 {
-    // The cells' hint counts the grid line the column gives up.
-    const int need = qMax(static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column),
-                          view->horizontalHeader()->sectionSizeHint(column));
+    const int need = qMax(ContentWidth(view, column), view->horizontalHeader()->sectionSizeHint(column));
     const int width = qMin(need, MaxFitWidth(view));
     if (view->columnWidth(column) < width)
         view->setColumnWidth(column, width);

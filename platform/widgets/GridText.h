@@ -20,6 +20,10 @@ bool IsCut(const QAbstractItemView* view, const QModelIndex& index);
 // font. Wider texts are read in the tool tip, or by widening the column by hand.
 int MaxFitWidth(const QWidget* view);
 
+// What a column's cells need, as the view's own hint for the column says, with each look of cell measured
+// once (texts alike but for digits of one width, with or without an icon).
+int ContentWidth(const QTableView* view, int column);
+
 // Widens the column to what its cells and caption need, up to MaxFitWidth; it never narrows it.
 void WidenToContent(QTableView* view, int column);
 
