@@ -492,9 +492,14 @@ private:
                 break;
             default: {
                 const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-                const OraTime ot = classifyTime(s);
+                // A date-time is one by where it came from (a date function, a typed literal, a date-time
+                // variable), never by the shape of its text.
                 const TypeHint hint = tr.hints.value(QString(), TypeHint::None);
-                result = ot.kind != TimeKind::None && hint != TypeHint::String ? PValue::ofTime(ot) : PValue::ofText(s);
+                const bool time = hint == TypeHint::Date || hint == TypeHint::Timestamp ||
+                                  hint == TypeHint::TimestampTz || hint == TypeHint::Interval ||
+                                  sqlite3_value_subtype(sqlite3_column_value(st, 0)) == kTimeSubtype;
+                const OraTime ot = time ? classifyTime(s) : OraTime{};
+                result = ot.kind != TimeKind::None ? PValue::ofTime(ot) : PValue::ofText(s);
             }
             }
             sqlite3_finalize(st);

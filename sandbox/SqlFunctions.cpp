@@ -344,14 +344,34 @@ std::optional<bool> sameAsciiText(sqlite3_value* a, sqlite3_value* b)
     return nx == ny && memcmp(x, y, size_t(nx)) == 0;
 }
 
+qint64 instantOf(const OraTime& t, int sessionTzMinutes);
+
+// The moment a marked date-time names (one without a zone in the session's); none for an interval.
+std::optional<qint64> momentOfMarked(sqlite3_value* v, int sessionTzMinutes)
+{
+    const OraTime t = storedTime(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    if (!t.isDateLike())
+        return std::nullopt;
+    return instantOf(t, sessionTzMinutes);
+}
+
 SB_FN(fnDecode)
 {
     guarded(ctx, [&] {
         if (argc < 3)
             throwOra(938, QStringLiteral("not enough arguments for function"));
         std::optional<Val> e;
+        // A date-time against date-time search values: the same moment matches, in whatever zone.
+        std::optional<qint64> moment;
+        if (marked(argv[0]) && sqlite3_value_type(argv[0]) != SQLITE_NULL)
+            moment = momentOfMarked(argv[0], server(ctx)->timeZoneOffset());
         int i = 1;
         for (; i + 1 < argc; i += 2) {
+            if (moment && marked(argv[i]) && sqlite3_value_type(argv[i]) != SQLITE_NULL) {
+                if (momentOfMarked(argv[i], server(ctx)->timeZoneOffset()) == moment)
+                    return sqlite3_result_value(ctx, argv[i + 1]);
+                continue;
+            }
             if (const std::optional<bool> same = sameAsciiText(argv[0], argv[i])) {
                 if (*same)
                     return sqlite3_result_value(ctx, argv[i + 1]);

@@ -30,6 +30,11 @@ struct Expr
     bool bind = false;
 };
 
+[[noreturn]] void invalidExtractSource()
+{
+    throwOra(30076, QStringLiteral("invalid extract field for extract source"));
+}
+
 bool isTimeHint(TypeHint h)
 {
     return h == TypeHint::Date || h == TypeHint::Timestamp || h == TypeHint::TimestampTz || h == TypeHint::Interval;
@@ -1345,6 +1350,9 @@ private:
             expectWord("FROM");
             Expr e = expression();
             expectOp(")");
+            // A character value is no date-time, whatever it looks like.
+            if (e.hint == TypeHint::String)
+                invalidExtractSource();
             const bool text =
                 f.value.startsWith(QLatin1String("TIMEZONE_R")) || f.value.startsWith(QLatin1String("TIMEZONE_A"));
             Expr field{QStringLiteral("sb_extract('") + f.value + QStringLiteral("', ") + e.sql + QLatin1Char(')'),
@@ -1449,6 +1457,12 @@ private:
                         name != QLatin1String("NVL2") && name != QLatin1String("SYS_CONTEXT"))
                         for (int k = 0; k < exprs.size(); ++k)
                             a[k] = kindOf(exprs[k]);
+                    // A date-time and the date-time search values DECODE matches it with are compared as the
+                    // moments they name.
+                    if (name == QLatin1String("DECODE") && isDateLikeHint(exprs.front().hint))
+                        for (int k = 0; k < exprs.size(); k += k == 0 ? 1 : 2)
+                            if (k + 1 < exprs.size() && isDateLikeHint(exprs[k].hint))
+                                a[k] = kindOf(exprs[k]);
                     carries = name == QLatin1String("GREATEST") || name == QLatin1String("LEAST") ||
                               name == QLatin1String("ROUND") || name == QLatin1String("TRUNC") ||
                               name.startsWith(QLatin1String("TO_")) || name == QLatin1String("NUMTODSINTERVAL") ||

@@ -245,8 +245,10 @@ TEST_F(SqlTranslationTest, ASumOfOneValuesFieldsGivesWhatTheFieldByFieldSumGives
         for (const char* sum : sums) {
             const QString fused = QString::fromLatin1(sum).arg(QLatin1String(source));
             SCOPED_TRACE(fused.toStdString());
-            ASSERT_TRUE(sandbox::translateSelect(QStringLiteral("select %1 V from dual").arg(fused))
-                            .sql.contains(QLatin1String("sb_extract_sum(")));
+            // A text is refused before it is read, whichever way the sum is written.
+            if (source[0] != '\'')
+                ASSERT_TRUE(sandbox::translateSelect(QStringLiteral("select %1 V from dual").arg(fused))
+                                .sql.contains(QLatin1String("sb_extract_sum(")));
             const QString expected = answer(QStringLiteral("0 + ") + fused);
             EXPECT_EQ(answer(fused).toStdString(), expected.toStdString());
         }

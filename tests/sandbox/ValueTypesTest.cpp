@@ -117,6 +117,98 @@ TEST_F(ValueTypesTest, ABindIsOfTheTypeBound)
     EXPECT_NEAR(q->Fields(0).AsDateTime(), date, 1e-9);
 }
 
+// EXTRACT reads a date-time or an interval; a character value is neither, whatever it looks like.
+TEST_F(ValueTypesTest, ExtractReadsNoText)
+{
+    struct Case
+    {
+        const char* select;
+        const char* value; // nullptr: ORA-30076
+    } const cases[] = {
+        {"select extract(day from '+000000001 00:00:00.000000') from dual", nullptr},
+        {"select extract(year from '2024-03-05 14:30:00') from dual", nullptr},
+        {"select extract(hour from '2024-03-05 14:30:00.000000 +01:00') from dual", nullptr},
+        {"select extract(year from COMMENTS) from USER_SCHEDULER_JOBS where JOB_NAME = 'LATE_UTC'", nullptr},
+        {"select extract(day from substr('+000000001 00:00:00.000000', 1)) from dual", nullptr},
+        {"select extract(day from upper(x)) from (select '+000000001 00:00:00.000000' x from dual)", nullptr},
+        {"select extract(year from NEXT_RUN_DATE) from USER_SCHEDULER_JOBS where JOB_NAME = 'LATE_UTC'", "2024"},
+        {"select extract(day from INTERVAL '1 02:03:04' DAY TO SECOND) from dual", "1"},
+        {"select extract(hour from x) from (select systimestamp x from dual)", "14"},
+        {"select extract(minute from (systimestamp - DATE '2024-03-05')) from dual", "30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.select);
+        if (c.value)
+            EXPECT_EQ(scalar(scott, QLatin1String(c.select)), QLatin1String(c.value));
+        else
+            EXPECT_TRUE(errorOf(scott, QLatin1String(c.select)).startsWith(QLatin1String("ORA-30076")))
+                << errorOf(scott, QLatin1String(c.select)).toStdString();
+    }
+}
+
+// DECODE matches a date-time with a search value of the same moment, in whatever zone either is.
+TEST_F(ValueTypesTest, DecodeMatchesDateTimesByTheirMoments)
+{
+    struct Case
+    {
+        const char* decode;
+        const char* value;
+    } const cases[] = {
+        {"decode(TIMESTAMP '2024-03-05 09:00:00 +01:00', TIMESTAMP '2024-03-05 08:00:00 +00:00', 'same', 'other')",
+         "same"},
+        {"decode(TIMESTAMP '2024-03-05 08:00:00 +01:00', TIMESTAMP '2024-03-05 08:00:00 +00:00', 'same', 'other')",
+         "other"},
+        {"decode(TIMESTAMP '2024-03-05 08:00:00 +01:00', TIMESTAMP '2024-03-05 08:00:00 +01:00', 'same', 'other')",
+         "same"},
+        {"decode(TIMESTAMP '2024-03-05 07:00:00 +00:00', TIMESTAMP '2024-03-05 01:00:00 -05:00', 'a', "
+         "TIMESTAMP '2024-03-05 08:00:00', 'b', 'none')",
+         "b"},
+        {"decode(TIMESTAMP '2024-03-05 13:30:00 +00:00', sysdate, 'now', 'other')", "now"},
+        {"decode(sysdate, TIMESTAMP '2024-03-05 14:30:00 +01:00', 'now', 'other')", "now"},
+        {"decode(sysdate, sysdate + 1, 'tomorrow', sysdate, 'today')", "today"},
+        {"decode('2024-03-05 08:00:00.000000 +01:00', '2024-03-05 07:00:00.000000 +00:00', 'same', 'other')", "other"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decode);
+        EXPECT_EQ(scalar(scott, QStringLiteral("select %1 from dual").arg(QLatin1String(c.decode))),
+                  QLatin1String(c.value));
+    }
+    EXPECT_EQ(column(QStringLiteral("select decode(NEXT_RUN_DATE, TIMESTAMP '2024-03-05 09:30:00 +02:00', 'due', "
+                                    "'later') from USER_SCHEDULER_JOBS where JOB_NAME = 'EARLY_CET'")),
+              QStringList{QStringLiteral("due")});
+}
+
+// In PL/SQL as in SQL: a value computed from texts is a text, whatever it looks like; one computed from a
+// date-time is a date-time.
+TEST_F(ValueTypesTest, APlSqlValueIsOfTheTypeItCameFrom)
+{
+    struct Case
+    {
+        const char* assignment;
+        const char* comments; // of 'a' || V
+    } const cases[] = {
+        {"V := nvl(W, 'x')", "a2024-03-05 14:30:00"},
+        {"V := coalesce(W, 'x')", "a2024-03-05 14:30:00"},
+        {"V := decode(1, 1, W)", "a2024-03-05 14:30:00"},
+        {"V := nvl(I, 'x')", "a+000000001 00:00:00.000000"},
+        {"V := nvl(to_char(sysdate, 'YYYY-MM-DD HH24:MI:SS'), 'x')", "a2024-03-05 14:30:00"},
+        {"V := nvl(D, sysdate)", "a05-MAR-24"},
+        {"V := nvl(D + 1, sysdate)", "a06-MAR-24"},
+        {"V := sysdate", "a05-MAR-24"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assignment);
+        const QString block = QStringLiteral("declare W varchar2(40) := '2024-03-05 14:30:00'; I varchar2(40) := "
+                                             "'+000000001 00:00:00.000000'; D date := sysdate; V varchar2(40);\n"
+                                             "begin %1; DBMS_SCHEDULER.SET_ATTRIBUTE('LATE_UTC', 'comments', 'a' || "
+                                             "V); end;")
+                                  .arg(QLatin1String(c.assignment));
+        ASSERT_EQ(execRaw(scott, block), QString());
+        EXPECT_EQ(column(QStringLiteral("select COMMENTS from USER_SCHEDULER_JOBS where JOB_NAME = 'LATE_UTC'")),
+                  QStringList{QLatin1String(c.comments)});
+    }
+}
+
 // Oracle compares TIMESTAMP WITH TIME ZONE values as moments; a DATE or TIMESTAMP beside one is taken in the
 // session's zone. 08:00 +01:00 is before 08:00 +00:00.
 TEST_F(ValueTypesTest, TimeStampsWithZonesCompareAsMoments)
