@@ -514,6 +514,21 @@ SB_FN(fnLower)
     caseChange(ctx, argv, false);
 }
 
+// CHR(n): the character of that code in the database's character set (AL32UTF8; below 128 the ASCII one).
+SB_FN(fnChr)
+{
+    guarded(ctx, [&] {
+        const Val v = arg(argv[0]);
+        if (v.isNull())
+            return sqlite3_result_null(ctx);
+        const double n = std::trunc(v.number());
+        if (n < 0 || n > 0x10FFFF)
+            throwOra(1428, QStringLiteral("argument '%1' is out of range").arg(oraNumberText(n)));
+        const char32_t c = char32_t(n);
+        resultText(ctx, QString::fromUcs4(&c, 1));
+    });
+}
+
 SB_FN(fnTrim)
 {
     const Val s = arg(argv[0]);
@@ -1558,6 +1573,7 @@ void registerOracleFunctions(sqlite3* db, Server* srv)
         {"sb_substr", 2, 3, fnSubstr, true},
         {"sb_trim", 1, 1, fnTrim, true},
         {"sb_upper", 1, 1, fnUpper, true},
+        {"sb_chr", 1, 1, fnChr, true},
         {"sb_lpad", 2, 3, fnLpad, true},
         {"sb_rpad", 2, 3, fnRpad, true},
         {"sb_lower", 1, 1, fnLower, true},

@@ -1380,6 +1380,7 @@ private:
             {"NVL2", "sb_nvl2", TypeHint::None, 3, 3},
             {"COALESCE", "coalesce", TypeHint::None, 2, -1},
             {"UPPER", "sb_upper", TypeHint::String, 1, 1},
+            {"CHR", "sb_chr", TypeHint::String, 1, 1},
             {"LOWER", "sb_lower", TypeHint::String, 1, 1},
             {"REPLACE", "sb_replace", TypeHint::String, 2, 3},
             {"SUBSTR", "sb_substr", TypeHint::String, 2, 3},

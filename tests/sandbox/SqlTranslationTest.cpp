@@ -85,6 +85,10 @@ TEST_F(SqlTranslationTest, ExpressionsGiveOracleValues)
         {"upper(to_date('05.03.2024', 'dd.mm.yyyy'))", "05-MAR-24"},
         {"sys_context('USERENV', 'SESSION_USER')", "SCOTT"},
         {"'It''s' || ' a :colon'", "It's a :colon"},
+        // Characters by their codes, as scripts build line ends.
+        {"'a' || chr(13) || chr(10) || 'b' || chr(9) || chr(39)", "a\r\nb\t'"},
+        {"nvl(chr(null), 'null') || chr(65.7) || chr('66')", "nullAB"},
+        {"length(chr(10) || chr(10))", "2"},
     };
     for (const Case& c : cases) {
         const QString text = QStringLiteral("select %1 V from dual").arg(QLatin1String(c.expression));
