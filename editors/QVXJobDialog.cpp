@@ -950,6 +950,16 @@ QMap<QString, QString> TQVXJobForm::readStoredRecord(const QString& name, bool* 
     return record;
 }
 
+bool TQVXJobForm::runningNow(const QString& name)
+{
+    TSQLQuery query;
+    query.SetSQLConnection(FSQLConnection);
+    query.SQL = QStringList{QStringLiteral("select STATE from USER_SCHEDULER_JOBS where JOB_NAME = :JOB_NAME")};
+    query.ParamByName(QStringLiteral("JOB_NAME")).SetAsString(name);
+    query.Open();
+    return !query.IsEmpty() && query.FieldByName(QStringLiteral("STATE")).AsString() == QLatin1String("RUNNING");
+}
+
 bool TQVXJobForm::unchangedMeanwhile(const QString& name)
 {
     bool found = false;
@@ -1590,6 +1600,16 @@ void TQVXJobForm::AlterJob()
             return;
         // Another session's change is never undone: what it changed meanwhile is said, and nothing is sent.
         if (!DBMSScheduler->LogSQLOnly() && !unchangedMeanwhile(name)) {
+            AllowCloseWindow = false;
+            return;
+        }
+        // The server refuses to disable a running job: a save that begins so sends nothing.
+        if (!DBMSScheduler->LogSQLOnly() && disableFirst && runningNow(name)) {
+            ShowErrorText(QStringLiteral("The job is running!"),
+                          QStringLiteral("The job %1 is running now. The save would disable it before changing what "
+                                         "or when it runs, which the server refuses while it runs.\nNothing was "
+                                         "sent. Save again when the run has ended, or stop the job first.")
+                              .arg(name));
             AllowCloseWindow = false;
             return;
         }

@@ -188,6 +188,8 @@ private:
     // The job as stored now against the record read: false, after one box naming what another
     // session changed meanwhile, when they differ.
     bool unchangedMeanwhile(const QString& name);
+    // The job is running now, as the server says.
+    bool runningNow(const QString& name);
     // What of a stored job another session may change under the dialog, keyed by column.
     QMap<QString, QString> readStoredRecord(const QString& name, bool* found);
     // After a save that stopped part-way (or a create whose later call failed): the record becomes

@@ -374,3 +374,78 @@ TEST_F(SaveOutcome, ANewJobWhoseLaterCallFailsIsFinishedByTheNextOk)
         exec(QStringLiteral("begin dbms_scheduler.drop_job('J_NEW'); end;"));
     }
 }
+
+// A running job cannot be disabled without force: a save that would begin so shows one box and sends
+// nothing; one that needs no disabling goes through, and once the run is over the refused save does too.
+TEST_F(SaveOutcome, ASaveThatWouldDisableARunningJobSendsNothing)
+{
+    exec(QStringLiteral("begin sys.dbms_scheduler.create_job(job_name => 'J_SLEEPER', job_type => 'PLSQL_BLOCK', "
+                        "job_action => 'begin dbms_session.sleep(90); end;', start_date => systimestamp + 30, "
+                        "repeat_interval => 'FREQ=DAILY', enabled => TRUE); end;"));
+    exec(QStringLiteral("begin sys.dbms_scheduler.run_job('J_SLEEPER', FALSE); end;"));
+    ASSERT_TRUE(storedJob(QStringLiteral("J_SLEEPER")).startsWith(QLatin1String("ENABLED=TRUE STATE=RUNNING")));
+    const struct
+    {
+        const char* title;
+        std::function<void()> input;
+        const char* box; // nullptr: saved
+        QStringList calls;
+    } cases[] = {
+        {"a new interval",
+         [] { typeExpression(QVXJobForm->FrameRepeat1, QStringLiteral("FREQ=HOURLY")); },
+         "The job is running!",
+         {}},
+        {"a new comment",
+         [] { QVXJobForm->EDJobDesc->setText(QStringLiteral("still running")); },
+         nullptr,
+         {QStringLiteral("sys.dbms_scheduler.set_attribute( name=> %1 , attribute => 'comments', value=>'still "
+                         "running');")
+              .arg(quotedJob("J_SLEEPER"))}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        QVXJobForm->SetSQLConnection(conn);
+        QVXJobForm->SetDialogMode(gdmEdit);
+        ASSERT_TRUE(QVXJobForm->ReadJobData(QStringLiteral("J_SLEEPER")));
+        const QString before = storedJob(QStringLiteral("J_SLEEPER"));
+        bool openAfterOk = false;
+        ModalService::pushAnswer(clicking([&](QDialog*) {
+            c.input();
+            ModalService::clearAsked();
+            sent.clear();
+            if (c.box)
+                ModalService::pushAnswer(ok());
+            QVXJobForm->BOk->click();
+            openAfterOk = QVXJobForm->result() == mrNone && !QVXJobForm->AllowCloseWindow;
+            if (openAfterOk)
+                QVXJobForm->BitBtn2->click();
+        }));
+        QVXJobForm->Execute();
+        const QStringList boxes = errorBoxes();
+        EXPECT_EQ(openAfterOk, c.box != nullptr);
+        EXPECT_EQ(sent, c.calls);
+        if (c.box) {
+            ASSERT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral("\n---\n")).toStdString();
+            EXPECT_TRUE(boxes.first().startsWith(QLatin1String(c.box))) << boxes.first().toStdString();
+            EXPECT_EQ(storedJob(QStringLiteral("J_SLEEPER")), before);
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QStringLiteral("\n---\n")).toStdString();
+        }
+        EXPECT_EQ(ModalService::pendingAnswers(), 0);
+    }
+    // The run over, the new interval is saved: disabled, set and enabled again.
+    server->advanceClock(91);
+    QVXJobForm->SetSQLConnection(conn);
+    QVXJobForm->SetDialogMode(gdmEdit);
+    ASSERT_TRUE(QVXJobForm->ReadJobData(QStringLiteral("J_SLEEPER")));
+    ModalService::pushAnswer(clicking([&](QDialog*) {
+        typeExpression(QVXJobForm->FrameRepeat1, QStringLiteral("FREQ=HOURLY"));
+        sent.clear();
+        QVXJobForm->BOk->click();
+    }));
+    QVXJobForm->Execute();
+    ASSERT_EQ(sent.size(), 3) << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(sent.first().contains(QLatin1String("disable"))) << sent.first().toStdString();
+    EXPECT_TRUE(storedJob(QStringLiteral("J_SLEEPER")).contains(QLatin1String("REPEAT_INTERVAL=FREQ=HOURLY")));
+    EXPECT_TRUE(storedJob(QStringLiteral("J_SLEEPER")).startsWith(QLatin1String("ENABLED=TRUE")));
+}
