@@ -607,8 +607,9 @@ void TQvxProgramForm::UpdateProgram()
     // What the user did not change is not sent: it stays exactly as the server holds it. The type
     // of an existing program cannot change.
     auto run = [&]() -> bool {
+        // The action is a text: a block or a file that reads "null" is no placeholder.
         if (action != FLoaded.action &&
-            !DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("program_action"), action, true, false))
+            !DBMSScheduler->Sched_Set_AttributeText(name, QStringLiteral("program_action"), action, false))
             return false;
         const QString comments = EDProgramDesc->text();
         // An empty description is cleared: the server refuses an empty value for any attribute.
