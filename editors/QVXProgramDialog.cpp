@@ -339,8 +339,11 @@ void TQvxProgramForm::wantedArguments(QMap<int, TProgramArgument>& wanted, int& 
                     continue;
                 const int position = *at;
                 const QString value = field(list, "DEFAULT_VALUE");
+                // A value as read (the stored default at that position) goes back as read; only one the
+                // user typed is trimmed or taken for the placeholder.
+                const bool asRead = edit && value == field(list, "DEFAULT_VALUE_BCK");
                 TProgramArgument a{position, textOrNone(field(list, "ARGUMENT_NAME")), field(list, "DATA_TYPE"),
-                                   typedValue(value), false};
+                                   asRead ? textOrNone(value) : typedValue(value), false};
                 if (keep) {
                     if (value == field(list, "DEFAULT_VALUE_BCK"))
                         continue;
