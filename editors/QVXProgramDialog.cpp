@@ -383,12 +383,15 @@ void TQvxProgramForm::wantedArguments(QMap<int, TProgramArgument>& wanted, int& 
                 wanted.insert(position, a);
             }
         }
+        const int removed = Frameprogram1->RemovedExecArguments();
         if (!edit)
             count = list->RecordCount();
-        else if (wanted.keys() == FLoaded.arguments.keys())
+        else if (wanted.keys() == FLoaded.arguments.keys() && removed == 0)
             count = FLoaded.numberOfArguments;
         else
-            count = wanted.isEmpty() ? 0 : wanted.lastKey();
+            // Each deleted argument took its position with it; the declared positions no definition
+            // holds stay declared, and the count grows only where the rows reach beyond it.
+            count = std::max(std::max(FLoaded.numberOfArguments - removed, 0), wanted.isEmpty() ? 0 : wanted.lastKey());
     }
 }
 

@@ -646,6 +646,7 @@ void TFrameprogram::ReadStoredProcArguments()
 void TFrameprogram::ReadExecArguments()
 {
     m_execArgs->Close();
+    m_removedExecArguments = 0;
     if (FDialogMode == gdmEdit) {
         m_execArgs->SQL = kExecArgumentsEdit;
         m_execArgs->ParamByName(QStringLiteral("PROGRAM_OWNER")).SetAsString(programOwner());
@@ -714,12 +715,19 @@ void TFrameprogram::SBDeleteExecArgumentClick()
             // With a new row pending, only that row goes.
             if (!settleNewExecRow() || m_execArgs->IsEmpty())
                 return;
+            const qint64 deleted = positionAt(m_execArgs.get(), m_execArgs->CurrentIndex());
+            const int before = m_execArgs->RecordCount();
             m_execArgs->Delete();
-            // Renumbered in list order.
-            int n = 0;
+            if (m_execArgs->RecordCount() < before)
+                ++m_removedExecArguments;
+            // The position goes with its argument: those after it move up one place, and a gap
+            // before them stays where it is.
             for (m_execArgs->First(); !m_execArgs->Eof(); m_execArgs->Next()) {
+                const qint64 position = positionAt(m_execArgs.get(), m_execArgs->CurrentIndex());
+                if (position <= deleted)
+                    continue;
                 m_execArgs->Edit();
-                m_execArgs->FieldByName(QStringLiteral("ARGUMENT_POSITION")).SetAsInteger(++n);
+                m_execArgs->FieldByName(QStringLiteral("ARGUMENT_POSITION")).SetAsInteger(int(position - 1));
                 m_execArgs->Post();
             }
             m_execArgs->First();
@@ -787,6 +795,7 @@ void TFrameprogram::ClearExecArguments()
                     m_execArgs->Delete();
                     if (m_execArgs->RecordCount() >= before)
                         break;
+                    ++m_removedExecArguments;
                 }
             } catch (const std::exception&) {
             }
