@@ -395,6 +395,21 @@ void TQvxProgramForm::wantedArguments(QMap<int, TProgramArgument>& wanted, int& 
     }
 }
 
+QList<int> TQvxProgramForm::undefinedPositions(bool afterSave) const
+{
+    QMap<int, TProgramArgument> defined = FLoaded.arguments;
+    int count = FLoaded.numberOfArguments;
+    const int page = Frameprogram1->PGProgram->currentIndex();
+    // What saveArguments leaves: the wanted definitions where the page's list is saved, else the stored ones.
+    if (afterSave && ((page == 1 && FLoaded.type == jtSTORED_PROCEDURE) || (page == 2 && FLoaded.type == jtEXECUTABLE)))
+        wantedArguments(defined, count);
+    QList<int> missing;
+    for (int p = 1; p <= count; ++p)
+        if (!defined.contains(p))
+            missing << p;
+    return missing;
+}
+
 bool TQvxProgramForm::defineArgument(const QString& program, const TProgramArgument& argument) const
 {
     return DBMSScheduler->Sched_Define_Program_Argument(program, argument.name.value_or(QString()), argument.position,
@@ -610,6 +625,22 @@ void TQvxProgramForm::UpdateProgram()
     DBMSScheduler->SetSQLConnection(FSQLConnection);
     DBMSScheduler->SetSchema(GetConnectionUserName(FSQLConnection));
     const QString name = EDProgramName->text();
+    // The server enables a program only with every declared argument defined: a save that would leave
+    // one out is refused before anything is sent. An enabled program stored so keeps being saved as before.
+    if (CHBEnabled->isChecked()) {
+        const QList<int> missing = undefinedPositions(true);
+        if (!missing.isEmpty() && !(FLoaded.enabled && missing == undefinedPositions(false))) {
+            AllowCloseWindow = false;
+            QStringList positions;
+            for (int p : missing)
+                positions << QString::number(p);
+            ShowErrorText(QStringLiteral("The program %1 can not be enabled").arg(name),
+                          QStringLiteral("It declares arguments that are not defined, at the positions %1. Define "
+                                         "them, or leave the program disabled. Nothing was sent.")
+                              .arg(positions.join(QStringLiteral(", "))));
+            return;
+        }
+    }
     // What the user did not change is not sent: it stays exactly as the server holds it. The type
     // of an existing program cannot change.
     auto run = [&]() -> bool {

@@ -84,6 +84,8 @@ private:
     void typeOfPage(QString& type, int& arguments) const;
     // The definitions the active page's argument list stands for, by position, and the count to declare.
     void wantedArguments(QMap<int, TProgramArgument>& wanted, int& count) const;
+    // The declared positions without a definition, as stored or as the save would leave them.
+    QList<int> undefinedPositions(bool afterSave) const;
     bool defineArgument(const QString& program, const TProgramArgument& argument) const;
     bool defineArguments(QStringList& applied);
     // The program exists now: the dialog goes on as an edit of it, the program as stored its record.

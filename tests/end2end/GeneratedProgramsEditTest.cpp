@@ -273,7 +273,16 @@ struct Edit
     QString what;
     std::function<void()> change;
     Program expected;
-    bool refused = false; // the server refuses it: the dialog stays open and nothing changes
+    enum Outcome
+    {
+        Saved,
+        // The dialog knows the server would refuse it: one box for "SQL.." and one for OK, nothing sent.
+        RefusedBeforeSending,
+        // Only the server knows: its refusal in one box, the dialog stays open, nothing changed.
+        RefusedByServer,
+        // OK stays off until the user completes it.
+        OkOff
+    } outcome = Saved;
 };
 
 class GeneratedProgramsEdit : public EditorSaveFixture
@@ -405,10 +414,12 @@ QVector<Edit> GeneratedProgramsEdit::editsFor(const Program& p, Generator& g)
                [this, on = !p.enabled] { form()->CHBEnabled->setChecked(on); }, p};
         e.expected.enabled = !p.enabled;
         // An enabled job keeps its program from being disabled; an incomplete program cannot be enabled.
-        if ((p.enabled && p.enabledJob) || (!p.enabled && !p.complete())) {
-            e.refused = true;
+        if (p.enabled && p.enabledJob)
+            e.outcome = Edit::RefusedByServer;
+        if (!p.enabled && !p.complete())
+            e.outcome = Edit::RefusedBeforeSending;
+        if (e.outcome != Edit::Saved)
             e.expected = p;
-        }
         if (!p.seededBelow)
             edits << e;
     }
@@ -465,6 +476,19 @@ QVector<Edit> GeneratedProgramsEdit::editsFor(const Program& p, Generator& g)
                 t.expected.arguments[at].type = type;
                 edits << t;
             }
+            // Moving an argument up or down: it trades places with the one there, names and all.
+            for (const int step : {-1, +1}) {
+                if (!p.arguments.contains(at + step))
+                    continue;
+                Edit m{QStringLiteral("move #%1 %2").arg(at).arg(step < 0 ? "up" : "down"),
+                       [this, list, at, step] {
+                           ASSERT_TRUE(list->Locate(QStringLiteral("ARGUMENT_POSITION"), QString::number(at)));
+                           (step < 0 ? frame()->SBUp : frame()->SBDown)->click();
+                       },
+                       p};
+                std::swap(m.expected.arguments[at], m.expected.arguments[at + step]);
+                edits << m;
+            }
             // Removing an argument: those after it move up one place, gaps and all, and one fewer is declared.
             {
                 Edit r{QStringLiteral("delete #%1").arg(at),
@@ -493,7 +517,7 @@ QVector<Edit> GeneratedProgramsEdit::editsFor(const Program& p, Generator& g)
             a.expected.declared = std::max(p.declared, next);
             // An enabled program stays enabled only when it is complete.
             if (p.enabled && !a.expected.complete()) {
-                a.refused = true;
+                a.outcome = Edit::RefusedBeforeSending;
                 a.expected = p;
             }
             edits << a;
@@ -554,6 +578,14 @@ QVector<Edit> GeneratedProgramsEdit::editsFor(const Program& p, Generator& g)
             }
             if (!(p.enabled && !d.expected.complete()))
                 edits << d;
+        }
+        // Another schema alone: its procedures are listed, none chosen, so OK stays off.
+        {
+            const QString schema = g.chance(50) ? QStringLiteral("HR") : QStringLiteral("SCOTT");
+            Edit o{QStringLiteral("schema := %1").arg(schema), [this, schema] { choose(frame()->CBSchema, schema); },
+                   p};
+            o.outcome = Edit::OkOff;
+            edits << o;
         }
         // Another procedure: its own arguments are defined, the stored defaults at their positions kept.
         if (!p.seededBelow) {
@@ -665,20 +697,36 @@ TEST_F(GeneratedProgramsEdit, EachProgramSavedUntouchedOrWithOneFieldChangedCome
             before = snapshot(p.name, EditedKind::Program);
             ModalService::clearAsked();
             std::function<void()> change = e.change;
-            if (e.refused)
-                change = [&e] {
+            const int boxes = e.outcome == Edit::RefusedBeforeSending ? 2 : e.outcome == Edit::RefusedByServer ? 1 : 0;
+            if (boxes)
+                change = [&e, boxes] {
                     e.change();
-                    // The server's refusal is said in a box.
-                    ModalAnswer shown;
-                    shown.result = mrOk;
-                    ModalService::pushAnswer(shown);
+                    // The refusal is said in a box; the answers are alike, so their order does not matter.
+                    for (int b = 0; b < boxes; ++b) {
+                        ModalAnswer shown;
+                        shown.result = mrOk;
+                        ModalService::pushAnswer(shown);
+                    }
                 };
             blocked = saveThroughTheLauncher(EditedKind::Program, p.name, change);
             const QMap<QString, QString> after = snapshot(p.name, EditedKind::Program);
-            if (e.refused) {
-                EXPECT_TRUE(blocked.contains(QLatin1String("stayed open"))) << blocked.toStdString();
+            if (e.outcome != Edit::Saved) {
                 EXPECT_EQ(described(differences(before, after)), QString());
                 EXPECT_EQ(ModalService::pendingAnswers(), 0);
+                if (e.outcome == Edit::OkOff) {
+                    EXPECT_EQ(blocked, QStringLiteral("OK or \"SQL..\" disabled"));
+                    EXPECT_EQ(sent, QStringList());
+                } else {
+                    EXPECT_TRUE(blocked.contains(QLatin1String("stayed open"))) << blocked.toStdString();
+                }
+                if (e.outcome == Edit::RefusedBeforeSending) {
+                    EXPECT_EQ(sent, QStringList());
+                    EXPECT_EQ(recorded, QStringList());
+                }
+                if (e.outcome == Edit::RefusedByServer) {
+                    EXPECT_EQ(sent.size(), 1) << sent.join(QLatin1Char('\n')).toStdString();
+                    EXPECT_TRUE(sent.value(0).startsWith(QLatin1String("failed: ")));
+                }
                 continue;
             }
             EXPECT_EQ(blocked, QString()) << sent.join(QLatin1Char('\n')).toStdString();
@@ -713,7 +761,7 @@ TEST_F(GeneratedProgramsEdit, EachProgramSavedUntouchedOrWithOneFieldChangedCome
     }
     EXPECT_EQ(described(differences(was, now)), QString());
     // Every control was edited, many times.
-    for (const char* control : {"comments", "enable", "disable", "block", "file", "default", "name", "type", "delete",
-                                "add", "wizard", "value", "procedure"})
+    for (const char* control : {"comments", "enable", "disable", "block", "file", "default", "name", "type", "move",
+                                "delete", "add", "wizard", "value", "schema", "procedure"})
         EXPECT_GE(edited[control], 5) << control;
 }
