@@ -488,8 +488,9 @@ void TQvxProgramForm::becomeEditOfCreated(const QString& program, int arguments)
     FLoaded = loaded;
 }
 
-bool TQvxProgramForm::saveArguments(const QString& program)
+bool TQvxProgramForm::saveArguments(const QString& program, bool& changed)
 {
+    changed = false;
     const int page = Frameprogram1->PGProgram->currentIndex();
     // Arguments belong to the two pages that list them, and only to a program of that type.
     if (!(page == 1 && FLoaded.type == jtSTORED_PROCEDURE) && !(page == 2 && FLoaded.type == jtEXECUTABLE))
@@ -502,10 +503,6 @@ bool TQvxProgramForm::saveArguments(const QString& program)
         return DBMSScheduler->Sched_Set_Attribute(program, QStringLiteral("number_of_arguments"),
                                                   QString::number(count), true, false);
     };
-    // A definition above the declared count is refused, so a larger count goes first.
-    if (count > FLoaded.numberOfArguments && !setCount())
-        return false;
-
     QList<int> pending;
     for (const TProgramArgument& a : std::as_const(wanted))
         if (!stored.contains(a.position) || stored.value(a.position) != a)
@@ -517,6 +514,10 @@ bool TQvxProgramForm::saveArguments(const QString& program)
         if (!wanted.contains(a.position))
             unwanted.append(a.position);
     }
+    changed = count != FLoaded.numberOfArguments || !pending.isEmpty() || !unwanted.isEmpty();
+    // A definition above the declared count is refused, so a larger count goes first.
+    if (count > FLoaded.numberOfArguments && !setCount())
+        return false;
     // The position that holds a name now, other than the given one.
     auto holder = [&names](const std::optional<QString>& name, int except) {
         if (!name)
@@ -655,11 +656,15 @@ void TQvxProgramForm::UpdateProgram()
                  ? !DBMSScheduler->Sched_Set_AttributeNull(name, QStringLiteral("comments"), false)
                  : !DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("comments"), comments, true, false)))
             return false;
-        if (!saveArguments(name))
+        bool argumentsChanged = false;
+        if (!saveArguments(name, argumentsChanged))
             return false;
-        // The state the box shows is the state the server is left in; nothing above enables a program.
-        if (CHBEnabled->isChecked() || FLoaded.enabled)
-            return DBMSScheduler->Sched_Enable(name, CHBEnabled->isChecked(), false);
+        // The state the box shows is the state the server is left in; nothing above enables a program,
+        // but a change of its arguments may disable it. An untouched box is not sent otherwise, so
+        // another session's enable or disable survives.
+        const bool enabled = CHBEnabled->isChecked();
+        if (enabled != FLoaded.enabled || (enabled && argumentsChanged))
+            return DBMSScheduler->Sched_Enable(name, enabled, false);
         return true;
     };
     if (!run())

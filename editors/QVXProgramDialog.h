@@ -92,7 +92,8 @@ private:
     void becomeEditOfCreated(const QString& program, int arguments);
     // The edit sequence's argument part: only changed positions are defined, in place, and only
     // positions no longer wanted are dropped, after the definitions.
-    bool saveArguments(const QString& program);
+    // changed: a call is due (a definition, a drop or the count).
+    bool saveArguments(const QString& program, bool& changed);
     // The procedure the program runs is not in the frame's list: its action and argument
     // definitions stay as stored while the user chooses no other.
     bool actionKept() const;

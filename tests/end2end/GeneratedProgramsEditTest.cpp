@@ -283,6 +283,8 @@ struct Edit
         // OK stays off until the user completes it.
         OkOff
     } outcome = Saved;
+    // Where it is one attribute: the calls it takes (none when typed as stored, else one).
+    std::optional<int> calls;
 };
 
 class GeneratedProgramsEdit : public EditorSaveFixture
@@ -406,6 +408,7 @@ QVector<Edit> GeneratedProgramsEdit::editsFor(const Program& p, Generator& g)
         // Typed as it stands, it is no change.
         if (text != p.comments.value_or(QString()))
             e.expected.comments = none ? std::nullopt : std::optional<QString>(text);
+        e.calls = text != p.comments.value_or(QString()) ? 1 : 0;
         edits << e;
     }
     // The enabled box.
@@ -429,8 +432,11 @@ QVector<Edit> GeneratedProgramsEdit::editsFor(const Program& p, Generator& g)
             text = QStringLiteral("begin\n  null;\nend;");
         Edit e{QStringLiteral("block := [%1]").arg(text.left(40)),
                [this, text] { frame()->EDSQLBlock->setPlainText(text); }, p};
-        // A memo's lines end in LF.
-        e.expected.action = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        // A memo's lines end in LF; typed as it shows, the block stays as stored.
+        auto memo = [](QString t) { return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); };
+        if (memo(text) != memo(p.action))
+            e.expected.action = memo(text);
+        e.calls = e.expected.action != p.action ? 1 : 0;
         edits << e;
     }
     if (p.type == QLatin1String("EXECUTABLE")) {
@@ -439,6 +445,7 @@ QVector<Edit> GeneratedProgramsEdit::editsFor(const Program& p, Generator& g)
                                QStringLiteral("D:\\Tools\\Žluť.exe  "), QStringLiteral("/opt/it's/here")});
         Edit e{QStringLiteral("file := [%1]").arg(file), [this, file] { frame()->EDExecuteFile->setText(file); }, p};
         e.expected.action = file;
+        e.calls = e.expected.action != p.action ? 1 : 0;
         edits << e;
         if (!p.arguments.isEmpty() && !p.seededBelow) {
             const QList<int> positions = p.arguments.keys();
@@ -685,7 +692,9 @@ TEST_F(GeneratedProgramsEdit, EachProgramSavedUntouchedOrWithOneFieldChangedCome
         // Untouched.
         QString blocked = saveThroughTheLauncher(EditedKind::Program, p.name);
         EXPECT_EQ(blocked, QString());
-        EXPECT_EQ(sent, recorded);
+        // Nothing is sent: also an enabled program is not enabled again.
+        EXPECT_EQ(sent, QStringList());
+        EXPECT_EQ(recorded, QStringList());
         EXPECT_EQ(described(differences(before, snapshot(p.name, EditedKind::Program))), QString())
             << sent.join(QLatin1Char('\n')).toStdString();
         // Three edits, one after the other.
@@ -731,6 +740,8 @@ TEST_F(GeneratedProgramsEdit, EachProgramSavedUntouchedOrWithOneFieldChangedCome
             }
             EXPECT_EQ(blocked, QString()) << sent.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(sent, recorded);
+            if (e.calls)
+                EXPECT_EQ(sent.size(), *e.calls) << sent.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(described(differences(expectedRows(e.expected, before), after)), QString())
                 << "sent:\n"
                 << sent.join(QLatin1Char('\n')).toStdString();
