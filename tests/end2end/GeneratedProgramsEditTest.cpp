@@ -440,9 +440,9 @@ QVector<Edit> GeneratedProgramsEdit::editsFor(const Program& p, Generator& g)
         edits << e;
     }
     if (p.type == QLatin1String("EXECUTABLE")) {
-        const QString file =
-            g.pick(QStringList{QStringLiteral("/usr/local/bin/new run.sh"), QStringLiteral("run"),
-                               QStringLiteral("D:\\Tools\\Žluť.exe  "), QStringLiteral("/opt/it's/here")});
+        const QString file = g.pick(QStringList{
+            QStringLiteral("/usr/local/bin/new run.sh"), QStringLiteral("run"), QStringLiteral("D:\\Tools\\Žluť.exe  "),
+            QStringLiteral("/opt/it's/here"), QStringLiteral("/opt/") + QString(3995, QLatin1Char('p'))});
         Edit e{QStringLiteral("file := [%1]").arg(file), [this, file] { frame()->EDExecuteFile->setText(file); }, p};
         e.expected.action = file;
         e.calls = e.expected.action != p.action ? 1 : 0;
@@ -520,7 +520,15 @@ QVector<Edit> GeneratedProgramsEdit::editsFor(const Program& p, Generator& g)
                 next = std::max(next, p.arguments.lastKey());
             ++next;
             Edit a{QStringLiteral("add #%1").arg(next), [this] { frame()->SBAddExecArgument->click(); }, p};
-            a.expected.arguments.insert(next, {QStringLiteral("ARG%1").arg(next), QStringLiteral("VARCHAR2"), {}});
+            // Named ARG and its position, or the next such name no other argument holds.
+            QString name;
+            for (int n = next; name.isEmpty(); ++n) {
+                name = QStringLiteral("ARG%1").arg(n);
+                for (const Arg& other : p.arguments)
+                    if (other.name == name)
+                        name.clear();
+            }
+            a.expected.arguments.insert(next, {name, QStringLiteral("VARCHAR2"), {}});
             a.expected.declared = std::max(p.declared, next);
             // An enabled program stays enabled only when it is complete.
             if (p.enabled && !a.expected.complete()) {
@@ -565,10 +573,11 @@ QVector<Edit> GeneratedProgramsEdit::editsFor(const Program& p, Generator& g)
             edits << w;
         }
     }
-    if (p.type == QLatin1String("STORED_PROCEDURE") && p.procedure >= 0) {
-        const Procedure& proc = procedures().at(p.procedure);
+    if (p.type == QLatin1String("STORED_PROCEDURE")) {
+        // An unlisted procedure shows no argument grid.
+        const Procedure& proc = procedures().at(std::max(p.procedure, 0));
         // A value in the procedure's argument grid.
-        if (!proc.arguments.isEmpty() && !p.seededBelow) {
+        if (p.procedure >= 0 && !proc.arguments.isEmpty() && !p.seededBelow) {
             const int at = 1 + g.below(proc.arguments.size());
             const QString value = g.pick(oddTexts());
             Edit d{QStringLiteral("value #%1 := [%2]").arg(at).arg(value.left(40)),
@@ -591,7 +600,11 @@ QVector<Edit> GeneratedProgramsEdit::editsFor(const Program& p, Generator& g)
             const QString schema = g.chance(50) ? QStringLiteral("HR") : QStringLiteral("SCOTT");
             Edit o{QStringLiteral("schema := %1").arg(schema), [this, schema] { choose(frame()->CBSchema, schema); },
                    p};
-            o.outcome = Edit::OkOff;
+            // The schema an unlisted procedure's action names, chosen again, changes nothing: it is still kept.
+            const bool same = p.procedure < 0 && p.action.startsWith(schema + QLatin1Char('.'));
+            o.outcome = same ? Edit::Saved : Edit::OkOff;
+            if (same)
+                o.calls = 0;
             edits << o;
         }
         // Another procedure: its own arguments are defined, the stored defaults at their positions kept.
@@ -633,6 +646,9 @@ TEST_F(GeneratedProgramsEdit, EachProgramSavedUntouchedOrWithOneFieldChangedCome
     int job = 0;
     for (int i = 0; i < 400; ++i) {
         Program p = makeProgram(g, i);
+        // A twin whose name differs only in letter case.
+        if (i % 10 == 1 && programs.last().name.startsWith(QLatin1String("PG_")))
+            p.name = programs.last().name.toLower();
         const QString error = exec(createBlock(p));
         ASSERT_TRUE(error.isEmpty()) << p.describe() << "\n" << error.toStdString();
         // Jobs on some: disabled ones, and enabled ones where every argument has a value.
@@ -649,6 +665,11 @@ TEST_F(GeneratedProgramsEdit, EachProgramSavedUntouchedOrWithOneFieldChangedCome
                 << p.describe();
             p.jobs << name;
             p.enabledJob = on;
+            // A value of the job's own: it stays whatever becomes of the program's arguments.
+            if (!on && p.declared > 0)
+                ASSERT_EQ(exec(QStringLiteral("begin sys.dbms_scheduler.set_job_argument_value('%1', 1, %2); end;")
+                                   .arg(name, literal(g.pick(oddTexts())))),
+                          QString());
         }
         programs << p;
     }
