@@ -395,6 +395,30 @@ void TQvxProgramForm::wantedArguments(QMap<int, TProgramArgument>& wanted, int& 
     }
 }
 
+QStringList TQvxProgramForm::enabledJobsOn(const QString& program) const
+{
+    QStringList jobs;
+    try {
+        TSQLQuery q;
+        q.SetSQLConnection(FSQLConnection);
+        q.SQL =
+            QStringList{QStringLiteral("select OWNER, JOB_NAME from ALL_SCHEDULER_JOBS where PROGRAM_OWNER = :OWNER "
+                                       "and PROGRAM_NAME = :PROGRAM_NAME and ENABLED = 'TRUE' order by OWNER, "
+                                       "JOB_NAME")};
+        q.ParamByName(QStringLiteral("OWNER")).SetAsString(GetConnectionUserName(FSQLConnection));
+        q.ParamByName(QStringLiteral("PROGRAM_NAME")).SetAsString(program);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            jobs << q.FieldByName(QStringLiteral("OWNER")).AsString() + QLatin1Char('.') +
+                        q.FieldByName(QStringLiteral("JOB_NAME")).AsString();
+    } catch (const std::exception& e) {
+        // Not known here: the server says it, if it refuses.
+        LogException(QStringLiteral("TQvxProgramForm.enabledJobsOn"), &e,
+                     QStringLiteral("Can not read the jobs that run the program"));
+    }
+    return jobs;
+}
+
 QList<int> TQvxProgramForm::undefinedPositions(bool afterSave) const
 {
     QMap<int, TProgramArgument> defined = FLoaded.arguments;
@@ -639,6 +663,18 @@ void TQvxProgramForm::UpdateProgram()
                           QStringLiteral("It declares arguments that are not defined, at the positions %1. Define "
                                          "them, or leave the program disabled. Nothing was sent.")
                               .arg(positions.join(QStringLiteral(", "))));
+            return;
+        }
+    }
+    // Nor is a program disabled while enabled jobs run it: the server refuses that without force.
+    if (!CHBEnabled->isChecked() && FLoaded.enabled) {
+        const QStringList jobs = enabledJobsOn(name);
+        if (!jobs.isEmpty()) {
+            AllowCloseWindow = false;
+            ShowErrorText(QStringLiteral("The program %1 can not be disabled").arg(name),
+                          QStringLiteral("Enabled jobs run it: %1. Disable them first, or leave the program "
+                                         "enabled. Nothing was sent.")
+                              .arg(jobs.join(QStringLiteral(", "))));
             return;
         }
     }

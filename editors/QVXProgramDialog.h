@@ -86,6 +86,8 @@ private:
     void wantedArguments(QMap<int, TProgramArgument>& wanted, int& count) const;
     // The declared positions without a definition, as stored or as the save would leave them.
     QList<int> undefinedPositions(bool afterSave) const;
+    // The enabled jobs that run the program, as owner.name; none when they cannot be read.
+    QStringList enabledJobsOn(const QString& program) const;
     bool defineArgument(const QString& program, const TProgramArgument& argument) const;
     bool defineArguments(QStringList& applied);
     // The program exists now: the dialog goes on as an edit of it, the program as stored its record.

@@ -67,6 +67,7 @@ struct Program
     std::optional<QString> comments;
     int procedure = -1;       // the listed procedure it runs, or none
     bool enabledJob = false;  // an enabled job runs it: it cannot be disabled without force
+    bool hiddenJob = false;   // an enabled job the user cannot see runs it: only the server knows
     bool seededBelow = false; // definitions above the declared count, as only a damaged store has them
     QStringList jobs;         // the jobs on it
 
@@ -94,6 +95,8 @@ struct Program
                                            : QStringLiteral("<null>"));
         if (!jobs.isEmpty())
             d += QStringLiteral("\n  jobs: ") + jobs.join(QLatin1Char(' ')) + (enabledJob ? " (one enabled)" : "");
+        if (hiddenJob)
+            d += QStringLiteral("\n  an enabled job of HR");
         return d.toStdString();
     }
 };
@@ -417,8 +420,10 @@ QVector<Edit> GeneratedProgramsEdit::editsFor(const Program& p, Generator& g)
                [this, on = !p.enabled] { form()->CHBEnabled->setChecked(on); }, p};
         e.expected.enabled = !p.enabled;
         // An enabled job keeps its program from being disabled; an incomplete program cannot be enabled.
-        if (p.enabled && p.enabledJob)
+        if (p.enabled && p.hiddenJob)
             e.outcome = Edit::RefusedByServer;
+        if (p.enabled && p.enabledJob)
+            e.outcome = Edit::RefusedBeforeSending;
         if (!p.enabled && !p.complete())
             e.outcome = Edit::RefusedBeforeSending;
         if (e.outcome != Edit::Saved)
@@ -671,6 +676,21 @@ TEST_F(GeneratedProgramsEdit, EachProgramSavedUntouchedOrWithOneFieldChangedCome
                                    .arg(name, literal(g.pick(oddTexts())))),
                           QString());
         }
+        // Another owner's enabled job on it, which the user cannot see.
+        if (p.enabled && !p.enabledJob && g.chance(8)) {
+            demo->addJob(QStringLiteral("HR"), QStringLiteral("JH_%1").arg(i),
+                         {{"PROGRAM_OWNER", QStringLiteral("SCOTT")},
+                          {"PROGRAM_NAME", p.name},
+                          {"JOB_TYPE", QVariant()},
+                          {"JOB_ACTION", QVariant()},
+                          {"NUMBER_OF_ARGUMENTS", p.declared},
+                          {"SCHEDULE_TYPE", QStringLiteral("CALENDAR")},
+                          {"START_DATE", QStringLiteral("2099-01-01 00:00:00.000000 +00:00")},
+                          {"REPEAT_INTERVAL", QStringLiteral("FREQ=YEARLY")},
+                          {"ENABLED", QStringLiteral("TRUE")},
+                          {"STATE", QStringLiteral("SCHEDULED")}});
+            p.hiddenJob = true;
+        }
         programs << p;
     }
     // Another owner's programs of the same names: they must not move.
@@ -724,6 +744,8 @@ TEST_F(GeneratedProgramsEdit, EachProgramSavedUntouchedOrWithOneFieldChangedCome
             const Edit e = edits.at(g.below(edits.size()));
             SCOPED_TRACE(e.what.toStdString() + " on\n" + p.describe());
             ++edited[e.what.section(QLatin1Char(' '), 0, 0).toStdString()];
+            const char* const outcomes[] = {"saved", "refused before sending", "refused by the server", "OK off"};
+            ++edited[outcomes[e.outcome]];
             before = snapshot(p.name, EditedKind::Program);
             ModalService::clearAsked();
             std::function<void()> change = e.change;
@@ -793,7 +815,8 @@ TEST_F(GeneratedProgramsEdit, EachProgramSavedUntouchedOrWithOneFieldChangedCome
     }
     EXPECT_EQ(described(differences(was, now)), QString());
     // Every control was edited, many times.
-    for (const char* control : {"comments", "enable", "disable", "block", "file", "default", "name", "type", "move",
-                                "delete", "add", "wizard", "value", "schema", "procedure"})
+    for (const char* control :
+         {"comments", "enable", "disable", "block", "file", "default", "name", "type", "move", "delete", "add",
+          "wizard", "value", "schema", "procedure", "refused before sending", "refused by the server", "OK off"})
         EXPECT_GE(edited[control], 5) << control;
 }
