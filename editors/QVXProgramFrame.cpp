@@ -739,7 +739,8 @@ void TFrameprogram::SBDeleteExecArgumentClick()
             // before them stays where it is.
             for (m_execArgs->First(); !m_execArgs->Eof(); m_execArgs->Next()) {
                 const qint64 position = positionAt(m_execArgs.get(), m_execArgs->CurrentIndex());
-                if (position <= deleted)
+                // A row at a damaged position held none: no other moves for it.
+                if (deleted < 1 || position <= deleted)
                     continue;
                 m_execArgs->Edit();
                 m_execArgs->FieldByName(QStringLiteral("ARGUMENT_POSITION")).SetAsInteger(int(position - 1));
