@@ -428,8 +428,7 @@ QVector<Edit> GeneratedProgramsEdit::editsFor(const Program& p, Generator& g)
             e.outcome = Edit::RefusedBeforeSending;
         if (e.outcome != Edit::Saved)
             e.expected = p;
-        if (!p.seededBelow)
-            edits << e;
+        edits << e;
     }
     if (p.type == QLatin1String("PLSQL_BLOCK")) {
         QString text = g.pick(oddTexts());
@@ -452,54 +451,57 @@ QVector<Edit> GeneratedProgramsEdit::editsFor(const Program& p, Generator& g)
         e.expected.action = file;
         e.calls = e.expected.action != p.action ? 1 : 0;
         edits << e;
-        if (!p.arguments.isEmpty() && !p.seededBelow) {
+        if (!p.arguments.isEmpty()) {
             const QList<int> positions = p.arguments.keys();
             const int at = positions.at(g.below(positions.size()));
             TClientDataSet* list = frame()->SDExecArgList();
-            // The default value.
-            {
-                const QString value = g.pick(oddTexts());
-                Edit d{QStringLiteral("default #%1 := [%2]").arg(at).arg(value.left(40)),
-                       [list, at, value] { setCell(list, "ARGUMENT_POSITION", at, "DEFAULT_VALUE", value); }, p};
-                // A line end inside a value stays; only blanks around it go.
-                if (value != p.arguments.value(at).defaultValue.value_or(QString()))
-                    d.expected.arguments[at].defaultValue = typed(value);
-                edits << d;
-            }
-            // The name.
-            {
-                const QString name = g.pick(QStringList{QStringLiteral("NEW_NAME"), QStringLiteral("Renamed Arg"),
-                                                        QStringLiteral("lower_one"), QString()});
-                bool taken = false;
-                for (auto it = p.arguments.cbegin(); it != p.arguments.cend(); ++it)
-                    taken |= it.key() != at && it->name == name;
-                Edit n{QStringLiteral("name #%1 := [%2]").arg(at).arg(name),
-                       [list, at, name] { setCell(list, "ARGUMENT_POSITION", at, "ARGUMENT_NAME", name); }, p};
-                n.expected.arguments[at].name = name.isEmpty() ? std::nullopt : std::optional<QString>(name);
-                if (!taken)
-                    edits << n;
-            }
-            // The type.
-            {
-                const QString type = g.pick(QStringList{QStringLiteral("CHAR"), QStringLiteral("VARCHAR2"),
-                                                        QStringLiteral("NCHAR"), QStringLiteral("NVARCHAR2")});
-                Edit t{QStringLiteral("type #%1 := %2").arg(at).arg(type),
-                       [list, at, type] { setCell(list, "ARGUMENT_POSITION", at, "DATA_TYPE", type); }, p};
-                t.expected.arguments[at].type = type;
-                edits << t;
-            }
-            // Moving an argument up or down: it trades places with the one there, names and all.
-            for (const int step : {-1, +1}) {
-                if (!p.arguments.contains(at + step))
-                    continue;
-                Edit m{QStringLiteral("move #%1 %2").arg(at).arg(step < 0 ? "up" : "down"),
-                       [this, list, at, step] {
-                           ASSERT_TRUE(list->Locate(QStringLiteral("ARGUMENT_POSITION"), QString::number(at)));
-                           (step < 0 ? frame()->SBUp : frame()->SBDown)->click();
-                       },
-                       p};
-                std::swap(m.expected.arguments[at], m.expected.arguments[at + step]);
-                edits << m;
+            // A definition above the declared count is refused: a damaged store's are only deleted.
+            if (!p.seededBelow) {
+                // The default value.
+                {
+                    const QString value = g.pick(oddTexts());
+                    Edit d{QStringLiteral("default #%1 := [%2]").arg(at).arg(value.left(40)),
+                           [list, at, value] { setCell(list, "ARGUMENT_POSITION", at, "DEFAULT_VALUE", value); }, p};
+                    // A line end inside a value stays; only blanks around it go.
+                    if (value != p.arguments.value(at).defaultValue.value_or(QString()))
+                        d.expected.arguments[at].defaultValue = typed(value);
+                    edits << d;
+                }
+                // The name.
+                {
+                    const QString name = g.pick(QStringList{QStringLiteral("NEW_NAME"), QStringLiteral("Renamed Arg"),
+                                                            QStringLiteral("lower_one"), QString()});
+                    bool taken = false;
+                    for (auto it = p.arguments.cbegin(); it != p.arguments.cend(); ++it)
+                        taken |= it.key() != at && it->name == name;
+                    Edit n{QStringLiteral("name #%1 := [%2]").arg(at).arg(name),
+                           [list, at, name] { setCell(list, "ARGUMENT_POSITION", at, "ARGUMENT_NAME", name); }, p};
+                    n.expected.arguments[at].name = name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+                    if (!taken)
+                        edits << n;
+                }
+                // The type.
+                {
+                    const QString type = g.pick(QStringList{QStringLiteral("CHAR"), QStringLiteral("VARCHAR2"),
+                                                            QStringLiteral("NCHAR"), QStringLiteral("NVARCHAR2")});
+                    Edit t{QStringLiteral("type #%1 := %2").arg(at).arg(type),
+                           [list, at, type] { setCell(list, "ARGUMENT_POSITION", at, "DATA_TYPE", type); }, p};
+                    t.expected.arguments[at].type = type;
+                    edits << t;
+                }
+                // Moving an argument up or down: it trades places with the one there, names and all.
+                for (const int step : {-1, +1}) {
+                    if (!p.arguments.contains(at + step))
+                        continue;
+                    Edit m{QStringLiteral("move #%1 %2").arg(at).arg(step < 0 ? "up" : "down"),
+                           [this, list, at, step] {
+                               ASSERT_TRUE(list->Locate(QStringLiteral("ARGUMENT_POSITION"), QString::number(at)));
+                               (step < 0 ? frame()->SBUp : frame()->SBDown)->click();
+                           },
+                           p};
+                    std::swap(m.expected.arguments[at], m.expected.arguments[at + step]);
+                    edits << m;
+                }
             }
             // Removing an argument: those after it move up one place, gaps and all, and one fewer is declared.
             {
@@ -518,7 +520,7 @@ QVector<Edit> GeneratedProgramsEdit::editsFor(const Program& p, Generator& g)
                 edits << r;
             }
         }
-        if (!p.seededBelow) {
+        {
             // Adding an argument: behind every position the list holds, within the declared count if it is free.
             int next = p.arguments.size();
             if (!p.arguments.isEmpty())
@@ -700,7 +702,7 @@ TEST_F(GeneratedProgramsEdit, EachProgramSavedUntouchedOrWithOneFieldChangedCome
                           {"PROGRAM_ACTION", QStringLiteral("begin null; end;")},
                           {"COMMENTS", QStringLiteral("HR's twin")}});
     // Definitions above the declared count, as only a damaged store holds them.
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 10; ++i) {
         Program p;
         p.name = QStringLiteral("PG_BELOW_%1").arg(i);
         p.type = QStringLiteral("EXECUTABLE");
@@ -782,7 +784,14 @@ TEST_F(GeneratedProgramsEdit, EachProgramSavedUntouchedOrWithOneFieldChangedCome
                 continue;
             }
             EXPECT_EQ(blocked, QString()) << sent.join(QLatin1Char('\n')).toStdString();
-            EXPECT_EQ(sent, recorded);
+            // A damaged store's definitions above the count go when the count is set; a drop of one of them
+            // that follows finds none, an error the save ignores.
+            QStringList calls = sent;
+            if (p.seededBelow)
+                for (QString& c : calls)
+                    if (c.startsWith(QLatin1String("failed: ")) && c.contains(QLatin1String("drop_program_argument")))
+                        c = c.mid(8);
+            EXPECT_EQ(calls, recorded);
             if (e.calls)
                 EXPECT_EQ(sent.size(), *e.calls) << sent.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(described(differences(expectedRows(e.expected, before), after)), QString())
