@@ -339,8 +339,11 @@ void TQvxProgramForm::wantedArguments(QMap<int, TProgramArgument>& wanted, int& 
                     continue;
                 const int position = *at;
                 const QString value = field(list, "DEFAULT_VALUE");
+                // A value as read (the stored default at that position) goes back as read; only one the
+                // user typed is trimmed or taken for the placeholder.
+                const bool asRead = edit && value == field(list, "DEFAULT_VALUE_BCK");
                 TProgramArgument a{position, textOrNone(field(list, "ARGUMENT_NAME")), field(list, "DATA_TYPE"),
-                                   typedValue(value), false};
+                                   asRead ? textOrNone(value) : typedValue(value), false};
                 if (keep) {
                     if (value == field(list, "DEFAULT_VALUE_BCK"))
                         continue;
@@ -380,13 +383,55 @@ void TQvxProgramForm::wantedArguments(QMap<int, TProgramArgument>& wanted, int& 
                 wanted.insert(position, a);
             }
         }
+        const int removed = Frameprogram1->RemovedExecArguments();
         if (!edit)
             count = list->RecordCount();
-        else if (wanted.keys() == FLoaded.arguments.keys())
+        else if (wanted.keys() == FLoaded.arguments.keys() && removed == 0)
             count = FLoaded.numberOfArguments;
         else
-            count = wanted.isEmpty() ? 0 : wanted.lastKey();
+            // Each deleted argument took its position with it; the declared positions no definition
+            // holds stay declared, and the count grows only where the rows reach beyond it.
+            count = std::max(std::max(FLoaded.numberOfArguments - removed, 0), wanted.isEmpty() ? 0 : wanted.lastKey());
     }
+}
+
+QStringList TQvxProgramForm::enabledJobsOn(const QString& program) const
+{
+    QStringList jobs;
+    try {
+        TSQLQuery q;
+        q.SetSQLConnection(FSQLConnection);
+        q.SQL =
+            QStringList{QStringLiteral("select OWNER, JOB_NAME from ALL_SCHEDULER_JOBS where PROGRAM_OWNER = :OWNER "
+                                       "and PROGRAM_NAME = :PROGRAM_NAME and ENABLED = 'TRUE' order by OWNER, "
+                                       "JOB_NAME")};
+        q.ParamByName(QStringLiteral("OWNER")).SetAsString(GetConnectionUserName(FSQLConnection));
+        q.ParamByName(QStringLiteral("PROGRAM_NAME")).SetAsString(program);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            jobs << q.FieldByName(QStringLiteral("OWNER")).AsString() + QLatin1Char('.') +
+                        q.FieldByName(QStringLiteral("JOB_NAME")).AsString();
+    } catch (const std::exception& e) {
+        // Not known here: the server says it, if it refuses.
+        LogException(QStringLiteral("TQvxProgramForm.enabledJobsOn"), &e,
+                     QStringLiteral("Can not read the jobs that run the program"));
+    }
+    return jobs;
+}
+
+QList<int> TQvxProgramForm::undefinedPositions(bool afterSave) const
+{
+    QMap<int, TProgramArgument> defined = FLoaded.arguments;
+    int count = FLoaded.numberOfArguments;
+    const int page = Frameprogram1->PGProgram->currentIndex();
+    // What saveArguments leaves: the wanted definitions where the page's list is saved, else the stored ones.
+    if (afterSave && ((page == 1 && FLoaded.type == jtSTORED_PROCEDURE) || (page == 2 && FLoaded.type == jtEXECUTABLE)))
+        wantedArguments(defined, count);
+    QList<int> missing;
+    for (int p = 1; p <= count; ++p)
+        if (!defined.contains(p))
+            missing << p;
+    return missing;
 }
 
 bool TQvxProgramForm::defineArgument(const QString& program, const TProgramArgument& argument) const
@@ -467,8 +512,9 @@ void TQvxProgramForm::becomeEditOfCreated(const QString& program, int arguments)
     FLoaded = loaded;
 }
 
-bool TQvxProgramForm::saveArguments(const QString& program)
+bool TQvxProgramForm::saveArguments(const QString& program, bool& changed)
 {
+    changed = false;
     const int page = Frameprogram1->PGProgram->currentIndex();
     // Arguments belong to the two pages that list them, and only to a program of that type.
     if (!(page == 1 && FLoaded.type == jtSTORED_PROCEDURE) && !(page == 2 && FLoaded.type == jtEXECUTABLE))
@@ -481,10 +527,6 @@ bool TQvxProgramForm::saveArguments(const QString& program)
         return DBMSScheduler->Sched_Set_Attribute(program, QStringLiteral("number_of_arguments"),
                                                   QString::number(count), true, false);
     };
-    // A definition above the declared count is refused, so a larger count goes first.
-    if (count > FLoaded.numberOfArguments && !setCount())
-        return false;
-
     QList<int> pending;
     for (const TProgramArgument& a : std::as_const(wanted))
         if (!stored.contains(a.position) || stored.value(a.position) != a)
@@ -496,6 +538,10 @@ bool TQvxProgramForm::saveArguments(const QString& program)
         if (!wanted.contains(a.position))
             unwanted.append(a.position);
     }
+    changed = count != FLoaded.numberOfArguments || !pending.isEmpty() || !unwanted.isEmpty();
+    // A definition above the declared count is refused, so a larger count goes first.
+    if (count > FLoaded.numberOfArguments && !setCount())
+        return false;
     // The position that holds a name now, other than the given one.
     auto holder = [&names](const std::optional<QString>& name, int except) {
         if (!name)
@@ -604,11 +650,40 @@ void TQvxProgramForm::UpdateProgram()
     DBMSScheduler->SetSQLConnection(FSQLConnection);
     DBMSScheduler->SetSchema(GetConnectionUserName(FSQLConnection));
     const QString name = EDProgramName->text();
+    // The server enables a program only with every declared argument defined: a save that would leave
+    // one out is refused before anything is sent. An enabled program stored so keeps being saved as before.
+    if (CHBEnabled->isChecked()) {
+        const QList<int> missing = undefinedPositions(true);
+        if (!missing.isEmpty() && !(FLoaded.enabled && missing == undefinedPositions(false))) {
+            AllowCloseWindow = false;
+            QStringList positions;
+            for (int p : missing)
+                positions << QString::number(p);
+            ShowErrorText(QStringLiteral("The program %1 can not be enabled").arg(name),
+                          QStringLiteral("It declares arguments that are not defined, at the positions %1. Define "
+                                         "them, or leave the program disabled. Nothing was sent.")
+                              .arg(positions.join(QStringLiteral(", "))));
+            return;
+        }
+    }
+    // Nor is a program disabled while enabled jobs run it: the server refuses that without force.
+    if (!CHBEnabled->isChecked() && FLoaded.enabled) {
+        const QStringList jobs = enabledJobsOn(name);
+        if (!jobs.isEmpty()) {
+            AllowCloseWindow = false;
+            ShowErrorText(QStringLiteral("The program %1 can not be disabled").arg(name),
+                          QStringLiteral("Enabled jobs run it: %1. Disable them first, or leave the program "
+                                         "enabled. Nothing was sent.")
+                              .arg(jobs.join(QStringLiteral(", "))));
+            return;
+        }
+    }
     // What the user did not change is not sent: it stays exactly as the server holds it. The type
     // of an existing program cannot change.
     auto run = [&]() -> bool {
+        // The action is a text: a block or a file that reads "null" is no placeholder.
         if (action != FLoaded.action &&
-            !DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("program_action"), action, true, false))
+            !DBMSScheduler->Sched_Set_AttributeText(name, QStringLiteral("program_action"), action, false))
             return false;
         const QString comments = EDProgramDesc->text();
         // An empty description is cleared: the server refuses an empty value for any attribute.
@@ -617,11 +692,15 @@ void TQvxProgramForm::UpdateProgram()
                  ? !DBMSScheduler->Sched_Set_AttributeNull(name, QStringLiteral("comments"), false)
                  : !DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("comments"), comments, true, false)))
             return false;
-        if (!saveArguments(name))
+        bool argumentsChanged = false;
+        if (!saveArguments(name, argumentsChanged))
             return false;
-        // The state the box shows is the state the server is left in; nothing above enables a program.
-        if (CHBEnabled->isChecked() || FLoaded.enabled)
-            return DBMSScheduler->Sched_Enable(name, CHBEnabled->isChecked(), false);
+        // The state the box shows is the state the server is left in; nothing above enables a program,
+        // but a change of its arguments may disable it. An untouched box is not sent otherwise, so
+        // another session's enable or disable survives.
+        const bool enabled = CHBEnabled->isChecked();
+        if (enabled != FLoaded.enabled || (enabled && argumentsChanged))
+            return DBMSScheduler->Sched_Enable(name, enabled, false);
         return true;
     };
     if (!run())

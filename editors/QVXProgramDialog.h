@@ -84,13 +84,18 @@ private:
     void typeOfPage(QString& type, int& arguments) const;
     // The definitions the active page's argument list stands for, by position, and the count to declare.
     void wantedArguments(QMap<int, TProgramArgument>& wanted, int& count) const;
+    // The declared positions without a definition, as stored or as the save would leave them.
+    QList<int> undefinedPositions(bool afterSave) const;
+    // The enabled jobs that run the program, as owner.name; none when they cannot be read.
+    QStringList enabledJobsOn(const QString& program) const;
     bool defineArgument(const QString& program, const TProgramArgument& argument) const;
     bool defineArguments(QStringList& applied);
     // The program exists now: the dialog goes on as an edit of it, the program as stored its record.
     void becomeEditOfCreated(const QString& program, int arguments);
     // The edit sequence's argument part: only changed positions are defined, in place, and only
     // positions no longer wanted are dropped, after the definitions.
-    bool saveArguments(const QString& program);
+    // changed: a call is due (a definition, a drop or the count).
+    bool saveArguments(const QString& program, bool& changed);
     // The procedure the program runs is not in the frame's list: its action and argument
     // definitions stay as stored while the user chooses no other.
     bool actionKept() const;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
@@ -217,6 +218,20 @@ int nextPosition(const TClientDataSet* list)
     return int(highest) + 1;
 }
 
+// The name a new argument at a position gets: ARG and the position, or the next such name no stored
+// row holds, since the server keeps a name at one position only.
+QString newArgumentName(const TClientDataSet* list, int position)
+{
+    QSet<QString> taken;
+    const int column = list->ColumnIndex(QStringLiteral("ARGUMENT_NAME"));
+    for (int row = 0; column >= 0 && row < list->RecordCount(); ++row)
+        if (column < list->Rows().at(row).size())
+            taken.insert(cellText(list->Rows().at(row).at(column)));
+    for (int n = position;; ++n)
+        if (!taken.contains(QStringLiteral("ARG") + QString::number(n)))
+            return QStringLiteral("ARG") + QString::number(n);
+}
+
 } // namespace
 
 TFrameprogram::TFrameprogram(QWidget* parent) : TFrameprogram(TProgramFrameHost::JobDialog, parent) {}
@@ -290,7 +305,7 @@ TFrameprogram::TFrameprogram(TProgramFrameHost host, QWidget* parent)
         // The row being inserted is not counted yet.
         const int n = nextPosition(&list);
         if (list.FieldByName(QStringLiteral("ARGUMENT_NAME")).AsString().isEmpty())
-            list.FieldByName(QStringLiteral("ARGUMENT_NAME")).SetAsString(QStringLiteral("ARG") + QString::number(n));
+            list.FieldByName(QStringLiteral("ARGUMENT_NAME")).SetAsString(newArgumentName(&list, n));
         list.FieldByName(QStringLiteral("ARGUMENT_POSITION")).SetAsInteger(n);
     };
     m_execObserver = m_execArgs->AddObserver([this](DataSetEvent e) {
@@ -646,6 +661,7 @@ void TFrameprogram::ReadStoredProcArguments()
 void TFrameprogram::ReadExecArguments()
 {
     m_execArgs->Close();
+    m_removedExecArguments = 0;
     if (FDialogMode == gdmEdit) {
         m_execArgs->SQL = kExecArgumentsEdit;
         m_execArgs->ParamByName(QStringLiteral("PROGRAM_OWNER")).SetAsString(programOwner());
@@ -689,7 +705,7 @@ void TFrameprogram::SBAddExecArgumentClick()
                 return;
             DBExtArgs->CommitEdit();
             const int n = nextPosition(m_execArgs.get());
-            appendExecArgument(QStringLiteral("ARG") + QString::number(n), QStringLiteral("VARCHAR2"), QString(), n);
+            appendExecArgument(newArgumentName(m_execArgs.get(), n), QStringLiteral("VARCHAR2"), QString(), n);
         },
         [this] { Setcontrols(); });
 }
@@ -714,12 +730,20 @@ void TFrameprogram::SBDeleteExecArgumentClick()
             // With a new row pending, only that row goes.
             if (!settleNewExecRow() || m_execArgs->IsEmpty())
                 return;
+            const qint64 deleted = positionAt(m_execArgs.get(), m_execArgs->CurrentIndex());
+            const int before = m_execArgs->RecordCount();
             m_execArgs->Delete();
-            // Renumbered in list order.
-            int n = 0;
+            if (m_execArgs->RecordCount() < before)
+                ++m_removedExecArguments;
+            // The position goes with its argument: those after it move up one place, and a gap
+            // before them stays where it is.
             for (m_execArgs->First(); !m_execArgs->Eof(); m_execArgs->Next()) {
+                const qint64 position = positionAt(m_execArgs.get(), m_execArgs->CurrentIndex());
+                // A row at a damaged position held none: no other moves for it.
+                if (deleted < 1 || position <= deleted)
+                    continue;
                 m_execArgs->Edit();
-                m_execArgs->FieldByName(QStringLiteral("ARGUMENT_POSITION")).SetAsInteger(++n);
+                m_execArgs->FieldByName(QStringLiteral("ARGUMENT_POSITION")).SetAsInteger(int(position - 1));
                 m_execArgs->Post();
             }
             m_execArgs->First();
@@ -787,6 +811,7 @@ void TFrameprogram::ClearExecArguments()
                     m_execArgs->Delete();
                     if (m_execArgs->RecordCount() >= before)
                         break;
+                    ++m_removedExecArguments;
                 }
             } catch (const std::exception&) {
             }

@@ -81,6 +81,8 @@ public:
     // Changes whenever an argument list is read again or closed: the rows shown are then
     // no longer the ones that were read.
     quint64 ArgumentListGeneration() const { return m_listGeneration; }
+    // The executable arguments deleted since the list was read: each took its position with it.
+    int RemovedExecArguments() const { return m_removedExecArguments; }
 
     // Handlers as the form wires them.
     void EDSQLBlockChange();
@@ -155,6 +157,7 @@ private:
     int m_execReadObserver = -1;
     int m_spReadObserver = -1;
     quint64 m_listGeneration = 0;
+    int m_removedExecArguments = 0;
     // The block as the server gave it and as the memo showed it: untouched, it goes back unchanged.
     QString m_loadedBlock;
     QString m_shownBlock;

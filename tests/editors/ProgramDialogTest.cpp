@@ -442,7 +442,8 @@ TEST_F(ProgramEditor, PreviewIsWhatOkSends)
             c.change(this);
         sent.clear();
         const QStringList recorded = preview();
-        ASSERT_FALSE(recorded.isEmpty());
+        // Untouched, an enabled program gets no call either.
+        EXPECT_EQ(recorded.isEmpty(), !c.change);
         EXPECT_TRUE(sent.isEmpty());
         EXPECT_FALSE(DBMSScheduler->LogSQLOnly());
         EXPECT_EQ(executeWithOk(), mrOk);
@@ -490,8 +491,7 @@ TEST_F(ProgramEditor, EditingSendsOnlyWhatChangedAndLeavesTheStateTheBoxShows)
     ASSERT_TRUE(prepareEdit(QStringLiteral("P_CLEANUP")));
     EXPECT_EQ(executeWithOk([this] { form->EDProgramDesc->setText(QStringLiteral("null")); }), mrOk);
     EXPECT_EQ(calls(sent), (QStringList{"sys.dbms_scheduler.set_attribute_null( name=> " + kScott +
-                                            "\"P_CLEANUP\"' , attribute => 'comments');",
-                                        "sys.dbms_scheduler.enable( name => " + kScott + "\"P_CLEANUP\"');"}));
+                                        "\"P_CLEANUP\"' , attribute => 'comments');"}));
 }
 
 TEST_F(ProgramEditor, InvalidNamesAndFailedLoadsKeepSavingOff)

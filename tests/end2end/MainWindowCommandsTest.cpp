@@ -1021,8 +1021,7 @@ TEST_F(MainWindowCommands, EveryCommandThroughItsControl)
          {savingProgram([] { QvxProgramForm->EDProgramDesc->setText(QStringLiteral("Tidy")); })},
          {"window Edit Program"},
          {"sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"P1\"' , attribute => 'comments', "
-          "value=>'Tidy');",
-          "sys.dbms_scheduler.enable( name => '\"SCOTT\".\"P1\"');"},
+          "value=>'Tidy');"},
          {},
          "Program \"P1\" successfully changed on " + desc},
         // Every "Show Dependencies.." command: the chart of the row on a list page, of the shown object on

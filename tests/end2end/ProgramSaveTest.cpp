@@ -710,15 +710,16 @@ TEST_F(ProgramSave, MovesShowAtOnceAndADeleteKeepsThem)
                              EXPECT_EQ(list->FieldByName(QStringLiteral("ARGUMENT_NAME")).AsString(),
                                        QStringLiteral("C"));
                              EXPECT_FALSE(frame->SBUp->isEnabled());
-                             // A later delete renumbers and keeps the order.
+                             // A later delete keeps the order: the followers move up one place, the gap
+                             // with them.
                              ASSERT_TRUE(list->Locate(QStringLiteral("ARGUMENT_NAME"), QStringLiteral("A")));
                              frame->SBDeleteExecArgument->click();
-                             EXPECT_EQ(execRows(), (QStringList{"C||1", "B||2", "E||3"}));
+                             EXPECT_EQ(execRows(), (QStringList{"C||1", "B||2", "E||4"}));
                          }),
               mrOk);
     EXPECT_EQ(storedArguments(QStringLiteral("P_MOVES")),
-              (QStringList{"1|C|VARCHAR2|<null>", "2|B|VARCHAR2|<null>", "3|E|VARCHAR2|<null>"}));
-    EXPECT_EQ(programColumn(QStringLiteral("P_MOVES"), "NUMBER_OF_ARGUMENTS"), QStringLiteral("3"));
+              (QStringList{"1|C|VARCHAR2|<null>", "2|B|VARCHAR2|<null>", "4|E|VARCHAR2|<null>"}));
+    EXPECT_EQ(programColumn(QStringLiteral("P_MOVES"), "NUMBER_OF_ARGUMENTS"), QStringLiteral("4"));
 }
 
 // A program on a procedure the list does not hold keeps its action and argument definitions, and a line
