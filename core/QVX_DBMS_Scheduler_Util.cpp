@@ -83,6 +83,7 @@ void TDBMSScheduler::ExecBlock(TSQLQuery* Q)
     Q->SetSQLConnection(FSQLConnection);
     FSQLText = Q->Text();
     if (FLogSQLOnly) {
+        ++FBlocksRecorded;
         if (IScriptRecorder* r = CoreHost::ScriptRecorder())
             r->AddSelectToSQLScript(Q);
         return;

@@ -58,6 +58,8 @@ public:
     // How many blocks the server has carried out through this object; a window that was cancelled
     // after some of its calls held knows from it that the object changed.
     quint64 BlocksApplied() const { return FBlocksApplied; }
+    // How many blocks were recorded instead of sent: a dry run tells from it whether a save sends anything.
+    quint64 BlocksRecorded() const { return FBlocksRecorded; }
     QString SQLText() const { return FSQLText; }
     // Added below the server's message when a call fails, so a sequence that stops part-way can say
     // what it has already done; the caller that sets it clears it after its sequence.
@@ -156,6 +158,7 @@ private:
     bool FUseQualifikator = true;
     bool FLogSQLOnly = false;
     quint64 FBlocksApplied = 0;
+    quint64 FBlocksRecorded = 0;
     QString FSQLText;
     QString FErrorNote;
     QString FErrorLead;

@@ -81,6 +81,7 @@ void TQvxProgramForm::SetDialogMode(TGeneralDialogEditMode mode)
     FKeepAction = false;
     FCreatedHere = false;
     FLoaded = TLoadedProgram();
+    FStoredRecord.clear();
     Frameprogram1->SetDialogMode(mode);
     if (mode == gdmNew) {
         EDProgramName->setEnabled(true);
@@ -157,6 +158,11 @@ bool TQvxProgramForm::ReadNamedProgramData(const QString& ProgramName)
         loaded.action = Frameprogram1->GetProgramAction();
         loaded.comments = EDProgramDesc->text();
         FLoaded = loaded;
+        FStoredRecord.clear();
+        if (found) {
+            bool stillThere = false;
+            FStoredRecord = readStoredRecord(ProgramName, &stillThere);
+        }
         FKeepAction = found && type == jtSTORED_PROCEDURE && Frameprogram1->ShowsUnlistedProcedure();
         LBKeptAction->setText(FKeepAction ? QStringLiteral("The procedure %1 is not in the list: it is kept as stored, "
                                                            "with its argument definitions, unless you choose another.")
@@ -510,6 +516,85 @@ void TQvxProgramForm::becomeEditOfCreated(const QString& program, int arguments)
                      QStringLiteral("Can not read the arguments of the created program"));
     }
     FLoaded = loaded;
+    try {
+        bool found = false;
+        FStoredRecord = readStoredRecord(program, &found);
+    } catch (const std::exception& e) {
+        FStoredRecord.clear();
+        LogException(QStringLiteral("TQvxProgramForm.becomeEditOfCreated"), &e,
+                     QStringLiteral("Can not read the created program"));
+    }
+}
+
+QMap<QString, QString> TQvxProgramForm::readStoredRecord(const QString& program, bool* found) const
+{
+    QMap<QString, QString> record;
+    // A null reads apart from every text, the empty one too.
+    auto value = [](const TField& f) { return f.IsNull() ? QString() : QLatin1Char('=') + f.AsString(); };
+    TSQLQuery query;
+    query.SetSQLConnection(FSQLConnection);
+    query.SQL = QStringList{QStringLiteral("select PROGRAM_TYPE, PROGRAM_ACTION, NUMBER_OF_ARGUMENTS, ENABLED, "
+                                           "COMMENTS from USER_SCHEDULER_PROGRAMS where PROGRAM_NAME = :PROGRAM_NAME")};
+    query.ParamByName(QStringLiteral("PROGRAM_NAME")).SetAsString(program);
+    query.Open();
+    *found = !query.IsEmpty();
+    for (int i = 0; *found && i < query.FieldCount(); ++i)
+        record.insert(query.Fields(i).FieldName().toUpper(), value(query.Fields(i)));
+    query.Close();
+    if (!*found)
+        return record;
+    TSQLQuery args;
+    args.SetSQLConnection(FSQLConnection);
+    args.SQL = QStringList{QStringLiteral("select ARGUMENT_POSITION, ARGUMENT_NAME, ARGUMENT_TYPE, DEFAULT_VALUE, "
+                                          "OUT_ARGUMENT from USER_SCHEDULER_PROGRAM_ARGS where PROGRAM_NAME = "
+                                          ":PROGRAM_NAME order by ARGUMENT_POSITION")};
+    args.ParamByName(QStringLiteral("PROGRAM_NAME")).SetAsString(program);
+    args.Open();
+    for (args.First(); !args.Eof(); args.Next()) {
+        QStringList fields;
+        for (int i = 1; i < args.FieldCount(); ++i)
+            fields << value(args.Fields(i));
+        record.insert(QStringLiteral("ARG ") + args.Fields(0).AsString(), fields.join(QChar(0x1f)));
+    }
+    args.Close();
+    return record;
+}
+
+bool TQvxProgramForm::unchangedMeanwhile(const QString& program)
+{
+    bool found = false;
+    const QMap<QString, QString> now = readStoredRecord(program, &found);
+    if (!found) {
+        ShowErrorText(QStringLiteral("The program was dropped meanwhile!"),
+                      QStringLiteral("The program %1 does not exist any more: another session dropped it after "
+                                     "this dialog read it.\nNothing was sent.")
+                          .arg(program));
+        return false;
+    }
+    QStringList keys = now.keys();
+    for (const QString& k : FStoredRecord.keys())
+        if (!keys.contains(k))
+            keys.append(k);
+    QStringList changed;
+    bool arguments = false;
+    for (const QString& k : std::as_const(keys)) {
+        if (now.value(k, QStringLiteral("<none>")) == FStoredRecord.value(k, QStringLiteral("<none>")))
+            continue;
+        if (k.startsWith(QLatin1String("ARG "))) {
+            arguments = true;
+            continue;
+        }
+        changed << QString(k).replace(QLatin1Char('_'), QLatin1Char(' ')).toLower();
+    }
+    if (arguments)
+        changed << QStringLiteral("argument definitions");
+    if (changed.isEmpty())
+        return true;
+    ShowErrorText(QStringLiteral("The program was changed meanwhile!"),
+                  QStringLiteral("Another session changed the program %1 after this dialog read it: %2.\nNothing "
+                                 "was sent. Cancel and open the program again to see it as it is stored now.")
+                      .arg(program, changed.join(QStringLiteral(", "))));
+    return false;
 }
 
 bool TQvxProgramForm::saveArguments(const QString& program, bool& changed)
@@ -703,6 +788,40 @@ void TQvxProgramForm::UpdateProgram()
             return DBMSScheduler->Sched_Enable(name, enabled, false);
         return true;
     };
-    if (!run())
+    // Another session's change is never undone: when the save sends anything, what that session changed
+    // meanwhile is said first, and nothing is sent.
+    if (!DBMSScheduler->LogSQLOnly()) {
+        bool sends = false;
+        {
+            const TRecordOnlyScope dryRun(*DBMSScheduler);
+            const quint64 before = DBMSScheduler->BlocksRecorded();
+            run();
+            sends = DBMSScheduler->BlocksRecorded() != before;
+        }
+        TSQLScript::instance().ClearSQLScript();
+        try {
+            if (sends && !FStoredRecord.isEmpty() && !unchangedMeanwhile(name)) {
+                AllowCloseWindow = false;
+                return;
+            }
+        } catch (const std::exception& e) {
+            AllowCloseWindow = false;
+            ShowOraError(QStringLiteral("Can not read an Existing scheduler Program ") + name, e);
+            return;
+        }
+    }
+    const quint64 appliedBefore = DBMSScheduler->BlocksApplied();
+    if (!run()) {
         AllowCloseWindow = false;
+        // What was carried out holds: the next OK starts from the program as it is stored now.
+        if (!DBMSScheduler->LogSQLOnly() && DBMSScheduler->BlocksApplied() != appliedBefore) {
+            try {
+                bool found = false;
+                FStoredRecord = readStoredRecord(name, &found);
+            } catch (const std::exception& e) {
+                LogException(QStringLiteral("TQvxProgramForm.UpdateProgram"), &e,
+                             QStringLiteral("Can not read the program after a failed call"));
+            }
+        }
+    }
 }

@@ -86,6 +86,11 @@ private:
     void wantedArguments(QMap<int, TProgramArgument>& wanted, int& count) const;
     // The declared positions without a definition, as stored or as the save would leave them.
     QList<int> undefinedPositions(bool afterSave) const;
+    // The program as stored, column by column and argument by argument, to tell another session's change.
+    QMap<QString, QString> readStoredRecord(const QString& program, bool* found) const;
+    // The program as stored now against the record read: false, after one box naming what another
+    // session changed meanwhile, when they differ.
+    bool unchangedMeanwhile(const QString& program);
     // The enabled jobs that run the program, as owner.name; none when they cannot be read.
     QStringList enabledJobsOn(const QString& program) const;
     bool defineArgument(const QString& program, const TProgramArgument& argument) const;
@@ -106,6 +111,7 @@ private:
     TGeneralDialogEditMode FDialogMode = gdmNew;
     TSQLConnection* FSQLConnection = nullptr;
     TLoadedProgram FLoaded;
+    QMap<QString, QString> FStoredRecord;
     // A load that failed leaves the previous program's values: nothing is saved until the dialog
     // is prepared again.
     bool FLoadFailed = false;
