@@ -78,18 +78,20 @@ struct NamedProgram
     QList<int> withDefault; // of those, the ones with a default
     QStringList argNames;   // by defined position, in order; empty: unnamed
     bool enabled;
-    int args; // what the dialog's list shows: the defined positions
+    int args; // NUMBER_OF_ARGUMENTS: a value is set at a position up to it only
 };
 
 const NamedProgram kPrograms[] = {
-    {"\"SCOTT\".\"PG_EXEC_GAP\"", "SCOTT", "PG_EXEC_GAP", {1, 3}, {1}, {"FIRST", "THIRD"}, false, 2},
+    {"\"SCOTT\".\"PG_EXEC_GAP\"", "SCOTT", "PG_EXEC_GAP", {1, 3}, {1}, {"FIRST", "THIRD"}, false, 3},
     {"\"SCOTT\".\"PG_PROC\"", "SCOTT", "PG_PROC", {1, 2}, {1, 2}, {"P_DAYS", "P_TARGET"}, true, 2},
     {"\"SCOTT\".\"PG_BLOCK\"", "SCOTT", "PG_BLOCK", {}, {}, {}, true, 0},
-    {"\"SCOTT\".\"PG_ABOVE\"", "SCOTT", "PG_ABOVE", {1}, {}, {""}, false, 1},
+    {"\"SCOTT\".\"PG_ABOVE\"", "SCOTT", "PG_ABOVE", {1}, {}, {""}, false, 3},
     {"\"SCOTT\".\"P_ARCHIVE\"", "SCOTT", "P_ARCHIVE", {1, 2}, {1}, {"P_DAYS", "P_TARGET"}, true, 2},
     {"\"SCOTT\".\"P_CLEANUP\"", "SCOTT", "P_CLEANUP", {}, {}, {}, true, 0},
     {"\"HR\".\"P_PAYROLL\"", "HR", "P_PAYROLL", {1}, {}, {"P_MONTH"}, true, 1},
     {"\"HR\".\"PG_HR_EXEC\"", "HR", "PG_HR_EXEC", {1, 2}, {1, 2}, {"MODE", "LEVEL"}, true, 2},
+    // A count lowered below the definitions.
+    {"\"SCOTT\".\"PG_LOWER\"", "SCOTT", "PG_LOWER", {1, 2, 3}, {1, 2, 3}, {"A", "B", "C"}, true, 2},
 };
 
 // The blocks that make the programs and schedules above.
@@ -110,6 +112,14 @@ QString programsAndSchedules()
         "sys.dbms_scheduler.create_program(program_name => 'PG_ABOVE', program_type => 'EXECUTABLE', "
         "program_action => '/opt/gen/above', number_of_arguments => 3);\n"
         "sys.dbms_scheduler.define_program_argument('PG_ABOVE', 1, NULL, 'VARCHAR2', NULL);\n"
+        "sys.dbms_scheduler.create_program(program_name => 'PG_LOWER', program_type => 'EXECUTABLE', "
+        "program_action => '/opt/gen/lower', number_of_arguments => 3);\n"
+        "sys.dbms_scheduler.define_program_argument('PG_LOWER', 1, 'A', 'VARCHAR2', 'a');\n"
+        "sys.dbms_scheduler.define_program_argument('PG_LOWER', 2, 'B', 'VARCHAR2', 'b');\n"
+        "sys.dbms_scheduler.define_program_argument('PG_LOWER', 3, 'C', 'VARCHAR2', 'c');\n"
+        "sys.dbms_scheduler.enable('PG_LOWER');\n"
+        "sys.dbms_scheduler.disable('PG_LOWER');\n"
+        "sys.dbms_scheduler.set_attribute('PG_LOWER', 'number_of_arguments', 2);\n"
         "sys.dbms_scheduler.create_schedule(schedule_name => 'SG_PRAGUE', start_date => "
         "TO_TIMESTAMP_TZ('2030-03-30 02:30:00.125 Europe/Prague', 'YYYY-MM-DD HH24:MI:SS.FF TZR'), "
         "repeat_interval => 'FREQ=DAILY;BYHOUR=2;BYMINUTE=30', comments => 'Prague nights');\n"
@@ -210,7 +220,11 @@ const char* const kCalendars[] = {
     "FREQ=HOURLY;INTERVAL=6",
     "freq=monthly; bymonthday=-1; byhour=22",
     "FREQ=MINUTELY;INTERVAL=30;BYDAY=MON,TUE,WED,THU,FRI",
+    // The forms the Simple Period and Monthly pages show.
+    "FREQ=HOURLY; INTERVAL=6;",
+    "FREQ=MONTHLY; BYMONTH=JAN,JUL; BYMONTHDAY=1,15; BYHOUR=3; BYMINUTE=0; BYSECOND=0;",
 };
+const int kPageForms[] = {0, 1, 6, 7};
 const char* const kPlsqlIntervals[] = {"SYSTIMESTAMP + 1", "sysdate + 1/24", "TRUNC(SYSDATE) + 1 + 2/24"};
 
 const char* const kLogLevels[] = {"OFF", "RUNS", "FAILED RUNS", "FULL"};
@@ -241,6 +255,13 @@ enum class Edit
     RepeatDailyInterval,
     RepeatDailyTime,
     RepeatWeekday,
+    RepeatWeeklyInterval,
+    RepeatWeeklyTime,
+    RepeatSimpleInterval,
+    RepeatMonthDay,
+    ArgumentAdded,
+    ArgumentDeleted,
+    ArgumentUp,
     Restartable,
     AutoDrop,
     MaxRuns,
@@ -252,11 +273,13 @@ enum class Edit
 const char* editName(Edit e)
 {
     static const char* const names[] = {
-        "comment",     "enabled box",     "to PL/SQL block", "action",         "procedure",  "program",
-        "argument",    "to immediate",    "to once",         "to repeating",   "to named",   "named schedule",
-        "start day",   "start hour",      "start set",       "start cleared",  "end set",    "end day",
-        "end cleared", "repeat calendar", "repeat PL/SQL",   "daily interval", "daily time", "weekday",
-        "restartable", "auto drop",       "max runs",        "max failures",   "priority",   "log level"};
+        "comment",         "enabled box",     "to PL/SQL block", "action",         "procedure",      "program",
+        "argument",        "to immediate",    "to once",         "to repeating",   "to named",       "named schedule",
+        "start day",       "start hour",      "start set",       "start cleared",  "end set",        "end day",
+        "end cleared",     "repeat calendar", "repeat PL/SQL",   "daily interval", "daily time",     "weekday",
+        "weekly interval", "weekly time",     "simple interval", "month day",      "argument added", "argument deleted",
+        "argument up",     "restartable",     "auto drop",       "max runs",       "max failures",   "priority",
+        "log level"};
     return names[int(e)];
 }
 
@@ -271,6 +294,7 @@ struct Job
     int procedureArgs = 0;
     const NamedProgram* program = nullptr;
     int declared = 0;          // NUMBER_OF_ARGUMENTS of an own action
+    int lowered = -1;          // the count an executable's was cut to under its values; -1: none
     QMap<int, QString> values; // argument values set
     const char* schedule = nullptr;
     Moment start, end;
@@ -293,7 +317,9 @@ QList<int> shownPositions(const Job& j)
     QList<int> r;
     if (j.what == What::Program)
         return j.program->defined;
-    const int n = j.what == What::Procedure ? j.procedureArgs : j.what == What::Executable ? j.declared : 0;
+    const int n = j.what == What::Procedure    ? j.procedureArgs
+                  : j.what == What::Executable ? (j.lowered >= 0 ? j.lowered : j.declared)
+                                               : 0;
     for (int i = 1; i <= n; ++i)
         r << i;
     return r;
@@ -356,8 +382,11 @@ public:
         // Values at some of the positions only.
         const QList<int> positions = j.what == What::Program ? j.program->defined : shownPositions(j);
         for (const int p : positions)
-            if (chance(55))
+            if ((!j.program || p <= j.program->args) && chance(55))
                 j.values[p] = chance(30) ? pick(kOddTexts) : QStringLiteral("v%1").arg(p);
+        // An executable's count cut below the values it has.
+        if (j.what == What::Executable && j.declared > 0 && !j.values.isEmpty() && chance(30))
+            j.lowered = below(j.declared);
 
         j.when = When(below(6));
         switch (j.when) {
@@ -365,13 +394,19 @@ public:
             break;
         case When::Once:
             j.start = pick(kStarts);
+            // A one-time job may keep an end it was given.
+            if (chance(30))
+                j.end = pick(kEnds);
             break;
         case When::EndOnly:
             j.end = pick(kEnds);
             break;
         case When::Calendar:
         case When::Plsql:
-            j.repeat = QString::fromLatin1(j.when == When::Calendar ? pick(kCalendars) : pick(kPlsqlIntervals));
+            // Half of the calendars in the forms the pages of the repeat frame show.
+            j.repeat = QString::fromLatin1(j.when == When::Plsql ? pick(kPlsqlIntervals)
+                                           : chance(50)          ? kCalendars[pick(kPageForms)]
+                                                                 : pick(kCalendars));
             if (chance(80))
                 j.start = pick(kStarts);
             if (chance(50))
@@ -460,6 +495,8 @@ QString made(const Job& j)
     for (auto it = j.values.cbegin(); it != j.values.cend(); ++it)
         b += QStringLiteral("sys.dbms_scheduler.set_job_argument_value(%1, %2, %3);\n")
                  .arg(lit(j.spelled), QString::number(it.key()), lit(it.value()));
+    if (j.lowered >= 0)
+        set("number_of_arguments", QString::number(j.lowered));
     return b + QStringLiteral("end;");
 }
 
@@ -649,7 +686,7 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
                 offered << Edit::Argument;
             if (!j.enabled && j.when != When::Immediate)
                 offered << Edit::ToImmediate;
-            if (j.when == When::Immediate)
+            if (j.when == When::Immediate || (j.when == When::Named && !j.enabled))
                 offered << Edit::ToOnce;
             if (!j.enabled && !repeating)
                 offered << Edit::ToRepeating;
@@ -677,7 +714,20 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
         if (j.repeat.startsWith(QLatin1String("FREQ=DAILY; INTERVAL=2")))
             offered << Edit::RepeatDailyInterval << Edit::RepeatDailyTime;
         if (j.repeat.startsWith(QLatin1String("FREQ=WEEKLY; BYDAY")))
-            offered << Edit::RepeatWeekday;
+            offered << Edit::RepeatWeekday << Edit::RepeatWeeklyInterval << Edit::RepeatWeeklyTime;
+        if (j.repeat.startsWith(QLatin1String("FREQ=HOURLY; INTERVAL=6;")))
+            offered << Edit::RepeatSimpleInterval;
+        if (j.repeat.startsWith(QLatin1String("FREQ=MONTHLY; BYMONTH=JAN,JUL; BYMONTHDAY=1,15;")))
+            offered << Edit::RepeatMonthDay;
+        // The executable's own list: a row added, the last deleted, the last moved up.
+        if (!j.broken && j.what == What::Executable && j.lowered < 0) {
+            offered << Edit::ArgumentAdded;
+            if (j.declared > 0)
+                offered << Edit::ArgumentDeleted;
+            if (j.values.contains(j.declared) && j.values.contains(j.declared - 1) &&
+                j.values[j.declared] != j.values[j.declared - 1])
+                offered << Edit::ArgumentUp;
+        }
 
         QList<std::optional<Edit>> plan{std::nullopt};
         for (int n = 0; n < 3; ++n) {
@@ -742,9 +792,10 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
             const auto storedFraction = [&](const char* c) {
                 return column(before, key, c).section(QLatin1Char('.'), 1).section(QLatin1Char(' '), 0, 0);
             };
-            const bool whenChange = edit && *edit >= Edit::ToImmediate && *edit <= Edit::RepeatWeekday;
+            const bool whenChange = edit && *edit >= Edit::ToImmediate && *edit <= Edit::RepeatMonthDay;
+            const bool argumentChange = edit && *edit >= Edit::ArgumentAdded && *edit <= Edit::ArgumentUp;
             const bool whatChange = edit && *edit >= Edit::ToPlsqlBlock && *edit <= Edit::Argument;
-            if (whenChange || whatChange || (edit && *edit == Edit::Enabled))
+            if (whenChange || whatChange || argumentChange || (edit && *edit == Edit::Enabled))
                 for (const QString& c : kNextRun)
                     e.may << c;
             // An enabled job is disabled while what or when it runs changes, and enabled again.
@@ -872,6 +923,9 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
                         dates()->TPStart()->setTime(QTime(10, 20, 30));
                     };
                     e.must[QStringLiteral("SCHEDULE_TYPE")] = QStringLiteral("ONCE");
+                    if (j.when == When::Named)
+                        e.must[QStringLiteral("SCHEDULE_NAME")] = e.must[QStringLiteral("SCHEDULE_OWNER")] =
+                            QStringLiteral("<null>");
                     dateChange(true, QStringLiteral("2031-01-02 10:20:30"), QStringLiteral("000000"), newStartZone);
                     break;
                 case Edit::ToRepeating: {
@@ -1006,10 +1060,63 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
                     break;
                 case Edit::RepeatWeekday:
                     // Sunday is the first of the list; Monday and Wednesday are ticked.
-                    change = [] { QVXJobForm->FrameRepeat1->CHBLWeekDays->ClickCheck(5); };
+                    change = [] { QVXJobForm->FrameRepeat1->CHBLWeekDays->item(5)->setCheckState(Qt::Checked); };
                     e.must[QStringLiteral("REPEAT_INTERVAL")] =
                         QStringLiteral("FREQ=WEEKLY; BYDAY=MON,WED,FRI; BYHOUR=7; BYMINUTE=0; BYSECOND=0;");
                     break;
+                case Edit::RepeatWeeklyInterval:
+                    change = [] { QVXJobForm->FrameRepeat1->SEWeeklyRepeatInterval->SetValue(3); };
+                    e.must[QStringLiteral("REPEAT_INTERVAL")] =
+                        QStringLiteral("FREQ=WEEKLY; INTERVAL=3; BYDAY=MON,WED; BYHOUR=7; BYMINUTE=0; BYSECOND=0;");
+                    break;
+                case Edit::RepeatWeeklyTime:
+                    change = [] { QVXJobForm->FrameRepeat1->TPWeekly->setTime(QTime(19, 5)); };
+                    e.must[QStringLiteral("REPEAT_INTERVAL")] =
+                        QStringLiteral("FREQ=WEEKLY; BYDAY=MON,WED; BYHOUR=19; BYMINUTE=5; BYSECOND=0;");
+                    break;
+                case Edit::RepeatSimpleInterval:
+                    change = [] { QVXJobForm->FrameRepeat1->SPSimpleInterval->SetValue(8); };
+                    e.must[QStringLiteral("REPEAT_INTERVAL")] = QStringLiteral("FREQ=HOURLY; INTERVAL=8;");
+                    break;
+                case Edit::RepeatMonthDay:
+                    change = [] { QVXJobForm->FrameRepeat1->CHBLDayOfMonth->item(9)->setCheckState(Qt::Checked); };
+                    e.must[QStringLiteral("REPEAT_INTERVAL")] =
+                        QStringLiteral("FREQ=MONTHLY; BYMONTH=JAN,JUL; BYMONTHDAY=1,10,15; BYHOUR=3; BYMINUTE=0; BYSECOND=0;");
+                    break;
+                case Edit::ArgumentAdded: {
+                    const int n = j.declared + 1;
+                    change = [n] {
+                        TFrameprogram* f = QVXJobForm->Frameprogram1;
+                        f->SBAddExecArgument->click();
+                        typeArgument(f, n, QStringLiteral("added ✓"));
+                    };
+                    e.must[QStringLiteral("NUMBER_OF_ARGUMENTS")] = QString::number(n);
+                    e.must[QStringLiteral("#%1: new").arg(n)] = QString();
+                    break;
+                }
+                case Edit::ArgumentDeleted: {
+                    const int n = j.declared;
+                    change = [] {
+                        TFrameprogram* f = QVXJobForm->Frameprogram1;
+                        f->SDExecArgList()->Last();
+                        f->SBDeleteExecArgument->click();
+                    };
+                    e.must[QStringLiteral("NUMBER_OF_ARGUMENTS")] = QString::number(n - 1);
+                    if (before.contains(argKey + QString::number(n)))
+                        e.must[QStringLiteral("#%1: gone").arg(n)] = QString();
+                    break;
+                }
+                case Edit::ArgumentUp: {
+                    const int n = j.declared;
+                    change = [] {
+                        TFrameprogram* f = QVXJobForm->Frameprogram1;
+                        f->SDExecArgList()->Last();
+                        f->SBUp->click();
+                    };
+                    e.must[QStringLiteral("#%1: VALUE").arg(n - 1)] = j.values[n];
+                    e.must[QStringLiteral("#%1: VALUE").arg(n)] = j.values[n - 1];
+                    break;
+                }
                 case Edit::Restartable:
                 case Edit::AutoDrop: {
                     const char* c = *edit == Edit::Restartable ? "RESTARTABLE" : "AUTO_DROP";
@@ -1067,6 +1174,7 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
             if (e.skip)
                 continue;
             edited = edit.has_value();
+            fprintf(stderr, "EDIT %s\n", edit ? editName(*edit) : "untouched");
             QString shownZone;
             const auto userChange = [&] {
                 if (!e.zoneLabel.isEmpty())
