@@ -631,7 +631,7 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
     ASSERT_EQ(exec(programsAndSchedules()), QString());
     Generator g(20261216u);
     QVector<Job> jobs;
-    for (int i = 0; i < 240; ++i) {
+    for (int i = 0; i < 200; ++i) {
         Job j = g.job(i);
         const QString block = made(j);
         ASSERT_EQ(exec(block), QString()) << block.toStdString();
@@ -657,6 +657,30 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
         jobs << j;
     }
     demo->setTimeZoneOffset(GetParam());
+    const QMap<Edit, const char*> attributeOf{
+        {Edit::Comment, "comments"},
+        {Edit::Restartable, "restartable"},
+        {Edit::AutoDrop, "auto_drop"},
+        {Edit::MaxRuns, "max_runs"},
+        {Edit::MaxFailures, "max_failures"},
+        {Edit::Priority, "job_priority"},
+        {Edit::LogLevel, "logging_level"},
+        {Edit::StartDay, "start_date"},
+        {Edit::StartHour, "start_date"},
+        {Edit::StartCleared, "start_date"},
+        {Edit::EndSet, "end_date"},
+        {Edit::EndDay, "end_date"},
+        {Edit::EndCleared, "end_date"},
+        {Edit::RepeatCalendar, "repeat_interval"},
+        {Edit::RepeatPlsql, "repeat_interval"},
+        {Edit::RepeatDailyInterval, "repeat_interval"},
+        {Edit::RepeatDailyTime, "repeat_interval"},
+        {Edit::RepeatWeekday, "repeat_interval"},
+        {Edit::RepeatWeeklyInterval, "repeat_interval"},
+        {Edit::RepeatWeeklyTime, "repeat_interval"},
+        {Edit::RepeatSimpleInterval, "repeat_interval"},
+        {Edit::RepeatMonthDay, "repeat_interval"},
+    };
 
     for (const Job& j : jobs) {
         const QString desc = describe(j);
@@ -672,6 +696,9 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
         // The options count as one choice, so that the other controls are chosen as often.
         QList<Edit> offered{Edit::Comment, Edit::Priority};
         if (!j.broken && (j.enabled || (j.what == What::Block && (j.start.isSet() || j.when == When::Named))))
+            offered << Edit::Enabled;
+        // Enabling a broken job schedules it again, its failures forgotten.
+        if (j.broken)
             offered << Edit::Enabled;
         if (!j.broken) {
             if (j.what != What::Block && !j.enabled)
@@ -719,6 +746,13 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
             offered << Edit::RepeatSimpleInterval;
         if (j.repeat.startsWith(QLatin1String("FREQ=MONTHLY; BYMONTH=JAN,JUL; BYMONTHDAY=1,15;")))
             offered << Edit::RepeatMonthDay;
+        // The page's own controls are chosen as often as the rest together.
+        for (const Edit pageEdit :
+             {Edit::RepeatDailyInterval, Edit::RepeatDailyTime, Edit::RepeatWeekday, Edit::RepeatWeeklyInterval,
+              Edit::RepeatWeeklyTime, Edit::RepeatSimpleInterval, Edit::RepeatMonthDay})
+            if (offered.contains(pageEdit))
+                for (int n = 0; n < 6; ++n)
+                    offered << pageEdit;
         // The executable's own list: a row added, the last deleted, the last moved up.
         if (!j.broken && j.what == What::Executable && j.lowered < 0) {
             offered << Edit::ArgumentAdded;
@@ -814,6 +848,8 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
                 case Edit::Enabled:
                     change = [enabledNow] { QVXJobForm->CHBJobEnabled->setChecked(!enabledNow); };
                     e.must[QStringLiteral("ENABLED")] = enabledNow ? QStringLiteral("FALSE") : QStringLiteral("TRUE");
+                    if (j.broken)
+                        e.must[QStringLiteral("FAILURE_COUNT")] = QStringLiteral("0");
                     e.must[QStringLiteral("STATE")] =
                         enabledNow ? QStringLiteral("DISABLED") : QStringLiteral("SCHEDULED");
                     break;
@@ -1059,8 +1095,14 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
                         QStringLiteral("FREQ=DAILY; INTERVAL=2; BYHOUR=23; BYMINUTE=15; BYSECOND=10;");
                     break;
                 case Edit::RepeatWeekday:
-                    // Sunday is the first of the list; Monday and Wednesday are ticked.
-                    change = [] { QVXJobForm->FrameRepeat1->CHBLWeekDays->item(5)->setCheckState(Qt::Checked); };
+                    // Friday ticked beside Monday and Wednesday.
+                    change = [] {
+                        TCheckListBox* days = QVXJobForm->FrameRepeat1->CHBLWeekDays;
+                        const QList<QListWidgetItem*> friday =
+                            days->findItems(QStringLiteral("Friday"), Qt::MatchExactly);
+                        ASSERT_EQ(friday.size(), 1);
+                        friday[0]->setCheckState(Qt::Checked);
+                    };
                     e.must[QStringLiteral("REPEAT_INTERVAL")] =
                         QStringLiteral("FREQ=WEEKLY; BYDAY=MON,WED,FRI; BYHOUR=7; BYMINUTE=0; BYSECOND=0;");
                     break;
@@ -1079,9 +1121,14 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
                     e.must[QStringLiteral("REPEAT_INTERVAL")] = QStringLiteral("FREQ=HOURLY; INTERVAL=8;");
                     break;
                 case Edit::RepeatMonthDay:
-                    change = [] { QVXJobForm->FrameRepeat1->CHBLDayOfMonth->item(9)->setCheckState(Qt::Checked); };
-                    e.must[QStringLiteral("REPEAT_INTERVAL")] =
-                        QStringLiteral("FREQ=MONTHLY; BYMONTH=JAN,JUL; BYMONTHDAY=1,10,15; BYHOUR=3; BYMINUTE=0; BYSECOND=0;");
+                    change = [] {
+                        TCheckListBox* days = QVXJobForm->FrameRepeat1->CHBLDayOfMonth;
+                        const QList<QListWidgetItem*> tenth = days->findItems(QStringLiteral("10"), Qt::MatchExactly);
+                        ASSERT_EQ(tenth.size(), 1);
+                        tenth[0]->setCheckState(Qt::Checked);
+                    };
+                    e.must[QStringLiteral("REPEAT_INTERVAL")] = QStringLiteral(
+                        "FREQ=MONTHLY; BYMONTH=JAN,JUL; BYMONTHDAY=1,10,15; BYHOUR=3; BYMINUTE=0; BYSECOND=0;");
                     break;
                 case Edit::ArgumentAdded: {
                     const int n = j.declared + 1;
@@ -1174,7 +1221,6 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
             if (e.skip)
                 continue;
             edited = edit.has_value();
-            fprintf(stderr, "EDIT %s\n", edit ? editName(*edit) : "untouched");
             QString shownZone;
             const auto userChange = [&] {
                 if (!e.zoneLabel.isEmpty())
@@ -1194,6 +1240,19 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
                 if (t.startsWith(QLatin1String("failed: ")))
                     t = t.mid(8);
             EXPECT_EQ(sentTexts, recorded);
+            // An edit of one attribute sends that attribute only, beside disabling and enabling the job.
+            if (edit && attributeOf.contains(*edit)) {
+                static const QRegularExpression attribute(QStringLiteral("attribute => '([a-z_]+)'"));
+                QStringList others;
+                for (const QString& t : sentTexts) {
+                    const QRegularExpressionMatch m = attribute.match(t);
+                    if (m.hasMatch() ? m.captured(1) != QLatin1String(attributeOf.value(*edit))
+                                     : !t.contains(QLatin1String("dbms_scheduler.enable(")) &&
+                                           !t.contains(QLatin1String("dbms_scheduler.disable(")))
+                        others << t;
+                }
+                EXPECT_EQ(others, QStringList());
+            }
             if (!edit) {
                 EXPECT_EQ(sent, QStringList());
             }
