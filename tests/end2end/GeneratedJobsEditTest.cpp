@@ -90,6 +90,7 @@ const NamedProgram kPrograms[] = {
     {"\"SCOTT\".\"P_CLEANUP\"", "SCOTT", "P_CLEANUP", {}, {}, {}, true, 0},
     {"\"HR\".\"P_PAYROLL\"", "HR", "P_PAYROLL", {1}, {}, {"P_MONTH"}, true, 1},
     {"\"HR\".\"PG_HR_EXEC\"", "HR", "PG_HR_EXEC", {1, 2}, {1, 2}, {"MODE", "LEVEL"}, true, 2},
+    {"\"SCOTT\".\"Pg_Mixed\"", "SCOTT", "Pg_Mixed", {1, 2}, {1}, {"P_DAYS", "P_TARGET"}, true, 2},
     // A count lowered below the definitions.
     {"\"SCOTT\".\"PG_LOWER\"", "SCOTT", "PG_LOWER", {1, 2, 3}, {1, 2, 3}, {"A", "B", "C"}, true, 2},
 };
@@ -112,6 +113,11 @@ QString programsAndSchedules()
         "sys.dbms_scheduler.create_program(program_name => 'PG_ABOVE', program_type => 'EXECUTABLE', "
         "program_action => '/opt/gen/above', number_of_arguments => 3);\n"
         "sys.dbms_scheduler.define_program_argument('PG_ABOVE', 1, NULL, 'VARCHAR2', NULL);\n"
+        "sys.dbms_scheduler.create_program(program_name => '\"Pg_Mixed\"', program_type => 'STORED_PROCEDURE', "
+        "program_action => 'SCOTT.ARCHIVE_ORDERS', number_of_arguments => 2, comments => 'mixed case');\n"
+        "sys.dbms_scheduler.define_program_argument('\"Pg_Mixed\"', 1, 'P_DAYS', 'NUMBER', '30');\n"
+        "sys.dbms_scheduler.define_program_argument('\"Pg_Mixed\"', 2, 'P_TARGET', 'VARCHAR2');\n"
+        "sys.dbms_scheduler.enable('\"Pg_Mixed\"');\n"
         "sys.dbms_scheduler.create_program(program_name => 'PG_LOWER', program_type => 'EXECUTABLE', "
         "program_action => '/opt/gen/lower', number_of_arguments => 3);\n"
         "sys.dbms_scheduler.define_program_argument('PG_LOWER', 1, 'A', 'VARCHAR2', 'a');\n"
@@ -315,8 +321,13 @@ struct Job
 QList<int> shownPositions(const Job& j)
 {
     QList<int> r;
-    if (j.what == What::Program)
-        return j.program->defined;
+    // A program's definitions up to its count: one beyond it takes no value.
+    if (j.what == What::Program) {
+        for (const int p : j.program->defined)
+            if (p <= j.program->args)
+                r << p;
+        return r;
+    }
     const int n = j.what == What::Procedure    ? j.procedureArgs
                   : j.what == What::Executable ? (j.lowered >= 0 ? j.lowered : j.declared)
                                                : 0;
@@ -354,6 +365,10 @@ public:
             j.name = QStringLiteral("JG_CASE_%1").arg(i);
         else if (i % 9 == 6)
             j.name = QStringLiteral("jg_case_%1").arg(i - 1);
+        else if (i % 9 == 7)
+            j.name = QStringLiteral("jg blank %1").arg(i);
+        else if (i % 9 == 8)
+            j.name = QStringLiteral("JG_THIRTY_CHARACTERS_%1").arg(i, 3, 10, QLatin1Char('0')).leftJustified(30, 'X');
         else
             j.name = QStringLiteral("JG_%1").arg(i, 3, 10, QLatin1Char('0'));
         static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$#]*$"));
@@ -449,8 +464,7 @@ QString made(const Job& j)
 {
     QStringList args{QStringLiteral("job_name => ") + lit(j.spelled)};
     if (j.what == What::Program) {
-        args << QStringLiteral("program_name => ") +
-                    lit(QStringLiteral("%1.%2").arg(QLatin1String(j.program->owner), QLatin1String(j.program->name)));
+        args << QStringLiteral("program_name => ") + lit(QString::fromLatin1(j.program->listed));
     } else {
         static const char* const types[] = {"PLSQL_BLOCK", "STORED_PROCEDURE", "EXECUTABLE"};
         args << QStringLiteral("job_type => '%1'").arg(QLatin1String(types[int(j.what)]))
@@ -839,7 +853,8 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
                     const QString text = kOddTexts[g.below(int(std::size(kOddTexts)))];
                     const QString typed = text == QLatin1String("null") ? QStringLiteral("typed by hand") : text;
                     const QString old = column(before, key, "COMMENTS");
-                    const QString next = old == typed ? QString() : typed;
+                    // Emptied, now and then.
+                    const QString next = old == typed || g.chance(20) ? QString() : typed;
                     change = [next] { QVXJobForm->EDJobDesc->setText(next); };
                     if (next != old && !(next.isEmpty() && old == QLatin1String("<null>")))
                         e.must[QStringLiteral("COMMENTS")] = next.isEmpty() ? QStringLiteral("<null>") : next;
