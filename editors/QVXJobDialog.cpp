@@ -833,6 +833,29 @@ void TQVXJobForm::save()
         AlterJob();
 }
 
+bool TQVXJobForm::endBeforeStart()
+{
+    const TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
+    // The dates of an edited job may lie in different zones: their moments are compared, as the
+    // server reads them. A new job's are both in the session's zone.
+    const QString start = startUntouched() ? FRead.storedStart : FDates.startSpelling(dates->StartDate());
+    const QString end = endUntouched() ? FRead.storedEnd : FDates.endSpelling(dates->Enddate());
+    if (FDialogMode != gdmEdit || start.isEmpty() || end.isEmpty())
+        return dates->Enddate() < dates->StartDate();
+    try {
+        TSQLQuery query;
+        query.SetSQLConnection(FSQLConnection);
+        query.ParamCheck = false;
+        query.SQL = QStringList{
+            QStringLiteral("select case when %1 < %2 then 1 else 0 end END_FIRST from dual").arg(end, start)};
+        query.Open();
+        return query.FieldByName(QStringLiteral("END_FIRST")).AsInteger() == 1;
+    } catch (const std::exception&) {
+        // A date the server cannot read is refused, with the server's own error, before anything is sent.
+        return false;
+    }
+}
+
 bool TQVXJobForm::checkInput()
 {
     if (repeatIsEmpty())
@@ -868,7 +891,7 @@ bool TQVXJobForm::checkInput()
     const TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
     const bool ownDates = !whenToRunKept() && scheduleType != stiImmediate && scheduleType != stiNamedSchedule;
     if (ownDates && dates->CHBStart()->isChecked() && dates->CHBStop()->isChecked() &&
-        (!startUntouched() || !endUntouched()) && dates->Enddate() < dates->StartDate()) {
+        (!startUntouched() || !endUntouched()) && endBeforeStart()) {
         ShowErrorText(QStringLiteral("The end date is before the start date."),
                       QStringLiteral("Please specify an end date after the start date, or none."));
         return false;
