@@ -256,6 +256,7 @@ enum class Edit
     EndSet,
     EndDay,
     EndCleared,
+    EndBeforeStart,
     RepeatCalendar,
     RepeatPlsql,
     RepeatDailyInterval,
@@ -279,13 +280,14 @@ enum class Edit
 const char* editName(Edit e)
 {
     static const char* const names[] = {
-        "comment",         "enabled box",     "to PL/SQL block", "action",         "procedure",      "program",
-        "argument",        "to immediate",    "to once",         "to repeating",   "to named",       "named schedule",
-        "start day",       "start hour",      "start set",       "start cleared",  "end set",        "end day",
-        "end cleared",     "repeat calendar", "repeat PL/SQL",   "daily interval", "daily time",     "weekday",
-        "weekly interval", "weekly time",     "simple interval", "month day",      "argument added", "argument deleted",
-        "argument up",     "restartable",     "auto drop",       "max runs",       "max failures",   "priority",
-        "log level"};
+        "comment",          "enabled box",    "to PL/SQL block", "action",      "procedure",
+        "program",          "argument",       "to immediate",    "to once",     "to repeating",
+        "to named",         "named schedule", "start day",       "start hour",  "start set",
+        "start cleared",    "end set",        "end day",         "end cleared", "end before start",
+        "repeat calendar",  "repeat PL/SQL",  "daily interval",  "daily time",  "weekday",
+        "weekly interval",  "weekly time",    "simple interval", "month day",   "argument added",
+        "argument deleted", "argument up",    "restartable",     "auto drop",   "max runs",
+        "max failures",     "priority",       "log level"};
     return names[int(e)];
 }
 
@@ -613,6 +615,20 @@ protected:
         return {q.FieldByName(QStringLiteral("T")).AsString(), q.FieldByName(QStringLiteral("H")).AsString()};
     }
 
+    // Whether the wall time in the zone lies before the stored moment, as the server compares them.
+    bool endsBefore(const QString& wall, const QString& fraction, const QString& zone, const QString& stored)
+    {
+        TSQLQuery q;
+        q.SetSQLConnection(conn->DBEXPConnection());
+        q.ParamCheck = false;
+        q.SQL = QStringList{
+            QStringLiteral("select case when TO_TIMESTAMP_TZ('%1.%2 %3', 'YYYY-MM-DD HH24:MI:SS.FF TZR') < "
+                           "TO_TIMESTAMP_TZ('%4', 'YYYY-MM-DD HH24:MI:SS.FF TZR') then 1 else 0 end B from dual")
+                .arg(wall, fraction, zone, stored)};
+        q.Open();
+        return q.FieldByName(QStringLiteral("B")).AsInteger() == 1;
+    }
+
     // A stored column of the job's row in a snapshot.
     static QString column(const QMap<QString, QString>& snap, const QString& key, const char* name)
     {
@@ -624,6 +640,9 @@ protected:
 
 namespace {
 
+// The captions of the boxes a save showed.
+QStringList refusals;
+
 // What one save must and may change: columns of the job row ("COLUMN" -> new value; a null QString: any
 // new value), argument rows ("#n: VALUE" or "#n: gone"/"#n: new").
 struct Expected
@@ -632,6 +651,7 @@ struct Expected
     QSet<QString> may;
     QMap<QString, QString> is; // columns that must read so afterwards, changed or not
     bool skip = false;
+    QString refusal;   // the box a save the program knows will fail shows; it sends nothing
     QString zoneLabel; // the zone the changed date is shown in
 };
 
@@ -750,6 +770,8 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
             offered << Edit::EndSet;
         if (repeating && hasEnd)
             offered << Edit::EndDay << Edit::EndCleared;
+        if (repeating && hasEnd && hasStart)
+            offered << Edit::EndBeforeStart;
         if (repeating)
             offered << Edit::RepeatCalendar << Edit::RepeatPlsql;
         if (j.repeat.startsWith(QLatin1String("FREQ=DAILY; INTERVAL=2")))
@@ -1082,6 +1104,31 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
                     change = [] { dates()->CHBStop()->setChecked(false); };
                     dateCleared(false);
                     break;
+                case Edit::EndBeforeStart: {
+                    // The end's wall time an hour before the start's, in the end's own zone: before the
+                    // start or not as the two zones have it.
+                    const QDateTime start = wallOf(storedWall("START_DATE_TZR"));
+                    const QString wall = start.addSecs(-3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                    const QString fraction = storedFraction("END_DATE_TZR");
+                    const bool endFirst = endsBefore(wall, fraction, endZoneNow, column(before, key, "START_DATE_TZR"));
+                    change = [endFirst, start] {
+                        if (endFirst) {
+                            ModalAnswer box;
+                            box.action = [](QDialog* d) {
+                                auto* error = qobject_cast<TOraErrorDialog*>(d);
+                                refusals << (error ? error->LBText()->text() : d->windowTitle());
+                            };
+                            ModalService::pushAnswer(box);
+                        }
+                        dates()->DPEnd()->setDate(start.addSecs(-3600).date());
+                        dates()->TPEnd()->setTime(start.addSecs(-3600).time());
+                    };
+                    if (endFirst)
+                        e.refusal = QStringLiteral("The end date is before the start date.");
+                    else
+                        dateChange(false, wall, fraction, endZoneNow);
+                    break;
+                }
                 case Edit::RepeatCalendar:
                 case Edit::RepeatPlsql: {
                     const QString next = *edit == Edit::RepeatCalendar
@@ -1244,7 +1291,18 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
                 if (change)
                     change();
             };
+            refusals.clear();
             const QString blocked = saveThroughTheLauncher(Kind::Job, j.name, userChange);
+            if (!e.refusal.isEmpty()) {
+                // The preview shows the one box and records nothing; OK shows it again and sends nothing.
+                EXPECT_EQ(refusals, QStringList{e.refusal});
+                EXPECT_EQ(blocked, QStringLiteral("the dialog stayed open after OK"));
+                EXPECT_EQ(recorded, QStringList());
+                EXPECT_EQ(sent, QStringList());
+                const QMap<QString, QString> changed = differences(before, snapshot(j.name, Kind::Job));
+                EXPECT_TRUE(changed.isEmpty()) << described(changed).toStdString();
+                continue;
+            }
             EXPECT_EQ(blocked, QString()) << sent.join(QLatin1Char('\n')).toStdString();
             if (!blocked.isEmpty())
                 continue;
