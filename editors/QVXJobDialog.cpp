@@ -1265,15 +1265,17 @@ void TQVXJobForm::CreateJob()
 void TQVXJobForm::setArgumentValues(const QString& name, int jobType)
 {
     // A value typed as the placeholder "null" is no value; a stored text the user left alone is
-    // not sent at all.
+    // not sent at all, and one the user moved to another position is still that text.
+    QStringList storedTexts;
+    for (auto it = FStoredRecord.cbegin(); it != FStoredRecord.cend(); ++it)
+        if (it.key().startsWith(QLatin1String("ARG ")) && it.value().startsWith(QLatin1Char('=')))
+            storedTexts << it.value().mid(1);
     auto send = [&](int n, const QString& value) {
         FPlannedArgs.append(n);
+        const bool noValue = TFrameprogram::IsNullPlaceholder(value) && !storedTexts.contains(value);
         step(
             QStringLiteral("set_job_argument_value %1").arg(n),
-            [=] {
-                return DBMSScheduler->Sched_Set_Argument_Value(
-                    name, n, TFrameprogram::IsNullPlaceholder(value) ? QString() : value);
-            },
+            [=] { return DBMSScheduler->Sched_Set_Argument_Value(name, n, noValue ? QString() : value); },
             [this, n, value] { FReadArgs.Shown.insert(n, value); });
     };
     if (argumentsKept()) {
