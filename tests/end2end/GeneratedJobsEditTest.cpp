@@ -214,7 +214,13 @@ struct Procedure
     int args;
 };
 const Procedure kProcedures[] = {
-    {"SCOTT.ARCHIVE_ORDERS", 2}, {"SCOTT.PKG_REPORTS.SEND_MAIL", 2}, {"SCOTT.REFRESH_STATS", 0}, {"ARCHIVE_ORDERS", 2}};
+    {"SCOTT.ARCHIVE_ORDERS", 2},
+    {"SCOTT.PKG_REPORTS.SEND_MAIL", 2},
+    {"SCOTT.REFRESH_STATS", 0},
+    {"ARCHIVE_ORDERS", 2},
+    {"HR.PAYROLL_RUN", 1},
+    // Gone, or never there: the dialog keeps it, and the values at its one argument, as stored.
+    {"SCOTT.GONE_PROC", -1}};
 
 const char* const kExecutables[] = {"/bin/echo", "/opt/tools/run it ", "C:\\Program Files\\tool.exe"};
 
@@ -302,6 +308,7 @@ struct Job
     int procedureArgs = 0;
     const NamedProgram* program = nullptr;
     int declared = 0;          // NUMBER_OF_ARGUMENTS of an own action
+    bool unlisted = false;     // a procedure the dialog's list does not hold
     int lowered = -1;          // the count an executable's was cut to under its values; -1: none
     QMap<int, QString> values; // argument values set
     const char* schedule = nullptr;
@@ -384,8 +391,11 @@ public:
         case What::Procedure: {
             const Procedure& p = pick(kProcedures);
             j.action = QString::fromLatin1(p.action);
-            j.procedureArgs = p.args;
-            j.declared = p.args;
+            j.unlisted = p.args < 0;
+            j.procedureArgs = std::max(p.args, 0);
+            j.declared = j.unlisted ? 1 : p.args;
+            if (j.unlisted)
+                j.values[1] = QStringLiteral("kept");
             break;
         }
         case What::Executable:
