@@ -275,6 +275,8 @@ enum class Edit
     ArgumentAdded,
     ArgumentDeleted,
     ArgumentUp,
+    ArgumentDown,
+    EndHour,
     Restartable,
     AutoDrop,
     MaxRuns,
@@ -292,8 +294,8 @@ const char* editName(Edit e)
         "start cleared",    "end set",        "end day",         "end cleared", "end before start",
         "repeat calendar",  "repeat PL/SQL",  "daily interval",  "daily time",  "weekday",
         "weekly interval",  "weekly time",    "simple interval", "month day",   "argument added",
-        "argument deleted", "argument up",    "restartable",     "auto drop",   "max runs",
-        "max failures",     "priority",       "log level"};
+        "argument deleted", "argument up",    "argument down",   "end hour",    "restartable",
+        "auto drop",        "max runs",       "max failures",    "priority",    "log level"};
     return names[int(e)];
 }
 
@@ -715,6 +717,7 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
         {Edit::EndSet, "end_date"},
         {Edit::EndDay, "end_date"},
         {Edit::EndCleared, "end_date"},
+        {Edit::EndHour, "end_date"},
         {Edit::RepeatCalendar, "repeat_interval"},
         {Edit::RepeatPlsql, "repeat_interval"},
         {Edit::RepeatDailyInterval, "repeat_interval"},
@@ -779,7 +782,7 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
         if (repeating && !hasEnd)
             offered << Edit::EndSet;
         if (repeating && hasEnd)
-            offered << Edit::EndDay << Edit::EndCleared;
+            offered << Edit::EndDay << Edit::EndHour << Edit::EndCleared;
         if (repeating && hasEnd && hasStart)
             offered << Edit::EndBeforeStart;
         if (repeating)
@@ -806,7 +809,7 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
                 offered << Edit::ArgumentDeleted;
             if (j.values.contains(j.declared) && j.values.contains(j.declared - 1) &&
                 j.values[j.declared] != j.values[j.declared - 1])
-                offered << Edit::ArgumentUp;
+                offered << Edit::ArgumentUp << Edit::ArgumentDown;
         }
 
         QList<std::optional<Edit>> plan{std::nullopt};
@@ -873,7 +876,10 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
                 return column(before, key, c).section(QLatin1Char('.'), 1).section(QLatin1Char(' '), 0, 0);
             };
             const bool whenChange = edit && *edit >= Edit::ToImmediate && *edit <= Edit::RepeatMonthDay;
-            const bool argumentChange = edit && *edit >= Edit::ArgumentAdded && *edit <= Edit::ArgumentUp;
+            const bool argumentChange = edit && *edit >= Edit::ArgumentAdded && *edit <= Edit::ArgumentDown;
+            if (edit && *edit == Edit::EndHour)
+                for (const QString& c : kNextRun)
+                    e.may << c;
             const bool whatChange = edit && *edit >= Edit::ToPlsqlBlock && *edit <= Edit::Argument;
             if (whenChange || whatChange || argumentChange || (edit && *edit == Edit::Enabled))
                 for (const QString& c : kNextRun)
@@ -1110,6 +1116,18 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
                                storedFraction("END_DATE_TZR"), endZoneNow);
                     break;
                 }
+                case Edit::EndHour: {
+                    const QDateTime wall = wallOf(storedWall("END_DATE_TZR"));
+                    const QDateTime next(wall.date(), wall.time().addSecs(3600));
+                    if (next.time() < wall.time()) {
+                        e.skip = true;
+                        break;
+                    }
+                    change = [] { dates()->TPEnd()->setTime(dates()->TPEnd()->time().addSecs(3600)); };
+                    dateChange(false, next.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                               storedFraction("END_DATE_TZR"), endZoneNow);
+                    break;
+                }
                 case Edit::EndCleared:
                     change = [] { dates()->CHBStop()->setChecked(false); };
                     dateCleared(false);
@@ -1225,12 +1243,15 @@ TEST_P(GeneratedJobsEdit, EachControlChangesItsColumnsAndNothingElse)
                         e.must[QStringLiteral("#%1: gone").arg(n)] = QString();
                     break;
                 }
-                case Edit::ArgumentUp: {
+                case Edit::ArgumentUp:
+                case Edit::ArgumentDown: {
+                    // The last two rows trade places, from either of them.
                     const int n = j.declared;
-                    change = [] {
+                    change = [edit, n] {
                         TFrameprogram* f = QVXJobForm->Frameprogram1;
-                        f->SDExecArgList()->Last();
-                        f->SBUp->click();
+                        ASSERT_TRUE(f->SDExecArgList()->Locate(QStringLiteral("ARGUMENT_POSITION"),
+                                                               QString::number(*edit == Edit::ArgumentUp ? n : n - 1)));
+                        (*edit == Edit::ArgumentUp ? f->SBUp : f->SBDown)->click();
                     };
                     e.must[QStringLiteral("#%1: VALUE").arg(n - 1)] = j.values[n];
                     e.must[QStringLiteral("#%1: VALUE").arg(n)] = j.values[n - 1];
