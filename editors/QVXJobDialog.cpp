@@ -833,6 +833,29 @@ void TQVXJobForm::save()
         AlterJob();
 }
 
+bool TQVXJobForm::endBeforeStart()
+{
+    const TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
+    // The dates of an edited job may lie in different zones: their moments are compared, as the
+    // server reads them. A new job's are both in the session's zone.
+    const QString start = startUntouched() ? FRead.storedStart : FDates.startSpelling(dates->StartDate());
+    const QString end = endUntouched() ? FRead.storedEnd : FDates.endSpelling(dates->Enddate());
+    if (FDialogMode != gdmEdit || start.isEmpty() || end.isEmpty())
+        return dates->Enddate() < dates->StartDate();
+    try {
+        TSQLQuery query;
+        query.SetSQLConnection(FSQLConnection);
+        query.ParamCheck = false;
+        query.SQL = QStringList{
+            QStringLiteral("select case when %1 < %2 then 1 else 0 end END_FIRST from dual").arg(end, start)};
+        query.Open();
+        return query.FieldByName(QStringLiteral("END_FIRST")).AsInteger() == 1;
+    } catch (const std::exception&) {
+        // A date the server cannot read is refused, with the server's own error, before anything is sent.
+        return false;
+    }
+}
+
 bool TQVXJobForm::checkInput()
 {
     if (repeatIsEmpty())
@@ -868,7 +891,7 @@ bool TQVXJobForm::checkInput()
     const TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
     const bool ownDates = !whenToRunKept() && scheduleType != stiImmediate && scheduleType != stiNamedSchedule;
     if (ownDates && dates->CHBStart()->isChecked() && dates->CHBStop()->isChecked() &&
-        (!startUntouched() || !endUntouched()) && dates->Enddate() < dates->StartDate()) {
+        (!startUntouched() || !endUntouched()) && endBeforeStart()) {
         ShowErrorText(QStringLiteral("The end date is before the start date."),
                       QStringLiteral("Please specify an end date after the start date, or none."));
         return false;
@@ -1252,15 +1275,17 @@ void TQVXJobForm::CreateJob()
 void TQVXJobForm::setArgumentValues(const QString& name, int jobType)
 {
     // A value typed as the placeholder "null" is no value; a stored text the user left alone is
-    // not sent at all.
+    // not sent at all, and one the user moved to another position is still that text.
+    QStringList storedTexts;
+    for (auto it = FStoredRecord.cbegin(); it != FStoredRecord.cend(); ++it)
+        if (it.key().startsWith(QLatin1String("ARG ")) && it.value().startsWith(QLatin1Char('=')))
+            storedTexts << it.value().mid(1);
     auto send = [&](int n, const QString& value) {
         FPlannedArgs.append(n);
+        const bool noValue = TFrameprogram::IsNullPlaceholder(value) && !storedTexts.contains(value);
         step(
             QStringLiteral("set_job_argument_value %1").arg(n),
-            [=] {
-                return DBMSScheduler->Sched_Set_Argument_Value(
-                    name, n, TFrameprogram::IsNullPlaceholder(value) ? QString() : value);
-            },
+            [=] { return DBMSScheduler->Sched_Set_Argument_Value(name, n, noValue ? QString() : value); },
             [this, n, value] { FReadArgs.Shown.insert(n, value); });
     };
     if (argumentsKept()) {

@@ -185,6 +185,8 @@ private:
     void stopSave();
     // The checks the program can make before the first call; a refusal has shown its one box.
     bool checkInput();
+    // The end the dates frame shows lies before its start.
+    bool endBeforeStart();
     // The job as stored now against the record read: false, after one box naming what another
     // session changed meanwhile, when they differ.
     bool unchangedMeanwhile(const QString& name);
