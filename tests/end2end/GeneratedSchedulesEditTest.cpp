@@ -382,6 +382,7 @@ struct Made
     QString repeat;           // as stored; empty: a one-time schedule
     std::optional<Rule> rule; // the page the interval is shown on, where it has one
     int jobs = 0;
+    bool event = false;
     QString description;
 };
 
@@ -410,8 +411,13 @@ QList<Made> generated(int count)
         }
         const bool plain = m.name == m.name.toUpper() && !m.name.contains(QLatin1Char('$'));
         m.literal = quoted(plain && pick(2) ? m.name.toLower() : QLatin1Char('"') + m.name + QLatin1Char('"'));
-        const bool once = pick(6) == 0;
-        if (!once) {
+        // One-time and event schedules have no interval; an event schedule starts when it is made unless
+        // given a start.
+        const int kind = pick(12);
+        const bool event = kind == 0;
+        const bool once = kind == 1 || kind == 2;
+        m.event = event;
+        if (!once && !event) {
             if (pick(3)) {
                 m.rule = someRule();
                 m.repeat = m.rule->typed();
@@ -420,12 +426,12 @@ QList<Made> generated(int count)
             }
         }
         // Dates: start and end, start only, end only, none; a one-time schedule starts ahead.
-        const int dates = once ? pick(2) : pick(4);
+        const int dates = once || event ? pick(2) : pick(4);
         const Zone startZone = pickOf(kZones);
         const Zone endZone = pick(3) ? startZone : pickOf(kZones);
         QStringList args{QStringLiteral("schedule_name => ") + m.literal};
         QString startText = QStringLiteral("none"), endText = QStringLiteral("none");
-        const bool hasStart = dates == 0 || dates == 1 || once;
+        const bool hasStart = dates == 0 || dates == 1 || once || (event && pick(2));
         const bool hasEnd = dates == 0 || dates == 2;
         if (hasStart) {
             const QString s = dateLiteral(someWall(startZone, once ? 2027 : 2020, 2029), pickOf(kFractions), startZone);
@@ -434,6 +440,10 @@ QList<Made> generated(int count)
         }
         if (!m.repeat.isEmpty())
             args << QStringLiteral("repeat_interval => ") + quoted(m.repeat);
+        if (event)
+            args << QStringLiteral("event_condition => ") +
+                        quoted(QStringLiteral("tab.user_data.event_name = 'FILE_%1'").arg(i))
+                 << QStringLiteral("queue_spec => 'SCOTT.FILE_EVENTS_Q'");
         if (hasEnd) {
             const QString e = dateLiteral(someWall(endZone, 2031, 2035), pickOf(kFractions), endZone);
             args << QStringLiteral("end_date => ") + e;
@@ -442,12 +452,13 @@ QList<Made> generated(int count)
         const QString comments = pickOf(kComments);
         if (!comments.isNull())
             args << QStringLiteral("comments => ") + quoted(comments);
-        m.block =
-            QStringLiteral("begin sys.dbms_scheduler.create_schedule(%1);\n").arg(args.join(QStringLiteral(", ")));
+        m.block = QStringLiteral("begin sys.dbms_scheduler.%1(%2);\n")
+                      .arg(event ? QStringLiteral("create_event_schedule") : QStringLiteral("create_schedule"),
+                           args.join(QStringLiteral(", ")));
         // Without a start the server gives the schedule the time it was made; the user may have taken it.
-        if (!hasStart && pick(2))
+        if (!hasStart && !event && pick(2))
             m.block += QStringLiteral("sys.dbms_scheduler.set_attribute_null(%1, 'start_date');\n").arg(m.literal);
-        m.jobs = once ? pick(2) : pick(3);
+        m.jobs = event ? 0 : once ? pick(2) : pick(3);
         for (int j = 0; j < m.jobs; ++j)
             m.block += QStringLiteral("sys.dbms_scheduler.create_job(job_name => 'JG_%1_%2', job_type => "
                                       "'PLSQL_BLOCK', job_action => 'begin null; end;', schedule_name => %3, "
@@ -456,9 +467,10 @@ QList<Made> generated(int count)
                            .arg(j)
                            .arg(m.literal, j == 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
         m.block += QStringLiteral("end;");
-        m.description = QStringLiteral("%1: start %2, end %3, repeat [%4], comments [%5], %6 jobs")
+        m.description = QStringLiteral("%1: %7start %2, end %3, repeat [%4], comments [%5], %6 jobs")
                             .arg(m.name, startText, endText, m.repeat, comments.left(60))
-                            .arg(m.jobs);
+                            .arg(m.jobs)
+                            .arg(event ? QStringLiteral("event, ") : QString());
         r << m;
     }
     return r;
@@ -924,7 +936,8 @@ TEST_P(GeneratedSchedulesEdit, EachControlChangesExactlyItsColumns)
             case Edit::RepeatOtherPage:
             case Edit::RepeatTyped:
             case Edit::OnceToRepeat: {
-                applies = edit == Edit::OnceToRepeat ? !repeating : repeating;
+                // An event schedule has no interval.
+                applies = edit == Edit::OnceToRepeat ? !repeating && !m.event : repeating;
                 if (edit == Edit::RepeatPageControl)
                     applies = applies && m.rule;
                 if (!applies)
@@ -985,7 +998,32 @@ TEST_P(GeneratedSchedulesEdit, EachControlChangesExactlyItsColumns)
                 continue;
             SCOPED_TRACE(editName(edit));
 
-            const QString blocked = saveThroughTheLauncher(EditedKind::Schedule, m.name, change);
+            // What the dialog showed before the change: the stored wall times and the zone each date is in
+            // or will get.
+            QString startLabel, endLabel, shownStart, shownEnd;
+            bool startChecked = false, endChecked = false;
+            const auto userChange = [&] {
+                startLabel = dates->LBStartZone()->text();
+                endLabel = dates->LBEndZone()->text();
+                startChecked = dates->CHBStart()->isChecked();
+                endChecked = dates->CHBStop()->isChecked();
+                shownStart = dates->DPStart()->date().toString(Qt::ISODate) + QLatin1Char(' ') +
+                             dates->TPStart()->time().toString(QStringLiteral("HH:mm:ss"));
+                shownEnd = dates->DPEnd()->date().toString(Qt::ISODate) + QLatin1Char(' ') +
+                           dates->TPEnd()->time().toString(QStringLiteral("HH:mm:ss"));
+                if (change)
+                    change();
+            };
+            const QString blocked = saveThroughTheLauncher(EditedKind::Schedule, m.name, userChange);
+            EXPECT_EQ(startLabel, (start.null() ? otherZoneForStart : start.zone).toUpper());
+            EXPECT_EQ(endLabel, (end.null() ? otherZoneForEnd : end.zone).toUpper());
+            EXPECT_EQ(startChecked, !start.null());
+            if (!start.null())
+                EXPECT_EQ(shownStart, start.wall.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            // A schedule without an interval shows no end.
+            EXPECT_EQ(endChecked, !end.null() && repeating);
+            if (endChecked)
+                EXPECT_EQ(shownEnd, end.wall.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
             EXPECT_EQ(blocked, QString()) << sent.join(QLatin1Char('\n')).toStdString();
             if (!blocked.isEmpty())
                 continue;
