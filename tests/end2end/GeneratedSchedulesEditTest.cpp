@@ -245,6 +245,24 @@ const QStringList kFreeIntervals = {
     QStringLiteral("FREQ=DAILY;BYDAY=MON,TUE,WED,THU,FRI;BYHOUR=6;BYMINUTE=30;BYSECOND=0"),
     QStringLiteral("FREQ=WEEKLY;INTERVAL=2;BYDAY=FRI;BYHOUR=8,20;BYMINUTE=0;BYSECOND=0"),
     QStringLiteral("FREQ=YEARLY;BYMONTH=MAR,SEP;BYDAY=-1SUN;BYHOUR=1"),
+    QStringLiteral("FREQ=YEARLY;BYDAY=53MON,-53FRI"),
+    QStringLiteral("FREQ=DAILY;BYHOUR=08;BYMINUTE=05;BYSECOND=00"),
+    QStringLiteral("FREQ=WEEKLY;BYDAY=MON,MON;BYHOUR=1;BYMINUTE=0;BYSECOND=0"),
+    QStringLiteral("FREQ=WEEKLY;BYDAY=SUN,SAT;BYHOUR=1;BYMINUTE=0;BYSECOND=0"),
+    QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=-31"),
+    QStringLiteral("FREQ=YEARLY;BYMONTH=jan,Feb;BYMONTHDAY=1,2"),
+    QStringLiteral("FREQ=YEARLY;BYWEEKNO=53"),
+    QStringLiteral("FREQ=MINUTELY;BYSECOND=59"),
+    QStringLiteral("FREQ=YEARLY;BYYEARDAY=366,-366"),
+    QStringLiteral("FREQ=YEARLY;BYDATE=0229"),
+    QStringLiteral("FREQ=YEARLY;BYDATE=0101+OFFSET:2W"),
+    QStringLiteral("FREQ=WEEKLY;BYDAY=MON;BYSETPOS=-1"),
+    QStringLiteral("FREQ=DAILY;EXCLUDE=SG_HOLIDAYS,SG_QUARTERS"),
+    QStringLiteral("FREQ=MONTHLY;BYMONTH=1,2,3;BYDAY=MON;BYHOUR=9;BYMINUTE=0;BYSECOND=0;BYSETPOS=1"),
+    QStringLiteral("FREQ=MONTHLY;BYMONTH=1,2;BYMONTHDAY=1;BYHOUR=9;BYMINUTE=0;BYSECOND=0;INTERVAL=2"),
+    QStringLiteral("FREQ=DAILY;BYHOUR=9;BYMINUTE=0;BYSECOND=0;BYMONTH=6"),
+    QStringLiteral("freq=hourly;byminute=0;bysecond=0"),
+    QStringLiteral("FREQ=DAILY;\r\nBYHOUR=3;\r\nBYMINUTE=0;\r\nBYSECOND=0;BYDAY=SAT"),
     QStringLiteral("FREQ=MONTHLY;BYDAY=-5SUN"),
     QStringLiteral("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1"),
     QStringLiteral("FREQ=DAILY;BYHOUR=0,23;BYMINUTE=0,59;BYSECOND=0,59"),
@@ -357,6 +375,10 @@ const QStringList kComments = {
     QString(4000, QLatin1Char('c')),
     QStringLiteral("FREQ=DAILY; a comment that reads like an interval"),
     QStringLiteral(" "),
+    QStringLiteral("tab\tin between"),
+    QStringLiteral("Grüße, ½ ¿ ÿ"),
+    QStringLiteral("emoji 😀 outside the BMP"),
+    QStringLiteral("''"),
 };
 
 const QStringList kTypedComments = {
@@ -965,7 +987,10 @@ TEST_P(GeneratedSchedulesEdit, EachControlChangesExactlyItsColumns)
                             typed = pickOf(kFreeIntervals);
                         }
                     } while (typed.trimmed() == m.repeat.trimmed());
-                    newRepeat = QString(typed).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                    // Sent on one line: each line break is one blank.
+                    newRepeat = QString(typed)
+                                    .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                                    .replace(QLatin1Char('\n'), QLatin1Char(' '));
                     inDialog = [typed](TFrameRepeat* f) {
                         f->PGCPeriod->setCurrentWidget(f->TBComplex);
                         f->MComplex->setPlainText(typed);
