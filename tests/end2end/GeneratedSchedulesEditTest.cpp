@@ -498,6 +498,76 @@ QList<Made> generated(int count)
     return r;
 }
 
+// Schedules seeded by their stored columns, in each form a stored date of theirs takes: an offset, or a region
+// with the offset in force.
+QList<Made> seeded(sandbox::Server& server, int count)
+{
+    QList<Made> r;
+    auto storedDate = [](const QDateTime& wall, const QString& fraction, int form) {
+        const QString w = wall.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        switch (form) {
+        case 0:
+            return w + QLatin1Char('.') + fraction + QLatin1Char(' ') + pickOf(kZones.mid(0, 12)).spelled;
+        default: {
+            const Zone& z = pickOf(kZones.mid(12, 6));
+            const QDateTime at(wall.date(), wall.time(), QTimeZone(z.region));
+            const int offset = at.offsetFromUtc() / 60;
+            return w + QLatin1Char('.') + fraction +
+                   QString::asprintf(" %c%02d:%02d ", offset < 0 ? '-' : '+', std::abs(offset) / 60,
+                                     std::abs(offset) % 60) +
+                   QString::fromLatin1(z.region);
+        }
+        }
+    };
+    for (int i = 0; i < count; ++i) {
+        Made m;
+        m.index = 1000 + i;
+        m.name = i % 3 ? QStringLiteral("SP_%1").arg(i) : QStringLiteral("Sp_Seeded_%1").arg(i);
+        QVariantMap columns;
+        const bool once = pick(5) == 0;
+        if (once) {
+            columns["SCHEDULE_TYPE"] = QStringLiteral("ONCE");
+            columns["REPEAT_INTERVAL"] = QVariant();
+        } else if (pick(3)) {
+            m.rule = someRule();
+            m.repeat = m.rule->typed();
+        } else {
+            m.repeat = pickOf(kFreeIntervals);
+        }
+        if (!m.repeat.isEmpty())
+            columns["REPEAT_INTERVAL"] = m.repeat;
+        const int dates = once ? pick(2) : pick(4);
+        QString startText = QStringLiteral("none"), endText = QStringLiteral("none");
+        if (dates <= 1 || once) {
+            QDateTime w = someWall({}, once ? 2027 : 2020, 2029);
+            startText = storedDate(w, pickOf(kFractions), pick(2));
+            // A region's wall time must exist in it.
+            while (startText.contains(QLatin1Char('/')) &&
+                   inGap(QTimeZone(startText.section(QLatin1Char(' '), -1).toLatin1()), w.date(), w.time()))
+                startText = storedDate(w = someWall({}, once ? 2027 : 2020, 2029), QStringLiteral("000000"), pick(2));
+            columns["START_DATE"] = startText;
+        } else {
+            columns["START_DATE"] = QVariant();
+        }
+        if (dates == 0 || dates == 2) {
+            QDateTime w = someWall({}, 2031, 2035);
+            endText = storedDate(w, pickOf(kFractions), pick(2));
+            while (endText.contains(QLatin1Char('/')) &&
+                   inGap(QTimeZone(endText.section(QLatin1Char(' '), -1).toLatin1()), w.date(), w.time()))
+                endText = storedDate(w = someWall({}, 2031, 2035), QStringLiteral("000000"), pick(2));
+            columns["END_DATE"] = endText;
+        }
+        const QString comments = pickOf(kComments);
+        if (!comments.isNull())
+            columns["COMMENTS"] = comments;
+        server.addSchedule(QStringLiteral("SCOTT"), m.name, columns);
+        m.description = QStringLiteral("%1: seeded start [%2], end [%3], repeat [%4], comments [%5]")
+                            .arg(m.name, startText, endText, m.repeat, comments.left(60));
+        r << m;
+    }
+    return r;
+}
+
 // The columns of a snapshot row.
 QMap<QString, QString> columnsOf(const QString& row, QChar separator)
 {
@@ -746,6 +816,7 @@ Rule fillAnotherPage(TFrameRepeat* f, Rule::Page current)
 class GeneratedSchedulesEdit : public EditorSaveFixture, public ::testing::WithParamInterface<int>
 {
 protected:
+    QList<Made> m_seeded;
     inline static const QDateTime kNow = QDateTime(QDate(2026, 6, 15), QTime(9, 0), QTimeZone::utc());
 
     GeneratedSchedulesEdit() : EditorSaveFixture(QStringLiteral("generated_schedules")) {}
@@ -766,6 +837,8 @@ protected:
                                     {"COMMENTS", QStringLiteral("%1's own").arg(QLatin1String(owner))}});
                 server.grantObject(QString::fromLatin1(owner), name, QStringLiteral("SCOTT"));
             }
+        rng().seed(20261216u + unsigned(GetParam()));
+        m_seeded = seeded(server, 40);
     }
 
     QString sessionZone() const
@@ -798,10 +871,10 @@ TEST_P(GeneratedSchedulesEdit, EachControlChangesExactlyItsColumns)
                                   "'FREQ=MONTHLY;BYMONTH=1,4,7,10;BYMONTHDAY=1'); end;")),
               QString());
     // Each session zone has objects of its own, the same on every run.
-    rng().seed(20261216u + unsigned(GetParam()));
-    QList<Made> made = generated(170);
+    QList<Made> made = generated(170) + m_seeded;
     for (const Made& m : made)
-        ASSERT_EQ(exec(m.block), QString()) << m.block.toStdString();
+        if (!m.block.isEmpty())
+            ASSERT_EQ(exec(m.block), QString()) << m.block.toStdString();
     // SCOTT's jobs on the other owners' twins.
     ASSERT_EQ(exec(QStringLiteral("begin sys.dbms_scheduler.create_job(job_name => 'JG_HR_TWIN', job_type => "
                                   "'PLSQL_BLOCK', job_action => 'begin null; end;', schedule_name => 'HR.SG_000', "
