@@ -1064,9 +1064,20 @@ TEST_P(GeneratedSchedulesEdit, EachControlChangesExactlyItsColumns)
                     newRepeat = QString(typed)
                                     .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
                                     .replace(QLatin1Char('\n'), QLatin1Char(' '));
-                    inDialog = [typed](TFrameRepeat* f) {
+                    // Some users have the server check it first, which changes nothing.
+                    const bool checked = pick(3) == 0;
+                    inDialog = [typed, checked](TFrameRepeat* f) {
                         f->PGCPeriod->setCurrentWidget(f->TBComplex);
                         f->MComplex->setPlainText(typed);
+                        if (!checked)
+                            return;
+                        ModalAnswer box;
+                        box.result = mrOk;
+                        ModalService::pushAnswer(box);
+                        f->SBCheckSyntax->click();
+                        ASSERT_FALSE(ModalService::asked().isEmpty());
+                        EXPECT_EQ(ModalService::asked().last().text, QStringLiteral("syntax seems OK"))
+                            << typed.toStdString();
                     };
                 } else {
                     inDialog = [&newRule, &m](TFrameRepeat* f) {
