@@ -1187,6 +1187,21 @@ TEST_P(GeneratedSchedulesEdit, EachControlChangesExactlyItsColumns)
                 }
             EXPECT_TRUE(unexpected.isEmpty()) << described(unexpected).toStdString() << "sent:\n"
                                               << sent.join(QLatin1Char('\n')).toStdString();
+            // The enabled job on the schedule runs next when a job made on it now would.
+            if (derived && m.jobs > 0) {
+                ASSERT_EQ(exec(QStringLiteral("begin sys.dbms_scheduler.create_job(job_name => 'JG_PROBE', job_type "
+                                              "=> 'PLSQL_BLOCK', job_action => 'begin null; end;', schedule_name => "
+                                              "%1, enabled => TRUE); end;")
+                                   .arg(m.literal)),
+                          QString());
+                const QMap<QString, QString> now = snapshot();
+                const auto nextOf = [&](const QString& job) {
+                    return columnsOf(now.value(QStringLiteral("ALL_SCHEDULER_JOBS SCOTT.") + job), kColumnSeparator)
+                        .value(QStringLiteral("NEXT_RUN_DATE_TZR"));
+                };
+                EXPECT_EQ(nextOf(QStringLiteral("JG_%1_0").arg(m.index)), nextOf(QStringLiteral("JG_PROBE")));
+                ASSERT_EQ(exec(QStringLiteral("begin sys.dbms_scheduler.drop_job('JG_PROBE'); end;")), QString());
+            }
             if (!newRepeat.isEmpty()) {
                 m.repeat = newRepeat;
                 m.rule = newRule;
