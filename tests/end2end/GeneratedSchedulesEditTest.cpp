@@ -1162,6 +1162,20 @@ TEST_P(GeneratedSchedulesEdit, EachControlChangesExactlyItsColumns)
                 expected[dateChange->column] = QString();
                 expected[dateChange->column + QStringLiteral("_TZH")] = offset;
             }
+            // Only the changed attribute is sent.
+            const QString attribute =
+                expected.contains(QStringLiteral("COMMENTS"))          ? QStringLiteral("comments")
+                : expected.contains(QStringLiteral("REPEAT_INTERVAL")) ? QStringLiteral("repeat_interval")
+                : expected.contains(QStringLiteral("START_DATE_TZR"))  ? QStringLiteral("start_date")
+                : expected.contains(QStringLiteral("END_DATE_TZR"))    ? QStringLiteral("end_date")
+                                                                       : QString();
+            if (attribute.isEmpty()) {
+                EXPECT_EQ(sent, QStringList());
+            } else {
+                EXPECT_EQ(sent.size(), 1);
+                EXPECT_TRUE(!sent.isEmpty() && sent[0].contains(QStringLiteral("attribute => '%1'").arg(attribute)))
+                    << sent.join(QLatin1Char('\n')).toStdString();
+            }
             derived = expected.contains(QStringLiteral("REPEAT_INTERVAL")) || dateChange ||
                       expected.contains(QStringLiteral("START_DATE")) || expected.contains(QStringLiteral("END_DATE"));
 
