@@ -283,6 +283,20 @@ const QStringList kFreeIntervals = {
     QStringLiteral("FREQ=MONTHLY;BYMONTH=JAN;BYDAY=1MON,3MON;BYHOUR=9;BYMINUTE=0;BYSECOND=0"),
 };
 
+// Intervals thousands of characters long: every minute and second named, and a list of dates.
+QString longInterval(bool dates)
+{
+    QStringList items;
+    if (dates) {
+        for (QDate d(2027, 1, 3); items.size() < 380; d = d.addDays(7))
+            items << d.toString(QStringLiteral("yyyyMMdd"));
+        return QStringLiteral("FREQ=YEARLY;BYDATE=") + items.join(QLatin1Char(','));
+    }
+    for (int i = 0; i < 60; ++i)
+        items << QString::number(i);
+    return QStringLiteral("FREQ=HOURLY;BYMINUTE=%1;BYSECOND=%1").arg(items.join(QStringLiteral(", ")));
+}
+
 struct Zone
 {
     QString spelled;   // as a date literal names it; empty: a plain timestamp, in the maker's zone
@@ -444,7 +458,7 @@ QList<Made> generated(int count)
                 m.rule = someRule();
                 m.repeat = m.rule->typed();
             } else {
-                m.repeat = pickOf(kFreeIntervals);
+                m.repeat = pick(20) ? pickOf(kFreeIntervals) : longInterval(pick(2));
             }
         }
         // Dates: start and end, start only, end only, none; a one-time schedule starts ahead.
@@ -838,7 +852,7 @@ protected:
                 server.grantObject(QString::fromLatin1(owner), name, QStringLiteral("SCOTT"));
             }
         rng().seed(20261216u + unsigned(GetParam()));
-        m_seeded = seeded(server, 40);
+        m_seeded = seeded(server, 30);
     }
 
     QString sessionZone() const
@@ -871,7 +885,7 @@ TEST_P(GeneratedSchedulesEdit, EachControlChangesExactlyItsColumns)
                                   "'FREQ=MONTHLY;BYMONTH=1,4,7,10;BYMONTHDAY=1'); end;")),
               QString());
     // Each session zone has objects of its own, the same on every run.
-    QList<Made> made = generated(170) + m_seeded;
+    QList<Made> made = generated(150) + m_seeded;
     for (const Made& m : made)
         if (!m.block.isEmpty())
             ASSERT_EQ(exec(m.block), QString()) << m.block.toStdString();
@@ -1208,10 +1222,15 @@ TEST_P(GeneratedSchedulesEdit, EachControlChangesExactlyItsColumns)
                                               "%1, enabled => TRUE); end;")
                                    .arg(m.literal)),
                           QString());
-                const QMap<QString, QString> now = snapshot();
                 const auto nextOf = [&](const QString& job) {
-                    return columnsOf(now.value(QStringLiteral("ALL_SCHEDULER_JOBS SCOTT.") + job), kColumnSeparator)
-                        .value(QStringLiteral("NEXT_RUN_DATE_TZR"));
+                    TSQLQuery q;
+                    q.SetSQLConnection(conn->DBEXPConnection());
+                    q.SQL = QStringList{QStringLiteral("select to_char(NEXT_RUN_DATE, 'YYYY-MM-DD HH24:MI:SS.FF TZR') "
+                                                       "N from USER_SCHEDULER_JOBS where JOB_NAME = :J")};
+                    q.ParamByName(QStringLiteral("J")).SetAsString(job);
+                    q.Open();
+                    return q.FieldByName(QStringLiteral("N")).IsNull() ? QStringLiteral("<null>")
+                                                                       : q.FieldByName(QStringLiteral("N")).AsString();
                 };
                 EXPECT_EQ(nextOf(QStringLiteral("JG_%1_0").arg(m.index)), nextOf(QStringLiteral("JG_PROBE")));
                 ASSERT_EQ(exec(QStringLiteral("begin sys.dbms_scheduler.drop_job('JG_PROBE'); end;")), QString());
