@@ -105,8 +105,16 @@ void TFrameSchedule::ShowRepeatDialog()
         return;
     TFrameRepeat* repeat = QVXScheduleRepeatinDialog->FrameRepeat1;
     repeat->SqlConn = SqlConn;
+    // The hosts load the controls from the memo: confirmed as opened, the memo keeps its text byte for
+    // byte instead of the controls' rewriting of it.
+    const QString shown = MRepeatCalendarExpression->toPlainText();
+    const QString opened = shown.isEmpty() ? QString() : repeat->GetRepeatInternalAsText();
     if (QVXScheduleRepeatinDialog->Execute() != mrOk)
         return;
+    if (!shown.isEmpty() && repeat->GetRepeatInternalAsText() == opened) {
+        SetControls();
+        return;
+    }
     withFinally(
         [&] {
             try {
