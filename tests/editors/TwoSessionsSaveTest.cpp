@@ -1,4 +1,5 @@
 #include "editors/QVXJobDialog.h"
+#include "editors/QVXProgramDialog.h"
 #include "editors/QVXSchduleFrame.h"
 #include "editors/QVXScheduleDialog.h"
 
@@ -52,12 +53,15 @@ public:
         CoreHost::SetScriptRecorder(&TSQLScript::instance());
         QVXJobForm = new TQVXJobForm();
         QvxScheduleForm = new TQvxScheduleForm();
+        QvxProgramForm = new TQvxProgramForm();
         recordSchedulerCalls(call);
     }
     void TearDown() override
     {
+        delete QvxProgramForm;
         delete QvxScheduleForm;
         delete QVXJobForm;
+        QvxProgramForm = nullptr;
         QvxScheduleForm = nullptr;
         QVXJobForm = nullptr;
         other.reset();
@@ -231,4 +235,56 @@ TEST_F(TwoSessions, AScheduleChangedMeanwhileIsNotOverwritten)
     EXPECT_EQ(sent, QStringList{QStringLiteral("sys.dbms_scheduler.set_attribute( name=> '\"SCOTT\".\"S_NIGHTLY\"' , "
                                                "attribute => 'comments', value=>'mine');")});
     EXPECT_EQ(read(sql, QStringLiteral("S_NIGHTLY")), QStringLiteral("FREQ=DAILY;BYHOUR=4"));
+}
+
+// The same for a program: a change of another session to a column or to an argument definition is named,
+// nothing is sent; an OK that sends nothing says nothing; reopened, only the comment is sent.
+TEST_F(TwoSessions, AProgramChangedMeanwhileIsNotOverwritten)
+{
+    auto openProgram = [this] {
+        QvxProgramForm->SetSQLConnection(conn);
+        QvxProgramForm->SetDialogMode(gdmEdit);
+        return QvxProgramForm->ReadNamedProgramData(QStringLiteral("P_ARCHIVE"));
+    };
+    const struct
+    {
+        const char* otherChange;
+        const char* named;
+        const char* mine;
+    } cases[] = {
+        {"begin dbms_scheduler.set_attribute('P_ARCHIVE', 'comments', 'theirs'); end;", ": comments.", "mine"},
+        {"begin dbms_scheduler.define_program_argument('P_ARCHIVE', 2, 'P_TARGET', 'VARCHAR2', '/theirs'); end;",
+         ": argument definitions.", "mine too"},
+        {"begin dbms_scheduler.drop_program('P_ARCHIVE', force => TRUE); end;", "does not exist any more", "last"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.otherChange);
+        ASSERT_TRUE(openProgram());
+        const Outcome o = okAfter(QvxProgramForm, QvxProgramForm->BOk, QvxProgramForm->BitBtn2, true, [&] {
+            inOtherSession(QLatin1String(c.otherChange));
+            QvxProgramForm->EDProgramDesc->setText(QLatin1String(c.mine));
+        });
+        EXPECT_TRUE(o.open);
+        ASSERT_EQ(o.boxes.size(), 1);
+        EXPECT_TRUE(o.boxes.first().contains(QLatin1String(c.named))) << o.boxes.first().toStdString();
+        EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
+        if (QLatin1String(c.otherChange).contains(QLatin1String("drop_program")))
+            continue;
+        // Untouched, OK sends nothing and finds nothing to say.
+        ASSERT_TRUE(openProgram());
+        const Outcome untouched = okAfter(QvxProgramForm, QvxProgramForm->BOk, QvxProgramForm->BitBtn2, false, [&] {
+            inOtherSession(QStringLiteral("begin dbms_scheduler.set_attribute('P_ARCHIVE', 'comments', 'again'); "
+                                          "end;"));
+        });
+        EXPECT_FALSE(untouched.open);
+        EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(openProgram());
+        const Outcome second = okAfter(QvxProgramForm, QvxProgramForm->BOk, QvxProgramForm->BitBtn2, false,
+                                       [&] { QvxProgramForm->EDProgramDesc->setText(QLatin1String(c.mine)); });
+        EXPECT_FALSE(second.open);
+        EXPECT_EQ(sent, QStringList{QStringLiteral("sys.dbms_scheduler.set_attribute( name=> "
+                                                   "'\"SCOTT\".\"P_ARCHIVE\"' , attribute => 'comments', "
+                                                   "value=>'%1');")
+                                        .arg(QLatin1String(c.mine))});
+    }
 }
