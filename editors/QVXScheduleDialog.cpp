@@ -293,13 +293,35 @@ bool TQvxScheduleForm::checkInput()
     const bool datesTouched = !edit ||
                               !dateUntouched(FLoaded.start, dates->CHBStart()->isChecked(), dates->StartDate()) ||
                               !dateUntouched(FLoaded.end, dates->CHBStop()->isChecked(), dates->Enddate());
-    if (datesTouched && dates->CHBStart()->isChecked() && dates->CHBStop()->isChecked() &&
-        dates->Enddate() < dates->StartDate()) {
+    if (datesTouched && dates->CHBStart()->isChecked() && dates->CHBStop()->isChecked() && endBeforeStart()) {
         ShowErrorText(QStringLiteral("The end date is before the start date."),
                       QStringLiteral("Please specify an end date after the start date, or none."));
         return false;
     }
     return true;
+}
+
+bool TQvxScheduleForm::endBeforeStart() const
+{
+    const TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
+    if (FDialogMode != gdmEdit)
+        return dates->Enddate() < dates->StartDate();
+    // The dates of an edited schedule may lie in different zones: their moments are compared, as the
+    // server reads them.
+    const QString start = dateToSend(FLoaded.start, true, dates->StartDate());
+    const QString end = dateToSend(FLoaded.end, false, dates->Enddate());
+    try {
+        TSQLQuery query;
+        query.SetSQLConnection(FSQLConnection);
+        query.ParamCheck = false;
+        query.SQL = QStringList{
+            QStringLiteral("select case when %1 < %2 then 1 else 0 end END_FIRST from dual").arg(end, start)};
+        query.Open();
+        return query.FieldByName(QStringLiteral("END_FIRST")).AsInteger() == 1;
+    } catch (const std::exception&) {
+        // A date the server cannot read is refused, with the server's own error, before anything is sent.
+        return false;
+    }
 }
 
 QMap<QString, QString> TQvxScheduleForm::readStoredRecord(const QString& name, bool* found) const

@@ -103,6 +103,8 @@ private:
     // The schedule as stored now against the record read: false, after one box naming what another
     // session changed meanwhile, when they differ.
     bool unchangedMeanwhile(const QString& name);
+    // The end the dates frame shows lies before its start, as the server reads the two.
+    bool endBeforeStart() const;
     QString dateToSend(const LoadedDate& loaded, bool start, TDateTime value) const;
 
     std::unique_ptr<Ui::TQvxScheduleForm> m_ui;

@@ -364,6 +364,79 @@ TEST_P(DateEdit, AChangedDateIsTheWallTimeSetInItsZoneAndNothingElseChanges)
     }
 }
 
+// An end is judged against the start by the moments the two name, whatever zones they are in: an end
+// whose wall time reads earlier than the start's may lie after it, and one that reads later before it.
+TEST_P(DateEdit, AnEndIsJudgedAgainstTheStartByItsMoment)
+{
+    const struct
+    {
+        Kind kind;
+        const char* name;
+        Stored start, end;
+        QTime endTime; // set on the start's day
+        bool refused;
+    } cases[] = {
+        // 05:00 in New York is 10:00 UTC, after 06:00 +03:00 (03:00 UTC).
+        {Kind::Job,
+         "JE_LATER",
+         {"2030-03-10 06:00:00", "000000", "+03:00"},
+         {"2031-01-01 00:00:00", "000000", "AMERICA/NEW_YORK"},
+         QTime(5, 0),
+         false},
+        {Kind::Schedule,
+         "SE_LATER",
+         {"2030-03-10 06:00:00", "000000", "+03:00"},
+         {"2031-01-01 00:00:00", "000000", "AMERICA/NEW_YORK"},
+         QTime(5, 0),
+         false},
+        // 07:00 +03:00 is 04:00 UTC, before 06:00 -10:00 (16:00 UTC).
+        {Kind::Job,
+         "JE_EARLIER",
+         {"2030-03-10 06:00:00", "000000", "-10:00"},
+         {"2031-01-01 00:00:00", "000000", "+03:00"},
+         QTime(7, 0),
+         true},
+        {Kind::Schedule,
+         "SE_EARLIER",
+         {"2030-03-10 06:00:00", "000000", "-10:00"},
+         {"2031-01-01 00:00:00", "000000", "+03:00"},
+         QTime(7, 0),
+         true},
+    };
+    for (const auto& c : cases) {
+        const Object o{c.kind, c.name, c.start, c.end, true};
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(exec(made(o)), QString()) << made(o).toStdString();
+        const QString name = QString::fromLatin1(c.name);
+        const QMap<QString, QString> before = snapshot(name, c.kind);
+        const auto change = [&] {
+            TFrameStartEndDate* d = datesOf(c.kind);
+            d->DPEnd()->setDate(QDate(2030, 3, 10));
+            d->TPEnd()->setTime(c.endTime);
+        };
+        QStringList boxes;
+        const QString blocked =
+            c.refused ? refusedAtOk(c.kind, name, change, &boxes) : saveThroughTheLauncher(c.kind, name, change);
+        EXPECT_EQ(blocked, QString()) << sent.join(QLatin1Char('\n')).toStdString();
+        const QMap<QString, QString> changes = differences(before, snapshot(name, c.kind));
+        const QString column = (c.kind == Kind::Job ? QStringLiteral("ALL_SCHEDULER_JOBS SCOTT.")
+                                                    : QStringLiteral("ALL_SCHEDULER_SCHEDULES SCOTT.")) +
+                               name + QStringLiteral(": END_DATE_TZR");
+        if (c.refused) {
+            ASSERT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(boxes[0].startsWith(QLatin1String("The end date is before the start date.")))
+                << boxes[0].toStdString();
+            EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(changes.isEmpty()) << described(changes).toStdString();
+        } else {
+            EXPECT_EQ(changes.value(column).section(QStringLiteral(" -> "), 1),
+                      QStringLiteral("END_DATE_TZR=2030-03-10 %1.000000 %2")
+                          .arg(c.endTime.toString(QStringLiteral("HH:mm:ss")), QLatin1String(c.end.zone)))
+                << described(changes).toStdString();
+        }
+    }
+}
+
 // A new job, in the dialog or the wizard, and a new schedule have no dates yet: theirs will be in the
 // session's zone, and each says so.
 TEST_P(DateEdit, TheDatesOfANewObjectNameTheSessionZone)
