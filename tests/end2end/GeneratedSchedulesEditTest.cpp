@@ -67,7 +67,7 @@ const QStringList kFreqs = {QStringLiteral("YEARLY"),  QStringLiteral("MONTHLY")
 // An interval the structured editor holds on one of its pages, as the test means it.
 struct Rule
 {
-    enum Page
+    enum Page : int
     {
         Daily,
         Weekly,
@@ -523,7 +523,7 @@ QList<Made> seeded(sandbox::Server& server, int count)
         case 0:
             return w + QLatin1Char('.') + fraction + QLatin1Char(' ') + pickOf(kZones.mid(0, 12)).spelled;
         default: {
-            const Zone& z = pickOf(kZones.mid(12, 6));
+            const Zone z = pickOf(kZones.mid(12, 6));
             const QDateTime at(wall.date(), wall.time(), QTimeZone(z.region));
             const int offset = at.offsetFromUtc() / 60;
             return w + QLatin1Char('.') + fraction +
