@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -973,6 +974,75 @@ QMap<QString, QString> TQVXJobForm::readStoredRecord(const QString& name, bool* 
     return record;
 }
 
+bool TQVXJobForm::changesArguments() const
+{
+    for (const TSaveStep& step : FSteps)
+        for (const char* what :
+             {"set_job_argument_value", "reset_job_argument_value", "set_attribute job_type",
+              "set_attribute job_action", "set_attribute program_name", "set_attribute number_of_arguments",
+              "set_attribute_null job_type", "set_attribute_null job_action", "set_attribute_null program_name",
+              "set_attribute_null number_of_arguments"})
+            if (step.what.startsWith(QLatin1String(what)))
+                return true;
+    return false;
+}
+
+QString TQVXJobForm::whyNotRunnable(const QString& name)
+{
+    TSQLQuery job;
+    job.SetSQLConnection(FSQLConnection);
+    job.SQL = QStringList{QStringLiteral("select NUMBER_OF_ARGUMENTS, PROGRAM_OWNER, PROGRAM_NAME from "
+                                         "USER_SCHEDULER_JOBS where JOB_NAME = :JOB_NAME")};
+    job.ParamByName(QStringLiteral("JOB_NAME")).SetAsString(name);
+    job.Open();
+    if (job.IsEmpty())
+        return QString();
+    const qint64 count = job.FieldByName(QStringLiteral("NUMBER_OF_ARGUMENTS")).AsInteger();
+    const QString owner = job.FieldByName(QStringLiteral("PROGRAM_OWNER")).AsString();
+    const QString program = job.FieldByName(QStringLiteral("PROGRAM_NAME")).AsString();
+    job.Close();
+    QSet<qint64> given;
+    if (!program.isEmpty()) {
+        TSQLQuery p;
+        p.SetSQLConnection(FSQLConnection);
+        p.SQL = QStringList{QStringLiteral("select ENABLED from ALL_SCHEDULER_PROGRAMS where OWNER = :OWNER and "
+                                           "PROGRAM_NAME = :PROGRAM_NAME")};
+        p.ParamByName(QStringLiteral("OWNER")).SetAsString(owner);
+        p.ParamByName(QStringLiteral("PROGRAM_NAME")).SetAsString(program);
+        p.Open();
+        // A program the user cannot see is for the server to judge.
+        if (p.IsEmpty())
+            return QString();
+        if (p.FieldByName(QStringLiteral("ENABLED")).AsString() != QLatin1String("TRUE"))
+            return QStringLiteral("its program \"%1\".\"%2\" is disabled").arg(owner, program);
+        p.Close();
+        p.SQL = QStringList{QStringLiteral("select ARGUMENT_POSITION from ALL_SCHEDULER_PROGRAM_ARGS where OWNER = "
+                                           ":OWNER and PROGRAM_NAME = :PROGRAM_NAME and DEFAULT_VALUE is not null")};
+        p.ParamByName(QStringLiteral("OWNER")).SetAsString(owner);
+        p.ParamByName(QStringLiteral("PROGRAM_NAME")).SetAsString(program);
+        p.Open();
+        for (p.First(); !p.Eof(); p.Next())
+            given.insert(p.Fields(0).AsInteger());
+    }
+    TSQLQuery args;
+    args.SetSQLConnection(FSQLConnection);
+    args.SQL = QStringList{QStringLiteral("select ARGUMENT_POSITION from USER_SCHEDULER_JOB_ARGS where JOB_NAME = "
+                                          ":JOB_NAME")};
+    args.ParamByName(QStringLiteral("JOB_NAME")).SetAsString(name);
+    args.Open();
+    for (args.First(); !args.Eof(); args.Next())
+        given.insert(args.Fields(0).AsInteger());
+    QStringList missing;
+    for (qint64 i = 1; i <= count && missing.size() < 20; ++i)
+        if (!given.contains(i))
+            missing << QString::number(i);
+    if (missing.isEmpty())
+        return QString();
+    return missing.size() == 1 ? QStringLiteral("the argument at position %1 has no value").arg(missing.first())
+                               : QStringLiteral("the arguments at the positions %1 have no value")
+                                     .arg(missing.join(QStringLiteral(", ")));
+}
+
 bool TQVXJobForm::runningNow(const QString& name)
 {
     TSQLQuery query;
@@ -1627,6 +1697,19 @@ void TQVXJobForm::AlterJob()
         if (!DBMSScheduler->LogSQLOnly() && !unchangedMeanwhile(name)) {
             AllowCloseWindow = false;
             return;
+        }
+        // The server enables a job only when its program is enabled and every argument has a value: a
+        // save that leaves the arguments as stored and would enable the job sends nothing when they do not.
+        if (!DBMSScheduler->LogSQLOnly() && enableLast && !changesArguments()) {
+            const QString missing = whyNotRunnable(name);
+            if (!missing.isEmpty()) {
+                ShowErrorText(QStringLiteral("The job can not be enabled!"),
+                              QStringLiteral("The job %1 can not be enabled: %2.\nNothing was sent. Give the "
+                                             "missing values, or leave the job disabled.")
+                                  .arg(name, missing));
+                AllowCloseWindow = false;
+                return;
+            }
         }
         // The server refuses to disable a running job: a save that begins so sends nothing.
         if (!DBMSScheduler->LogSQLOnly() && disableFirst && runningNow(name)) {

@@ -190,6 +190,11 @@ private:
     // The job as stored now against the record read: false, after one box naming what another
     // session changed meanwhile, when they differ.
     bool unchangedMeanwhile(const QString& name);
+    // The planned calls change the job's arguments or what it runs.
+    bool changesArguments() const;
+    // Why the server would refuse to enable the job as stored now (a disabled program, arguments
+    // without a value), in words; nothing when it would not.
+    QString whyNotRunnable(const QString& name);
     // The job is running now, as the server says.
     bool runningNow(const QString& name);
     // What of a stored job another session may change under the dialog, keyed by column.

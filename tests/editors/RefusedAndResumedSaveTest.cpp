@@ -449,3 +449,66 @@ TEST_F(SaveOutcome, ASaveThatWouldDisableARunningJobSendsNothing)
     EXPECT_TRUE(storedJob(QStringLiteral("J_SLEEPER")).contains(QLatin1String("REPEAT_INTERVAL=FREQ=HOURLY")));
     EXPECT_TRUE(storedJob(QStringLiteral("J_SLEEPER")).startsWith(QLatin1String("ENABLED=TRUE")));
 }
+
+// Enabling a job the server would refuse to enable (an argument without a value, a disabled program) is
+// refused in one box when the save leaves its arguments as stored; nothing is sent.
+TEST_F(SaveOutcome, EnablingAJobThatCannotRunSendsNothing)
+{
+    exec(QStringLiteral("begin sys.dbms_scheduler.create_job(job_name => 'J_NO_VALUE', program_name => "
+                        "'P_ARCHIVE', repeat_interval => 'FREQ=DAILY', enabled => FALSE); "
+                        "sys.dbms_scheduler.create_job(job_name => 'J_OFF_PROGRAM', program_name => 'P_BACKUP', "
+                        "repeat_interval => 'FREQ=DAILY', enabled => FALSE); end;"));
+    const struct
+    {
+        const char* job;
+        const char* reason;
+    } cases[] = {
+        {"J_NO_VALUE", "the argument at position 2 has no value"},
+        {"J_OFF_PROGRAM", "its program \"SCOTT\".\"P_BACKUP\" is disabled"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        QVXJobForm->SetSQLConnection(conn);
+        QVXJobForm->SetDialogMode(gdmEdit);
+        ASSERT_TRUE(QVXJobForm->ReadJobData(QLatin1String(c.job)));
+        const QString before = storedJob(QLatin1String(c.job));
+        bool openAfterOk = false;
+        ModalService::pushAnswer(clicking([&](QDialog*) {
+            QVXJobForm->CHBJobEnabled->setChecked(true);
+            QVXJobForm->EDJobDesc->setText(QStringLiteral("enabled at last"));
+            ModalService::clearAsked();
+            sent.clear();
+            ModalService::pushAnswer(ok());
+            QVXJobForm->BOk->click();
+            openAfterOk = QVXJobForm->result() == mrNone && !QVXJobForm->AllowCloseWindow;
+            QVXJobForm->BitBtn2->click();
+        }));
+        QVXJobForm->Execute();
+        EXPECT_TRUE(openAfterOk);
+        const QStringList boxes = errorBoxes();
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral("\n---\n")).toStdString();
+        EXPECT_TRUE(boxes.first().startsWith(QLatin1String("The job can not be enabled!")))
+            << boxes.first().toStdString();
+        EXPECT_TRUE(boxes.first().contains(QLatin1String(c.reason))) << boxes.first().toStdString();
+        EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(storedJob(QLatin1String(c.job)), before);
+        EXPECT_EQ(ModalService::pendingAnswers(), 0);
+    }
+    // Given the value in the same save, the server judges: the job is enabled.
+    QVXJobForm->SetSQLConnection(conn);
+    QVXJobForm->SetDialogMode(gdmEdit);
+    ASSERT_TRUE(QVXJobForm->ReadJobData(QStringLiteral("J_NO_VALUE")));
+    ModalService::pushAnswer(clicking([&](QDialog*) {
+        QVXJobForm->CHBJobEnabled->setChecked(true);
+        TClientDataSet* list = QVXJobForm->Frameprogram1->SDSPArgList();
+        ASSERT_TRUE(list->Locate(QStringLiteral("POSITION"), QStringLiteral("2")));
+        list->Edit();
+        list->FieldByName(QStringLiteral("DEFAULT_VALUE")).SetAsString(QStringLiteral("/archive"));
+        list->Post();
+        sent.clear();
+        QVXJobForm->BOk->click();
+    }));
+    QVXJobForm->Execute();
+    EXPECT_TRUE(storedJob(QStringLiteral("J_NO_VALUE")).startsWith(QLatin1String("ENABLED=TRUE")))
+        << sent.join(QLatin1Char('\n')).toStdString();
+}
