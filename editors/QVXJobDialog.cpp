@@ -843,18 +843,8 @@ bool TQVXJobForm::endBeforeStart()
     const QString end = endUntouched() ? FRead.storedEnd : FDates.endSpelling(dates->Enddate());
     if (FDialogMode != gdmEdit || start.isEmpty() || end.isEmpty())
         return dates->Enddate() < dates->StartDate();
-    try {
-        TSQLQuery query;
-        query.SetSQLConnection(FSQLConnection);
-        query.ParamCheck = false;
-        query.SQL = QStringList{
-            QStringLiteral("select case when %1 < %2 then 1 else 0 end END_FIRST from dual").arg(end, start)};
-        query.Open();
-        return query.FieldByName(QStringLiteral("END_FIRST")).AsInteger() == 1;
-    } catch (const std::exception&) {
-        // A date the server cannot read is refused, with the server's own error, before anything is sent.
-        return false;
-    }
+    // A date the server cannot read is refused, with the server's own error, before anything is sent.
+    return TObjectDates::endsBeforeOnServer(FSQLConnection, end, start);
 }
 
 bool TQVXJobForm::checkInput()

@@ -310,18 +310,8 @@ bool TQvxScheduleForm::endBeforeStart() const
     // server reads them.
     const QString start = dateToSend(FLoaded.start, true, dates->StartDate());
     const QString end = dateToSend(FLoaded.end, false, dates->Enddate());
-    try {
-        TSQLQuery query;
-        query.SetSQLConnection(FSQLConnection);
-        query.ParamCheck = false;
-        query.SQL = QStringList{
-            QStringLiteral("select case when %1 < %2 then 1 else 0 end END_FIRST from dual").arg(end, start)};
-        query.Open();
-        return query.FieldByName(QStringLiteral("END_FIRST")).AsInteger() == 1;
-    } catch (const std::exception&) {
-        // A date the server cannot read is refused, with the server's own error, before anything is sent.
-        return false;
-    }
+    // A date the server cannot read is refused, with the server's own error, before anything is sent.
+    return TObjectDates::endsBeforeOnServer(FSQLConnection, end, start);
 }
 
 QMap<QString, QString> TQvxScheduleForm::readStoredRecord(const QString& name, bool* found) const

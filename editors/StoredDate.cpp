@@ -169,6 +169,21 @@ void TObjectDates::showZones(TFrameStartEndDate* frame) const
     }
 }
 
+bool TObjectDates::endsBeforeOnServer(TSQLConnection* connection, const QString& end, const QString& start)
+{
+    try {
+        TSQLQuery query;
+        query.SetSQLConnection(connection);
+        query.ParamCheck = false;
+        query.SQL = QStringList{
+            QStringLiteral("select case when %1 < %2 then 1 else 0 end END_FIRST from dual").arg(end, start)};
+        query.Open();
+        return query.FieldByName(QStringLiteral("END_FIRST")).AsInteger() == 1;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void TObjectDates::checkOnServer(TSQLConnection* connection, const QStringList& spellings)
 {
     if (spellings.isEmpty() || !connection)

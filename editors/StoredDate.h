@@ -75,6 +75,9 @@ public:
     // The server reads each expression, so that a date it refuses (a wall time a region's clock
     // skips) fails with the server's own error before a save sends anything. Throws that error.
     static void checkOnServer(TSQLConnection* connection, const QStringList& spellings);
+    // Whether the end lies before the start, the two expressions compared as the moments the server reads;
+    // false where the server cannot read one, so that its own error is shown by the check above.
+    static bool endsBeforeOnServer(TSQLConnection* connection, const QString& end, const QString& start);
 
 private:
     QString zoneOf(const TStoredDate& date, const TStoredDate& other) const;
