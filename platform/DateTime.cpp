@@ -72,19 +72,6 @@ DayAndMsecs splitDateTime(TDateTime value)
     return {qint64(whole), msecs};
 }
 
-TDateTime dateTimeFromWallMicros(qint64 micros)
-{
-    constexpr qint64 perDay = 86400000000LL;
-    qint64 day = micros / perDay;
-    qint64 rest = micros % perDay;
-    if (rest < 0) {
-        rest += perDay;
-        --day;
-    }
-    const double frac = double(rest) / double(perDay);
-    return day >= 0 ? double(day) + frac : double(day) - frac;
-}
-
 qint64 wallMicrosOf(TDateTime value)
 {
     if (!isValidDateTime(value))

@@ -52,8 +52,20 @@ DayAndMsecs splitDateTime(TDateTime value);
 // A wall time counted straight on from the epoch in microseconds (as drivers and the sandbox count
 // it: -1.25 days is 1899-12-28 18:00) as the type's value, whose fraction before the epoch counts
 // the time of day away from zero (-1.25 is 1899-12-29 06:00), and back. Lengths of time are no wall
-// times: they stay plain day counts.
-TDateTime dateTimeFromWallMicros(qint64 micros);
+// times: they stay plain day counts. The first is inline: a driver converts every date-time cell of
+// a result with it.
+inline TDateTime dateTimeFromWallMicros(qint64 micros)
+{
+    constexpr qint64 perDay = 86400000000LL;
+    qint64 day = micros / perDay;
+    qint64 rest = micros % perDay;
+    if (rest < 0) {
+        rest += perDay;
+        --day;
+    }
+    const double frac = double(rest) / double(perDay);
+    return day >= 0 ? double(day) + frac : double(day) - frac;
+}
 qint64 wallMicrosOf(TDateTime value);
 
 // The run time's standard conversion with the program's fixed format settings

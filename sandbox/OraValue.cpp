@@ -597,7 +597,8 @@ struct StoredDigits
 {
     const char* d;
     unsigned bad = 0;
-    qint64 operator()(int from, int count)
+    // Inlined, so that each call's count is a constant and its loop unrolls.
+    Q_ALWAYS_INLINE qint64 operator()(int from, int count)
     {
         qint64 v = 0;
 #pragma GCC unroll 9

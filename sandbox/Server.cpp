@@ -260,15 +260,29 @@ struct TextCache
         }
         return text;
     }
-    bool sameTime(const char* data, int size) const { return time.kind != DbValue::Null && same(data, size); }
-    void setTime(const char* data, int size, DbValue value, const OraTime& t)
+    // The last date-time read, when it was this text. The times of a log seldom repeat: once most of a
+    // column's first values have been new, its values are no longer compared and kept.
+    const DbValue* lastTime(const char* data, int size)
     {
+        if (!timesRepeat())
+            return nullptr;
+        ++m_timesRead;
+        if (time.kind == DbValue::Null || !same(data, size))
+            return nullptr;
+        ++m_timesRepeated;
+        return &time;
+    }
+    void setTime(const char* data, int size, const DbValue& value, const OraTime& t)
+    {
+        if (!timesRepeat())
+            return;
         keep(data, size);
-        time = std::move(value);
+        time = value;
         ot = t;
     }
 
 private:
+    bool timesRepeat() const { return m_timesRead < 64 || m_timesRepeated * 4 >= m_timesRead; }
     bool same(const char* data, int size) const
     {
         return size == bytes.size() && memcmp(data, bytes.constData(), size_t(size)) == 0;
@@ -279,6 +293,7 @@ private:
         bytes.resize(size);
         memcpy(bytes.data(), data, size_t(size));
     }
+    int m_timesRead = 0, m_timesRepeated = 0;
 };
 
 // One value of a column whose type is known, written into out (null on entry) where it will stay; ftUnknown
@@ -323,32 +338,35 @@ void convertValue(sqlite3_value* sv, TFieldType type, IntervalPrecision precisio
     if (size == 0)
         return;
     if (type == ftDateTime || type == ftTimeStamp || type == ftTimeStampTZ || type == ftInterval) {
-        // Durations and run times repeat down a log: a repeated value is converted once. A stored
+        // Durations and states repeat down a log: a repeated value is converted once. A stored
         // date-time is short ASCII, classified without a string of its own.
-        if (!cache->sameTime(data, size)) {
-            char16_t wide[64];
-            const bool ascii =
-                size <= int(std::size(wide)) && std::all_of(data, data + size, [](char c) { return uchar(c) < 0x80; });
-            if (ascii) {
-                std::optional<OraTime> stored = classifyStoredTime(data, size);
-                if (!stored) {
-                    std::copy(data, data + size, wide);
-                    stored = classifyTime(QStringView(wide, size));
-                }
-                const OraTime ot = *stored;
-                cache->setTime(data, size,
-                               ot.kind == TimeKind::None ? DbValue::fromText(QString::fromLatin1(data, size))
-                                                         : timeValue(ot, QString(), precision),
-                               ot);
-            } else {
-                const QString text = QString::fromUtf8(data, size);
-                const OraTime ot = classifyTime(text);
-                cache->setTime(data, size, timeValue(ot, text, precision), ot);
-            }
+        if (const DbValue* last = cache->lastTime(data, size)) {
+            out = *last;
+            if (time)
+                *time = cache->ot;
+            return;
         }
-        out = cache->time;
+        OraTime ot;
+        char16_t wide[64];
+        const bool ascii =
+            size <= int(std::size(wide)) && std::all_of(data, data + size, [](char c) { return uchar(c) < 0x80; });
+        if (ascii) {
+            std::optional<OraTime> stored = classifyStoredTime(data, size);
+            if (!stored) {
+                std::copy(data, data + size, wide);
+                stored = classifyTime(QStringView(wide, size));
+            }
+            ot = *stored;
+            out = ot.kind == TimeKind::None ? DbValue::fromText(QString::fromLatin1(data, size))
+                                            : timeValue(ot, QString(), precision);
+        } else {
+            const QString text = QString::fromUtf8(data, size);
+            ot = classifyTime(text);
+            out = timeValue(ot, text, precision);
+        }
+        cache->setTime(data, size, out, ot);
         if (time)
-            *time = cache->ot;
+            *time = ot;
         return;
     }
     const QString& s = cache->get(data, size);

@@ -1052,6 +1052,11 @@ private:
     // and the moments are compared only where the wall times alone cannot tell.
     static bool guarded(const Expr& e) { return !e.column.isEmpty(); }
 
+    // The column's text compared as it is stored: the keys it is compared with are texts, and the column's
+    // numeric affinity would try each row to read them as numbers first. Only the comparison the index serves
+    // keeps the bare column.
+    static QString bareText(const Expr& e) { return QLatin1Char('+') + e.sql; }
+
     static QString instantCompare(Expr l, QString op, Expr r)
     {
         if (!guarded(l) && guarded(r)) {
@@ -1070,7 +1075,7 @@ private:
                    QStringLiteral(" AND ") + instantKey(r, 15) + QStringLiteral(" AND ") + exact + QLatin1Char(')');
         const bool below = op.startsWith(QLatin1Char('<'));
         const QString maybe = l.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + instantKey(r, below ? 15 : -15);
-        const QString surely = l.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + instantKey(r, below ? -15 : 15);
+        const QString surely = bareText(l) + QLatin1Char(' ') + op + QLatin1Char(' ') + instantKey(r, below ? -15 : 15);
         return QLatin1Char('(') + maybe + QStringLiteral(" AND (") + surely + QStringLiteral(" OR ") + exact +
                QStringLiteral("))");
     }
@@ -1082,8 +1087,9 @@ private:
         if (!guarded(l))
             return QLatin1Char('(') + exact + QLatin1Char(')');
         return QLatin1Char('(') + l.sql + QStringLiteral(" BETWEEN ") + instantKey(a, -15) + QStringLiteral(" AND ") +
-               instantKey(b, 15) + QStringLiteral(" AND (") + l.sql + QStringLiteral(" BETWEEN ") + instantKey(a, 15) +
-               QStringLiteral(" AND ") + instantKey(b, -15) + QStringLiteral(" OR ") + exact + QStringLiteral("))");
+               instantKey(b, 15) + QStringLiteral(" AND (") + bareText(l) + QStringLiteral(" BETWEEN ") +
+               instantKey(a, 15) + QStringLiteral(" AND ") + instantKey(b, -15) + QStringLiteral(" OR ") + exact +
+               QStringLiteral("))");
     }
 
     static TypeHint arithmeticHint(TypeHint a, TypeHint b, bool minus)

@@ -78,17 +78,17 @@ int MaxFitWidth(const QWidget* view)
 
 namespace {
 
-// The texts of a column's cells as their widths go: where every digit of the font takes the same room,
-// texts that differ only in their digits (the run times of a long log) are one.
-QString WidthKey(const QString& text, bool digitsAlike)
+// The text of a cell as its width goes, written into key (whose buffer is reused from cell to cell): where
+// every digit of the font takes the same room, texts that differ only in their digits (the run times of a
+// long log) are one; a cell with an icon differs from one without.
+void WidthKey(const QString& text, bool digitsAlike, bool icon, QString& key)
 {
-    if (!digitsAlike)
-        return text;
-    QString key = text;
-    for (QChar& c : key)
-        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
-            c = QLatin1Char('0');
-    return key;
+    key.resize(text.size() + 2);
+    QChar* out = key.data();
+    for (const QChar c : text)
+        *out++ = digitsAlike && c >= QLatin1Char('1') && c <= QLatin1Char('9') ? QLatin1Char('0') : c;
+    *out++ = QChar(0x1f);
+    *out = icon ? QLatin1Char('i') : QLatin1Char('-');
 }
 
 bool DigitsAlike(const QFontMetrics& fm)
@@ -120,6 +120,7 @@ int ContentWidth(const QTableView* view, int column)
         bottom = rows - 1;
     const bool digitsAlike = DigitsAlike(view->fontMetrics());
     QSet<QString> measured;
+    QString key;
     int hint = 0;
     int read = 0;
     // One cell: measured unless a cell of the same look has been; false once the precision is reached.
@@ -129,15 +130,15 @@ int ContentWidth(const QTableView* view, int column)
             return true;
         const QModelIndex index = model->index(row, column, view->rootIndex());
         // A cell with a font of its own is measured as it is.
-        const QString key = index.data(Qt::FontRole).isValid()
-                                ? QString()
-                                : WidthKey(index.data(Qt::DisplayRole).toString(), digitsAlike) + QChar(0x1f) +
-                                      (index.data(Qt::DecorationRole).isValid() ? QLatin1Char('i') : QLatin1Char('-'));
-        if (key.isEmpty() || !measured.contains(key)) {
-            if (!key.isEmpty())
-                measured.insert(key);
-            hint = qMax(hint, view->sizeHintForIndex(index).width());
+        const bool ownFont = index.data(Qt::FontRole).isValid();
+        if (!ownFont) {
+            WidthKey(index.data(Qt::DisplayRole).toString(), digitsAlike, index.data(Qt::DecorationRole).isValid(),
+                     key);
+            if (measured.contains(key))
+                return ++read != precision;
+            measured.insert(key);
         }
+        hint = qMax(hint, view->sizeHintForIndex(index).width());
         return ++read != precision;
     };
     int visual = top;
