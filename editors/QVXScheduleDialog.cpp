@@ -253,10 +253,13 @@ void TQvxScheduleForm::recordLoaded()
     FLoaded.start.shown = dates->StartDate();
     FLoaded.end.shownChecked = dates->CHBStop()->isChecked();
     FLoaded.end.shown = dates->Enddate();
+    FLoaded.end.hiddenAtLoad = !FLoaded.end.stored.isNull && !FLoaded.end.shownChecked;
 }
 
 bool TQvxScheduleForm::dateUntouched(const LoadedDate& loaded, bool checked, TDateTime value) const
 {
+    if (loaded.hiddenAtLoad)
+        return FrameSchedule1->RGRepeating->ItemIndex() != 1 ? !checked : checked && value == loaded.shown;
     return checked == loaded.shownChecked && (!checked || value == loaded.shown);
 }
 
@@ -428,6 +431,15 @@ void TQvxScheduleForm::BShowSQLClick()
 void TQvxScheduleForm::FrameSchedule1RGRepeatingClick()
 {
     FrameSchedule1->RGRepeatingClick();
+    // The end a schedule read as run once had stored shows again with its interval, instead of an
+    // unticked end that the save would keep as stored all the same.
+    TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
+    if (FDialogMode == gdmEdit && FLoaded.end.hiddenAtLoad && FrameSchedule1->RGRepeating->ItemIndex() == 1 &&
+        !dates->CHBStop()->isChecked()) {
+        dates->SetEnddate(FLoaded.end.shown);
+        dates->CHBStop()->setChecked(true);
+        FrameSchedule1->SetControls();
+    }
 }
 
 void TQvxScheduleForm::FrameSchedule1SBShowRepeatIntervaldialogClick()
@@ -511,6 +523,7 @@ void TQvxScheduleForm::AlterSchedule()
         const auto applied = [loaded, checked, value] {
             loaded->shownChecked = checked;
             loaded->shown = value;
+            loaded->hiddenAtLoad = false;
         };
         if (checked)
             set(attribute, dateToSend(*loaded, start, value), false, applied);

@@ -73,6 +73,9 @@ private:
         TStoredDate stored;
         bool shownChecked = false;
         TDateTime shown = 0;
+        // A stored end the frame hid as it arranged a schedule read as run once: kept as stored while
+        // hidden, and shown again with the stored date when Repeat is chosen.
+        bool hiddenAtLoad = false;
     };
     // The schedule as an edit read it, compared at save: an attribute whose control still shows
     // what was loaded is sent back exactly as stored.

@@ -517,6 +517,76 @@ TEST_F(ScheduleDialog, RunOnceOnARepeatingScheduleReportsTheRefusedClear)
               QStringLiteral("FREQ=DAILY;BYHOUR=2;BYMINUTE=0;BYSECOND=0"));
 }
 
+// A one-off schedule with a stored end: Run Once hides the end and keeps it as stored; choosing Repeat shows
+// it again ticked, with its stored wall time, and it goes back as stored unless the user clears it.
+TEST_F(ScheduleDialog, AStoredEndHiddenByRunOnceShowsAgainWithRepeat)
+{
+    const QString name = QStringLiteral("S_ONCE_ENDED");
+    const QString interval = QStringLiteral("FREQ=WEEKLY;BYDAY=MON");
+    const struct
+    {
+        const char* what;
+        bool repeat;
+        bool clearEnd;
+        QStringList sent;
+        bool endKept;
+    } cases[] = {
+        {"untouched", false, false, {}, true},
+        {"repeat chosen", true, false, {setAttr("S_ONCE_ENDED", "repeat_interval", "'" + interval + "'")}, true},
+        {"repeat chosen, end cleared",
+         true,
+         true,
+         {setAttr("S_ONCE_ENDED", "repeat_interval", "'" + interval + "'"), setNull("S_ONCE_ENDED", "end_date")},
+         false},
+    };
+    auto endText = [&] {
+        TSQLQuery q;
+        q.SetSQLConnection(conn);
+        q.SQL = QStringList{
+            QStringLiteral("select to_char(END_DATE, 'YYYY-MM-DD HH24:MI:SS.FF6 TZR') E from USER_SCHEDULER_SCHEDULES "
+                           "where SCHEDULE_NAME = :N")};
+        q.ParamByName(QStringLiteral("N")).SetAsString(name);
+        q.Open();
+        return q.FieldByName(QStringLiteral("E")).AsString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server->execStorage(QStringLiteral("DELETE FROM SB_SCHEDULES WHERE SCHEDULE_NAME = 'S_ONCE_ENDED'"));
+        server->addSchedule(
+            QStringLiteral("SCOTT"), name,
+            {{QStringLiteral("SCHEDULE_TYPE"), QStringLiteral("ONCE")},
+             {QStringLiteral("REPEAT_INTERVAL"), QVariant()},
+             {QStringLiteral("START_DATE"), QStringLiteral("2024-04-01 08:00:00.250000 +02:00 Europe/Berlin")},
+             {QStringLiteral("END_DATE"), QStringLiteral("2024-10-30 18:30:00.500000 +01:00 Europe/Berlin")}});
+        const QString storedEnd = endText();
+        ASSERT_TRUE(storedEnd.startsWith(QLatin1String("2024-10-30 18:30:00.500000"))) << storedEnd.toStdString();
+        ASSERT_TRUE(prepareEdit(name));
+        TFrameStartEndDate* dates = frame->FrameStartEndDate1;
+        EXPECT_EQ(frame->RGRepeating->ItemIndex(), 0);
+        EXPECT_TRUE(dates->GBEnd()->isHidden());
+        sent.clear();
+        EXPECT_EQ(executeWithOk([&] {
+                      if (!c.repeat)
+                          return;
+                      frame->RGRepeating->SetItemIndex(1);
+                      // Shown again as stored: ticked, at its own wall time.
+                      EXPECT_FALSE(dates->GBEnd()->isHidden());
+                      EXPECT_TRUE(dates->CHBStop()->isChecked());
+                      EXPECT_EQ(dates->DPEnd()->date(), QDate(2024, 10, 30));
+                      EXPECT_EQ(dates->TPEnd()->time().toString(QStringLiteral("HH:mm")), QStringLiteral("18:30"));
+                      confirmRepeatDialog([&](TFrameRepeat* r) {
+                          r->PGCPeriod->setCurrentWidget(r->TBComplex);
+                          r->MComplex->setPlainText(interval);
+                      });
+                      if (c.clearEnd)
+                          dates->CHBStop()->click();
+                  }),
+                  mrOk);
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(endText(), c.endKept ? storedEnd : QString());
+    }
+}
+
 TEST_F(ScheduleDialog, ADialogWhoseLoadFailedSavesNothing)
 {
     ASSERT_TRUE(prepareEdit(QStringLiteral("S_NIGHTLY")));
