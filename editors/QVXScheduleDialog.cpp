@@ -281,6 +281,14 @@ bool TQvxScheduleForm::repeatUntouched() const
 bool TQvxScheduleForm::checkInput()
 {
     const bool edit = FDialogMode == gdmEdit;
+    // The server refuses to clear a schedule's repeat interval: a repeating schedule made to run once
+    // would send the save's other calls and then fail.
+    if (edit && FrameSchedule1->RGRepeating->ItemIndex() != 1 && !FLoaded.repeatNull && !repeatUntouched()) {
+        ShowErrorText(QStringLiteral("A repeating schedule cannot be made to run once."),
+                      QStringLiteral("The server refuses to clear the repeat interval of a schedule. Keep Repeat, "
+                                     "or create a new schedule that runs once."));
+        return false;
+    }
     // A stored interval the user left alone is not sent, so it is not judged either.
     if (FrameSchedule1->RGRepeating->ItemIndex() == 1 && (!edit || !repeatUntouched())) {
         const QString repeat = repeatIntervalText();

@@ -494,11 +494,13 @@ TEST_F(ScheduleDialog, AFailedCallKeepsTheDialogOpenAndLeavesTheRestUntouched)
     EXPECT_TRUE(reported);
 }
 
-TEST_F(ScheduleDialog, RunOnceOnARepeatingScheduleReportsTheRefusedClear)
+TEST_F(ScheduleDialog, RunOnceOnARepeatingScheduleIsRefusedBeforeAnythingIsSent)
 {
     ASSERT_TRUE(prepareEdit(QStringLiteral("S_NIGHTLY")));
     bool openAfterOk = false;
     ModalService::pushAnswer(clicking([&](QDialog*) {
+        // A changed comment would otherwise go first.
+        form->EDScheduleDesc->setText(QStringLiteral("changed"));
         frame->RGRepeating->SetItemIndex(0);
         ModalService::pushAnswer(ok()); // the error dialog
         form->BOk->click();
@@ -507,12 +509,13 @@ TEST_F(ScheduleDialog, RunOnceOnARepeatingScheduleReportsTheRefusedClear)
     }));
     EXPECT_EQ(form->Execute(), mrCancel);
     EXPECT_TRUE(openAfterOk);
-    // The server refuses to clear the interval of a named schedule; nothing follows it.
-    EXPECT_EQ(sent, QStringList{QStringLiteral("failed: ") + setNull("S_NIGHTLY", "repeat_interval")});
-    bool reported = false;
+    // The server refuses to clear the interval of a named schedule: nothing is sent, and one box says why.
+    EXPECT_EQ(sent, QStringList());
+    int boxes = 0;
     for (const ModalRequest& r : ModalService::asked())
-        reported = reported || r.text.contains(QLatin1String("DBMS_SCHEDULER.SET_ATTRIBUTE_NULL call Error!"));
-    EXPECT_TRUE(reported);
+        boxes += r.text.contains(QLatin1String("A repeating schedule cannot be made to run once.")) ? 1 : 0;
+    EXPECT_EQ(boxes, 1);
+    EXPECT_NE(stored(QStringLiteral("S_NIGHTLY")).value("COMMENTS").toString(), QStringLiteral("changed"));
     EXPECT_EQ(stored(QStringLiteral("S_NIGHTLY")).value("REPEAT_INTERVAL").toString(),
               QStringLiteral("FREQ=DAILY;BYHOUR=2;BYMINUTE=0;BYSECOND=0"));
 }
