@@ -338,7 +338,7 @@ void convertValue(sqlite3_value* sv, TFieldType type, IntervalPrecision precisio
     if (size == 0)
         return;
     if (type == ftDateTime || type == ftTimeStamp || type == ftTimeStampTZ || type == ftInterval) {
-        // Durations and states repeat down a log: a repeated value is converted once. A stored
+        // Durations repeat down a log: a repeated value is converted once. A stored
         // date-time is short ASCII, classified without a string of its own.
         if (const DbValue* last = cache->lastTime(data, size)) {
             out = *last;
