@@ -1,5 +1,6 @@
 #include "QVXJobDialog.h"
 
+#include "JobSavePlan.h"
 #include "QVXProgramFrame.h"
 #include "QVXRepeatingFrame.h"
 #include "QVXSchduleFrame.h"
@@ -964,73 +965,71 @@ QMap<QString, QString> TQVXJobForm::readStoredRecord(const QString& name, bool* 
     return record;
 }
 
-bool TQVXJobForm::changesArguments() const
+QString TQVXJobForm::whyNotRunnableAfterSave(const QString& name)
 {
-    for (const TSaveStep& step : FSteps)
-        for (const char* what :
-             {"set_job_argument_value", "reset_job_argument_value", "set_attribute job_type",
-              "set_attribute job_action", "set_attribute program_name", "set_attribute number_of_arguments",
-              "set_attribute_null job_type", "set_attribute_null job_action", "set_attribute_null program_name",
-              "set_attribute_null number_of_arguments"})
-            if (step.what.startsWith(QLatin1String(what)))
-                return true;
-    return false;
-}
-
-QString TQVXJobForm::whyNotRunnable(const QString& name)
-{
-    TSQLQuery job;
-    job.SetSQLConnection(FSQLConnection);
-    job.SQL = QStringList{QStringLiteral("select NUMBER_OF_ARGUMENTS, PROGRAM_OWNER, PROGRAM_NAME from "
-                                         "USER_SCHEDULER_JOBS where JOB_NAME = :JOB_NAME")};
-    job.ParamByName(QStringLiteral("JOB_NAME")).SetAsString(name);
-    job.Open();
-    if (job.IsEmpty())
-        return QString();
-    const qint64 count = job.FieldByName(QStringLiteral("NUMBER_OF_ARGUMENTS")).AsInteger();
-    const QString owner = job.FieldByName(QStringLiteral("PROGRAM_OWNER")).AsString();
-    const QString program = job.FieldByName(QStringLiteral("PROGRAM_NAME")).AsString();
-    job.Close();
-    QSet<qint64> given;
-    if (!program.isEmpty()) {
+    const bool edit = FDialogMode == gdmEdit;
+    TJobRunnableState state;
+    QSet<int> stored;
+    int storedCount = 0;
+    if (edit) {
+        TSQLQuery job;
+        job.SetSQLConnection(FSQLConnection);
+        job.SQL = QStringList{QStringLiteral("select NUMBER_OF_ARGUMENTS, PROGRAM_OWNER, PROGRAM_NAME from "
+                                             "USER_SCHEDULER_JOBS where JOB_NAME = :JOB_NAME")};
+        job.ParamByName(QStringLiteral("JOB_NAME")).SetAsString(name);
+        job.Open();
+        if (job.IsEmpty())
+            return QString();
+        storedCount = int(job.FieldByName(QStringLiteral("NUMBER_OF_ARGUMENTS")).AsInteger());
+        state.programOwner = job.FieldByName(QStringLiteral("PROGRAM_OWNER")).AsString();
+        state.programName = job.FieldByName(QStringLiteral("PROGRAM_NAME")).AsString();
+        job.Close();
+        TSQLQuery args;
+        args.SetSQLConnection(FSQLConnection);
+        args.SQL = QStringList{QStringLiteral("select ARGUMENT_POSITION from USER_SCHEDULER_JOB_ARGS where JOB_NAME = "
+                                              ":JOB_NAME")};
+        args.ParamByName(QStringLiteral("JOB_NAME")).SetAsString(name);
+        args.Open();
+        for (args.First(); !args.Eof(); args.Next())
+            stored.insert(int(args.Fields(0).AsInteger()));
+    }
+    // The program and count the job will have: as stored while what it runs is kept, else as chosen.
+    if (!(edit && whatToRunKept())) {
+        if (CBJobType->currentIndex() == jtiNamedProgram) {
+            state.programOwner = Frameprogram1->ProgramOwner;
+            state.programName = Frameprogram1->ProgramName;
+        } else {
+            state.programOwner.clear();
+            state.programName.clear();
+        }
+    }
+    state.hasProgram = !state.programName.isEmpty();
+    state.argumentCount = FPlannedCount >= 0 ? FPlannedCount : storedCount;
+    if (state.hasProgram) {
         TSQLQuery p;
         p.SetSQLConnection(FSQLConnection);
-        p.SQL = QStringList{QStringLiteral("select ENABLED from ALL_SCHEDULER_PROGRAMS where OWNER = :OWNER and "
-                                           "PROGRAM_NAME = :PROGRAM_NAME")};
-        p.ParamByName(QStringLiteral("OWNER")).SetAsString(owner);
-        p.ParamByName(QStringLiteral("PROGRAM_NAME")).SetAsString(program);
+        p.SQL = QStringList{QStringLiteral("select ENABLED, NUMBER_OF_ARGUMENTS from ALL_SCHEDULER_PROGRAMS where "
+                                           "OWNER = :OWNER and PROGRAM_NAME = :PROGRAM_NAME")};
+        p.ParamByName(QStringLiteral("OWNER")).SetAsString(state.programOwner);
+        p.ParamByName(QStringLiteral("PROGRAM_NAME")).SetAsString(state.programName);
         p.Open();
-        // A program the user cannot see is for the server to judge.
-        if (p.IsEmpty())
-            return QString();
-        if (p.FieldByName(QStringLiteral("ENABLED")).AsString() != QLatin1String("TRUE"))
-            return QStringLiteral("its program \"%1\".\"%2\" is disabled").arg(owner, program);
+        state.programVisible = !p.IsEmpty();
+        if (state.programVisible) {
+            state.programEnabled = p.FieldByName(QStringLiteral("ENABLED")).AsString() == QLatin1String("TRUE");
+            // The job declares the program's arguments.
+            state.argumentCount = int(p.FieldByName(QStringLiteral("NUMBER_OF_ARGUMENTS")).AsInteger());
+        }
         p.Close();
         p.SQL = QStringList{QStringLiteral("select ARGUMENT_POSITION from ALL_SCHEDULER_PROGRAM_ARGS where OWNER = "
                                            ":OWNER and PROGRAM_NAME = :PROGRAM_NAME and DEFAULT_VALUE is not null")};
-        p.ParamByName(QStringLiteral("OWNER")).SetAsString(owner);
-        p.ParamByName(QStringLiteral("PROGRAM_NAME")).SetAsString(program);
+        p.ParamByName(QStringLiteral("OWNER")).SetAsString(state.programOwner);
+        p.ParamByName(QStringLiteral("PROGRAM_NAME")).SetAsString(state.programName);
         p.Open();
         for (p.First(); !p.Eof(); p.Next())
-            given.insert(p.Fields(0).AsInteger());
+            state.programDefaults.insert(int(p.Fields(0).AsInteger()));
     }
-    TSQLQuery args;
-    args.SetSQLConnection(FSQLConnection);
-    args.SQL = QStringList{QStringLiteral("select ARGUMENT_POSITION from USER_SCHEDULER_JOB_ARGS where JOB_NAME = "
-                                          ":JOB_NAME")};
-    args.ParamByName(QStringLiteral("JOB_NAME")).SetAsString(name);
-    args.Open();
-    for (args.First(); !args.Eof(); args.Next())
-        given.insert(args.Fields(0).AsInteger());
-    QStringList missing;
-    for (qint64 i = 1; i <= count && missing.size() < 20; ++i)
-        if (!given.contains(i))
-            missing << QString::number(i);
-    if (missing.isEmpty())
-        return QString();
-    return missing.size() == 1 ? QStringLiteral("the argument at position %1 has no value").arg(missing.first())
-                               : QStringLiteral("the arguments at the positions %1 have no value")
-                                     .arg(missing.join(QStringLiteral(", ")));
+    state.valuePositions = JobArgumentValuesAfter(stored, FPlannedResets, FPlannedArgs);
+    return JobNotRunnableReason(state);
 }
 
 bool TQVXJobForm::runningNow(const QString& name)
@@ -1148,6 +1147,8 @@ void TQVXJobForm::beginSteps()
     FSteps.clear();
     FApplied.clear();
     FPlannedArgs.clear();
+    FPlannedResets.clear();
+    FPlannedCount = -1;
 }
 
 void TQVXJobForm::step(const QString& what, const std::function<bool()>& send, const std::function<void()>& applied)
@@ -1322,6 +1323,20 @@ void TQVXJobForm::CreateJob()
         setArgumentValues(name, jobType);
         if (CHBJobEnabled->isChecked())
             step(QStringLiteral("enable"), [=] { return DBMSScheduler->Sched_Enable(name, true, false); });
+        // A job the server would refuse to enable is not created only to be left disabled: judged as
+        // create_job and the calls after it would make it, before anything is sent.
+        FPlannedCount = argCount;
+        if (CHBJobEnabled->isChecked()) {
+            const QString missing = whyNotRunnableAfterSave(name);
+            if (!missing.isEmpty()) {
+                ShowErrorText(QStringLiteral("The job can not be enabled!"),
+                              QStringLiteral("The job %1 can not be created enabled: %2.\nNothing was sent. Give "
+                                             "the missing values, or leave the job disabled.")
+                                  .arg(name, missing));
+                AllowCloseWindow = false;
+                return;
+            }
+        }
         runSteps();
     } catch (const TSaveStopped&) {
         // The failed call has said so, and what the save had done before it.
@@ -1332,7 +1347,7 @@ void TQVXJobForm::CreateJob()
     }
 }
 
-void TQVXJobForm::setArgumentValues(const QString& name, int jobType)
+void TQVXJobForm::setArgumentValues(const QString& name, int jobType, bool all)
 {
     // A value typed as the placeholder "null" is no value; a stored text the user left alone is
     // not sent at all, and one the user moved to another position is still that text.
@@ -1349,9 +1364,12 @@ void TQVXJobForm::setArgumentValues(const QString& name, int jobType)
             [this, n, value] { FReadArgs.Shown.insert(n, value); });
     };
     if (argumentsKept()) {
+        // After a reset of every stored value, a value the user left alone goes back too.
         const QMap<int, QString> values = Frameprogram1->ArgumentValues();
-        for (const int n : changedArgumentPositions())
-            send(n, values.value(n));
+        const QList<int> changed = changedArgumentPositions();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            if (changed.contains(it.key()) || (all && FPlannedResets.contains(it.key())))
+                send(it.key(), it.value());
         return;
     }
     // A named program's arguments keep their defaults unless the user changed them.
@@ -1471,13 +1489,19 @@ void TQVXJobForm::AlterJob()
 
         // What or when the job runs: changed only on a disabled job, which is enabled again at the end.
         const qsizetype framedFrom = FSteps.size();
+        bool resetAll = false;
+        bool datesRefused = false;
         if (!keepWhat) {
             // What the dialog could not show is replaced as a whole.
             const bool typeChanged = FRead.whatKept || jobType != FRead.jobType ||
                                      (jobType == jtiNamedProgram && CBProgramName->currentText() != FRead.program);
             const bool actionChanged = Frameprogram1->GetProgramAction() != FRead.action;
-            if (jobType != jtiPLSQLBlock)
-                ResetAllJobArguments();
+            // The server keeps a job's argument values through a change of what it runs: none of them
+            // stays, a PL/SQL block's included. They are reset while the job still declares them, before
+            // its type and count change.
+            resetAll = typeChanged || actionChanged;
+            if (jobType != jtiPLSQLBlock || resetAll)
+                ResetAllJobArguments(resetAll);
             // Once the last of these is carried out, the job runs what the page shows.
             const auto whatApplied = [this] {
                 FRead.whatKept = false;
@@ -1495,6 +1519,7 @@ void TQVXJobForm::AlterJob()
                         attrNull("program_name");
                     attr("job_type", QStringLiteral("PLSQL_BLOCK"), true, false);
                     attrText("job_action", action);
+                    FPlannedCount = 0;
                     attr("number_of_arguments", QStringLiteral("0"), false, false, [countApplied, whatApplied] {
                         countApplied(0)();
                         whatApplied();
@@ -1507,6 +1532,7 @@ void TQVXJobForm::AlterJob()
                         attr("number_of_arguments", QStringLiteral("0"), false, true);
                     attrText("job_action", action);
                     attr("job_type", QStringLiteral("STORED_PROCEDURE"), true, false);
+                    FPlannedCount = sentCount;
                     attr("number_of_arguments", QString::number(sentCount), false, true,
                          [countApplied, whatApplied, sentCount] {
                              countApplied(sentCount)();
@@ -1526,6 +1552,7 @@ void TQVXJobForm::AlterJob()
                         attrNull("program_name");
                     attr("job_type", QStringLiteral("EXECUTABLE"), true, false);
                     attrText("job_action", action);
+                    FPlannedCount = sentCount;
                     attr("number_of_arguments", QString::number(sentCount), false, false,
                          [countApplied, whatApplied, sentCount] {
                              countApplied(sentCount)();
@@ -1537,15 +1564,19 @@ void TQVXJobForm::AlterJob()
                 }
             } else if (jobType != jtiNamedProgram) {
                 // The same type: only the action and the argument count, where they changed.
-                if (jobType == jtiStoredProcedure && actionChanged && !argumentsKept())
+                if (jobType == jtiStoredProcedure && actionChanged && !argumentsKept()) {
+                    FPlannedCount = 0;
                     attr("number_of_arguments", QStringLiteral("0"), false, true, countApplied(0));
+                }
                 if (actionChanged)
                     attrText("job_action", action, whatApplied);
                 const int count = jobType == jtiPLSQLBlock ? 0 : argumentCountToSend(argCount);
                 if (jobType != jtiPLSQLBlock &&
-                    (count != FReadArgs.DeclaredCount || (actionChanged && !argumentsKept())))
+                    (count != FReadArgs.DeclaredCount || (actionChanged && !argumentsKept()))) {
+                    FPlannedCount = count;
                     attr("number_of_arguments", QString::number(count), false, jobType == jtiStoredProcedure,
                          countApplied(count));
+                }
             }
         }
 
@@ -1575,38 +1606,57 @@ void TQVXJobForm::AlterJob()
                     }
                     attr("schedule_name", CBNamedSchedules->currentText(), true, false, whenApplied);
                 }
-            } else if (typeChanged) {
-                if (!Prev_ScheduleName.isEmpty())
-                    attrNull("schedule_name");
-                attr("start_date", start, false, false);
-                if (scheduleType == stiRepeating)
-                    attrText("repeat_interval", repeatToSend());
-                else
-                    attr("repeat_interval", QStringLiteral("NULL"), true, false);
-                attr("end_date", end, false, false, whenApplied);
             } else {
-                const bool startChanged = !startUntouched();
-                const bool repeatChanged = scheduleType == stiRepeating && !repeatUntouched();
-                const bool endChanged = !endUntouched();
+                // The server refuses every call that leaves the end before the start: an end that goes or
+                // moves earlier goes before a start that moves past it. A named schedule's job holds no
+                // dates of its own once the schedule is cleared.
+                const TDatePair stored =
+                    Prev_ScheduleName.isEmpty() ? TDatePair{FRead.storedStart, FRead.storedEnd} : TDatePair{};
+                const bool startChanged = typeChanged || !startUntouched();
+                const bool repeatChanged = typeChanged || (scheduleType == stiRepeating && !repeatUntouched());
+                const bool endChanged = typeChanged || !endUntouched();
+                const TDateCallOrder order = OrderDateCalls(
+                    stored, {start, end}, startChanged, endChanged, [this](const QString& e, const QString& s) {
+                        return TObjectDates::endsBeforeOnServer(FSQLConnection, e, s);
+                    });
+                datesRefused = order == TDateCallOrder::None;
+                if (typeChanged && !Prev_ScheduleName.isEmpty())
+                    attrNull("schedule_name");
+                const std::function<void()> startApplied = [this] {
+                    const TFrameStartEndDate* d = FrameSchedule1->FrameStartEndDate1;
+                    FRead.startTicked = d->CHBStart()->isChecked();
+                    FRead.start = d->StartDate();
+                };
+                const std::function<void()> endApplied = [this] {
+                    const TFrameStartEndDate* d = FrameSchedule1->FrameStartEndDate1;
+                    FRead.endTicked = d->CHBStop()->isChecked();
+                    FRead.end = d->Enddate();
+                };
+                const std::function<void()> repeatApplied = [this] {
+                    FRead.repeat = FrameRepeat1->GetRepeatInternalAsText();
+                };
+                // A new kind of schedule holds once its last call is carried out.
+                const bool endFirst = order == TDateCallOrder::EndFirst;
+                auto last = [&](const std::function<void()>& applied) {
+                    return typeChanged ? std::function<void()>(whenApplied) : applied;
+                };
+                if (endFirst && endChanged)
+                    attr("end_date", end, false, false, endApplied);
                 if (startChanged)
-                    attr("start_date", start, false, false, [this] {
-                        const TFrameStartEndDate* d = FrameSchedule1->FrameStartEndDate1;
-                        FRead.startTicked = d->CHBStart()->isChecked();
-                        FRead.start = d->StartDate();
-                    });
-                if (repeatChanged)
-                    attrText("repeat_interval", repeatToSend(),
-                             [this] { FRead.repeat = FrameRepeat1->GetRepeatInternalAsText(); });
-                if (endChanged)
-                    attr("end_date", end, false, false, [this] {
-                        const TFrameStartEndDate* d = FrameSchedule1->FrameStartEndDate1;
-                        FRead.endTicked = d->CHBStop()->isChecked();
-                        FRead.end = d->Enddate();
-                    });
+                    attr("start_date", start, false, false, startApplied);
+                if (repeatChanged) {
+                    const std::function<void()> applied = endFirst ? last(repeatApplied) : repeatApplied;
+                    if (scheduleType == stiRepeating)
+                        attrText("repeat_interval", repeatToSend(), applied);
+                    else
+                        attr("repeat_interval", QStringLiteral("NULL"), true, false, applied);
+                }
+                if (!endFirst && endChanged)
+                    attr("end_date", end, false, false, last(endApplied));
             }
         }
         if (!keepWhat && jobType != jtiPLSQLBlock)
-            setArgumentValues(name, jobType);
+            setArgumentValues(name, jobType, resetAll);
         const bool framed = FSteps.size() > framedFrom;
 
         // Attributes that change neither what nor when the job runs are set on the job as it is.
@@ -1683,15 +1733,26 @@ void TQVXJobForm::AlterJob()
                 [this] { FRead.enabled = true; });
         if (FSteps.isEmpty())
             return;
-        // Another session's change is never undone: what it changed meanwhile is said, and nothing is sent.
-        if (!DBMSScheduler->LogSQLOnly() && !unchangedMeanwhile(name)) {
+        // The checks read the server and change nothing, so a preview makes them too and shows the same
+        // refusal. Another session's change is never undone: what it changed meanwhile is said, and
+        // nothing is sent.
+        if (!unchangedMeanwhile(name)) {
             AllowCloseWindow = false;
             return;
         }
-        // The server enables a job only when its program is enabled and every argument has a value: a
-        // save that leaves the arguments as stored and would enable the job sends nothing when they do not.
-        if (!DBMSScheduler->LogSQLOnly() && enableLast && !changesArguments()) {
-            const QString missing = whyNotRunnable(name);
+        if (datesRefused) {
+            ShowErrorText(QStringLiteral("The end date is before the start date."),
+                          QStringLiteral("The job %1 would be left with an end date before its start date (an end "
+                                         "date the page does not show stays as stored).\nNothing was sent. Please "
+                                         "specify an end date after the start date, or none.")
+                              .arg(name));
+            AllowCloseWindow = false;
+            return;
+        }
+        // The server enables a job only when its program is enabled and every argument has a value, as
+        // the whole save leaves them: a save that would enable a job that cannot run sends nothing.
+        if (enableLast) {
+            const QString missing = whyNotRunnableAfterSave(name);
             if (!missing.isEmpty()) {
                 ShowErrorText(QStringLiteral("The job can not be enabled!"),
                               QStringLiteral("The job %1 can not be enabled: %2.\nNothing was sent. Give the "
@@ -1702,7 +1763,7 @@ void TQVXJobForm::AlterJob()
             }
         }
         // The server refuses to disable a running job: a save that begins so sends nothing.
-        if (!DBMSScheduler->LogSQLOnly() && disableFirst && runningNow(name)) {
+        if (disableFirst && runningNow(name)) {
             ShowErrorText(QStringLiteral("The job is running!"),
                           QStringLiteral("The job %1 is running now. The save would disable it before changing what "
                                          "or when it runs, which the server refuses while it runs.\nNothing was "
@@ -1721,7 +1782,7 @@ void TQVXJobForm::AlterJob()
     }
 }
 
-void TQVXJobForm::ResetAllJobArguments()
+void TQVXJobForm::ResetAllJobArguments(bool every)
 {
     TSQLQuery query;
     try {
@@ -1732,13 +1793,14 @@ void TQVXJobForm::ResetAllJobArguments()
         query.Open();
         // Of a list still as read, only a value whose row the user deleted goes; the others stay as
         // stored, and a changed one is replaced by its own call.
-        const bool kept = argumentsKept();
+        const bool kept = argumentsKept() && !every;
         const QMap<int, QString> values = Frameprogram1->ArgumentValues();
         const QString name = EDJobName->text();
         for (query.First(); !query.Eof(); query.Next()) {
             const int position = int(query.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger());
             if (kept && (!FReadArgs.Shown.contains(position) || values.contains(position)))
                 continue;
+            FPlannedResets.append(position);
             step(
                 QStringLiteral("reset_job_argument_value %1").arg(position),
                 [name, position] { return DBMSScheduler->Sched_Reset_Argument_Value(name, position, true); },

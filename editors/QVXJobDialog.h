@@ -59,7 +59,8 @@ public:
 
     void CreateJob();
     void AlterJob();
-    void ResetAllJobArguments();
+    // Every: each stored value goes, also of a list still as read (what the job runs changes).
+    void ResetAllJobArguments(bool every = false);
     void BShowSQLClick();
 
     // Handlers as the form wires them (the combos' ones answer the user's choice only).
@@ -170,7 +171,8 @@ private:
     QString repeatToSend();
     bool repeatUntouched();
     // The job argument values of the active page, in position order.
-    void setArgumentValues(const QString& name, int jobType);
+    // All: every stored value was reset, so each shown value goes again.
+    void setArgumentValues(const QString& name, int jobType, bool all = false);
     // The argument list is still the one the job's values were read into: only what the user
     // changed in it is sent.
     bool argumentsKept() const;
@@ -190,11 +192,10 @@ private:
     // The job as stored now against the record read: false, after one box naming what another
     // session changed meanwhile, when they differ.
     bool unchangedMeanwhile(const QString& name);
-    // The planned calls change the job's arguments or what it runs.
-    bool changesArguments() const;
-    // Why the server would refuse to enable the job as stored now (a disabled program, arguments
-    // without a value), in words; nothing when it would not.
-    QString whyNotRunnable(const QString& name);
+    // Why the server would refuse to enable the job as the planned calls leave it (a disabled
+    // program, arguments without a value), in words; nothing when it would not. A new job is judged
+    // as create_job and the calls after it would make it.
+    QString whyNotRunnableAfterSave(const QString& name);
     // The job is running now, as the server says.
     bool runningNow(const QString& name);
     // What of a stored job another session may change under the dialog, keyed by column.
@@ -223,8 +224,11 @@ private:
     QStringList FApplied;
     // The stored job as last read, for the check before the first call.
     QMap<QString, QString> FStoredRecord;
-    // The argument positions the save under way sets.
+    // The argument positions the save under way sets and resets, and the argument count it sends
+    // (-1: none).
     QList<int> FPlannedArgs;
+    QList<int> FPlannedResets;
+    int FPlannedCount = -1;
     // What the job runs or when it runs cannot be shown by the dialog (a chain, a procedure, program
     // or schedule not in its list, an event): that part is left as stored until the user replaces it.
     bool FKeepWhatToRun = false;

@@ -278,7 +278,7 @@ TEST_F(SaveOutcome, ANewJobWhoseLaterCallFailsIsFinishedByTheNextOk)
         QStringList resent;
         const char* storedAfter; // a part of the stored job the second OK leaves
     } cases[] = {
-        {"a program argument without a value",
+        {"an injected failure of a program argument's value",
          false,
          [](SaveOutcome* t, TQVXJobForm* f) {
              t->userPick(f->CBJobType, QStringLiteral("Named Program"));
@@ -286,16 +286,15 @@ TEST_F(SaveOutcome, ANewJobWhoseLaterCallFailsIsFinishedByTheNextOk)
              t->userPick(f->CBScheduleType, QStringLiteral("Named Schedule"));
              t->userPick(f->CBNamedSchedules, QStringLiteral("\"SCOTT\".\"S_NIGHTLY\""));
              f->CHBJobEnabled->setChecked(true);
-         },
-         nullptr,
-         "ORA-27457",
-         [](TQVXJobForm* f) {
              TClientDataSet* list = f->Frameprogram1->SDSPArgList();
              ASSERT_TRUE(list->Locate(QStringLiteral("POSITION"), QStringLiteral("2")));
              list->Edit();
              list->FieldByName(QStringLiteral("DEFAULT_VALUE")).SetAsString(QStringLiteral("/archive"));
              list->Post();
          },
+         "argument_position => 2",
+         "ORA-01653",
+         {},
          {QStringLiteral("sys.dbms_scheduler.set_job_argument_value(job_name=> %1 , argument_position => 2, "
                          "argument_value => '/archive' );")
               .arg(quotedJob("J_NEW")),
