@@ -244,7 +244,8 @@ using JobSaveRetry = JobDialogSessions<::testing::Test>;
 } // namespace
 
 // OK on a job changed under the dialog stops at the first call that fails: one box with the server's
-// error, nothing sent after it, the dialog still open until Cancel; "SQL.." still records the whole save.
+// error, nothing sent after it, the dialog still open until Cancel. "SQL.." shows the refusal OK meets
+// before the first call in the same box, and otherwise records the whole save.
 TEST_P(JobDroppedMeanwhile, OkStopsAtTheFirstFailedCall)
 {
     const DropCase& c = GetParam();
@@ -272,16 +273,24 @@ TEST_P(JobDroppedMeanwhile, OkStopsAtTheFirstFailedCall)
         inAnotherSession(QString::fromLatin1(c.meanwhile));
     const QString enabledBefore = storedEnabled(job);
 
-    // The preview sends nothing and shows no box.
+    // The preview sends nothing.
     sent.clear();
-    ModalService::pushAnswer(ok());
+    ModalService::clearAsked();
+    QString previewBox;
+    ModalService::pushAnswer(c.failedCall.isEmpty() ? readBox(&previewBox) : ok());
     form->BShowSQL->click();
     const QStringList recorded = TSQLScript::instance().SQLLog();
-    ASSERT_FALSE(recorded.isEmpty());
+    if (c.failedCall.isEmpty()) {
+        EXPECT_TRUE(recorded.isEmpty()) << recorded.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(errorBoxes(), 1);
+        EXPECT_TRUE(previewBox.contains(QString::fromLatin1(c.error))) << previewBox.toStdString();
+    } else {
+        ASSERT_FALSE(recorded.isEmpty());
+        EXPECT_EQ(errorBoxes(), 0);
+    }
     if (!c.job)
         EXPECT_TRUE(call(recorded.first()).startsWith(createCall("J_NEW"))) << call(recorded.first()).toStdString();
     EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(errorBoxes(), 0);
     EXPECT_EQ(storedEnabled(job), enabledBefore);
 
     if (c.fault)
