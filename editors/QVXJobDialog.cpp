@@ -1364,11 +1364,13 @@ void TQVXJobForm::setArgumentValues(const QString& name, int jobType, bool all)
             [this, n, value] { FReadArgs.Shown.insert(n, value); });
     };
     if (argumentsKept()) {
-        // After a reset of every stored value, a value the user left alone goes back too.
+        // After a reset of every stored value, a value the user left alone goes back too. One stored
+        // beyond the count the job declares can neither be reset nor set: it stays as stored.
         const QMap<int, QString> values = Frameprogram1->ArgumentValues();
         const QList<int> changed = changedArgumentPositions();
+        const int count = FPlannedCount >= 0 ? FPlannedCount : FReadArgs.DeclaredCount;
         for (auto it = values.cbegin(); it != values.cend(); ++it)
-            if (changed.contains(it.key()) || (all && FPlannedResets.contains(it.key())))
+            if (changed.contains(it.key()) || (all && it.key() <= count && FPlannedResets.contains(it.key())))
                 send(it.key(), it.value());
         return;
     }
@@ -1799,6 +1801,9 @@ void TQVXJobForm::ResetAllJobArguments(bool every)
         for (query.First(); !query.Eof(); query.Next()) {
             const int position = int(query.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger());
             if (kept && (!FReadArgs.Shown.contains(position) || values.contains(position)))
+                continue;
+            // The server refuses to reset a value beyond the count the job declares.
+            if (FReadArgs.Loaded && position > FReadArgs.DeclaredCount)
                 continue;
             FPlannedResets.append(position);
             step(

@@ -190,6 +190,7 @@ TEST_F(JobSaveOrder, AJobThatRunsSomethingElseKeepsNoStoredArgumentValue)
         std::function<void(JobSaveOrder*)> change;
         const char* job; // the job's columns after OK, as far as they matter
         const char* args;
+        const char* after = ""; // run once the values are stored
     } cases[] = {
         {"an executable with a value, to a PL/SQL block",
          "job_type => 'EXECUTABLE', job_action => '/bin/tool', number_of_arguments => 1",
@@ -224,15 +225,23 @@ TEST_F(JobSaveOrder, AJobThatRunsSomethingElseKeepsNoStoredArgumentValue)
          [](JobSaveOrder*) { QVXJobForm->Frameprogram1->EDExecuteFile->setText(QStringLiteral("/bin/other")); },
          "JOB_TYPE=EXECUTABLE|JOB_ACTION=/bin/other|PROGRAM_NAME=<null>|NUMBER_OF_ARGUMENTS=1",
          "ARGUMENT_POSITION=1|VALUE=only"},
+        // A value stored beyond the count the job declares can be neither reset nor set: it stays.
+        {"an executable whose action changes, a value stored beyond its count",
+         "job_type => 'EXECUTABLE', job_action => '/bin/tool', number_of_arguments => 2",
+         [](JobSaveOrder*) { QVXJobForm->Frameprogram1->EDExecuteFile->setText(QStringLiteral("/bin/other")); },
+         "JOB_TYPE=EXECUTABLE|JOB_ACTION=/bin/other|PROGRAM_NAME=<null>|NUMBER_OF_ARGUMENTS=1",
+         "ARGUMENT_POSITION=1|VALUE=only\nARGUMENT_POSITION=2|VALUE=second",
+         "sys.dbms_scheduler.set_attribute('J_ARGS', 'number_of_arguments', 1);"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         const bool two = QByteArray(c.create).contains("P_ARCHIVE") || QByteArray(c.create).contains("=> 2");
         exec(QStringLiteral("begin sys.dbms_scheduler.create_job(job_name => 'J_ARGS', %1, enabled => FALSE); "
-                            "sys.dbms_scheduler.set_job_argument_value('J_ARGS', 1, 'only'); %2 end;")
+                            "sys.dbms_scheduler.set_job_argument_value('J_ARGS', 1, 'only'); %2 %3 end;")
                  .arg(QString::fromLatin1(c.create),
                       two ? QStringLiteral("sys.dbms_scheduler.set_job_argument_value('J_ARGS', 2, 'second');")
-                          : QString()));
+                          : QString(),
+                      QString::fromLatin1(c.after)));
         edit(QStringLiteral("J_ARGS"));
         c.change(this);
         const QStringList recorded = preview(QVXJobForm);
