@@ -171,7 +171,7 @@ private:
     QString repeatToSend();
     bool repeatUntouched();
     // The job argument values of the active page, in position order.
-    // All: every stored value was reset, so each shown value goes again.
+    // All: every stored value was reset, so each one the list still shows is set again.
     void setArgumentValues(const QString& name, int jobType, bool all = false);
     // The argument list is still the one the job's values were read into: only what the user
     // changed in it is sent.
