@@ -37,11 +37,8 @@ void setNote(QLabel* label, const QString& text, const char* colour)
 bool isPlsqlInterval(const QString& text)
 {
     static const QRegularExpression clause(QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_]*\\s*="));
-    static const QString name = QStringLiteral("(?:\"[^\"]+\"|[A-Za-z][A-Za-z0-9_$#]*)");
-    static const QString qualified = QStringLiteral("%1(?:\\s*\\.\\s*%1)?").arg(name);
-    static const QRegularExpression scheduleList(QStringLiteral("^\\s*%1(?:\\s*,\\s*%1)*\\s*$").arg(qualified));
-    return !TOraCalendarParser::HasFreqClause(text) && !clause.match(text).hasMatch() &&
-           !scheduleList.match(text).hasMatch() && IsSingleSqlExpression(text);
+    return !TOraCalendarParser::IsCalendaringExpression(text) && !clause.match(text).hasMatch() &&
+           IsSingleSqlExpression(text);
 }
 
 // The expression as the scheduler evaluates it once a run has started at `at`: the current date and time it
