@@ -1,5 +1,7 @@
 #include "QVXIntervalCheck.h"
 
+#include "StoredDate.h"
+
 #include "ui_QVXIntervalCheck.h"
 
 #include "core/QVXCalendarSyntaxParser.h"
@@ -154,9 +156,11 @@ bool TFormIntervalCheck::PrepareData()
             EndDate = 0;
             if (EvaluateType == teotExpression) {
                 m_ui->EDCalndrExpr->setPlainText(ObjectOrExpression);
-                const QDateTime now = Clock::now();
-                m_ui->DTDate->setDate(now.date());
-                m_ui->DTTime->setTime(now.time());
+                // The server reads the start in the session's zone: now is spelled in it.
+                const DateTimeParts now =
+                    decodeDateTime(Clock::nowIn(TObjectDates::sessionZone(DBMSScheduler->SQLConnection())));
+                m_ui->DTDate->setDate(QDate(now.year, now.month, now.day));
+                m_ui->DTTime->setTime(QTime(now.hour, now.minute, now.second, now.msec));
                 m_ui->DTDate->setDate(m_ui->DTDate->date().addDays(1));
                 return;
             }

@@ -1,3 +1,4 @@
+#include "editors/QVXIntervalCheck.h"
 #include "editors/QVXJobDialog.h"
 #include "editors/QVXJobWizard.h"
 #include "editors/QVXProgramFrame.h"
@@ -6,6 +7,8 @@
 #include "editors/QVXSchduleFrame.h"
 #include "editors/QVXScheduleDialog.h"
 #include "editors/QVXStartEndFrame.h"
+
+#include "ui_QVXIntervalCheck.h"
 
 #include "EditorSandboxFixture.h"
 
@@ -179,6 +182,17 @@ TEST_F(NowPreset, ANewObjectLeftAtItsPresetStartStartsNow)
         EXPECT_DOUBLE_EQ(QVXJobWizardForm->FrameSchedule1->FrameStartEndDate1->StartDate(), wallNow);
         EXPECT_TRUE(QVXJobWizardForm->FrameSchedule1->FrameStartEndDate1->LBStartZone()->text().contains(
             QLatin1String(c.zone)));
+
+        // The interval check of a typed expression starts a day from now.
+        DBMSScheduler->SetSQLConnection(conn);
+        {
+            TFormIntervalCheck check;
+            check.EvaluateType = teotExpression;
+            check.ObjectOrExpression = QStringLiteral("FREQ=DAILY");
+            ASSERT_TRUE(check.PrepareData());
+            EXPECT_EQ(check.ui()->DTDate->date(), c.server.date().addDays(1));
+            EXPECT_EQ(check.ui()->DTTime->time(), c.server.time());
+        }
         stop();
     }
 }
