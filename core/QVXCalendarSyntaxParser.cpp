@@ -666,9 +666,9 @@ bool TOraCalendarParser::IsCombinedSchedule(const QString& ClndrEpression)
     static const QRegularExpression combined(
         QStringLiteral("^\\s*%1(?:\\s*;\\s*(?:INCLUDE|EXCLUDE|INTERSECT)\\s*=\\s*%1)*\\s*;?\\s*$").arg(list),
         QRegularExpression::CaseInsensitiveOption);
-    // The date functions without arguments read as names, but are PL/SQL date expressions.
+    // Null and the date functions without arguments read as names, but are PL/SQL date expressions.
     static const QRegularExpression dateFunction(
-        QStringLiteral("^\\s*(?:SYSDATE|SYSTIMESTAMP|CURRENT_DATE|CURRENT_TIMESTAMP|LOCALTIMESTAMP)\\s*$"),
+        QStringLiteral("^\\s*(?:NULL|SYSDATE|SYSTIMESTAMP|CURRENT_DATE|CURRENT_TIMESTAMP|LOCALTIMESTAMP)\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     return combined.match(ClndrEpression).hasMatch() && !dateFunction.match(ClndrEpression).hasMatch();
 }

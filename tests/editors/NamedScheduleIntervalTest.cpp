@@ -158,6 +158,7 @@ TEST_F(NamedScheduleInterval, CombinedSchedulesAreCalendaringSyntax)
         {"S_WORKDAYS-OFFSET:2D", true},
         {"SYSDATE", false},
         {"systimestamp", false},
+        {"null", false},
         {"SYSDATE + 1", false},
         {"trunc(sysdate) + 1/24", false},
         {"FREQ=DAILY", false},
