@@ -6,6 +6,7 @@
 #include "platform/Exception.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
@@ -653,6 +654,23 @@ bool TOraCalendarParser::HasFreqClause(const QString& ClndrEpression)
         return !trimTrailingWhite(value).isEmpty();
     }
     return false;
+}
+
+bool TOraCalendarParser::IsCombinedSchedule(const QString& ClndrEpression)
+{
+    static const QString name = QStringLiteral("(?:\"[^\"]+\"|[A-Za-z][A-Za-z0-9_$#]*)");
+    // An offset counts days or weeks: a plain number after a sign is PL/SQL date arithmetic.
+    static const QString item =
+        QStringLiteral("%1(?:\\s*\\.\\s*%1)?(?:\\s*[-+]\\s*(?:OFFSET\\s*:\\s*)?\\d+\\s*[DW])?").arg(name);
+    static const QString list = QStringLiteral("%1(?:\\s*,\\s*%1)*").arg(item);
+    static const QRegularExpression combined(
+        QStringLiteral("^\\s*%1(?:\\s*;\\s*(?:INCLUDE|EXCLUDE|INTERSECT)\\s*=\\s*%1)*\\s*;?\\s*$").arg(list),
+        QRegularExpression::CaseInsensitiveOption);
+    // Null and the date functions without arguments read as names, but are PL/SQL date expressions.
+    static const QRegularExpression dateFunction(
+        QStringLiteral("^\\s*(?:NULL|SYSDATE|SYSTIMESTAMP|CURRENT_DATE|CURRENT_TIMESTAMP|LOCALTIMESTAMP)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return combined.match(ClndrEpression).hasMatch() && !dateFunction.match(ClndrEpression).hasMatch();
 }
 
 TClndrParseResult TOraCalendarParser::parse(const QString& text)

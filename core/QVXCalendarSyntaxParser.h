@@ -164,6 +164,15 @@ public:
     // Whether a text has a FREQ clause, as a parse would find it (without one it is taken as a
     // PL/SQL date expression); checks nothing else and reports nothing.
     static bool HasFreqClause(const QString& ClndrEpression);
+    // Whether a text is a combined schedule: a list of schedule names, each perhaps with an offset,
+    // optionally followed by INCLUDE, EXCLUDE and INTERSECT clauses. Like a FREQ clause, it makes the
+    // text a calendaring expression, which the server evaluates; the client parser has no controls for it.
+    static bool IsCombinedSchedule(const QString& ClndrEpression);
+    // Calendaring syntax rather than a PL/SQL date expression.
+    static bool IsCalendaringExpression(const QString& ClndrEpression)
+    {
+        return HasFreqClause(ClndrEpression) || IsCombinedSchedule(ClndrEpression);
+    }
 
     TClndrParseResult LastParseResult() const { return FLastParseResult; }
     const QString& Freq() const { return FFreq; }

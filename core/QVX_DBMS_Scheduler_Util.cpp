@@ -8,6 +8,8 @@
 #include "platform/Exception.h"
 #include "platform/db/SQLConnection.h"
 
+#include <QScopeGuard>
+
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
@@ -537,12 +539,13 @@ const QString kJobInfo = QStringLiteral(
     "select REPEAT_INTERVAL CLNDR_EXPR, NVL(CAST(NEXT_RUN_DATE AS DATE), SYSDATE) NEXT_RUN_DATE, SCHEDULE_TYPE, "
     "SCHEDULE_NAME, SCHEDULE_OWNER, CAST(END_DATE AS DATE) END_DATE from USER_SCHEDULER_JOBS where JOB_NAME = "
     ":job_name");
-const QString kScheduleInfo = QStringLiteral("select REPEAT_INTERVAL CLNDR_EXPR, START_DATE, END_DATE from "
-                                             "USER_SCHEDULER_SCHEDULES where SCHEDULE_NAME = :schedule_name");
+const QString kScheduleInfo =
+    QStringLiteral("select REPEAT_INTERVAL CLNDR_EXPR, START_DATE, END_DATE, SESSIONTIMEZONE SESSION_ZONE from "
+                   "USER_SCHEDULER_SCHEDULES where SCHEDULE_NAME = :schedule_name");
 // A schedule of another owner, named by a job of the connected user.
 const QString kOtherOwnersScheduleInfo =
-    QStringLiteral("select REPEAT_INTERVAL CLNDR_EXPR, START_DATE, END_DATE from ALL_SCHEDULER_SCHEDULES where OWNER "
-                   "= :owner and SCHEDULE_NAME = :schedule_name");
+    QStringLiteral("select REPEAT_INTERVAL CLNDR_EXPR, START_DATE, END_DATE, SESSIONTIMEZONE SESSION_ZONE from "
+                   "ALL_SCHEDULER_SCHEDULES where OWNER = :owner and SCHEDULE_NAME = :schedule_name");
 
 // An empty date reads as 0, none.
 TDateTime dateOrNone(TSQLQuery* Q, const QString& field)
@@ -614,8 +617,9 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
             }
             expression = Q->FieldByName(QStringLiteral("CLNDR_EXPR")).AsString();
             start = Q->FieldByName(QStringLiteral("START_DATE")).AsDateTime();
+            // The block reads its dates in the session's zone: now is spelled in it.
             if (start <= 1.0)
-                start = kalyx::Clock::nowDateTime();
+                start = kalyx::Clock::nowIn(Q->FieldByName(QStringLiteral("SESSION_ZONE")).AsString());
             end = dateOrNone(Q, QStringLiteral("END_DATE"));
             Q->Close();
         } else if (kind == teotExpression) {
@@ -670,6 +674,19 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
     }
     Q->Close();
     return result;
+}
+
+bool TDBMSScheduler::sched_Check_Calendar_String(const QString& Expression, QString& ErrText)
+{
+    const bool recordOnly = FLogSQLOnly;
+    FLogSQLOnly = false;
+    const auto restore = qScopeGuard([this, recordOnly] { FLogSQLOnly = recordOnly; });
+    QString expression = Expression;
+    TDateTime start = kalyx::Clock::nowDateTime();
+    TArrayOfDateTime stamps;
+    QString derived;
+    return sched_Evaluate_Calendar_String(teotExpression, expression, start + 1, 1, start, stamps, ErrText, derived,
+                                          false);
 }
 
 bool IsSingleSqlExpression(const QString& text)

@@ -120,6 +120,11 @@ public:
                                         TArrayOfDateTime& Stamps, QString& ErrText, QString& DerivedFromSchedule,
                                         bool OnlyGetInfo, TDateTime FirstSearchAfter = 0, TDateTime* EndTime = nullptr);
 
+    // Whether the server's calendar evaluation takes the expression (a combined schedule, say), asked
+    // from now; false with the server's message. Sent also while calls are only recorded: it changes
+    // nothing. Never shows a dialog.
+    bool sched_Check_Calendar_String(const QString& Expression, QString& ErrText);
+
     // The next run date the server computes for a PL/SQL date expression (a repeat interval without
     // calendaring syntax), evaluated now. False with the server's message, or with the reason when
     // the text is no single expression (then nothing is sent). Never shows a dialog.

@@ -1,5 +1,7 @@
 #include "QVXIntervalCheck.h"
 
+#include "StoredDate.h"
+
 #include "ui_QVXIntervalCheck.h"
 
 #include "core/QVXCalendarSyntaxParser.h"
@@ -37,11 +39,8 @@ void setNote(QLabel* label, const QString& text, const char* colour)
 bool isPlsqlInterval(const QString& text)
 {
     static const QRegularExpression clause(QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_]*\\s*="));
-    static const QString name = QStringLiteral("(?:\"[^\"]+\"|[A-Za-z][A-Za-z0-9_$#]*)");
-    static const QString qualified = QStringLiteral("%1(?:\\s*\\.\\s*%1)?").arg(name);
-    static const QRegularExpression scheduleList(QStringLiteral("^\\s*%1(?:\\s*,\\s*%1)*\\s*$").arg(qualified));
-    return !TOraCalendarParser::HasFreqClause(text) && !clause.match(text).hasMatch() &&
-           !scheduleList.match(text).hasMatch() && IsSingleSqlExpression(text);
+    return !TOraCalendarParser::IsCalendaringExpression(text) && !clause.match(text).hasMatch() &&
+           IsSingleSqlExpression(text);
 }
 
 // The expression as the scheduler evaluates it once a run has started at `at`: the current date and time it
@@ -157,9 +156,11 @@ bool TFormIntervalCheck::PrepareData()
             EndDate = 0;
             if (EvaluateType == teotExpression) {
                 m_ui->EDCalndrExpr->setPlainText(ObjectOrExpression);
-                const QDateTime now = Clock::now();
-                m_ui->DTDate->setDate(now.date());
-                m_ui->DTTime->setTime(now.time());
+                // The server reads the start in the session's zone: now is spelled in it.
+                const DateTimeParts now =
+                    decodeDateTime(Clock::nowIn(TObjectDates::sessionZone(DBMSScheduler->SQLConnection())));
+                m_ui->DTDate->setDate(QDate(now.year, now.month, now.day));
+                m_ui->DTTime->setTime(QTime(now.hour, now.minute, now.second, now.msec));
                 m_ui->DTDate->setDate(m_ui->DTDate->date().addDays(1));
                 return;
             }

@@ -224,6 +224,8 @@ void TQVXJobForm::SetDialogMode(TGeneralDialogEditMode mode)
     FRead = TJobAsRead();
     FReadArgs = {};
     FStoredRecord.clear();
+    // An edit reads the session's zone with the object; a new job's start is now in the session's zone.
+    FDates.reset(mode == gdmNew ? TObjectDates::sessionZone(FSQLConnection) : QString());
     if (mode == gdmNew) {
         EDJobName->setEnabled(true);
         setWindowTitle(QStringLiteral("Create New Job"));
@@ -233,8 +235,6 @@ void TQVXJobForm::SetDialogMode(TGeneralDialogEditMode mode)
         EDJobName->setEnabled(false);
         setWindowTitle(QStringLiteral("Edit Job"));
     }
-    // An edit reads the session's zone with the object.
-    FDates.reset(mode == gdmNew ? TObjectDates::sessionZone(FSQLConnection) : QString());
     FDates.showZones(FrameSchedule1->FrameStartEndDate1);
 }
 
@@ -251,7 +251,7 @@ void TQVXJobForm::PresetAsNew()
             Frameprogram1->SetFrameAsNewProgram();
             Frameprogram1->SetProgramtype(jtPLSQL_BLOCK, QString());
             FrameRepeat1->PresetAsNewInterval();
-            FrameSchedule1->PresetAsNew();
+            FrameSchedule1->PresetAsNew(FDates.startZone());
             CBScheduleType->setCurrentIndex(-1);
             CBLogLevel->setCurrentIndex(0);
             CHBrestartable->setChecked(false);
@@ -550,7 +550,8 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
             dates->SetStartDate(shownDate(start));
             dates->CHBStart()->setChecked(true);
         } else {
-            dates->SetStartDate(Clock::nowDateTime());
+            // Now, in the zone the start is shown in.
+            dates->SetStartDate(Clock::nowIn(FDates.startZone()));
             dates->CHBStart()->setChecked(false);
         }
         if (hasEnd) {
@@ -862,6 +863,14 @@ bool TQVXJobForm::checkInput()
             parser.ParseClndrExpression(repeat);
             if (parser.ParseFailed())
                 return false;
+        } else if (TOraCalendarParser::IsCombinedSchedule(repeat)) {
+            // Named schedules combined: only the server knows them.
+            QString errText;
+            DBMSScheduler->SetSQLConnection(FSQLConnection);
+            if (!DBMSScheduler->sched_Check_Calendar_String(repeat, errText)) {
+                ShowErrorText(QStringLiteral("Invalid Calendar Syntax"), errText);
+                return false;
+            }
         } else {
             // A PL/SQL date expression: the server evaluates it, a query that changes nothing, so a
             // preview runs it too and records nothing of it.

@@ -80,6 +80,8 @@ void TQvxProgramForm::SetDialogMode(TGeneralDialogEditMode mode)
     FLoadFailed = false;
     FKeepAction = false;
     FCreatedHere = false;
+    FActionApplied = false;
+    FRemovedCounted = 0;
     FLoaded = TLoadedProgram();
     FStoredRecord.clear();
     Frameprogram1->SetDialogMode(mode);
@@ -158,6 +160,8 @@ bool TQvxProgramForm::ReadNamedProgramData(const QString& ProgramName)
         loaded.action = Frameprogram1->GetProgramAction();
         loaded.comments = EDProgramDesc->text();
         FLoaded = loaded;
+        FActionApplied = false;
+        FRemovedCounted = 0;
         FStoredRecord.clear();
         if (found) {
             bool stillThere = false;
@@ -335,7 +339,7 @@ void TQvxProgramForm::wantedArguments(QMap<int, TProgramArgument>& wanted, int& 
         TClientDataSet* list = Frameprogram1->SDSPArgList();
         // The procedure as loaded: its stored definitions stay and only changed values are defined.
         // Another procedure is defined from its own arguments.
-        const bool keep = edit && Frameprogram1->GetProgramAction() == FLoaded.action;
+        const bool keep = edit && Frameprogram1->GetProgramAction() == FLoaded.action && !FActionApplied;
         if (keep)
             wanted = FLoaded.arguments;
         if (list->Active()) {
@@ -389,7 +393,7 @@ void TQvxProgramForm::wantedArguments(QMap<int, TProgramArgument>& wanted, int& 
                 wanted.insert(position, a);
             }
         }
-        const int removed = Frameprogram1->RemovedExecArguments();
+        const int removed = std::max(Frameprogram1->RemovedExecArguments() - FRemovedCounted, 0);
         if (!edit)
             count = list->RecordCount();
         else if (wanted.keys() == FLoaded.arguments.keys() && removed == 0)
@@ -597,7 +601,7 @@ bool TQvxProgramForm::unchangedMeanwhile(const QString& program)
     return false;
 }
 
-bool TQvxProgramForm::saveArguments(const QString& program, bool& changed)
+bool TQvxProgramForm::saveArguments(const QString& program, bool& changed, const TSaveStep& step)
 {
     changed = false;
     const int page = Frameprogram1->PGProgram->currentIndex();
@@ -609,8 +613,27 @@ bool TQvxProgramForm::saveArguments(const QString& program, bool& changed)
     wantedArguments(wanted, count);
     const QMap<int, TProgramArgument>& stored = FLoaded.arguments;
     auto setCount = [&] {
-        return DBMSScheduler->Sched_Set_Attribute(program, QStringLiteral("number_of_arguments"),
-                                                  QString::number(count), true, false);
+        return step(
+            QStringLiteral("set_attribute number_of_arguments"),
+            [&] {
+                return DBMSScheduler->Sched_Set_Attribute(program, QStringLiteral("number_of_arguments"),
+                                                          QString::number(count), true, false);
+            },
+            [this, count] {
+                FLoaded.numberOfArguments = count;
+                FRemovedCounted = Frameprogram1->RemovedExecArguments();
+            });
+    };
+    auto define = [&](const TProgramArgument& a) {
+        return step(
+            QStringLiteral("define_program_argument %1").arg(a.position), [&] { return defineArgument(program, a); },
+            [this, a] { FLoaded.arguments.insert(a.position, a); });
+    };
+    auto drop = [&](int position) {
+        return step(
+            QStringLiteral("drop_program_argument %1").arg(position),
+            [&] { return DBMSScheduler->Sched_Drop_Program_Argument(program, position, true); },
+            [this, position] { FLoaded.arguments.remove(position); });
     };
     QList<int> pending;
     for (const TProgramArgument& a : std::as_const(wanted))
@@ -654,7 +677,7 @@ bool TQvxProgramForm::saveArguments(const QString& program, bool& changed)
             }
         }
         if (ready >= 0) {
-            if (!defineArgument(program, wanted.value(ready)))
+            if (!define(wanted.value(ready)))
                 return false;
             names.insert(ready, wanted.value(ready).name);
             pending.removeOne(ready);
@@ -662,26 +685,26 @@ bool TQvxProgramForm::saveArguments(const QString& program, bool& changed)
             // Defined without its name for now; its own definition follows.
             TProgramArgument interim = wanted.value(blocker);
             interim.name.reset();
-            if (!defineArgument(program, interim))
+            if (!define(interim))
                 return false;
             names.insert(blocker, std::nullopt);
             if (!wanted.value(blocker).name)
                 pending.removeOne(blocker);
         } else if (unwanted.contains(blocker)) {
-            if (!DBMSScheduler->Sched_Drop_Program_Argument(program, blocker, true))
+            if (!drop(blocker))
                 return false;
             names.remove(blocker);
             unwanted.removeOne(blocker);
         } else {
             // The same name asked for twice: the server refuses it.
-            if (!defineArgument(program, wanted.value(blocked)))
+            if (!define(wanted.value(blocked)))
                 return false;
             names.insert(blocked, wanted.value(blocked).name);
             pending.removeOne(blocked);
         }
     }
     for (int p : std::as_const(unwanted))
-        if (!DBMSScheduler->Sched_Drop_Program_Argument(program, p, true))
+        if (!drop(p))
             return false;
     if (count < FLoaded.numberOfArguments && !setCount())
         return false;
@@ -763,39 +786,90 @@ void TQvxProgramForm::UpdateProgram()
             return;
         }
     }
+    // Each call is named as it is planned: a call that fails says which of the calls before it hold
+    // (nothing is rolled back), and which were not applied.
+    QStringList planned;
+    QStringList applied;
+    bool planning = false;
+    const bool recordOnly = DBMSScheduler->LogSQLOnly();
+    const auto clearNote = qScopeGuard([] { DBMSScheduler->SetErrorNote(QString()); });
+    const TSaveStep step = [&](const QString& what, const std::function<bool()>& send,
+                               const std::function<void()>& onApplied) {
+        if (planning) {
+            planned << what;
+            return send();
+        }
+        QString note = applied.isEmpty()
+                           ? QStringLiteral("No call was applied before this one.")
+                           : QStringLiteral("Already applied (not undone):\n") + applied.join(QLatin1Char('\n'));
+        note += QStringLiteral("\nNot applied:");
+        const QStringList pending =
+            planned.mid(applied.size()).value(0) == what ? planned.mid(applied.size()) : QStringList{what};
+        for (const QString& p : pending)
+            note += QStringLiteral("\n  ") + p;
+        DBMSScheduler->SetErrorNote(note);
+        if (!send())
+            return false;
+        applied << QStringLiteral("  ") + what;
+        // A preview changes nothing.
+        if (!recordOnly && onApplied)
+            onApplied();
+        return true;
+    };
     // What the user did not change is not sent: it stays exactly as the server holds it. The type
     // of an existing program cannot change.
     auto run = [&]() -> bool {
         // The action is a text: a block or a file that reads "null" is no placeholder.
-        if (action != FLoaded.action &&
-            !DBMSScheduler->Sched_Set_AttributeText(name, QStringLiteral("program_action"), action, false))
+        if (action != FLoaded.action && !step(
+                                            QStringLiteral("set_attribute program_action"),
+                                            [&] {
+                                                return DBMSScheduler->Sched_Set_AttributeText(
+                                                    name, QStringLiteral("program_action"), action, false);
+                                            },
+                                            [this, action] {
+                                                FLoaded.action = action;
+                                                FActionApplied = true;
+                                                FKeepAction = false;
+                                            }))
             return false;
         const QString comments = EDProgramDesc->text();
         // An empty description is cleared: the server refuses an empty value for any attribute.
         if (comments != FLoaded.comments &&
-            (comments.isEmpty()
-                 ? !DBMSScheduler->Sched_Set_AttributeNull(name, QStringLiteral("comments"), false)
-                 : !DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("comments"), comments, true, false)))
+            !step(
+                comments.isEmpty() ? QStringLiteral("set_attribute_null comments")
+                                   : QStringLiteral("set_attribute comments"),
+                [&] {
+                    return comments.isEmpty()
+                               ? DBMSScheduler->Sched_Set_AttributeNull(name, QStringLiteral("comments"), false)
+                               : DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("comments"), comments, true,
+                                                                    false);
+                },
+                [this, comments] { FLoaded.comments = comments; }))
             return false;
         bool argumentsChanged = false;
-        if (!saveArguments(name, argumentsChanged))
+        if (!saveArguments(name, argumentsChanged, step))
             return false;
         // The state the box shows is the state the server is left in; nothing above enables a program,
         // but a change of its arguments may disable it. An untouched box is not sent otherwise, so
         // another session's enable or disable survives.
         const bool enabled = CHBEnabled->isChecked();
         if (enabled != FLoaded.enabled || (enabled && argumentsChanged))
-            return DBMSScheduler->Sched_Enable(name, enabled, false);
+            return step(
+                enabled ? QStringLiteral("enable") : QStringLiteral("disable"),
+                [&] { return DBMSScheduler->Sched_Enable(name, enabled, false); },
+                [this, enabled] { FLoaded.enabled = enabled; });
         return true;
     };
     // Another session's change is never undone: when the save sends anything, what that session changed
-    // meanwhile is said first, and nothing is sent.
-    if (!DBMSScheduler->LogSQLOnly()) {
+    // meanwhile is said first, and nothing is sent. The dry run names the calls the save will send.
+    if (!recordOnly) {
         bool sends = false;
         {
             const TRecordOnlyScope dryRun(*DBMSScheduler);
             const quint64 before = DBMSScheduler->BlocksRecorded();
+            planning = true;
             run();
+            planning = false;
             sends = DBMSScheduler->BlocksRecorded() != before;
         }
         TSQLScript::instance().ClearSQLScript();
@@ -810,14 +884,17 @@ void TQvxProgramForm::UpdateProgram()
             return;
         }
     }
-    const quint64 appliedBefore = DBMSScheduler->BlocksApplied();
     if (!run()) {
         AllowCloseWindow = false;
-        // What was carried out holds: the next OK starts from the program as it is stored now.
-        if (!DBMSScheduler->LogSQLOnly() && DBMSScheduler->BlocksApplied() != appliedBefore) {
+        // What was carried out holds: the next OK starts from the program as it is stored now and sends
+        // only what is still missing.
+        if (!recordOnly && !applied.isEmpty()) {
             try {
                 bool found = false;
                 FStoredRecord = readStoredRecord(name, &found);
+                // A change of its arguments may have disabled it on the server.
+                if (found)
+                    FLoaded.enabled = FStoredRecord.value(QStringLiteral("ENABLED")) == QLatin1String("=TRUE");
             } catch (const std::exception& e) {
                 LogException(QStringLiteral("TQvxProgramForm.UpdateProgram"), &e,
                              QStringLiteral("Can not read the program after a failed call"));

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -97,10 +98,14 @@ private:
     bool defineArguments(QStringList& applied);
     // The program exists now: the dialog goes on as an edit of it, the program as stored its record.
     void becomeEditOfCreated(const QString& program, int arguments);
+    // One call of the edit save, named as a box that stops the save lists it; applied records what it
+    // left stored once the server has carried it out.
+    using TSaveStep = std::function<bool(const QString& what, const std::function<bool()>& send,
+                                         const std::function<void()>& applied)>;
     // The edit sequence's argument part: only changed positions are defined, in place, and only
     // positions no longer wanted are dropped, after the definitions.
     // changed: a call is due (a definition, a drop or the count).
-    bool saveArguments(const QString& program, bool& changed);
+    bool saveArguments(const QString& program, bool& changed, const TSaveStep& step);
     // The procedure the program runs is not in the frame's list: its action and argument
     // definitions stay as stored while the user chooses no other.
     bool actionKept() const;
@@ -118,6 +123,10 @@ private:
     bool FKeepAction = false;
     // The program was made by this dialog's create: its argument list is still the one typed for it.
     bool FCreatedHere = false;
+    // A save that stopped part-way has set the action the user chose: its arguments are defined from the
+    // rows shown, and the deletions already counted in the stored count are not counted again.
+    bool FActionApplied = false;
+    int FRemovedCounted = 0;
     QLabel* LBKeptAction = nullptr;
     QLabel* LBSaveBlocked = nullptr;
 };

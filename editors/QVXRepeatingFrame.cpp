@@ -425,8 +425,9 @@ void TFrameRepeat::CheckSyntax()
     try {
         DBMSScheduler->SetSQLConnection(SqlConn);
         QString expression = MComplex->toPlainText();
-        // The job dialog also takes PL/SQL date expressions, which the calendar evaluation refuses.
-        if (m_host == TRepeatFrameHost::JobDialog && !TOraCalendarParser::HasFreqClause(expression)) {
+        // The job dialog also takes PL/SQL date expressions, which the calendar evaluation refuses; a
+        // combined schedule is calendaring syntax.
+        if (m_host == TRepeatFrameHost::JobDialog && !TOraCalendarParser::IsCalendaringExpression(expression)) {
             checkPlsqlExpression(expression);
             return;
         }

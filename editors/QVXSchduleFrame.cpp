@@ -87,9 +87,9 @@ void TFrameSchedule::SetControls()
                 });
 }
 
-void TFrameSchedule::PresetAsNew()
+void TFrameSchedule::PresetAsNew(const QString& zone)
 {
-    const TDateTime now = Clock::nowDateTime();
+    const TDateTime now = Clock::nowIn(zone);
     const TDateTime timeOfDay = now - std::floor(now);
     FrameStartEndDate1->SetStartDate(std::floor(now) + timeOfDay);
     FrameStartEndDate1->SetEnddate(std::floor(now + 7) + timeOfDay);

@@ -29,7 +29,8 @@ public:
 
     void SetControls();
     bool IsOk_ForDialogSchedule() const;
-    void PresetAsNew();
+    // The start is now, as a wall time in the zone the start is shown in.
+    void PresetAsNew(const QString& zone = QString());
     void ShowRepeatDialog();
 
     // The handlers the form wires; a host may rewire the controls to handlers of its own that call these.

@@ -139,7 +139,7 @@ void TQvxScheduleForm::SetDialogMode(TGeneralDialogEditMode mode)
         setWindowTitle(QStringLiteral("Create New Schedule"));
         EDScheduleName->clear();
         EDScheduleDesc->clear();
-        FrameSchedule1->PresetAsNew();
+        FrameSchedule1->PresetAsNew(FDates.startZone());
         if (QVXScheduleRepeatinDialog)
             QVXScheduleRepeatinDialog->FrameRepeat1->PresetAsNewInterval();
     } else {
@@ -199,14 +199,15 @@ bool TQvxScheduleForm::ReadScheduleData(const QString& ScheduleName)
             dates->SetStartDate(shownDate(FLoaded.start.shown));
             dates->CHBStart()->setChecked(true);
         } else {
-            dates->SetStartDate(Clock::nowDateTime());
+            // Now, in the zone the start is shown in.
+            dates->SetStartDate(Clock::nowIn(FDates.startZone()));
             dates->CHBStart()->setChecked(false);
         }
         if (!FLoaded.end.stored.isNull) {
             dates->SetEnddate(shownDate(FLoaded.end.shown));
             dates->CHBStop()->setChecked(true);
         } else {
-            dates->SetEnddate(Clock::nowDateTime() + 7);
+            dates->SetEnddate(Clock::nowIn(FDates.endZone()) + 7);
             dates->CHBStop()->setChecked(false);
         }
         FStoredRecord = storedRecordOf(query);
@@ -298,6 +299,14 @@ bool TQvxScheduleForm::checkInput()
             parser.ParseClndrExpression(repeat);
             if (parser.ParseFailed())
                 return false;
+        } else if (TOraCalendarParser::IsCombinedSchedule(repeat)) {
+            // Named schedules combined: only the server knows them.
+            QString errText;
+            DBMSScheduler->SetSQLConnection(FSQLConnection);
+            if (!DBMSScheduler->sched_Check_Calendar_String(repeat, errText)) {
+                ShowErrorText(QStringLiteral("Invalid Calendar Syntax"), errText);
+                return false;
+            }
         }
     }
     const TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;

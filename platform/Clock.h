@@ -12,6 +12,9 @@ class Clock
 public:
     static QDateTime now();
     static TDateTime nowDateTime();
+    // The current moment as a wall time in a zone as the server names it: an offset ("-05:00") or a
+    // region ("Europe/Berlin"). An empty or unknown zone gives the desktop's wall time.
+    static TDateTime nowIn(const QString& zone);
     // An empty function restores the system clock.
     static void setSource(std::function<QDateTime()> source);
 };
