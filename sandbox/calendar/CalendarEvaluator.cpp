@@ -51,8 +51,14 @@ int64_t ceilDiv(int64_t a, int64_t b)
     return -floorDiv(-a, b);
 }
 
+// The first multiple of step at or after a non-negative n.
+int64_t roundUp(int64_t n, int64_t step)
+{
+    return step == 1 ? n : ceilDiv(n, step) * step;
+}
+
 // Days since 1970-01-01 in the proleptic Gregorian calendar.
-int64_t daysFromCivil(int y, int m, int d)
+constexpr int64_t daysFromCivil(int y, int m, int d)
 {
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
@@ -158,17 +164,29 @@ struct Calendar::Anchor
 {
     int64_t start; // whole seconds
     int64_t startDay;
-    int year, month, day, weekday, hour, minute, second;
+    int weekday, hour, minute, second;
 
     explicit Anchor(int64_t startSeconds) : start(startSeconds), startDay(floorDiv(startSeconds, kSecondsPerDay))
     {
-        civilFromDays(startDay, year, month, day);
         weekday = weekdayOf(startDay);
         const int tod = static_cast<int>(start - startDay * kSecondsPerDay);
         hour = tod / 3600;
         minute = tod / 60 % 60;
         second = tod % 60;
     }
+
+    // The start's date, worked out when first asked for: many searches need none of it.
+    int year() const { return civil(), m_year; }
+    int month() const { return civil(), m_month; }
+    int day() const { return civil(), m_day; }
+
+private:
+    void civil() const
+    {
+        if (m_month == 0)
+            civilFromDays(startDay, m_year, m_month, m_day);
+    }
+    mutable int m_year = 0, m_month = 0, m_day = 0;
 };
 
 // The times of day of one period: the product of sorted hours, minutes and seconds, itself sorted.
@@ -185,17 +203,28 @@ struct Calendar::TimeSet
 
     int64_t size() const { return nh * nm * ns; }
     int at(int64_t i) const { return hours[i / (nm * ns)] * 3600 + minutes[i / ns % nm] * 60 + seconds[i % ns]; }
-    // Index of the first time of day not before tod, size() when there is none.
-    int64_t lowerBound(int tod) const
+    int first() const { return hours[0] * 3600 + minutes[0] * 60 + seconds[0]; }
+    int last() const { return hours[nh - 1] * 3600 + minutes[nm - 1] * 60 + seconds[ns - 1]; }
+    // The first time of day not before tod, -1 when there is none.
+    int atOrAfter(int tod) const
     {
         const int h = tod / 3600, m = tod / 60 % 60, s = tod % 60;
         const int64_t ih = std::lower_bound(hours, hours + nh, h) - hours;
-        if (ih == nh || hours[ih] > h)
-            return ih * nm * ns;
+        if (ih == nh)
+            return -1;
+        if (hours[ih] > h)
+            return hours[ih] * 3600 + minutes[0] * 60 + seconds[0];
         const int64_t im = std::lower_bound(minutes, minutes + nm, m) - minutes;
-        if (im == nm || minutes[im] > m)
-            return ih * nm * ns + im * ns;
-        return ih * nm * ns + im * ns + (std::lower_bound(seconds, seconds + ns, s) - seconds);
+        if (im < nm && minutes[im] > m)
+            return h * 3600 + minutes[im] * 60 + seconds[0];
+        if (im < nm) {
+            const int64_t is = std::lower_bound(seconds, seconds + ns, s) - seconds;
+            if (is < ns)
+                return h * 3600 + m * 60 + seconds[is];
+            if (im + 1 < nm)
+                return h * 3600 + minutes[im + 1] * 60 + seconds[0];
+        }
+        return ih + 1 < nh ? hours[ih + 1] * 3600 + minutes[0] * 60 + seconds[0] : -1;
     }
 };
 
@@ -227,23 +256,28 @@ struct Calendar::DaySearch
     Date defaultDate{0, 0, 0};
     uint32_t defaultMonthDays[4] = {0, 0, 0, 0};
     uint8_t defaultWeekdays = 0;
+    int clauses = 0; // the clauses a day must pass, the default day among them
 
     // The calendar's own periods, anchored at the start.
     DaySearch(const Calendar& calendar, const Anchor& a) : c(calendar)
     {
         const bool inMonth = c.m_frequency == Frequency::Monthly || (c.m_frequency == Frequency::Yearly && c.m_hasMonths);
         stretch = inMonth ? Stretch::Month : Stretch::Year;
+        clauses = c.m_hasMonths + c.m_hasWeekNos + c.m_hasYearDays + c.m_hasDates + c.m_hasMonthDays + c.m_hasDays;
         if (c.m_hasWeekNos || c.m_hasYearDays || c.m_hasDates || c.m_hasMonthDays || c.m_hasDays)
             return;
         if (c.m_frequency == Frequency::Yearly && !c.m_hasMonths) {
             byDefault = Default::YearDate;
-            defaultDate = Date{0, a.month, a.day};
+            ++clauses;
+            defaultDate = Date{0, a.month(), a.day()};
         } else if (c.m_frequency == Frequency::Yearly || c.m_frequency == Frequency::Monthly) {
             byDefault = Default::MonthDay;
+            ++clauses;
             for (int i = 0; i < 4; ++i)
-                defaultMonthDays[i] = a.day <= 28 + i ? uint32_t(1u) << a.day : 0;
+                defaultMonthDays[i] = a.day() <= 28 + i ? uint32_t(1u) << a.day() : 0;
         } else if (c.m_frequency == Frequency::Weekly) {
             byDefault = Default::Weekday;
+            ++clauses;
             defaultWeekdays = uint8_t(1u << a.weekday);
         }
     }
@@ -252,29 +286,20 @@ struct Calendar::DaySearch
     DaySearch(const Calendar& calendar, int64_t first, int64_t last)
         : c(calendar), stretch(Stretch::Fixed), fixedFirst(first), fixedLast(last)
     {
-        if (!c.m_hasYearDays && !c.m_hasDates && !c.m_hasMonthDays && !c.m_hasDays)
+        clauses = c.m_hasMonths + c.m_hasYearDays + c.m_hasDates + c.m_hasMonthDays + c.m_hasDays;
+        if (!c.m_hasYearDays && !c.m_hasDates && !c.m_hasMonthDays && !c.m_hasDays) {
             byDefault = Default::First;
+            ++clauses;
+        }
     }
 
     // The first accepted day from `from` on; a day after `hi` when there is none up to hi.
     int64_t next(int64_t d, int64_t hi) const
     {
+        if (clauses == 1 && d <= hi)
+            return nextRound(d, hi);
         while (d <= hi) {
-            int64_t e = d;
-            if (c.m_hasMonths)
-                e = monthsNext(e);
-            if (c.m_hasWeekNos && e <= hi)
-                e = weekNosNext(e);
-            if (c.m_hasYearDays && e <= hi)
-                e = yearDaysNext(e);
-            if (c.m_hasDates && e <= hi)
-                e = datesNext(c.m_dates.data(), c.m_dates.size(), c.m_shiftedDates, e);
-            if (c.m_hasMonthDays && e <= hi)
-                e = monthDaysNext(c.m_monthDayMask, e);
-            if (c.m_hasDays && e <= hi)
-                e = weekdaysNext(c.m_weekdays, true, e);
-            if (byDefault != Default::None && e <= hi)
-                e = defaultNext(e);
+            const int64_t e = nextRound(d, hi);
             if (e == d)
                 return d;
             d = e;
@@ -282,25 +307,12 @@ struct Calendar::DaySearch
         return d;
     }
 
-    // The last accepted day up to `from`; a day before `lo` when there is none down to lo.
     int64_t prev(int64_t d, int64_t lo) const
     {
+        if (clauses == 1 && d >= lo)
+            return prevRound(d, lo);
         while (d >= lo) {
-            int64_t e = d;
-            if (c.m_hasMonths)
-                e = monthsPrev(e);
-            if (c.m_hasWeekNos && e >= lo)
-                e = weekNosPrev(e);
-            if (c.m_hasYearDays && e >= lo)
-                e = yearDaysPrev(e);
-            if (c.m_hasDates && e >= lo)
-                e = datesPrev(c.m_dates.data(), c.m_dates.size(), c.m_shiftedDates, e);
-            if (c.m_hasMonthDays && e >= lo)
-                e = monthDaysPrev(c.m_monthDayMask, e);
-            if (c.m_hasDays && e >= lo)
-                e = weekdaysPrev(c.m_weekdays, true, e);
-            if (byDefault != Default::None && e >= lo)
-                e = defaultPrev(e);
+            const int64_t e = prevRound(d, lo);
             if (e == d)
                 return d;
             d = e;
@@ -311,6 +323,48 @@ struct Calendar::DaySearch
 private:
     static constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
     static constexpr int64_t kNeverBefore = std::numeric_limits<int64_t>::min();
+
+    // Each clause in turn moves d to its next accepted day; d itself when all accept it. A single clause needs
+    // no second round.
+    int64_t nextRound(int64_t d, int64_t hi) const
+    {
+        int64_t e = d;
+        if (c.m_hasMonths)
+            e = monthsNext(e);
+        if (c.m_hasWeekNos && e <= hi)
+            e = weekNosNext(e);
+        if (c.m_hasYearDays && e <= hi)
+            e = yearDaysNext(e);
+        if (c.m_hasDates && e <= hi)
+            e = datesNext(c.m_dates.data(), c.m_dates.size(), c.m_shiftedDates, e);
+        if (c.m_hasMonthDays && e <= hi)
+            e = monthDaysNext(c.m_monthDayMask, e);
+        if (c.m_hasDays && e <= hi)
+            e = weekdaysNext(c.m_weekdays, true, e);
+        if (byDefault != Default::None && e <= hi)
+            e = defaultNext(e);
+        return e;
+    }
+
+    int64_t prevRound(int64_t d, int64_t lo) const
+    {
+        int64_t e = d;
+        if (c.m_hasMonths)
+            e = monthsPrev(e);
+        if (c.m_hasWeekNos && e >= lo)
+            e = weekNosPrev(e);
+        if (c.m_hasYearDays && e >= lo)
+            e = yearDaysPrev(e);
+        if (c.m_hasDates && e >= lo)
+            e = datesPrev(c.m_dates.data(), c.m_dates.size(), c.m_shiftedDates, e);
+        if (c.m_hasMonthDays && e >= lo)
+            e = monthDaysPrev(c.m_monthDayMask, e);
+        if (c.m_hasDays && e >= lo)
+            e = weekdaysPrev(c.m_weekdays, true, e);
+        if (byDefault != Default::None && e >= lo)
+            e = defaultPrev(e);
+        return e;
+    }
 
     int64_t defaultNext(int64_t e) const
     {
@@ -795,11 +849,11 @@ std::optional<int64_t> Calendar::firstRunInPeriod(const int64_t* days, int nDays
         const int loTod = static_cast<int>(lo - loDay * kSecondsPerDay);
         for (int j = 0; j < nDays && !found; ++j) {
             if (days[j] > loDay) {
-                found = days[j] * kSecondsPerDay + times.at(0);
+                found = days[j] * kSecondsPerDay + times.first();
             } else if (days[j] == loDay) {
-                const int64_t i = times.lowerBound(loTod);
-                if (i < nTimes)
-                    found = days[j] * kSecondsPerDay + times.at(i);
+                const int tod = times.atOrAfter(loTod);
+                if (tod >= 0)
+                    found = days[j] * kSecondsPerDay + tod;
             }
         }
         anyPicked = count > 0;
@@ -851,7 +905,6 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
     const int64_t startMonday = a.startDay - a.weekday;
     const int64_t startHour = a.start - a.minute * 60 - a.second;
     const int64_t startMinute = a.start - a.second;
-    const int64_t startMonth = int64_t(a.year) * 12 + a.month - 1;
 
     int64_t unit = 0; // length of a sub-daily period in seconds
     int64_t base = 0; // first second of period 0 for the sub-daily frequencies
@@ -859,26 +912,16 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
     int64_t k = 0;
     const int64_t loDay = floorDiv(lo, kSecondsPerDay);
     switch (m_frequency) {
-    case Frequency::Yearly: {
-        int y, m, d;
-        civilFromDays(loDay, y, m, d);
-        k = y - a.year;
+    case Frequency::Yearly:
         longestPeriod = 366 * kSecondsPerDay;
         break;
-    }
-    case Frequency::Monthly: {
-        int y, m, d;
-        civilFromDays(loDay, y, m, d);
-        k = int64_t(y) * 12 + m - 1 - startMonth;
+    case Frequency::Monthly:
         longestPeriod = 31 * kSecondsPerDay;
         break;
-    }
     case Frequency::Weekly:
-        k = (loDay - weekdayOf(loDay) - startMonday) / 7;
         longestPeriod = 7 * kSecondsPerDay;
         break;
     case Frequency::Daily:
-        k = loDay - a.startDay;
         longestPeriod = kSecondsPerDay;
         break;
     case Frequency::Hourly:
@@ -892,10 +935,9 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
         break;
     }
     if (unit > 0) {
-        k = floorDiv(lo - base, unit);
+        k = roundUp(floorDiv(lo - base, unit), step);
         longestPeriod = unit;
     }
-    k = ceilDiv(k, step) * step;
 
     // One 400-year cycle past `lo`, plus one interval so that a long INTERVAL still reaches its next period.
     const int64_t limit = lo + kCycleDays * kSecondsPerDay + longestPeriod * step;
@@ -944,6 +986,7 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
             if (skipTo < 0 && m_frequency == Frequency::Secondly && !m_seconds.empty())
                 skipTo = nextIn(m_seconds, tod % 60, periodStart - tod % 60, 1, 60);
             if (skipTo >= 0) {
+                k = (step == 1 ? ceilDiv(skipTo - base, unit) : ceilDiv(skipTo - base, unit * step) * step) - step;
                 // Many skips in a row hint at times of day that no period ever has; then the search would run
                 // to its end, which is where it ends at once.
                 if (++skips == 1000 && !timeOfDayReachable(base, step * unit)) {
@@ -954,7 +997,6 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
                         return std::nullopt;
                     noValidDate();
                 }
-                k = ceilDiv(ceilDiv(skipTo - base, unit), step) * step - step;
                 continue;
             }
             days[0] = first;
@@ -970,15 +1012,16 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
     }
 
     // Periods of whole days: k counts them from the start's own.
+    auto startMonth = [&] { return int64_t(a.year()) * 12 + a.month() - 1; };
     auto periodOf = [&](int64_t day) -> int64_t {
         int y, m, d;
         switch (m_frequency) {
         case Frequency::Yearly:
             civilFromDays(day, y, m, d);
-            return y - a.year;
+            return y - a.year();
         case Frequency::Monthly:
             civilFromDays(day, y, m, d);
-            return int64_t(y) * 12 + m - 1 - startMonth;
+            return int64_t(y) * 12 + m - 1 - startMonth();
         case Frequency::Weekly:
             return floorDiv(day - startMonday, 7);
         default:
@@ -988,9 +1031,9 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
     auto periodFirst = [&](int64_t n) -> int64_t {
         switch (m_frequency) {
         case Frequency::Yearly:
-            return daysFromCivil(static_cast<int>(a.year + n), 1, 1);
+            return daysFromCivil(static_cast<int>(a.year() + n), 1, 1);
         case Frequency::Monthly: {
-            const int64_t months = startMonth + n;
+            const int64_t months = startMonth() + n;
             const int y = static_cast<int>(floorDiv(months, 12));
             return daysFromCivil(y, static_cast<int>(months - int64_t(y) * 12) + 1, 1);
         }
@@ -1001,78 +1044,123 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
         }
     };
     // The search ends at the first period it takes that begins after the last BYDATE date or the year 9999 (no
-    // further run) or past the limit (no valid date), whichever comes first.
-    const int64_t noRunFrom = std::min(lastDay == std::numeric_limits<int64_t>::max() ? lastDay : lastDay + 1,
-                                       daysFromCivil(10000, 1, 1));
+    // further run) or past the limit (no valid date), whichever comes first. Before endFrom no period ends it;
+    // the exact period is worked out only when the search gets that far.
+    constexpr int64_t kYear10000 = daysFromCivil(10000, 1, 1);
+    const int64_t noRunFrom =
+        std::min(lastDay == std::numeric_limits<int64_t>::max() ? lastDay : lastDay + 1, kYear10000);
     const int64_t endFrom = std::min(noRunFrom, floorDiv(limit, kSecondsPerDay) + 1);
-    int64_t stopPeriod = periodOf(endFrom);
-    if (periodFirst(stopPeriod) < endFrom)
-        ++stopPeriod;
-    stopPeriod = std::max(k, ceilDiv(stopPeriod, step) * step);
-    const int64_t stopDay = periodFirst(stopPeriod);
+    // The first period taken: lo's, or the next one the interval takes.
+    int64_t firstPeriod = -1;
+    auto takeFirstPeriod = [&] {
+        if (firstPeriod < 0)
+            firstPeriod = roundUp(periodOf(loDay), step);
+        return firstPeriod;
+    };
+    int64_t stopPeriod = -1, stopDay = endFrom;
+    auto findStop = [&] {
+        if (stopPeriod >= 0)
+            return;
+        stopPeriod = periodOf(endFrom);
+        if (periodFirst(stopPeriod) < endFrom)
+            ++stopPeriod;
+        stopPeriod = std::max(takeFirstPeriod(), roundUp(stopPeriod, step));
+        stopDay = periodFirst(stopPeriod);
+    };
     auto end = [&]() -> std::optional<int64_t> {
         if (stopDay >= noRunFrom)
             return std::nullopt;
         noValidDate();
     };
+    // The first accepted day from `from` on in a period before the one that ends the search; past stopDay - 1
+    // when there is none.
+    auto nextDay = [&](int64_t from) {
+        int64_t day = search.next(from, stopDay - 1);
+        if (day >= stopDay && stopPeriod < 0) {
+            findStop();
+            day = search.next(day, stopDay - 1);
+        }
+        return day;
+    };
 
     buildTimes(times, a, a.startDay * kSecondsPerDay);
-    const int64_t nTimes = times.size();
     if (m_setPositions.empty()) {
         // The first accepted day of a period taken, from lo's day on, with a time of day not before lo.
         const int loTod = static_cast<int>(lo - loDay * kSecondsPerDay);
-        for (int64_t from = std::max(loDay, periodFirst(k));;) {
-            const int64_t day = search.next(from, stopDay - 1);
+        for (int64_t from = step == 1 ? loDay : std::max(loDay, periodFirst(takeFirstPeriod()));;) {
+            const int64_t day = nextDay(from);
             if (day >= stopDay)
                 return end();
-            const int64_t n = periodOf(day);
-            if (n % step != 0) {
-                from = periodFirst(ceilDiv(n, step) * step);
-                continue;
+            if (step > 1) {
+                const int64_t n = periodOf(day);
+                if (n % step != 0) {
+                    from = periodFirst(roundUp(n, step));
+                    continue;
+                }
             }
-            const int64_t i = day == loDay ? times.lowerBound(loTod) : 0;
-            if (i == nTimes) {
+            const int tod = day == loDay ? times.atOrAfter(loTod) : times.first();
+            if (tod < 0) {
                 from = day + 1;
                 continue;
             }
-            const int64_t t = day * kSecondsPerDay + times.at(i);
+            const int64_t t = day * kSecondsPerDay + tod;
             return t > kMaxInstant ? std::nullopt : std::optional<int64_t>(t);
         }
     }
 
     // BYSETPOS positions all counted from the same end pick among as many days from that end as the farthest
     // position reaches; those days stand for the whole period.
+    const int64_t nTimes = times.size();
+    const int lastTime = times.last();
     const int64_t reach = m_setPositions.front() > 0 ? ceilDiv(m_setPositions.back(), nTimes)
                           : m_setPositions.back() < 0 ? ceilDiv(-int64_t(m_setPositions.front()), nTimes)
                                                       : 0;
-    for (;; k += step) {
-        if (k >= stopPeriod)
-            return end();
-        const int64_t first = periodFirst(k), last = periodFirst(k + 1) - 1;
+    k = takeFirstPeriod();
+    for (int64_t first = periodFirst(k);; k += step) {
+        if (first >= endFrom) {
+            findStop();
+            if (k >= stopPeriod)
+                return end();
+        }
+        const int64_t following = periodFirst(k + 1);
+        const int64_t last = following - 1;
+        const int64_t nextFirst = step == 1 ? following : periodFirst(k + step);
         // Every run of a period that ends before lo is before lo.
-        if (last * kSecondsPerDay + times.at(nTimes - 1) < lo)
+        if (last * kSecondsPerDay + lastTime < lo) {
+            first = nextFirst;
             continue;
-        const int64_t day = search.next(first, stopDay - 1);
+        }
+        const int64_t day = nextDay(first);
         if (day >= stopDay)
             return end();
         if (day > last) {
             // No day of this period is accepted: go on with the period of the next accepted day.
-            k = ceilDiv(periodOf(day), step) * step - step;
+            k = roundUp(periodOf(day), step) - step;
+            first = periodFirst(k + step);
             continue;
         }
         int nDays = 0;
         if (reach > 0 && m_setPositions.back() < 0) {
-            for (int64_t d = search.prev(last, first); d >= first && nDays < reach; d = search.prev(d - 1, first))
+            for (int64_t d = search.prev(last, first); d >= first;) {
                 days[nDays++] = d;
+                if (nDays == reach)
+                    break;
+                d = search.prev(d - 1, first);
+            }
             std::reverse(days.begin(), days.begin() + nDays);
         } else {
-            for (int64_t d = day; d <= last && (reach == 0 || nDays < reach); d = search.next(d + 1, last))
+            for (int64_t d = day; d <= last;) {
                 days[nDays++] = d;
+                if (nDays == reach)
+                    break;
+                d = search.next(d + 1, last);
+            }
         }
         bool anyPicked = false;
         const std::optional<int64_t> found = firstRunInPeriod(days.data(), nDays, times, lo, anyPicked);
         if (found)
             return *found > kMaxInstant ? std::nullopt : found;
+        first = nextFirst;
     }
 }
 
