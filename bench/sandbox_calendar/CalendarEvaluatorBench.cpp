@@ -169,8 +169,8 @@ void BM_SuccessiveRuns(benchmark::State& state, const char* expression, int runs
         benchmark::DoNotOptimize(after);
         if (last.isEmpty()) {
             const qint64 day = after / kMicrosPerDay;
-            const QDateTime at(QDate(1899, 12, 30).addDays(day), QTime::fromMSecsSinceStartOfDay(
-                                                                     static_cast<int>((after - day * kMicrosPerDay) / 1000)));
+            const QDateTime at(QDate(1899, 12, 30).addDays(day),
+                               QTime::fromMSecsSinceStartOfDay(static_cast<int>((after - day * kMicrosPerDay) / 1000)));
             last = at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         }
     }

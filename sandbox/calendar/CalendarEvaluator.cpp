@@ -261,7 +261,8 @@ struct Calendar::DaySearch
     // The calendar's own periods, anchored at the start.
     DaySearch(const Calendar& calendar, const Anchor& a) : c(calendar)
     {
-        const bool inMonth = c.m_frequency == Frequency::Monthly || (c.m_frequency == Frequency::Yearly && c.m_hasMonths);
+        const bool inMonth =
+            c.m_frequency == Frequency::Monthly || (c.m_frequency == Frequency::Yearly && c.m_hasMonths);
         stretch = inMonth ? Stretch::Month : Stretch::Year;
         clauses = c.m_hasMonths + c.m_hasWeekNos + c.m_hasYearDays + c.m_hasDates + c.m_hasMonthDays + c.m_hasDays;
         if (c.m_hasWeekNos || c.m_hasYearDays || c.m_hasDates || c.m_hasMonthDays || c.m_hasDays)
@@ -543,10 +544,7 @@ private:
 
     // Whether some stretch has the numbered weekday: a month has five of a weekday at most, a year 53. Every
     // one that can occur does within a few months or years.
-    bool occurs(const OrdinalDay& o) const
-    {
-        return stretch != Stretch::Month || (o.ordinal >= -5 && o.ordinal <= 5);
-    }
+    bool occurs(const OrdinalDay& o) const { return stretch != Stretch::Month || (o.ordinal >= -5 && o.ordinal <= 5); }
 
     // The day of a numbered weekday within a stretch; outside the stretch when it has no such day.
     static int64_t ordinalDay(const OrdinalDay& o, int64_t first, int64_t last)
@@ -1112,7 +1110,7 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
     // position reaches; those days stand for the whole period.
     const int64_t nTimes = times.size();
     const int lastTime = times.last();
-    const int64_t reach = m_setPositions.front() > 0 ? ceilDiv(m_setPositions.back(), nTimes)
+    const int64_t reach = m_setPositions.front() > 0  ? ceilDiv(m_setPositions.back(), nTimes)
                           : m_setPositions.back() < 0 ? ceilDiv(-int64_t(m_setPositions.front()), nTimes)
                                                       : 0;
     k = takeFirstPeriod();

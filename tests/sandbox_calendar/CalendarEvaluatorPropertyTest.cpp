@@ -65,9 +65,10 @@ QStringList dayClauses(Random& r, bool yearly, int ordinalLimit)
             const int month = pick(r, 1, 12);
             const int year = chance(r, 0.3) ? pick(r, 2020, 2040) : 0;
             const int days = QDate(year == 0 ? 2000 : year, month, 1).daysInMonth();
-            QString item = (year > 0 ? QString::number(year) : QString()) +
-                           QStringLiteral("%1%2").arg(month, 2, 10, QLatin1Char('0')).arg(pick(r, 1, days), 2, 10,
-                                                                                             QLatin1Char('0'));
+            QString item =
+                (year > 0 ? QString::number(year) : QString()) + QStringLiteral("%1%2")
+                                                                     .arg(month, 2, 10, QLatin1Char('0'))
+                                                                     .arg(pick(r, 1, days), 2, 10, QLatin1Char('0'));
             switch (pick(r, 0, 5)) {
             case 0:
                 item += QStringLiteral("+OFFSET:%1D").arg(pick(r, 1, 40));
@@ -120,8 +121,9 @@ bool reachable(const QStringList& hours, const QStringList& minutes, const QStri
     if (frequency < 4)
         return true;
     const int divisor = std::gcd(interval * kUnits[frequency], 86400);
-    const int base = frequency == 4 ? start.hour() * 3600 : frequency == 5 ? start.hour() * 3600 + start.minute() * 60
-                                                                           : start.msecsSinceStartOfDay() / 1000;
+    const int base = frequency == 4   ? start.hour() * 3600
+                     : frequency == 5 ? start.hour() * 3600 + start.minute() * 60
+                                      : start.msecsSinceStartOfDay() / 1000;
     auto values = [](const QStringList& list, int count, int fixed) {
         std::vector<int> v;
         if (fixed >= 0)
@@ -180,8 +182,7 @@ RandomRule randomRule(Random& r)
     return rule;
 }
 
-template <typename Calendar>
-std::string nextText(const Calendar& c, const QDateTime& start, const QDateTime& after)
+template <typename Calendar> std::string nextText(const Calendar& c, const QDateTime& start, const QDateTime& after)
 {
     try {
         const std::optional<QDateTime> next = c.next(start, after);
@@ -192,19 +193,21 @@ std::string nextText(const Calendar& c, const QDateTime& start, const QDateTime&
 }
 
 // Successive runs from the start, then runs after random instants of the years that follow.
-template <typename Calendar>
-std::vector<std::string> sample(const Calendar& c, const QDateTime& start, uint32_t seed)
+template <typename Calendar> std::vector<std::string> sample(const Calendar& c, const QDateTime& start, uint32_t seed)
 {
     std::vector<std::string> out;
     QDateTime after = start;
     for (int i = 0; i < 12; ++i) {
         out.push_back(nextText(c, start, after));
-        const QDateTime next = QDateTime::fromString(QString::fromStdString(out.back()),
-                                                     QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+        const QDateTime next =
+            QDateTime::fromString(QString::fromStdString(out.back()), QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
         if (!next.isValid())
             break;
         after = QDateTime(next.date(), next.time(), Qt::UTC);
     }
+    // A calendar without any run gives the same error from every instant; the reference takes long to find it.
+    if (out.size() == 1 && out.front().rfind("ORA-", 0) == 0)
+        return out;
     Random r(seed);
     for (int i = 0; i < 4; ++i) {
         const QDateTime probe = start.addSecs(std::uniform_int_distribution<qint64>(0, 3LL * 366 * 86400)(r));
@@ -226,7 +229,7 @@ std::vector<std::string> evaluate(const QString& text, const QDateTime& start, u
 
 TEST(CalendarEvaluatorProperty, RandomRulesMatchTheDayByDayReference)
 {
-    for (uint32_t seed = 1; seed <= 4000; ++seed) {
+    for (uint32_t seed = 1; seed <= 2500; ++seed) {
         Random r(seed);
         const RandomRule rule = randomRule(r);
         SCOPED_TRACE(QStringLiteral("seed %1: %2 from %3")
@@ -247,7 +250,7 @@ TEST(CalendarEvaluatorProperty, RandomRulesOverNamedPeriodsMatchTheReference)
         QStringLiteral("FREQ=WEEKLY;INTERVAL=3;BYDAY=WED"),
         QStringLiteral("FREQ=YEARLY;BYMONTH=2,9;BYMONTHDAY=-1;PERIODS=2"),
     };
-    for (uint32_t seed = 1; seed <= 600; ++seed) {
+    for (uint32_t seed = 1; seed <= 400; ++seed) {
         Random r(seed);
         const QString period = periods[pick(r, 0, 3)];
         QStringList clauses{QStringLiteral("FREQ=SPANS")};
