@@ -1,5 +1,8 @@
 #pragma once
 
+// The sandbox's calendar evaluator as it was when it matched every day of a period one by one, kept unchanged in
+// a namespace of its own as the reference that the property test compares the evaluator with.
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
