@@ -95,7 +95,8 @@ int daysInMonth(int y, int m)
 // 0 = Monday .. 6 = Sunday; 1970-01-01 was a Thursday.
 int weekdayOf(int64_t dayNo)
 {
-    return static_cast<int>(((dayNo + 3) % 7 + 7) % 7);
+    const int64_t r = (dayNo + 3) % 7;
+    return static_cast<int>(r < 0 ? r + 7 : r);
 }
 
 // The Monday of week 1 of an ISO year: the week that holds its 4th of January.
@@ -264,7 +265,7 @@ struct Calendar::DaySearch
         const bool inMonth =
             c.m_frequency == Frequency::Monthly || (c.m_frequency == Frequency::Yearly && c.m_hasMonths);
         stretch = inMonth ? Stretch::Month : Stretch::Year;
-        clauses = c.m_hasMonths + c.m_hasWeekNos + c.m_hasYearDays + c.m_hasDates + c.m_hasMonthDays + c.m_hasDays;
+        clauses = c.m_dayClauses;
         if (c.m_hasWeekNos || c.m_hasYearDays || c.m_hasDates || c.m_hasMonthDays || c.m_hasDays)
             return;
         if (c.m_frequency == Frequency::Yearly && !c.m_hasMonths) {
@@ -666,6 +667,7 @@ private:
 // from a mask instead of testing each day against the clause's values counted from either end.
 void Calendar::prepareDays()
 {
+    m_dayClauses = m_hasMonths + m_hasWeekNos + m_hasYearDays + m_hasDates + m_hasMonthDays + m_hasDays;
     for (int leap = 0; leap < 2; ++leap) {
         const int length = 365 + leap;
         for (int yd = 1; yd <= length; ++yd)
@@ -1085,7 +1087,10 @@ std::optional<int64_t> Calendar::ruleNext(int64_t startSeconds, int64_t startFra
     if (m_setPositions.empty()) {
         // The first accepted day of a period taken, from lo's day on, with a time of day not before lo.
         const int loTod = static_cast<int>(lo - loDay * kSecondsPerDay);
-        for (int64_t from = step == 1 ? loDay : std::max(loDay, periodFirst(takeFirstPeriod()));;) {
+        // When lo is past the day's last time of day, as just after the day's last run, the search begins on the
+        // following day.
+        const int64_t firstDay = loTod > times.last() ? loDay + 1 : loDay;
+        for (int64_t from = step == 1 ? firstDay : std::max(firstDay, periodFirst(takeFirstPeriod()));;) {
             const int64_t day = nextDay(from);
             if (day >= stopDay)
                 return end();

@@ -144,6 +144,7 @@ private:
     std::array<uint64_t, 6> m_yearDayMask[2] = {};
     uint32_t m_monthDayMask[4] = {};
     uint64_t m_weekNoMask[2] = {};
+    int m_dayClauses = 0; // how many of BYMONTH, BYWEEKNO, BYYEARDAY, BYDATE, BYMONTHDAY and BYDAY there are
     std::vector<OrdinalDay> m_ordinalDays;
     std::vector<Date> m_dates;
     // The latest date a run can fall on, when every BYDATE date names its year: after it there is no run.
