@@ -12,7 +12,9 @@
 using sandbox::calendar::Calendar;
 
 // Targets: a year of minutely run times (525,600 successive calls) in 35 ms or less; 1,000 successive runs of the
-// last workday of the month in 0.2 ms or less; no allocation and no memory growth while run times are produced.
+// last workday of the month in 0.2 ms or less; no allocation and no memory growth while run times are produced;
+// each workload of BM_SuccessiveRuns at least 50 times as fast as python-dateutil's rrule on the same machine
+// (rrule_reference.py times the same workloads).
 
 // Every allocation of the benchmark's own thread is counted, so a benchmark can show that producing run times
 // allocates nothing. Per thread, so counting costs no more than an increment.
@@ -138,6 +140,57 @@ void BM_TenMillionOfficeMinutesMemory(benchmark::State& state)
                          QStringLiteral("FREQ=MINUTELY;BYDAY=MON,TUE,WED,THU,FRI;BYHOUR=8,9,10,11,12,13,14,15,16"));
 }
 BENCHMARK(BM_TenMillionOfficeMinutesMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Successive run times on the sandbox's own time values, as the server's scheduler steps through a calendar:
+// each found time is the next `after`. The label shows the last run time (or the error), to be compared with
+// the same workload timed in python-dateutil by rrule_reference.py beside this benchmark.
+void BM_SuccessiveRuns(benchmark::State& state, const char* expression, int runs)
+{
+    using sandbox::calendar::CalendarError;
+    const Calendar calendar = Calendar::parse(QString::fromLatin1(expression));
+    constexpr int64_t kMicrosPerDay = int64_t(86400) * 1000000;
+    const qint64 start = QDate(1899, 12, 30).daysTo(QDate(2026, 1, 1)) * kMicrosPerDay;
+    QString last;
+    for (auto _ : state) {
+        qint64 after = start;
+        try {
+            for (int i = 0; i < runs; ++i) {
+                const std::optional<qint64> next = calendar.nextWallMicros(start, after);
+                if (!next) {
+                    state.SkipWithError("the calendar ended early");
+                    break;
+                }
+                after = *next;
+            }
+            last.clear();
+        } catch (const CalendarError& e) {
+            last = e.message().left(9);
+        }
+        benchmark::DoNotOptimize(after);
+        if (last.isEmpty()) {
+            const qint64 day = after / kMicrosPerDay;
+            const QDateTime at(QDate(1899, 12, 30).addDays(day),
+                               QTime::fromMSecsSinceStartOfDay(static_cast<int>((after - day * kMicrosPerDay) / 1000)));
+            last = at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        }
+    }
+    state.SetLabel(last.toStdString());
+}
+BENCHMARK_CAPTURE(BM_SuccessiveRuns, minutely_year, "FREQ=MINUTELY", 525600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SuccessiveRuns, last_workday, "FREQ=MONTHLY;BYDAY=MON,TUE,WED,THU,FRI;BYSETPOS=-1", 1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SuccessiveRuns, yearly_byweekno, "FREQ=YEARLY;BYWEEKNO=1,26,-1;BYDAY=MON;BYHOUR=3", 1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SuccessiveRuns, yearly_byday_list, "FREQ=YEARLY;BYDAY=MON,FRI", 1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SuccessiveRuns, monthly_last_day, "FREQ=MONTHLY;BYMONTHDAY=-1", 1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SuccessiveRuns, daily_last_day, "FREQ=DAILY;BYMONTHDAY=-1", 1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SuccessiveRuns, hourly_lists, "FREQ=HOURLY;BYHOUR=8,12,17;BYMINUTE=0,15,30,45", 1000)
+    ->Unit(benchmark::kMicrosecond);
+// One call: the bounded search ends with ORA-27419.
+BENCHMARK_CAPTURE(BM_SuccessiveRuns, never_matches, "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30", 1)
+    ->Unit(benchmark::kMicrosecond);
 
 // Parsing is paid once per evaluation block.
 void BM_ParseBuilderExpression(benchmark::State& state)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <exception>
@@ -100,7 +101,7 @@ private:
         int last = 0;
     };
     struct Anchor;
-    struct DayFields;
+    struct DaySearch;
     struct TimeSet;
 
     using Parts = std::vector<std::shared_ptr<const Calendar>>;
@@ -125,12 +126,10 @@ private:
                                       int64_t afterFraction) const;
     std::optional<int64_t> firstRunInPeriod(const int64_t* days, int nDays, const TimeSet& times, int64_t lo,
                                             bool& anyPicked) const;
-    bool calendarDayMatches(const DayFields& day) const;
-    bool weekdayMatches(int weekday, int64_t position, int64_t length) const;
-    bool dayMatches(const DayFields& day, const Anchor& anchor) const;
-    bool dateMatches(const DayFields& day) const;
-    bool periodDayMatches(const DayFields& day, int64_t first, int64_t last) const;
     void buildTimes(TimeSet& times, const Anchor& anchor, int64_t periodStart) const;
+    bool timeOfDayReachable(int64_t base, int64_t length) const;
+    // Works out the day masks below from the day clauses; called once the clauses are parsed.
+    void prepareDays();
 
     Frequency m_frequency = Frequency::Daily;
     int m_interval = 1;
@@ -140,6 +139,12 @@ private:
     std::bitset<367> m_yearDaysPos, m_yearDaysNeg;
     uint32_t m_monthDaysPos = 0, m_monthDaysNeg = 0;
     uint8_t m_weekdays = 0; // bit w for every weekday w
+    // The days the clauses accept, whichever end they count from: of a year of 365 and of 366 days (bit = day of
+    // the year), of a month of 28 to 31 days (bit = day of the month), of an ISO year of 52 and 53 weeks.
+    std::array<uint64_t, 6> m_yearDayMask[2] = {};
+    uint32_t m_monthDayMask[4] = {};
+    uint64_t m_weekNoMask[2] = {};
+    int m_dayClauses = 0; // how many of BYMONTH, BYWEEKNO, BYYEARDAY, BYDATE, BYMONTHDAY and BYDAY there are
     std::vector<OrdinalDay> m_ordinalDays;
     std::vector<Date> m_dates;
     // The latest date a run can fall on, when every BYDATE date names its year: after it there is no run.

@@ -352,6 +352,7 @@ Calendar Calendar::parseRule(const QString& expression, const ScheduleLookup* lo
             sortedUnique(parseRange(values[ByPeriod], QStringLiteral("BYPERIOD"), 1, c.m_periodSchedule->m_periods));
     }
 
+    c.prepareDays();
     return c;
 }
 

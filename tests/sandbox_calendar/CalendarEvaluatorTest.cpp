@@ -436,6 +436,9 @@ TEST(CalendarRuns, NeverMatchingCalendarsFailWithOra27419)
         "FREQ=WEEKLY;BYMONTH=JAN;BYMONTHDAY=1;BYYEARDAY=2",
         "FREQ=SECONDLY;BYSETPOS=2",
         "FREQ=HOURLY;INTERVAL=24;BYHOUR=5",
+        // Only even seconds or minutes are ever reached from an even start.
+        "FREQ=SECONDLY;INTERVAL=2;BYSECOND=1",
+        "FREQ=MINUTELY;INTERVAL=4;BYMINUTE=1,3,5,7;BYHOUR=10",
     };
     for (const char* text : impossible) {
         SCOPED_TRACE(text);
@@ -448,6 +451,22 @@ TEST(CalendarRuns, NeverMatchingCalendarsFailWithOra27419)
             EXPECT_EQ(e.message(), QStringLiteral("ORA-27419: unable to determine valid execution date from repeat "
                                                   "interval"));
         }
+    }
+}
+
+// Less than the bounded search before the end of 9999, a calendar that can never match has no further run.
+TEST(CalendarRuns, NeverMatchingCalendarsNearTheLastYearEndWithoutARun)
+{
+    const char* const impossible[] = {
+        "FREQ=YEARLY;BYMONTH=FEB;BYMONTHDAY=30",
+        "FREQ=WEEKLY;BYMONTH=JAN;BYMONTHDAY=1;BYYEARDAY=2",
+        "FREQ=HOURLY;BYMONTH=FEB;BYMONTHDAY=30",
+        "FREQ=SECONDLY;INTERVAL=2;BYSECOND=1",
+    };
+    for (const char* text : impossible) {
+        SCOPED_TRACE(text);
+        const Calendar c = Calendar::parse(QString::fromLatin1(text));
+        EXPECT_EQ(show(c.next(at("9800-03-01 10:00:00"), at("9800-03-01 10:00:00"))), "none");
     }
 }
 
