@@ -8,8 +8,8 @@
 #include "platform/Exception.h"
 #include "platform/Guard.h"
 #include "platform/Modal.h"
-#include "platform/widgets/SpinEdit.h"
 #include "platform/widgets/EnterKey.h"
+#include "platform/widgets/SpinEdit.h"
 
 #include <QPainter>
 #include <QRegularExpression>

@@ -604,7 +604,7 @@ void TQVXFormMain::BindCommands()
                 return ShowsSelected(ActualJobsObject) ? CurrentRowName(m_jobsPage->ui()->DBGJobs, "JOB_NAME")
                                                        : QString();
             },
-                        [this, act](const QString& n) { (this->*act)(n); });
+            [this, act](const QString& n) { (this->*act)(n); });
     };
     auto jobShown = [this, withName](void (TQVXFormMain::*act)(const QString&)) {
         return withName([this] { return ShowsSelected(ActualJobObject) ? ActualJobObject->JobName() : QString(); },
@@ -620,12 +620,12 @@ void TQVXFormMain::BindCommands()
                            ? CurrentRowName(m_programsPage->ui()->DBGPrograms, "PROGRAM_NAME")
                            : QString();
             },
-                        [this, act](const QString& n) { (this->*act)(n); });
+            [this, act](const QString& n) { (this->*act)(n); });
     };
     auto programShown = [this, withName](void (TQVXFormMain::*act)(const QString&)) {
         return withName(
             [this] { return ShowsSelected(ActualProgramObject) ? ActualProgramObject->ObjectName() : QString(); },
-                        [this, act](const QString& n) { (this->*act)(n); });
+            [this, act](const QString& n) { (this->*act)(n); });
     };
     auto scheduleByPage = [this, withName](void (TQVXFormMain::*act)(const QString&)) {
         return withName([this] { return PageRuleScheduleName(); }, [this, act](const QString& n) { (this->*act)(n); });
@@ -637,12 +637,12 @@ void TQVXFormMain::BindCommands()
                            ? CurrentRowName(m_schedulesPage->ui()->DBGSchedules, "SCHEDULE_NAME")
                            : QString();
             },
-                        [this, act](const QString& n) { (this->*act)(n); });
+            [this, act](const QString& n) { (this->*act)(n); });
     };
     auto scheduleShown = [this, withName](void (TQVXFormMain::*act)(const QString&)) {
         return withName(
             [this] { return ShowsSelected(ActualScheduleObject) ? ActualScheduleObject->ObjectName() : QString(); },
-                        [this, act](const QString& n) { (this->*act)(n); });
+            [this, act](const QString& n) { (this->*act)(n); });
     };
 
     // Job popup items and the Manage menu follow the page rule.

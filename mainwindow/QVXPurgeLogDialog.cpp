@@ -11,8 +11,8 @@
 #include "platform/Modal.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SQLConnection.h"
-#include "platform/widgets/SpinEdit.h"
 #include "platform/widgets/EnterKey.h"
+#include "platform/widgets/SpinEdit.h"
 
 #include <QStyle>
 #include <QTimer>

@@ -13,10 +13,10 @@
 #include "platform/Guard.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/EnterKey.h"
 #include "platform/widgets/GridText.h"
 #include "platform/widgets/PageControl.h"
 #include "platform/widgets/RadioGroup.h"
-#include "platform/widgets/EnterKey.h"
 
 #include <QHeaderView>
 #include <QLineSeries>

@@ -6,8 +6,8 @@
 #include "platform/Exception.h"
 #include "platform/Guard.h"
 #include "platform/RtfReader.h"
-#include "platform/widgets/ScreenFit.h"
 #include "platform/widgets/EnterKey.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QApplication>
 #include <QDir>

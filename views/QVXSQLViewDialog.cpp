@@ -2,8 +2,8 @@
 
 #include "ui_QVXSQLViewDialog.h"
 
-#include "platform/widgets/ScreenFit.h"
 #include "platform/widgets/EnterKey.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QShowEvent>
 

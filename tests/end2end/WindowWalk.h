@@ -199,7 +199,8 @@ protected:
     {
         std::vector<Window> r;
         auto main = [this](const char* path) {
-            return Window{QStringLiteral("main window ") + QString::fromLatin1(path), false,
+            return Window{QStringLiteral("main window ") + QString::fromLatin1(path),
+                          false,
                           [this, path] {
                               selectNode(QString::fromLatin1(path));
                               return static_cast<QWidget*>(window.get());
@@ -227,7 +228,8 @@ protected:
                          modal([this] { window->NewJob(); }),
                          [type](QWidget*) { choose(QVXJobForm->CBJobType, QString::fromLatin1(type)); }});
         for (const char* job : {"J_STATS", "J_ARCHIVE", "J_CHAIN", "J_ON_FILE"})
-            r.push_back({QStringLiteral("Edit Job ") + QString::fromLatin1(job), true,
+            r.push_back({QStringLiteral("Edit Job ") + QString::fromLatin1(job),
+                         true,
                          modal([this, job] { window->EditJob(QString::fromLatin1(job)); }),
                          {}});
         for (int step = 1; step <= 3; ++step)
@@ -241,24 +243,30 @@ protected:
         r.push_back({QStringLiteral("Create New Schedule"), true, modal([this] { window->NewSchedule(); }), {}});
         r.push_back({QStringLiteral("Create New Schedule repeating"), true, modal([this] { window->NewSchedule(); }),
                      [](QWidget*) {
-                         const auto buttons = QvxScheduleForm->FrameSchedule1->RGRepeating->findChildren<QRadioButton*>();
+                         const auto buttons =
+                             QvxScheduleForm->FrameSchedule1->RGRepeating->findChildren<QRadioButton*>();
                          ASSERT_GE(buttons.size(), 2);
                          buttons.at(1)->click();
                      }});
-        r.push_back({QStringLiteral("Edit Schedule S_WORKDAYS"), true,
+        r.push_back({QStringLiteral("Edit Schedule S_WORKDAYS"),
+                     true,
                      modal([this] { window->EditSchedule(QStringLiteral("S_WORKDAYS")); }),
                      {}});
-        r.push_back({QStringLiteral("Repeating Interval"), true, modal([] {
+        r.push_back({QStringLiteral("Repeating Interval"),
+                     true,
+                     modal([] {
                          QVXScheduleRepeatinDialog->FrameRepeat1->PresetAsNewInterval();
                          QVXScheduleRepeatinDialog->Execute();
                      }),
                      {}});
         r.push_back({QStringLiteral("Create New Program"), true, modal([this] { window->NewProgram(); }), {}});
-        r.push_back({QStringLiteral("Edit Program P_BACKUP"), true,
+        r.push_back({QStringLiteral("Edit Program P_BACKUP"),
+                     true,
                      modal([this] { window->EditProgram(QStringLiteral("P_BACKUP")); }),
                      {}});
         r.push_back({QStringLiteral("Executable File Wizard"), true, modal([] { FrmExecWizard->Execute(); }), {}});
-        r.push_back({QStringLiteral("Check Interval"), false,
+        r.push_back({QStringLiteral("Check Interval"),
+                     false,
                      modal([this] { window->CheckScheduleIntervals(QStringLiteral("S_WORKDAYS")); }),
                      {}});
         r.push_back({QStringLiteral("Check Interval evaluated"), false,
@@ -279,18 +287,23 @@ protected:
                          window->PMIPurgeLogClick();
                      }),
                      [](QWidget*) { FrmPurgeLog->TMStartTimer(); }});
-        r.push_back({QStringLiteral("dependency chart"), false, modal([this] {
+        r.push_back({QStringLiteral("dependency chart"),
+                     false,
+                     modal([this] {
                          selectNode(QStringLiteral("Jobs/J_CLEANUP"));
                          window->ShowObjectDependencies();
                      }),
                      {}});
         r.push_back({QStringLiteral("Connection dialog"), true, modal([this] { window->AddNewConnection(); }), {}});
-        r.push_back({QStringLiteral("SQL view"), false, modal([this] {
+        r.push_back({QStringLiteral("SQL view"),
+                     false,
+                     modal([this] {
                          QApplication::setActiveWindow(window.get());
                          window->ShowSQLScript();
                      }),
                      {}});
-        r.push_back({QStringLiteral("TNS names"), true,
+        r.push_back({QStringLiteral("TNS names"),
+                     true,
                      [this] {
                          const QString tns = QDir(kalyx::test::homeDir()).filePath(QStringLiteral("tnsnames.ora"));
                          QFile f(tns);
@@ -304,7 +317,8 @@ protected:
                      },
                      {},
                      true});
-        r.push_back({QStringLiteral("Help"), false,
+        r.push_back({QStringLiteral("Help"),
+                     false,
                      [this] {
                          QApplication::setActiveWindow(window.get());
                          ShowHelpRTF(QStringLiteral("About-Local-External-Jobs.rtf"));
@@ -312,7 +326,8 @@ protected:
                      },
                      {},
                      true});
-        r.push_back({QStringLiteral("About"), false,
+        r.push_back({QStringLiteral("About"),
+                     false,
                      [this] {
                          QApplication::setActiveWindow(window.get());
                          window->AboutKalyx1Click();

@@ -62,8 +62,6 @@ QSet<QWidget*> tabRound(QWidget* window, QStringList& faults, const QString& sta
             break;
         }
         at = next;
-        if (qEnvironmentVariableIsSet("WALK_DEBUG"))
-            fprintf(stderr, "TAB %s\n", qPrintable(readable::pathOf(at, window)));
         if (at == start && left)
             break;
         left = left || at != start;
@@ -90,9 +88,6 @@ bool reached(QWidget* w, const QSet<QWidget*>& visited)
 void checkPlace(QWidget* window, const QRect& available, const QString& state, QStringList& faults)
 {
     const QRect frame = window->frameGeometry();
-    if (qEnvironmentVariableIsSet("WALK_DEBUG"))
-        fprintf(stderr, "PLACE %s %d,%d %dx%d min %dx%d\n", qPrintable(state), frame.x(), frame.y(), frame.width(),
-                frame.height(), window->minimumWidth(), window->minimumHeight());
     if (!available.contains(frame))
         faults << QStringLiteral("%1: frame %2,%3 %4 leaves the available area %5,%6 %7")
                       .arg(state)
@@ -105,7 +100,8 @@ void checkPlace(QWidget* window, const QRect& available, const QString& state, Q
     for (QAbstractButton* b : buttonsOf(window)) {
         const QRect global(b->mapToGlobal(QPoint(0, 0)), b->size());
         if (!available.contains(global) || readable::cutByAncestors(b))
-            faults << state + QStringLiteral(": button ") + readable::pathOf(b, window) + QStringLiteral(" not in sight");
+            faults << state + QStringLiteral(": button ") + readable::pathOf(b, window) +
+                          QStringLiteral(" not in sight");
     }
 }
 
@@ -139,8 +135,7 @@ void checkEnter(QWidget* window, const QString& state, QStringList& faults)
 }
 
 class WindowWalkTest : public walk::WindowWalk
-{
-};
+{};
 
 } // namespace
 
