@@ -22,6 +22,9 @@ TEditorDialog::TEditorDialog(QWidget* parent) : QDialog(parent)
 void TEditorDialog::SetDialogButtons(QAbstractButton* ok, QAbstractButton* cancel)
 {
     connect(ok, &QAbstractButton::clicked, this, &TEditorDialog::runOk);
+    // The OK button is the dialog's default: Enter in a field saves, not whichever button follows the field.
+    if (auto* button = qobject_cast<QPushButton*>(ok))
+        button->setDefault(true);
     connect(cancel, &QAbstractButton::clicked, this, &TEditorDialog::runCancel);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Exception.h"
 #include "platform/Guard.h"
 #include "platform/Modal.h"
+#include "platform/widgets/EnterKey.h"
 #include "platform/widgets/SpinEdit.h"
 
 #include <QPainter>
@@ -133,6 +134,11 @@ TFormIntervalCheck::TFormIntervalCheck(QWidget* parent)
     connect(m_ui->SPYear, &TSpinEdit::Exit, this, [this] { RunGuarded([this] { SpinExit(m_ui->SPYear); }); });
     // Close, Esc and the window's close button all leave the same way.
     connect(m_ui->BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded([this] { reject(); }); });
+    // Close is no default: Enter in a field evaluates, as the Evaluate button does.
+    EnterKey::Install(this, [this] {
+        if (m_ui->SBeval->isEnabled())
+            m_ui->SBeval->click();
+    });
 }
 
 TFormIntervalCheck::~TFormIntervalCheck()

@@ -156,7 +156,7 @@ TQVXJobForm::TQVXJobForm(TRepeatFrameHost repeatHost, QWidget* parent)
     LBSaveBlocked = NoteLabel(this, "LBSaveBlocked");
     m_ui->layoutButtons->insertWidget(1, LBSaveBlocked, 1);
     // Only the run-once / repeat choice, the dates and the interval label are shown here.
-    BShowSQL->setFocusPolicy(Qt::NoFocus);
+    BShowSQL->setFocusPolicy(Qt::TabFocus);
     SetDialogButtons(BOk, BitBtn2);
 
     CBJobType->addItems({QStringLiteral("PL/SQL Block"), QStringLiteral("Stored Procedure"),

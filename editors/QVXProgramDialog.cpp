@@ -49,7 +49,7 @@ TQvxProgramForm::TQvxProgramForm(QWidget* parent) : TEditorDialog(parent), m_ui(
     LBSaveBlocked = NoteLabel(this, "LBSaveBlocked");
     m_ui->layoutButtons->insertWidget(1, LBSaveBlocked, 1);
     m_ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(32, 32));
-    BShowSQL->setFocusPolicy(Qt::NoFocus);
+    BShowSQL->setFocusPolicy(Qt::TabFocus);
     SetDialogButtons(BOk, BitBtn2);
 
     // FormCreate

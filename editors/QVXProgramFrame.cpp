@@ -263,8 +263,9 @@ TFrameprogram::TFrameprogram(TProgramFrameHost host, QWidget* parent)
     SBDeleteExecArgument = m_ui->SBDeleteExecArgument;
     SBUp = m_ui->SBUp;
     SBDown = m_ui->SBDown;
+    // Reached by Tab, but a click takes no focus: a cell being edited stays in edit.
     for (QToolButton* b : {SBBrowse, LBInfo1, SBAddExecArgument, SBDeleteExecArgument, SBUp, SBDown})
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
     LBInfo1->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     SBUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     SBDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));

@@ -94,8 +94,8 @@ TQvxScheduleForm::TQvxScheduleForm(QWidget* parent)
         QStringLiteral("Started by an event: its condition and queue are kept as stored and cannot be edited here."));
     m_ui->layoutProperties->addWidget(LBKeptEvent, 4, 0, 1, 3);
     m_ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
-    // The tool button takes no focus, so an edit being typed in keeps it while "SQL.." runs.
-    BShowSQL->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, but a click takes no focus, so an edit being typed in keeps it while "SQL.." runs.
+    BShowSQL->setFocusPolicy(Qt::TabFocus);
     SetDialogButtons(BOk, BitBtn2);
 
     // FormCreate: the mode is stored without the presets of a new schedule.

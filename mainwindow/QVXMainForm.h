@@ -218,6 +218,9 @@ private:
     void BindCommands();
     // The object a command names: the list grid's current row on a list page, the shown object on a
     // detail page, nothing elsewhere.
+    // A page's command acts on what the page shows only while that is the selected node's: the object
+    // and the connection then come from one and the same node.
+    bool ShowsSelected(const TTreeNodeData* shown) const;
     QString PageRuleJobName() const;
     QString PageRuleProgramName() const;
     QString PageRuleScheduleName() const;

@@ -543,12 +543,17 @@ void TQVXFormMain::ShowObjectDependencies()
         draw(type, o->ObjectName());
 }
 
+bool TQVXFormMain::ShowsSelected(const TTreeNodeData* shown) const
+{
+    return shown && static_cast<const TTreeNodeData*>(GetSelectedTreeObject()) == shown;
+}
+
 QString TQVXFormMain::PageRuleJobName() const
 {
     QWidget* page = m_ui->PGMain->ActivePage();
-    if (page == m_ui->TBJobs)
+    if (page == m_ui->TBJobs && ShowsSelected(ActualJobsObject))
         return CurrentRowName(m_jobsPage->ui()->DBGJobs, "JOB_NAME");
-    if (page == m_ui->TBJobDetail && ActualJobObject)
+    if (page == m_ui->TBJobDetail && ShowsSelected(ActualJobObject))
         return ActualJobObject->JobName();
     return QString();
 }
@@ -556,9 +561,9 @@ QString TQVXFormMain::PageRuleJobName() const
 QString TQVXFormMain::PageRuleProgramName() const
 {
     QWidget* page = m_ui->PGMain->ActivePage();
-    if (page == m_ui->TBPrograms)
+    if (page == m_ui->TBPrograms && ShowsSelected(ActualProgramsObject))
         return CurrentRowName(m_programsPage->ui()->DBGPrograms, "PROGRAM_NAME");
-    if (page == m_ui->TBProgramDetail && ActualProgramObject)
+    if (page == m_ui->TBProgramDetail && ShowsSelected(ActualProgramObject))
         return ActualProgramObject->ObjectName();
     return QString();
 }
@@ -566,9 +571,9 @@ QString TQVXFormMain::PageRuleProgramName() const
 QString TQVXFormMain::PageRuleScheduleName() const
 {
     QWidget* page = m_ui->PGMain->ActivePage();
-    if (page == m_ui->TBSchedules)
+    if (page == m_ui->TBSchedules && ShowsSelected(ActualSchedulesObject))
         return CurrentRowName(m_schedulesPage->ui()->DBGSchedules, "SCHEDULE_NAME");
-    if (page == m_ui->TBScheduleDetail && ActualScheduleObject)
+    if (page == m_ui->TBScheduleDetail && ShowsSelected(ActualScheduleObject))
         return ActualScheduleObject->ObjectName();
     return QString();
 }
@@ -594,34 +599,50 @@ void TQVXFormMain::BindCommands()
         return withName([this] { return PageRuleJobName(); }, [this, act](const QString& n) { (this->*act)(n); });
     };
     auto jobByRow = [this, withName](void (TQVXFormMain::*act)(const QString&)) {
-        return withName([this] { return CurrentRowName(m_jobsPage->ui()->DBGJobs, "JOB_NAME"); },
-                        [this, act](const QString& n) { (this->*act)(n); });
+        return withName(
+            [this] {
+                return ShowsSelected(ActualJobsObject) ? CurrentRowName(m_jobsPage->ui()->DBGJobs, "JOB_NAME")
+                                                       : QString();
+            },
+            [this, act](const QString& n) { (this->*act)(n); });
     };
     auto jobShown = [this, withName](void (TQVXFormMain::*act)(const QString&)) {
-        return withName([this] { return ActualJobObject ? ActualJobObject->JobName() : QString(); },
+        return withName([this] { return ShowsSelected(ActualJobObject) ? ActualJobObject->JobName() : QString(); },
                         [this, act](const QString& n) { (this->*act)(n); });
     };
     auto programByPage = [this, withName](void (TQVXFormMain::*act)(const QString&)) {
         return withName([this] { return PageRuleProgramName(); }, [this, act](const QString& n) { (this->*act)(n); });
     };
     auto programByRow = [this, withName](void (TQVXFormMain::*act)(const QString&)) {
-        return withName([this] { return CurrentRowName(m_programsPage->ui()->DBGPrograms, "PROGRAM_NAME"); },
-                        [this, act](const QString& n) { (this->*act)(n); });
+        return withName(
+            [this] {
+                return ShowsSelected(ActualProgramsObject)
+                           ? CurrentRowName(m_programsPage->ui()->DBGPrograms, "PROGRAM_NAME")
+                           : QString();
+            },
+            [this, act](const QString& n) { (this->*act)(n); });
     };
     auto programShown = [this, withName](void (TQVXFormMain::*act)(const QString&)) {
-        return withName([this] { return ActualProgramObject ? ActualProgramObject->ObjectName() : QString(); },
-                        [this, act](const QString& n) { (this->*act)(n); });
+        return withName(
+            [this] { return ShowsSelected(ActualProgramObject) ? ActualProgramObject->ObjectName() : QString(); },
+            [this, act](const QString& n) { (this->*act)(n); });
     };
     auto scheduleByPage = [this, withName](void (TQVXFormMain::*act)(const QString&)) {
         return withName([this] { return PageRuleScheduleName(); }, [this, act](const QString& n) { (this->*act)(n); });
     };
     auto scheduleByRow = [this, withName](void (TQVXFormMain::*act)(const QString&)) {
-        return withName([this] { return CurrentRowName(m_schedulesPage->ui()->DBGSchedules, "SCHEDULE_NAME"); },
-                        [this, act](const QString& n) { (this->*act)(n); });
+        return withName(
+            [this] {
+                return ShowsSelected(ActualSchedulesObject)
+                           ? CurrentRowName(m_schedulesPage->ui()->DBGSchedules, "SCHEDULE_NAME")
+                           : QString();
+            },
+            [this, act](const QString& n) { (this->*act)(n); });
     };
     auto scheduleShown = [this, withName](void (TQVXFormMain::*act)(const QString&)) {
-        return withName([this] { return ActualScheduleObject ? ActualScheduleObject->ObjectName() : QString(); },
-                        [this, act](const QString& n) { (this->*act)(n); });
+        return withName(
+            [this] { return ShowsSelected(ActualScheduleObject) ? ActualScheduleObject->ObjectName() : QString(); },
+            [this, act](const QString& n) { (this->*act)(n); });
     };
 
     // Job popup items and the Manage menu follow the page rule.

@@ -57,6 +57,9 @@ void setUpDetailGrid(QTableWidget* grid)
     grid->verticalHeader()->setDefaultSectionSize(18);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The arrows move from cell to cell; Tab goes on to the next control (a table's Tab wraps round its
+    // cells and never lets go).
+    grid->setTabKeyNavigation(false);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     GridText::ShowCutTextAsToolTip(grid);
 }
@@ -181,8 +184,12 @@ void TQVXFormMain::SetUpPages()
     for (QWidget* page : {static_cast<QWidget*>(m_jobsPage), static_cast<QWidget*>(m_schedulesPage),
                           static_cast<QWidget*>(m_programsPage), static_cast<QWidget*>(m_jobDetailPage),
                           static_cast<QWidget*>(m_scheduleDetailPage), static_cast<QWidget*>(m_programDetailPage)}) {
-        for (QToolButton* b : page->findChildren<QToolButton*>())
+        // Drawn as buttons and reached by Tab; a click takes no focus from the grid.
+        for (QToolButton* b : page->findChildren<QToolButton*>()) {
             b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            b->setAutoRaise(false);
+            b->setFocusPolicy(Qt::TabFocus);
+        }
         flowRow(page, "buttonsLayout");
         flowRow(page, "toolbarLayout");
     }

@@ -11,6 +11,7 @@
 #include "platform/Modal.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SQLConnection.h"
+#include "platform/widgets/EnterKey.h"
 #include "platform/widgets/SpinEdit.h"
 
 #include <QStyle>
@@ -58,6 +59,8 @@ TFrmPurgeLog::TFrmPurgeLog(QWidget* parent)
     connect(m_ui->SBPurge, &QToolButton::clicked, this, [this] { RunGuarded([this] { SBPurgeClick(); }); });
     // Close, Esc and the window's close button all leave the same way.
     connect(m_ui->BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded([this] { reject(); }); });
+    // Close is no default: Enter in the days field does not close the dialog.
+    EnterKey::Install(this);
 }
 
 TFrmPurgeLog::~TFrmPurgeLog()

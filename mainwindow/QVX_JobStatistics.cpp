@@ -13,6 +13,7 @@
 #include "platform/Guard.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/EnterKey.h"
 #include "platform/widgets/GridText.h"
 #include "platform/widgets/PageControl.h"
 #include "platform/widgets/RadioGroup.h"
@@ -146,6 +147,8 @@ TFormJobStat::TFormJobStat(QWidget* parent)
     connect(m_colResizeTimer, &QTimer::timeout, this, guarded(&TFormJobStat::SaveColumnWidths));
     // Close, Esc and the window's close button all leave the same way.
     connect(m_ui->BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded([this] { reject(); }); });
+    // Close is no default: Enter in a field does not close the window.
+    EnterKey::Install(this);
     FormCreate();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Exception.h"
 #include "platform/Guard.h"
 #include "platform/RtfReader.h"
+#include "platform/widgets/EnterKey.h"
 #include "platform/widgets/ScreenFit.h"
 
 #include <QApplication>
@@ -28,6 +29,8 @@ TFormHelp::TFormHelp(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<U
     m_ui->RE->setFont(font);
     // Close is of the close kind: it, Esc and the title bar only hide the window.
     connect(m_ui->BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded([this] { close(); }); });
+    // Close is no default: Enter closes the window only on the button itself.
+    EnterKey::Install(this);
     FormCreate();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui_QVXSQLViewDialog.h"
 
+#include "platform/widgets/EnterKey.h"
 #include "platform/widgets/ScreenFit.h"
 
 #include <QShowEvent>
@@ -15,6 +16,8 @@ TFormSQLView::TFormSQLView(QWidget* parent) : QDialog(parent), m_ui(std::make_un
     ScreenFit::Install(this);
     // Close is of the cancel kind: it and Esc end the window with Cancel.
     connect(m_ui->BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    // Close is no default: Enter closes the window only on the button itself.
+    EnterKey::Install(this);
 }
 
 void TFormSQLView::showEvent(QShowEvent* event)

@@ -1,6 +1,7 @@
 #include "PageControl.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QTabBar>
 #include <QToolTip>
 
@@ -54,6 +55,7 @@ bool TPageControl::TabVisible(QWidget* page) const
 
 void TPageControl::SetTabsShown(bool shown)
 {
+    m_tabsShown = shown;
     tabBar()->setHidden(!shown);
     // Hidden tabs take no focus: Tab would otherwise stop at the control and go nowhere.
     setFocusPolicy(shown ? Qt::TabFocus : Qt::NoFocus);
@@ -72,4 +74,29 @@ bool TPageControl::event(QEvent* event)
             }
     }
     return QTabWidget::event(event);
+}
+
+void TPageControl::keyPressEvent(QKeyEvent* event)
+{
+    const bool ctrlTab = (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+                         event->modifiers().testFlag(Qt::ControlModifier);
+    if (!ctrlTab) {
+        QTabWidget::keyPressEvent(event);
+        return;
+    }
+    if (!m_tabsShown || tabBar()->isHidden()) {
+        event->ignore();
+        return;
+    }
+    const int step = event->key() == Qt::Key_Backtab || event->modifiers().testFlag(Qt::ShiftModifier) ? -1 : 1;
+    const int n = count();
+    for (int i = 1; i < n; ++i) {
+        const int page = ((currentIndex() + step * i) % n + n) % n;
+        if (isTabVisible(page) && isTabEnabled(page)) {
+            // Through the user's path: the veto is asked.
+            setCurrentIndex(page);
+            break;
+        }
+    }
+    event->accept();
 }

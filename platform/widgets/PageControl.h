@@ -27,12 +27,16 @@ protected:
     // The control's hint belongs to the control, not to every page on it: controls of a page
     // without a hint of their own show none.
     bool event(QEvent* event) override;
+    // Ctrl+Tab and Ctrl+Shift+Tab move only between the tabs the user sees; with the tabs hidden the
+    // program alone chooses the page, and the keys go on to the controls around.
+    void keyPressEvent(QKeyEvent* event) override;
 
 signals:
     // A page change made by the user.
     void Changed(QWidget* page);
 
 private:
+    bool m_tabsShown = true;
     bool m_silent = false;
     int m_last = -1;
 };

@@ -19,10 +19,29 @@ QScreen* screenOf(const QWidget* window)
     return QGuiApplication::primaryScreen();
 }
 
-// The room the window system's frame takes around the client area (none before the first show).
+// The room the window system's frame takes around the client area. Until the system has framed the
+// window (before its first show, and on some systems a moment after it) another framed window of the
+// program stands in: a title bar left out would put the window's bottom edge under a desktop panel.
 QSize frameExtra(const QWidget* window)
 {
-    return window->frameGeometry().size() - window->geometry().size();
+    const QSize own = window->frameGeometry().size() - window->geometry().size();
+    if (!own.isEmpty() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return own;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == window || !other->isVisible() || other->windowFlags().testFlag(Qt::FramelessWindowHint) ||
+            (other->windowType() != Qt::Window && other->windowType() != Qt::Dialog))
+            continue;
+        const QSize extra = other->frameGeometry().size() - other->geometry().size();
+        if (!extra.isEmpty())
+            return extra;
+    }
+    return own;
+}
+
+// The window's frame as it is, or as it will be once the window system has framed the window.
+QRect framedGeometry(const QWidget* window)
+{
+    return QRect(window->frameGeometry().topLeft(), window->size() + frameExtra(window));
 }
 
 class Keeper : public QObject
@@ -32,17 +51,25 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // Where a window first appears is its own to choose; a window that grows afterwards is kept on screen.
-        if (watched == m_window && event->type() == QEvent::Resize && m_window->isVisible() && !m_busy) {
-            m_busy = true;
-            KeepOnScreen(m_window);
-            m_busy = false;
-        }
+        // Where a window first appears is its own to choose; a window that grows afterwards is kept on
+        // screen, and so is one whose frame the window system has only now put round it.
+        if (watched != m_window || !m_window->isVisible() || m_busy)
+            return false;
+        if (event->type() != QEvent::Resize && event->type() != QEvent::Move)
+            return false;
+        const QSize framed = m_window->frameGeometry().size() - m_window->geometry().size();
+        if (event->type() == QEvent::Move && framed == m_framed)
+            return false;
+        m_framed = framed;
+        m_busy = true;
+        KeepOnScreen(m_window);
+        m_busy = false;
         return false;
     }
 
 private:
     QWidget* m_window;
+    QSize m_framed;
     bool m_busy = false;
 };
 
@@ -69,7 +96,7 @@ void KeepOnScreen(QWidget* window)
         if (smaller != window->size())
             window->resize(smaller);
     }
-    QRect frame = window->frameGeometry();
+    QRect frame = framedGeometry(window);
     if (frame.right() > area.right())
         frame.moveRight(area.right());
     if (frame.bottom() > area.bottom())
@@ -87,7 +114,7 @@ void CentreOn(QWidget* window, const QWidget* on)
     if (!window)
         return;
     if (on) {
-        QRect frame = window->frameGeometry();
+        QRect frame = framedGeometry(window);
         frame.moveCenter(on->frameGeometry().center());
         window->move(frame.topLeft());
     }
@@ -100,7 +127,7 @@ void CentreOnScreenOf(QWidget* window, const QWidget* on)
         return;
     QScreen* s = on ? screenOf(on) : QGuiApplication::primaryScreen();
     if (s) {
-        QRect frame = window->frameGeometry();
+        QRect frame = framedGeometry(window);
         frame.moveCenter(s->availableGeometry().center());
         window->move(frame.topLeft());
     }

@@ -2,6 +2,7 @@
 #include "platform/Exception.h"
 #include "platform/widgets/CheckListBox.h"
 #include "platform/widgets/MemoText.h"
+#include "platform/widgets/PageControl.h"
 #include "platform/widgets/RadioGroup.h"
 #include "platform/widgets/SpinEdit.h"
 
@@ -198,6 +199,46 @@ TEST(RadioGroup, EveryChangeOfTheChosenItemIsReportedOnceFromCodeOrUserAndNoneIs
     group.SetItems({QStringLiteral("Only")});
     EXPECT_EQ(group.ItemIndex(), -1);
     EXPECT_EQ(clicks.count(), 6);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab, pressed in a control of a page: with the tabs hidden the page stays the
+// one the program chose; with them shown the keys move to the next tab the user sees, veto asked.
+TEST(PageControl, CtrlTabReachesNoPageTheUserCannotSee)
+{
+    const struct
+    {
+        bool tabsShown;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int expected; // the page after the key, from page 0 with page 1's tab hidden
+    } cases[] = {
+        {false, Qt::Key_Tab, Qt::ControlModifier, 0},
+        {false, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 0},
+        {true, Qt::Key_Tab, Qt::ControlModifier, 2},
+        {true, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tabsShown) + " " + std::to_string(c.key));
+        TPageControl pc;
+        QList<QLineEdit*> edits;
+        for (int i = 0; i < 4; ++i) {
+            edits << new QLineEdit;
+            pc.addTab(edits.last(), QStringLiteral("Page %1").arg(i));
+        }
+        pc.SetTabsShown(c.tabsShown);
+        pc.SetTabVisible(edits[1], false);
+        pc.SetActivePage(edits[0]);
+        int asked = 0;
+        pc.OnChanging = [&asked](QWidget*, QWidget*) {
+            ++asked;
+            return true;
+        };
+        QSignalSpy changed(&pc, &TPageControl::Changed);
+        QTest::keyClick(edits[0], c.key, c.modifiers);
+        EXPECT_EQ(pc.currentIndex(), c.expected);
+        EXPECT_EQ(changed.count(), c.expected == 0 ? 0 : 1);
+        EXPECT_EQ(asked, c.expected == 0 ? 0 : 1);
+    }
 }
 
 TEST(CheckListBox, OnlyChecksByTheUserAreReported)
