@@ -4,10 +4,12 @@
 
 #include "ZVK_Ora_Support.h"
 #include "platform/Guard.h"
+#include "platform/Modal.h"
 #include "platform/widgets/ScreenFit.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -145,6 +147,12 @@ void TFormTNSNames::SpeedButton1Click()
         if (file.isEmpty())
             return;
         // The desktop has no portable "select this file", so the file manager opens its folder.
-        openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+        const QString folder = QFileInfo(file).absolutePath();
+        if (!openUrl(QUrl::fromLocalFile(folder)))
+            ModalService::messageBox(this,
+                                     QStringLiteral("The folder %1 could not be opened: the desktop offers no program "
+                                                    "that opens folders.")
+                                         .arg(QDir::toNativeSeparators(folder)),
+                                     QStringLiteral("Open Folder"), MsgIcon::Error, mbOK);
     });
 }

@@ -4,6 +4,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Modal.h"
+#include "platform/db/DbTypes.h"
 #include "platform/widgets/ScreenFit.h"
 
 #include <QStyle>
@@ -40,7 +41,7 @@ QPlainTextEdit* TOraErrorDialog::MErrTextDetail() const
     return m_ui->MErrTextDetail;
 }
 
-void TOraErrorDialog::Report(const QString& headline, const QString& detail)
+void TOraErrorDialog::Report(const QString& headline, const QString& detail, bool fromServer)
 {
     if (m_open) {
         // A report raised while another is open (a timer, a nested call) must not take the open
@@ -50,6 +51,7 @@ void TOraErrorDialog::Report(const QString& headline, const QString& detail)
         return;
     }
     m_ui->LBText->setText(headline);
+    m_ui->Label1->setVisible(fromServer);
     m_ui->MErrTextDetail->setPlainText(LfToCrLf(detail));
     m_open = true;
     struct Closed
@@ -129,10 +131,25 @@ TOraErrorDialog* dialog()
 
 void ShowOraError(const QString& headline, const std::exception& e)
 {
-    dialog()->Report(headline, ExceptionMessage(&e));
+    ShowErrorText(headline, ExceptionMessage(&e), e);
 }
 
 void ShowErrorText(const QString& headline, const QString& detail)
 {
     dialog()->Report(headline, detail);
+}
+
+void ShowErrorText(const QString& headline, const QString& detail, const std::exception& cause)
+{
+    dialog()->Report(headline, detail, dynamic_cast<const EDatabaseError*>(&cause) != nullptr);
+}
+
+void ShowRefusalText(const QString& headline, const QString& detail)
+{
+    dialog()->Report(headline, detail, false);
+}
+
+void ShowErrorTextFrom(bool fromServer, const QString& headline, const QString& detail)
+{
+    dialog()->Report(headline, detail, fromServer);
 }

@@ -28,8 +28,9 @@ public:
     bool IsOpen() const { return m_open; }
 
     // Shows the report modally and returns when the dialog is closed. While a report is open, a
-    // further one is added below it and returns at once.
-    void Report(const QString& headline, const QString& detail);
+    // further one is added below it and returns at once. Only a detail the server gave is captioned
+    // as the server's description.
+    void Report(const QString& headline, const QString& detail, bool fromServer = true);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,5 +52,13 @@ private:
 extern TOraErrorDialog* OraErrorDialog;
 
 QString LfToCrLf(const QString& text);
+// The exception's message is captioned as the server's only when the server raised it.
 void ShowOraError(const QString& headline, const std::exception& e);
+// A detail the server gave.
 void ShowErrorText(const QString& headline, const QString& detail);
+// A detail taken from the exception, captioned as the server's only when the server raised it.
+void ShowErrorText(const QString& headline, const QString& detail, const std::exception& cause);
+// A refusal or finding of the program's own, which no server said.
+void ShowRefusalText(const QString& headline, const QString& detail);
+// The one or the other, as the caller knows where the detail came from.
+void ShowErrorTextFrom(bool fromServer, const QString& headline, const QString& detail);

@@ -6,6 +6,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Exception.h"
+#include "platform/db/DbTypes.h"
 #include "platform/db/SQLConnection.h"
 
 #include <QScopeGuard>
@@ -176,9 +177,9 @@ void TDBMSScheduler::ReportError(const QString& headline, const std::exception& 
 {
     const QString head = FErrorLead.isEmpty() ? headline : FErrorLead + QLatin1Char('\n') + headline;
     if (FErrorNote.isEmpty())
-        ShowErrorText(head, ExceptionMessage(&e));
+        ShowErrorText(head, ExceptionMessage(&e), e);
     else
-        ShowErrorText(head, ExceptionMessage(&e) + QLatin1String("\n\n") + FErrorNote);
+        ShowErrorText(head, ExceptionMessage(&e) + QLatin1String("\n\n") + FErrorNote, e);
 }
 
 bool TDBMSScheduler::Sched_Set_AttributeNull(const QString& SchedulerObjectName, const QString& AttributeName,
@@ -537,15 +538,23 @@ bool TDBMSScheduler::sched_PurgeLog(const QString& JobName, int DaysKeep)
 namespace {
 const QString kJobInfo = QStringLiteral(
     "select REPEAT_INTERVAL CLNDR_EXPR, NVL(CAST(NEXT_RUN_DATE AS DATE), SYSDATE) NEXT_RUN_DATE, SCHEDULE_TYPE, "
-    "SCHEDULE_NAME, SCHEDULE_OWNER, CAST(END_DATE AS DATE) END_DATE from USER_SCHEDULER_JOBS where JOB_NAME = "
-    ":job_name");
+    "SCHEDULE_NAME, SCHEDULE_OWNER, CAST(END_DATE AS DATE) END_DATE, TO_CHAR(NEXT_RUN_DATE, 'TZR') START_ZONE from "
+    "USER_SCHEDULER_JOBS where JOB_NAME = :job_name");
 const QString kScheduleInfo =
-    QStringLiteral("select REPEAT_INTERVAL CLNDR_EXPR, START_DATE, END_DATE, SESSIONTIMEZONE SESSION_ZONE from "
-                   "USER_SCHEDULER_SCHEDULES where SCHEDULE_NAME = :schedule_name");
+    QStringLiteral("select REPEAT_INTERVAL CLNDR_EXPR, START_DATE, END_DATE, TO_CHAR(START_DATE, 'TZR') START_ZONE, "
+                   "SESSIONTIMEZONE SESSION_ZONE from USER_SCHEDULER_SCHEDULES where SCHEDULE_NAME = :schedule_name");
 // A schedule of another owner, named by a job of the connected user.
 const QString kOtherOwnersScheduleInfo =
-    QStringLiteral("select REPEAT_INTERVAL CLNDR_EXPR, START_DATE, END_DATE, SESSIONTIMEZONE SESSION_ZONE from "
-                   "ALL_SCHEDULER_SCHEDULES where OWNER = :owner and SCHEDULE_NAME = :schedule_name");
+    QStringLiteral("select REPEAT_INTERVAL CLNDR_EXPR, START_DATE, END_DATE, TO_CHAR(START_DATE, 'TZR') START_ZONE, "
+                   "SESSIONTIMEZONE SESSION_ZONE from ALL_SCHEDULER_SCHEDULES where OWNER = :owner and "
+                   "SCHEDULE_NAME = :schedule_name");
+
+// The zone of the start an info query read; empty where the query has none.
+QString startZoneOf(TSQLQuery* Q)
+{
+    return Q->HasField(QStringLiteral("START_ZONE")) ? Q->FieldByName(QStringLiteral("START_ZONE")).AsString().trimmed()
+                                                     : QString();
+}
 
 // An empty date reads as 0, none.
 TDateTime dateOrNone(TSQLQuery* Q, const QString& field)
@@ -562,10 +571,11 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
                                                     int max_Recocrd_Return, TDateTime& StartTime,
                                                     TArrayOfDateTime& Stamps, QString& ErrText,
                                                     QString& DerivedFromSchedule, bool OnlyGetInfo,
-                                                    TDateTime FirstSearchAfter, TDateTime* EndTime)
+                                                    TDateTime FirstSearchAfter, TDateTime* EndTime, QString* StartZone)
 {
     ErrText.clear();
     DerivedFromSchedule.clear();
+    FLastErrorFromServer = false;
     if (max_Recocrd_Return < 1 || max_Recocrd_Return > 100)
         max_Recocrd_Return = 50;
     bool result = false;
@@ -579,6 +589,7 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
         TEvaluateObjectType kind = EvaluateObjectType;
         QString scheduleName = ObjectNameOrCLNDREXPR;
         QString scheduleOwner;
+        QString zone;
         if (kind == teotJob) {
             Q->ParamCheck = true;
             Q->SQL = QStringList{kJobInfo};
@@ -600,6 +611,7 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
                 expression = Q->FieldByName(QStringLiteral("CLNDR_EXPR")).AsString();
                 start = Q->FieldByName(QStringLiteral("NEXT_RUN_DATE")).AsDateTime();
                 end = dateOrNone(Q, QStringLiteral("END_DATE"));
+                zone = startZoneOf(Q);
             }
             Q->Close();
         }
@@ -617,9 +629,12 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
             }
             expression = Q->FieldByName(QStringLiteral("CLNDR_EXPR")).AsString();
             start = Q->FieldByName(QStringLiteral("START_DATE")).AsDateTime();
+            zone = startZoneOf(Q);
             // The block reads its dates in the session's zone: now is spelled in it.
-            if (start <= 1.0)
-                start = kalyx::Clock::nowIn(Q->FieldByName(QStringLiteral("SESSION_ZONE")).AsString());
+            if (start <= 1.0) {
+                zone = Q->FieldByName(QStringLiteral("SESSION_ZONE")).AsString().trimmed();
+                start = kalyx::Clock::nowIn(zone);
+            }
             end = dateOrNone(Q, QStringLiteral("END_DATE"));
             Q->Close();
         } else if (kind == teotExpression) {
@@ -632,6 +647,8 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
             StartTime = start;
             if (EndTime && kind != teotExpression)
                 *EndTime = end;
+            if (StartZone)
+                *StartZone = zone;
             return true;
         }
 
@@ -670,6 +687,7 @@ bool TDBMSScheduler::sched_Evaluate_Calendar_String(TEvaluateObjectType Evaluate
         }
     } catch (const std::exception& e) {
         ErrText = ExceptionMessage(&e);
+        FLastErrorFromServer = dynamic_cast<const EDatabaseError*>(&e) != nullptr;
         result = false;
     }
     Q->Close();
@@ -732,6 +750,7 @@ bool TDBMSScheduler::sched_Evaluate_PLSQL_Expression(const QString& Expression, 
 {
     ErrText.clear();
     HasNextRun = false;
+    FLastErrorFromServer = false;
     if (!IsSingleSqlExpression(Expression)) {
         ErrText = QStringLiteral("The text is no single PL/SQL date expression: its parentheses and quotes must "
                                  "close, and it may hold no \";\" and no comment.");
@@ -754,6 +773,7 @@ bool TDBMSScheduler::sched_Evaluate_PLSQL_Expression(const QString& Expression, 
         result = true;
     } catch (const std::exception& e) {
         ErrText = ExceptionMessage(&e);
+        FLastErrorFromServer = dynamic_cast<const EDatabaseError*>(&e) != nullptr;
     }
     Q->Close();
     return result;

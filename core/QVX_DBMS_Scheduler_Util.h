@@ -114,11 +114,13 @@ public:
     // given, is the time after which the first run is sought instead of the start (the calendar still
     // counts from the start): a second before a job's next run lists that run itself. EndTime, when
     // given, receives in info mode the end date of the job or schedule whose expression was found
-    // (0 when it has none).
+    // (0 when it has none). StartZone, when given, receives in info mode the zone the start's wall time
+    // is in, as the server names it (empty when the start is the current time).
     bool sched_Evaluate_Calendar_String(TEvaluateObjectType EvaluateObjectType, QString& ObjectNameOrCLNDREXPR,
                                         TDateTime EvalueateUpToDate, int max_Recocrd_Return, TDateTime& StartTime,
                                         TArrayOfDateTime& Stamps, QString& ErrText, QString& DerivedFromSchedule,
-                                        bool OnlyGetInfo, TDateTime FirstSearchAfter = 0, TDateTime* EndTime = nullptr);
+                                        bool OnlyGetInfo, TDateTime FirstSearchAfter = 0, TDateTime* EndTime = nullptr,
+                                        QString* StartZone = nullptr);
 
     // Whether the server's calendar evaluation takes the expression (a combined schedule, say), asked
     // from now; false with the server's message. Sent also while calls are only recorded: it changes
@@ -128,6 +130,9 @@ public:
     // The next run date the server computes for a PL/SQL date expression (a repeat interval without
     // calendaring syntax), evaluated now. False with the server's message, or with the reason when
     // the text is no single expression (then nothing is sent). Never shows a dialog.
+    // Whether the ErrText of the last evaluation is the server's message, not a refusal of the program's own.
+    bool LastErrorFromServer() const { return FLastErrorFromServer; }
+
     bool sched_Evaluate_PLSQL_Expression(const QString& Expression, TDateTime& NextRunDate, bool& HasNextRun,
                                          QString& ErrText);
 
@@ -167,6 +172,7 @@ private:
     QString FSQLText;
     QString FErrorNote;
     QString FErrorLead;
+    bool FLastErrorFromServer = false;
     std::unique_ptr<TSQLQuery> QExec;
 };
 

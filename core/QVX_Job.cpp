@@ -4,6 +4,7 @@
 
 #include "platform/Exception.h"
 #include "platform/db/DataSet.h"
+#include "platform/widgets/GridText.h"
 
 #include <QTableWidget>
 
@@ -35,7 +36,9 @@ QString jobRowStatement()
                           "TO_CHAR(NEXT_RUN_DATE) NEXT_RUN_DATE_FMT, "
                           "TO_CHAR(LAST_START_DATE) LAST_START_DATE_FMT, "
                           "TO_CHAR(START_DATE) START_DATE_FMT, "
-                          "TO_CHAR(END_DATE) END_DATE_FMT "
+                          "TO_CHAR(END_DATE) END_DATE_FMT, "
+                          "TO_CHAR(NEXT_RUN_DATE, 'TZR') NEXT_RUN_DATE_TZR, "
+                          "TO_CHAR(LAST_START_DATE, 'TZR') LAST_START_DATE_TZR "
                           "from USER_SCHEDULER_JOBS J where J.JOB_NAME = :JOB_NAME");
 }
 
@@ -58,6 +61,16 @@ TDateTime TQVXJob::JobLastRun() const
 TDateTime TQVXJob::JobNextRun() const
 {
     return m_jobDataset->FieldByName(QStringLiteral("NEXT_RUN_DATE_ASDATE")).AsDateTime();
+}
+
+QString TQVXJob::JobLastRunZone() const
+{
+    return m_jobDataset->FieldByName(QStringLiteral("LAST_START_DATE_TZR")).AsString();
+}
+
+QString TQVXJob::JobNextRunZone() const
+{
+    return m_jobDataset->FieldByName(QStringLiteral("NEXT_RUN_DATE_TZR")).AsString();
 }
 
 qint64 TQVXJob::JobRunCount() const
@@ -150,9 +163,9 @@ void TQVXJob::RefreshDataInGrig(QTableWidget* Grid, int ColumnScope)
     Grid->clear();
     Grid->setColumnCount(3);
     Grid->setRowCount(0);
-    Grid->setColumnWidth(0, 200);
-    Grid->setColumnWidth(1, 200);
-    Grid->setColumnWidth(2, 400);
+    Grid->setColumnWidth(0, GridText::DesignWidth(Grid, 200));
+    Grid->setColumnWidth(1, GridText::DesignWidth(Grid, 200));
+    Grid->setColumnWidth(2, GridText::DesignWidth(Grid, 400));
     Grid->setHorizontalHeaderLabels(
         {QStringLiteral("Property"), QStringLiteral("Value"), QStringLiteral("Description")});
     if (!m_successfullyRead)

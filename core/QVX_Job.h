@@ -30,6 +30,9 @@ public:
     QString JobState() const;
     TDateTime JobLastRun() const;
     TDateTime JobNextRun() const;
+    // The zones those two wall times are in, as the server names them.
+    QString JobLastRunZone() const;
+    QString JobNextRunZone() const;
     qint64 JobRunCount() const;
     qint64 JobFailureCount() const;
     qint64 JobFailureLimit() const;

@@ -4,6 +4,7 @@
 
 #include "platform/Exception.h"
 #include "platform/db/DataSet.h"
+#include "platform/widgets/GridText.h"
 
 #include <QTableWidget>
 
@@ -84,9 +85,9 @@ void TQVXSchedule::RefreshDataInGrig(QTableWidget* Grid, int ColumnScope)
     Grid->clear();
     Grid->setColumnCount(3);
     Grid->setRowCount(0);
-    Grid->setColumnWidth(0, 200);
-    Grid->setColumnWidth(1, 200);
-    Grid->setColumnWidth(2, 400);
+    Grid->setColumnWidth(0, GridText::DesignWidth(Grid, 200));
+    Grid->setColumnWidth(1, GridText::DesignWidth(Grid, 200));
+    Grid->setColumnWidth(2, GridText::DesignWidth(Grid, 400));
     Grid->setHorizontalHeaderLabels(
         {QStringLiteral("Property"), QStringLiteral("Value"), QStringLiteral("Description")});
     if (!m_successfullyRead)

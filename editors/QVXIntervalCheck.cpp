@@ -6,6 +6,7 @@
 
 #include "core/QVXCalendarSyntaxParser.h"
 #include "core/QVXMisc.h"
+#include "core/ZonedTime.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/Guard.h"
@@ -160,6 +161,7 @@ bool TFormIntervalCheck::PrepareData()
             m_ui->LBSchedName->clear();
             FListFromStart = false;
             EndDate = 0;
+            Zone.clear();
             if (EvaluateType == teotExpression) {
                 m_ui->EDCalndrExpr->setPlainText(ObjectOrExpression);
                 // The server reads the start in the session's zone: now is spelled in it.
@@ -175,7 +177,7 @@ bool TFormIntervalCheck::PrepareData()
             TArrayOfDateTime unused;
             QString errText;
             if (DBMSScheduler->sched_Evaluate_Calendar_String(EvaluateType, expression, 0, 1, start, unused, errText,
-                                                              FDerivedSchedName, true, 0, &EndDate)) {
+                                                              FDerivedSchedName, true, 0, &EndDate, &Zone)) {
                 // The server lists the runs after the time it is given; for a job's own interval
                 // the search begins a second before its next run, so that the run itself heads the list.
                 FListFromStart = EvaluateType == teotJob && FDerivedSchedName.isEmpty() && !expression.isEmpty();
@@ -270,14 +272,14 @@ void TFormIntervalCheck::EvaluateExpression()
                 dropRunsAfterTheEnd();
             if (ok && !FEvaluatedStamps.isEmpty()) {
                 for (TDateTime t : FEvaluatedStamps) {
-                    m_ui->EDListOfDates->appendPlainText(DateTimeText(t));
+                    m_ui->EDListOfDates->appendPlainText(ZonedTime::Text(t, Zone));
                     QTextCursor c = m_ui->EDListOfDates->textCursor();
                     c.movePosition(QTextCursor::Start);
                     m_ui->EDListOfDates->setTextCursor(c);
                     m_ui->EDListOfDates->ensureCursorVisible();
                 }
-                m_ui->LBFirstStamp->setText(DateTimeText(FEvaluatedStamps.first()));
-                m_ui->LBLastStamp->setText(DateTimeText(FEvaluatedStamps.last()));
+                m_ui->LBFirstStamp->setText(ZonedTime::Text(FEvaluatedStamps.first(), Zone));
+                m_ui->LBLastStamp->setText(ZonedTime::Text(FEvaluatedStamps.last(), Zone));
                 m_ui->Clndr->SetCalendarDate(FEvaluatedStamps.first());
                 m_ui->SPYear->SetValue(m_ui->Clndr->Year());
                 m_ui->SPMonth->SetValue(m_ui->Clndr->Month());
@@ -335,7 +337,7 @@ void TFormIntervalCheck::dropRunsAfterTheEnd()
         return;
     FEvaluatedStamps.erase(after, FEvaluatedStamps.end());
     m_ui->LBEndNote->setText(
-        QStringLiteral("The schedule ends on %1: no runs after that date.").arg(DateTimeText(EndDate)));
+        QStringLiteral("The schedule ends on %1: no runs after that date.").arg(ZonedTime::Text(EndDate, Zone)));
     m_ui->LBEndNote->show();
 }
 
@@ -345,7 +347,7 @@ void TFormIntervalCheck::ShowRunTimesOfDay()
     const TDateTime from = m_ui->Clndr->CalendarDate();
     for (TDateTime t : FEvaluatedStamps)
         if (from <= t && t < from + 1)
-            m_ui->LBStampOfDay->addItem(DateTimeText(t));
+            m_ui->LBStampOfDay->addItem(ZonedTime::Text(t, Zone));
     if (m_ui->Clndr->isVisible() && m_ui->Clndr->isEnabled())
         m_ui->Clndr->setFocus();
     m_ui->Clndr->update();

@@ -27,6 +27,10 @@ public:
     // The end date of what is checked (0: none): no run after it is listed. PrepareData reads it
     // for a job or a schedule and clears it for an expression, whose caller may set it afterwards.
     TDateTime EndDate = 0;
+    // The zone the start and the listed runs are in, as the server names it; a time is shown with it
+    // where it is not the desktop's. PrepareData reads it for a job or a schedule and clears it for an
+    // expression, whose caller may set it afterwards.
+    QString Zone;
 
     // Fills expression, start and note for EvaluateType / ObjectOrExpression; false (after telling
     // the user) when the object's expression and start could not be read.

@@ -589,7 +589,7 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
         bool found = false;
         FStoredRecord = readStoredRecord(JobName, &found);
         if (!damage.isEmpty())
-            ShowErrorText(QStringLiteral("Damaged job arguments!"), damage);
+            ShowRefusalText(QStringLiteral("Damaged job arguments!"), damage);
     } catch (const EAbort&) {
         // The step that failed has said so in its own box.
         result = false;
@@ -598,7 +598,8 @@ bool TQVXJobForm::ReadJobData(const QString& JobName)
         result = false;
         FLoadFailed = true;
         ShowErrorText(QStringLiteral("Can not read an existing Job: ") + JobName,
-                      damage.isEmpty() ? ExceptionMessage(&e) : ExceptionMessage(&e) + QStringLiteral("\n\n") + damage);
+                      damage.isEmpty() ? ExceptionMessage(&e) : ExceptionMessage(&e) + QStringLiteral("\n\n") + damage,
+                      e);
     }
     query.Close();
     SetControls();
@@ -883,7 +884,8 @@ bool TQVXJobForm::checkInput()
             const bool valid = DBMSScheduler->sched_Evaluate_PLSQL_Expression(repeat, next, hasNext, errText);
             DBMSScheduler->SetLogSQLOnly(recordOnly);
             if (!valid) {
-                ShowErrorText(QStringLiteral("Invalid PLSQL Expression"), errText);
+                ShowErrorTextFrom(DBMSScheduler->LastErrorFromServer(), QStringLiteral("Invalid PLSQL Expression"),
+                                  errText);
                 return false;
             }
         }
@@ -893,8 +895,8 @@ bool TQVXJobForm::checkInput()
     const bool ownDates = !whenToRunKept() && scheduleType != stiImmediate && scheduleType != stiNamedSchedule;
     if (ownDates && dates->CHBStart()->isChecked() && dates->CHBStop()->isChecked() &&
         (!startUntouched() || !endUntouched()) && endBeforeStart()) {
-        ShowErrorText(QStringLiteral("The end date is before the start date."),
-                      QStringLiteral("Please specify an end date after the start date, or none."));
+        ShowRefusalText(QStringLiteral("The end date is before the start date."),
+                        QStringLiteral("Please specify an end date after the start date, or none."));
         return false;
     }
     return true;
@@ -1056,10 +1058,10 @@ bool TQVXJobForm::unchangedMeanwhile(const QString& name)
     bool found = false;
     const QMap<QString, QString> now = readStoredRecord(name, &found);
     if (!found) {
-        ShowErrorText(QStringLiteral("The job was dropped meanwhile!"),
-                      QStringLiteral("The job %1 does not exist any more: another session dropped it after this "
-                                     "dialog read it.\nNothing was sent.")
-                          .arg(name));
+        ShowRefusalText(QStringLiteral("The job was dropped meanwhile!"),
+                        QStringLiteral("The job %1 does not exist any more: another session dropped it after this "
+                                       "dialog read it.\nNothing was sent.")
+                            .arg(name));
         return false;
     }
     QStringList changed;
@@ -1072,10 +1074,10 @@ bool TQVXJobForm::unchangedMeanwhile(const QString& name)
             changed << comparedInWords(k);
     if (changed.isEmpty())
         return true;
-    ShowErrorText(QStringLiteral("The job was changed meanwhile!"),
-                  QStringLiteral("Another session changed the job %1 after this dialog read it: %2.\nNothing was "
-                                 "sent. Cancel and open the job again to see it as it is stored now.")
-                      .arg(name, changed.join(QStringLiteral(", "))));
+    ShowRefusalText(QStringLiteral("The job was changed meanwhile!"),
+                    QStringLiteral("Another session changed the job %1 after this dialog read it: %2.\nNothing was "
+                                   "sent. Cancel and open the job again to see it as it is stored now.")
+                        .arg(name, changed.join(QStringLiteral(", "))));
     return false;
 }
 
@@ -1238,9 +1240,9 @@ bool TQVXJobForm::repeatIsEmpty()
     if (!repeat.isEmpty() && !typedNull)
         return false;
     AllowCloseWindow = false;
-    ShowErrorText(typedNull ? QStringLiteral("The repeat interval reads null.")
-                            : QStringLiteral("The repeat interval is empty."),
-                  QStringLiteral("Please specify how often the job will be executed."));
+    ShowRefusalText(typedNull ? QStringLiteral("The repeat interval reads null.")
+                              : QStringLiteral("The repeat interval is empty."),
+                    QStringLiteral("Please specify how often the job will be executed."));
     return true;
 }
 
@@ -1765,21 +1767,21 @@ void TQVXJobForm::AlterJob()
         if (enableLast) {
             const QString missing = whyNotRunnableAfterSave(name);
             if (!missing.isEmpty()) {
-                ShowErrorText(QStringLiteral("The job can not be enabled!"),
-                              QStringLiteral("The job %1 can not be enabled: %2.\nNothing was sent. Give the "
-                                             "missing values, or leave the job disabled.")
-                                  .arg(name, missing));
+                ShowRefusalText(QStringLiteral("The job can not be enabled!"),
+                                QStringLiteral("The job %1 can not be enabled: %2.\nNothing was sent. Give the "
+                                               "missing values, or leave the job disabled.")
+                                    .arg(name, missing));
                 AllowCloseWindow = false;
                 return;
             }
         }
         // The server refuses to disable a running job: a save that begins so sends nothing.
         if (disableFirst && runningNow(name)) {
-            ShowErrorText(QStringLiteral("The job is running!"),
-                          QStringLiteral("The job %1 is running now. The save would disable it before changing what "
+            ShowRefusalText(QStringLiteral("The job is running!"),
+                            QStringLiteral("The job %1 is running now. The save would disable it before changing what "
                                          "or when it runs, which the server refuses while it runs.\nNothing was "
                                          "sent. Save again when the run has ended, or stop the job first.")
-                              .arg(name));
+                                .arg(name));
             AllowCloseWindow = false;
             return;
         }

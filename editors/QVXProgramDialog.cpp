@@ -175,10 +175,11 @@ bool TQvxProgramForm::ReadNamedProgramData(const QString& ProgramName)
         FrameControlsChanged(Frameprogram1, Frameprogram1->IsOK());
         // Said once for all damaged rows: the dialog stays usable for the rest.
         if (!damaged.isEmpty())
-            ShowErrorText(QStringLiteral("Damaged arguments of the scheduler Program ") + ProgramName,
-                          QStringLiteral("The argument definitions stored at the positions %1 are no valid positions: "
-                                         "they are kept as stored.")
-                              .arg(damaged.join(QStringLiteral(", "))));
+            ShowRefusalText(
+                QStringLiteral("Damaged arguments of the scheduler Program ") + ProgramName,
+                QStringLiteral("The argument definitions stored at the positions %1 are no valid positions: "
+                               "they are kept as stored.")
+                    .arg(damaged.join(QStringLiteral(", "))));
         return true;
     } catch (const EAbort&) {
         // The frame has said what it could not read: one failure, one box.
@@ -569,10 +570,10 @@ bool TQvxProgramForm::unchangedMeanwhile(const QString& program)
     bool found = false;
     const QMap<QString, QString> now = readStoredRecord(program, &found);
     if (!found) {
-        ShowErrorText(QStringLiteral("The program was dropped meanwhile!"),
-                      QStringLiteral("The program %1 does not exist any more: another session dropped it after "
-                                     "this dialog read it.\nNothing was sent.")
-                          .arg(program));
+        ShowRefusalText(QStringLiteral("The program was dropped meanwhile!"),
+                        QStringLiteral("The program %1 does not exist any more: another session dropped it after "
+                                       "this dialog read it.\nNothing was sent.")
+                            .arg(program));
         return false;
     }
     QStringList keys = now.keys();
@@ -594,10 +595,10 @@ bool TQvxProgramForm::unchangedMeanwhile(const QString& program)
         changed << QStringLiteral("argument definitions");
     if (changed.isEmpty())
         return true;
-    ShowErrorText(QStringLiteral("The program was changed meanwhile!"),
-                  QStringLiteral("Another session changed the program %1 after this dialog read it: %2.\nNothing "
-                                 "was sent. Cancel and open the program again to see it as it is stored now.")
-                      .arg(program, changed.join(QStringLiteral(", "))));
+    ShowRefusalText(QStringLiteral("The program was changed meanwhile!"),
+                    QStringLiteral("Another session changed the program %1 after this dialog read it: %2.\nNothing "
+                                   "was sent. Cancel and open the program again to see it as it is stored now.")
+                        .arg(program, changed.join(QStringLiteral(", "))));
     return false;
 }
 
@@ -767,10 +768,10 @@ void TQvxProgramForm::UpdateProgram()
             QStringList positions;
             for (int p : missing)
                 positions << QString::number(p);
-            ShowErrorText(QStringLiteral("The program %1 can not be enabled").arg(name),
-                          QStringLiteral("It declares arguments that are not defined, at the positions %1. Define "
-                                         "them, or leave the program disabled. Nothing was sent.")
-                              .arg(positions.join(QStringLiteral(", "))));
+            ShowRefusalText(QStringLiteral("The program %1 can not be enabled").arg(name),
+                            QStringLiteral("It declares arguments that are not defined, at the positions %1. Define "
+                                           "them, or leave the program disabled. Nothing was sent.")
+                                .arg(positions.join(QStringLiteral(", "))));
             return;
         }
     }
@@ -779,10 +780,10 @@ void TQvxProgramForm::UpdateProgram()
         const QStringList jobs = enabledJobsOn(name);
         if (!jobs.isEmpty()) {
             AllowCloseWindow = false;
-            ShowErrorText(QStringLiteral("The program %1 can not be disabled").arg(name),
-                          QStringLiteral("Enabled jobs run it: %1. Disable them first, or leave the program "
-                                         "enabled. Nothing was sent.")
-                              .arg(jobs.join(QStringLiteral(", "))));
+            ShowRefusalText(QStringLiteral("The program %1 can not be disabled").arg(name),
+                            QStringLiteral("Enabled jobs run it: %1. Disable them first, or leave the program "
+                                           "enabled. Nothing was sent.")
+                                .arg(jobs.join(QStringLiteral(", "))));
             return;
         }
     }

@@ -840,8 +840,8 @@ void TFrameprogram::SBBrowseClick()
                     appendExecArgument(QStringLiteral("ARG") + QString::number(n), QStringLiteral("VARCHAR2"), a, n);
                 }
             } catch (const std::exception&) {
-                ShowErrorText(QStringLiteral("Oops! I Can't configure program."),
-                              QStringLiteral("There is some problem during workout Program Wizard data."));
+                ShowRefusalText(QStringLiteral("Oops! I Can't configure program."),
+                                QStringLiteral("There is some problem during workout Program Wizard data."));
             }
         },
         [this] { Setcontrols(); });
@@ -907,7 +907,7 @@ void TFrameprogram::fillJobValues(const QString& JobName, int DeclaredCount, int
             if (damageNote)
                 *damageNote = note;
             else
-                ShowErrorText(QStringLiteral("Damaged job arguments!"), note);
+                ShowRefusalText(QStringLiteral("Damaged job arguments!"), note);
         }
         if (page == 1) {
             // The procedure's rows are fixed: a value beyond them stays stored, unshown.

@@ -440,7 +440,7 @@ void TFrameRepeat::CheckSyntax()
             ModalService::messageBox(this, QStringLiteral("syntax seems OK"), QStringLiteral("OK"),
                                      MsgIcon::Information, mbOK);
         else
-            ShowErrorText(QStringLiteral("Invalid Calendar Syntax"), errText);
+            ShowErrorTextFrom(DBMSScheduler->LastErrorFromServer(), QStringLiteral("Invalid Calendar Syntax"), errText);
     } catch (const std::exception&) {
         ModalService::messageBox(this, QStringLiteral("Can't check syntax of expression"), QStringLiteral("Error"),
                                  MsgIcon::Error, mbOK);
@@ -453,7 +453,7 @@ void TFrameRepeat::checkPlsqlExpression(const QString& expression)
     bool hasNext = false;
     QString errText;
     if (!DBMSScheduler->sched_Evaluate_PLSQL_Expression(expression, next, hasNext, errText)) {
-        ShowErrorText(QStringLiteral("Invalid PLSQL Expression"), errText);
+        ShowErrorTextFrom(DBMSScheduler->LastErrorFromServer(), QStringLiteral("Invalid PLSQL Expression"), errText);
         return;
     }
     const QString outcome = hasNext ? QStringLiteral("Next run date: ") + DateTimeText(next)

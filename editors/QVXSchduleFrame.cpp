@@ -16,6 +16,7 @@
 #include "platform/widgets/RadioGroup.h"
 #include "ui_QVXIntervalCheck.h"
 #include "ui_QVXSchduleFrame.h"
+#include <QLabel>
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -164,6 +165,8 @@ void TFrameSchedule::SBCheckIntervalClick()
         if (FrameStartEndDate1->CHBStart()->isChecked()) {
             FormIntervalCheck->ui()->DTDate->setDate(FrameStartEndDate1->DPStart()->date());
             FormIntervalCheck->ui()->DTTime->setTime(FrameStartEndDate1->TPStart()->time());
+            // The runs are in the zone of the start they are counted from.
+            FormIntervalCheck->Zone = FrameStartEndDate1->LBStartZone()->text();
         }
         // The runs the check lists stop where the object being edited would stop.
         if (FrameStartEndDate1->CHBStop()->isChecked())

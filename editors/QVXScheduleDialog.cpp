@@ -93,6 +93,8 @@ TQvxScheduleForm::TQvxScheduleForm(QWidget* parent)
     LBKeptEvent->setText(
         QStringLiteral("Started by an event: its condition and queue are kept as stored and cannot be edited here."));
     m_ui->layoutProperties->addWidget(LBKeptEvent, 4, 0, 1, 3);
+    LBSaveBlocked = NoteLabel(this, "LBSaveBlocked");
+    m_ui->layoutButtons->insertWidget(1, LBSaveBlocked, 1);
     m_ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
     // Reached by Tab, but a click takes no focus, so an edit being typed in keeps it while "SQL.." runs.
     BShowSQL->setFocusPolicy(Qt::TabFocus);
@@ -285,9 +287,9 @@ bool TQvxScheduleForm::checkInput()
     // The server refuses to clear a schedule's repeat interval: a repeating schedule made to run once
     // would send the save's other calls and then fail.
     if (edit && FrameSchedule1->RGRepeating->ItemIndex() != 1 && !FLoaded.repeatNull && !repeatUntouched()) {
-        ShowErrorText(QStringLiteral("A repeating schedule cannot be made to run once."),
-                      QStringLiteral("The server refuses to clear the repeat interval of a schedule. Keep Repeat, "
-                                     "or create a new schedule that runs once."));
+        ShowRefusalText(QStringLiteral("A repeating schedule cannot be made to run once."),
+                        QStringLiteral("The server refuses to clear the repeat interval of a schedule. Keep Repeat, "
+                                       "or create a new schedule that runs once."));
         return false;
     }
     // A stored interval the user left alone is not sent, so it is not judged either.
@@ -314,8 +316,8 @@ bool TQvxScheduleForm::checkInput()
                               !dateUntouched(FLoaded.start, dates->CHBStart()->isChecked(), dates->StartDate()) ||
                               !dateUntouched(FLoaded.end, dates->CHBStop()->isChecked(), dates->Enddate());
     if (datesTouched && dates->CHBStart()->isChecked() && dates->CHBStop()->isChecked() && endBeforeStart()) {
-        ShowErrorText(QStringLiteral("The end date is before the start date."),
-                      QStringLiteral("Please specify an end date after the start date, or none."));
+        ShowRefusalText(QStringLiteral("The end date is before the start date."),
+                        QStringLiteral("Please specify an end date after the start date, or none."));
         return false;
     }
     return true;
@@ -353,10 +355,10 @@ bool TQvxScheduleForm::unchangedMeanwhile(const QString& name)
     bool found = false;
     const QMap<QString, QString> now = readStoredRecord(name, &found);
     if (!found) {
-        ShowErrorText(QStringLiteral("The schedule was dropped meanwhile!"),
-                      QStringLiteral("The schedule %1 does not exist any more: another session dropped it after "
-                                     "this dialog read it.\nNothing was sent.")
-                          .arg(name));
+        ShowRefusalText(QStringLiteral("The schedule was dropped meanwhile!"),
+                        QStringLiteral("The schedule %1 does not exist any more: another session dropped it after "
+                                       "this dialog read it.\nNothing was sent.")
+                            .arg(name));
         return false;
     }
     QStringList changed;
@@ -370,10 +372,10 @@ bool TQvxScheduleForm::unchangedMeanwhile(const QString& name)
     }
     if (changed.isEmpty())
         return true;
-    ShowErrorText(QStringLiteral("The schedule was changed meanwhile!"),
-                  QStringLiteral("Another session changed the schedule %1 after this dialog read it: %2.\nNothing "
-                                 "was sent. Cancel and open the schedule again to see it as it is stored now.")
-                      .arg(name, changed.join(QStringLiteral(", "))));
+    ShowRefusalText(QStringLiteral("The schedule was changed meanwhile!"),
+                    QStringLiteral("Another session changed the schedule %1 after this dialog read it: %2.\nNothing "
+                                   "was sent. Cancel and open the schedule again to see it as it is stored now.")
+                        .arg(name, changed.join(QStringLiteral(", "))));
     return false;
 }
 
@@ -383,6 +385,29 @@ void TQvxScheduleForm::SetControls()
         !FLoadFailed && IsValidObjectName(EDScheduleName->text(), true) && FrameSchedule1->IsOk_ForDialogSchedule();
     BOk->setEnabled(ok);
     BShowSQL->setEnabled(BOk->isEnabled());
+    const QString reason = saveBlockedReason();
+    LBSaveBlocked->setText(reason);
+    LBSaveBlocked->setVisible(!reason.isEmpty());
+}
+
+QString TQvxScheduleForm::saveBlockedReason() const
+{
+    if (BOk->isEnabled())
+        return QString();
+    // An edit whose schedule was not read has no name to type: the name edit is locked.
+    const bool named = IsValidObjectName(EDScheduleName->text(), true);
+    if (FLoadFailed || (FDialogMode == gdmEdit && !named))
+        return QStringLiteral("The schedule could not be read.");
+    if (!named)
+        return QStringLiteral("Type a schedule name of 1 to 30 characters without leading or trailing blanks.");
+    switch (FrameSchedule1->RGRepeating->ItemIndex()) {
+    case 0:
+        return QStringLiteral("Set the start date of a schedule that runs once.");
+    case 1:
+        return QStringLiteral("Complete the repeat interval.");
+    default:
+        return QStringLiteral("Choose Run Once or Repeat.");
+    }
 }
 
 void TQvxScheduleForm::FormShow()

@@ -42,6 +42,8 @@ public:
 
     bool ReadScheduleData(const QString& ScheduleName);
     void SetControls();
+    // Why OK is disabled, in a short sentence; empty while it is enabled.
+    QString saveBlockedReason() const;
     void CreateSchedule();
     void AlterSchedule();
 
@@ -59,6 +61,8 @@ public:
     QToolButton* BShowSQL = nullptr;
     // Says that an event schedule's condition and queue are kept as stored.
     QLabel* LBKeptEvent = nullptr;
+    // Beside OK while it is disabled: what the user still has to do.
+    QLabel* LBSaveBlocked = nullptr;
 
 protected:
     void FormShow() override;

@@ -10,6 +10,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -51,6 +52,8 @@ TJobRunChart::TJobRunChart(QWidget* parent)
     chart->addSeries(m_series2);
     m_axisX->setFormat(QStringLiteral("dd.MM. hh:mm"));
     m_axisY->setTitleText(QStringLiteral("sec"));
+    // The ticks are round numbers: they read without trailing zeros.
+    m_axisY->setLabelFormat(QStringLiteral("%g"));
     chart->addAxis(m_axisX, Qt::AlignBottom);
     chart->addAxis(m_axisY, Qt::AlignLeft);
     for (QLineSeries* s : {m_series1, m_series2}) {
@@ -78,7 +81,7 @@ void TJobRunChart::Clear()
     const qreal now = qreal(kalyx::Clock::now().toMSecsSinceEpoch());
     m_minX = now - kDayMsecs;
     m_maxX = now;
-    m_maxY = 1;
+    m_maxCpu = m_maxDuration = 0;
     ShowAll();
 }
 
@@ -93,7 +96,7 @@ void TJobRunChart::SetRuns(QVector<Run> runs)
     QList<QPointF> cpu, duration;
     cpu.reserve(runs.size());
     duration.reserve(runs.size());
-    qreal maxY = 0;
+    qreal maxCpu = 0, maxDuration = 0;
     // Converting a local time asks the time-zone rules; runs in one hour share its start.
     qint64 hourKey = std::numeric_limits<qint64>::min();
     qreal hourStart = 0;
@@ -108,7 +111,8 @@ void TJobRunChart::SetRuns(QVector<Run> runs)
         const qreal x = hourStart + qreal(msecs % 3600000);
         cpu.append(QPointF(x, r.cpuSeconds));
         duration.append(QPointF(x, r.durationSeconds));
-        maxY = std::max({maxY, qreal(r.cpuSeconds), qreal(r.durationSeconds)});
+        maxCpu = std::max(maxCpu, qreal(r.cpuSeconds));
+        maxDuration = std::max(maxDuration, qreal(r.durationSeconds));
     }
     if (!runs.isEmpty()) {
         m_minX = cpu.first().x();
@@ -118,7 +122,8 @@ void TJobRunChart::SetRuns(QVector<Run> runs)
             m_minX -= kDayMsecs / 2;
             m_maxX += kDayMsecs / 2;
         }
-        m_maxY = maxY > 0 ? maxY * 1.05 : 1;
+        m_maxCpu = maxCpu;
+        m_maxDuration = maxDuration;
     }
     // The axes first, while the lines are empty: each change of range lays out every point of a line again.
     m_series1->clear();
@@ -141,18 +146,49 @@ void TJobRunChart::PlaceSeries(QLineSeries* series)
     if (inChart) {
         c->removeSeries(series);
         series->setParent(this);
+        FitValueAxis();
         return;
     }
     c->addSeries(series);
     series->attachAxis(m_axisX);
     series->attachAxis(m_axisY);
+    FitValueAxis();
 }
 
 void TJobRunChart::ShowAll()
 {
     chart()->zoomReset();
     m_axisX->setRange(QDateTime::fromMSecsSinceEpoch(qint64(m_minX)), QDateTime::fromMSecsSinceEpoch(qint64(m_maxX)));
-    m_axisY->setRange(0, m_maxY);
+    FitValueAxis();
+}
+
+void TJobRunChart::FitValueAxis()
+{
+    // A hidden line does not stretch the axis of the one on show.
+    qreal highest = 0;
+    if (m_series1->isVisible())
+        highest = std::max(highest, m_maxCpu);
+    if (m_series2->isVisible())
+        highest = std::max(highest, m_maxDuration);
+    const ValueScale scale = RoundScale(highest);
+    m_axisY->setRange(0, scale.top);
+    m_axisY->setTickType(QValueAxis::TicksFixed);
+    m_axisY->setTickCount(int(std::lround(scale.top / scale.step)) + 1);
+}
+
+TJobRunChart::ValueScale TJobRunChart::RoundScale(double highest)
+{
+    if (!(highest > 0) || !std::isfinite(highest))
+        return {1, 0.2};
+    // A little room above the highest point, so that it is not drawn on the frame.
+    const double need = highest * 1.05;
+    double step = std::pow(10.0, std::floor(std::log10(need / 8)));
+    for (const double factor : {1.0, 2.0, 5.0, 10.0})
+        if (need / (step * factor) <= 8) {
+            step *= factor;
+            break;
+        }
+    return {std::ceil(need / step - 1e-9) * step, step};
 }
 
 void TJobRunChart::mousePressEvent(QMouseEvent* event)

@@ -39,6 +39,15 @@ public:
     // The whole interval of the runs on both axes.
     void ShowAll();
 
+    // The top and the step of a value axis from 0 that holds the value with some room above it, on round
+    // numbers (1, 2 or 5 times a power of ten) in at most eight steps.
+    struct ValueScale
+    {
+        double top;
+        double step;
+    };
+    static ValueScale RoundScale(double highest);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -48,13 +57,15 @@ protected:
 
 private:
     void PlaceSeries(QLineSeries* series);
+    // The value axis from 0 to the highest value of the lines on show.
+    void FitValueAxis();
 
     QLineSeries* m_series1;
     QLineSeries* m_series2;
     QDateTimeAxis* m_axisX;
     QValueAxis* m_axisY;
-    // The full ranges of the runs shown.
-    qreal m_minX = 0, m_maxX = 0, m_maxY = 0;
+    // The full ranges of the runs shown: the time, and the highest value of each line.
+    qreal m_minX = 0, m_maxX = 0, m_maxCpu = 0, m_maxDuration = 0;
     bool m_scrolling = false;
     QPointF m_lastScrollPos;
 };

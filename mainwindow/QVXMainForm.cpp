@@ -17,6 +17,7 @@
 
 #include "platform/Guard.h"
 #include "platform/db/SQLConnection.h"
+#include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/PageControl.h"
 
 #include <QCloseEvent>
@@ -68,7 +69,8 @@ TQVXFormMain::TQVXFormMain(QWidget* parent) : QMainWindow(parent), m_ui(std::mak
     const int widths[] = {160, 280, 50};
     const char* texts[] = {"Total alive connections:", "Schema:", "Last operation:"};
     for (int i = 0; i < 3; ++i) {
-        m_panels[i] = new QLabel(QString::fromLatin1(texts[i]), this);
+        // A message longer than its panel ends in "…" and shows whole as the panel's tool tip.
+        m_panels[i] = new TElidedLabel(QString::fromLatin1(texts[i]), this);
         m_panels[i]->setMinimumWidth(widths[i]);
         statusBar()->addWidget(m_panels[i], i == 2 ? 1 : 0);
     }
@@ -190,7 +192,7 @@ QString TQVXFormMain::StatusPanelText(int panel) const
 
 void TQVXFormMain::SetStatusPanel(int panel, const QString& text)
 {
-    m_panels[panel]->setText(text);
+    m_panels[panel]->SetFullText(text);
 }
 
 TTreeNode* TQVXFormMain::GetRootNode() const

@@ -18,6 +18,7 @@ class QLabel;
 class QMenu;
 class QTableWidget;
 class TDBGrid;
+class TElidedLabel;
 class TJobsPage;
 class TSchedulesPage;
 class TProgramsPage;
@@ -248,7 +249,7 @@ private:
     QString m_versionError;
     QVector<QIcon> m_images;
     QHash<QString, QAction*> m_actions;
-    QLabel* m_panels[3] = {nullptr, nullptr, nullptr};
+    TElidedLabel* m_panels[3] = {nullptr, nullptr, nullptr};
     QMenu* m_treePopup = nullptr;
     QMenu* m_PMTreeConn;
     QMenu* m_PMTreeJobs;

@@ -18,6 +18,7 @@
 #include "core/QVX_Programs.h"
 #include "core/QVX_Schedule.h"
 #include "core/QVX_Schedules.h"
+#include "core/ZonedTime.h"
 
 #include "platform/Guard.h"
 #include "platform/IniFile.h"
@@ -115,12 +116,11 @@ template <class Table> void trackWidth(Table& table, const QString& fieldName, i
         }
 }
 
-// A column at its built-in width: that width was chosen for an 8-point system font (13 pixels a
-// line), so it grows with the font, and never leaves the caption cut.
+// A column at its built-in width: that width was chosen for the original desktop's font, so it grows
+// with the font in use, and never leaves the caption cut.
 int fittedDefaultWidth(TDBGrid* grid, int column, int builtInWidth)
 {
-    const double scale = qMax(1.0, grid->fontMetrics().height() / 13.0);
-    return qMax(int(std::lround(builtInWidth * scale)), grid->horizontalHeader()->sectionSizeHint(column));
+    return qMax(GridText::DesignWidth(grid, builtInWidth), grid->horizontalHeader()->sectionSizeHint(column));
 }
 
 // The scheduler's date-time columns: their whole text, up to the zone, is what tells the hour.
@@ -423,17 +423,17 @@ void TQVXFormMain::ShowJobQuickOverview(TQVXJob* Job)
     const QString state = Job->JobState();
     p->LBQOState->setText(state);
     p->LBJobName->setText(Job->ObjectName());
-    auto showDate = [](QLabel* l, TDateTime v) {
+    auto showDate = [](QLabel* l, TDateTime v, const QString& zone) {
         if (v > 1.0) {
-            l->setText(DateTimeText(v));
+            l->setText(ZonedTime::Text(v, zone));
             l->setStyleSheet(QStringLiteral("color: black;"));
         } else {
             l->setText(QStringLiteral("Never"));
             l->setStyleSheet(QStringLiteral("color: red;"));
         }
     };
-    showDate(p->LBQOLastRun, Job->JobLastRun());
-    showDate(p->LBQONextRun, Job->JobNextRun());
+    showDate(p->LBQOLastRun, Job->JobLastRun(), Job->JobLastRunZone());
+    showDate(p->LBQONextRun, Job->JobNextRun(), Job->JobNextRunZone());
     p->LBQOTotalRun->setText(QStringLiteral(" %1 times").arg(Job->JobRunCount()));
     p->LBQOTotalCrashed->setText(QStringLiteral(" %1 times").arg(Job->JobFailureCount()));
     p->LBQOFailureLimit->setText(QStringLiteral(" %1 ").arg(Job->JobFailureLimit()));

@@ -9,6 +9,7 @@
 
 #include "core/QVXConst.h"
 #include "core/QVXMisc.h"
+#include "core/ZonedTime.h"
 #include "platform/Clock.h"
 #include "platform/Guard.h"
 #include "platform/db/DataSet.h"
@@ -18,8 +19,11 @@
 #include "platform/widgets/PageControl.h"
 #include "platform/widgets/RadioGroup.h"
 
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineSeries>
+#include <QScopedValueRollback>
+#include <QTimeEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -163,11 +167,13 @@ void TFormJobStat::FormCreate()
     const TDateTime now = Clock::nowDateTime();
     m_ui->DTStart->setDate(toQDateTime(std::nearbyint(now) - 7).date());
     m_ui->DTTStart->setTime(QTime(0, 0, 0));
-    const QDateTime nowQ = toQDateTime(now);
-    m_ui->DTEnd->setDate(nowQ.date());
-    m_ui->DTTEnd->setTime(nowQ.time());
-    m_ui->LBStartDate->setText(DateTimeText(GetStartInterval()));
-    m_ui->LBEnddate->setText(DateTimeText(GetEndInterval()));
+    EndAtNow();
+    for (QDateTimeEdit* end : {static_cast<QDateTimeEdit*>(m_ui->DTEnd), static_cast<QDateTimeEdit*>(m_ui->DTTEnd)})
+        connect(end, &QDateTimeEdit::dateTimeChanged, this, [this] {
+            if (!m_settingEnd)
+                m_endSetByUser = true;
+        });
+    ShowInterval();
     for (const QString& s : JobsStateNames)
         m_ui->CBFilterByState->addItem(s);
     m_ui->CBFilterByState->setCurrentIndex(0);
@@ -183,6 +189,29 @@ void TFormJobStat::SetJobName(const QString& name)
     FJobName = name;
     m_ui->LBJobName->setText(name);
     m_ui->LBLogJobName->setText(name);
+}
+
+void TFormJobStat::EndAtNow()
+{
+    if (m_endSetByUser)
+        return;
+    const QScopedValueRollback<bool> setting(m_settingEnd, true);
+    const QDateTime now = toQDateTime(Clock::nowDateTime());
+    m_ui->DTEnd->setDate(now.date());
+    m_ui->DTTEnd->setTime(now.time());
+}
+
+void TFormJobStat::ShowInterval()
+{
+    m_ui->LBStartDate->setText(DateTimeText(GetStartInterval()));
+    m_ui->LBEnddate->setText(DateTimeText(GetEndInterval()));
+}
+
+void TFormJobStat::FormShow()
+{
+    // An opening analyses up to the moment it is opened, and says so before anything is run.
+    EndAtNow();
+    ShowInterval();
 }
 
 TDateTime TFormJobStat::GetStartInterval() const
@@ -248,8 +277,8 @@ void TFormJobStat::RunAnalyze()
     DelayWithMessages(20);
     try {
         m_ui->ChartStat->Clear();
-        m_ui->LBStartDate->setText(DateTimeText(GetStartInterval()));
-        m_ui->LBEnddate->setText(DateTimeText(GetEndInterval()));
+        EndAtNow();
+        ShowInterval();
         // Nothing of an earlier analysis may stay beside the new interval, whatever this one finds.
         ClearStatistics();
 
@@ -272,7 +301,9 @@ void TFormJobStat::RunAnalyze()
         m_ui->LBJobType->setText(jobType);
         const TField lastStart = st.FieldByName(QStringLiteral("LAST_START_DATE"));
         // A job that never ran has no last run to show.
-        m_ui->LBLastRundate->setText(lastStart.IsNull() ? QString() : DateTimeText(lastStart.AsDateTime()));
+        m_ui->LBLastRundate->setText(
+            lastStart.IsNull() ? QString()
+                               : ZonedTime::Text(lastStart.AsDateTime(), ZonedTime::ZoneOfText(lastStart.AsString())));
         m_ui->IMJobState->setPixmap(m_stateImages.value(JobStateImageIndex(StrToJobState(state))).pixmap(16, 16));
         m_ui->IMJobState->show();
 
@@ -342,6 +373,8 @@ void TFormJobStat::ReadLog()
     DelayWithMessages(20);
     DisabledColResize = true;
     m_ui->DBGridLog->Tag = m_ui->RGLogSource->ItemIndex();
+    // The log, like the analysis, reaches up to now unless the user set its end.
+    EndAtNow();
     try {
         m_SDLog->Close();
         m_SDLog->SetConnection(SQLCon);
@@ -423,9 +456,9 @@ void TFormJobStat::SpeedButton3Click()
 
 void TFormJobStat::SpeedButton4Click()
 {
-    const QDateTime now = Clock::now();
-    m_ui->DTEnd->setDate(now.date());
-    m_ui->DTTEnd->setTime(now.time());
+    // The end is now, and goes on being now at each opening and analysis.
+    m_endSetByUser = false;
+    EndAtNow();
 }
 
 void TFormJobStat::SBPurgeLogClick()

@@ -61,6 +61,7 @@ public:
 protected:
     // Nothing to save: the window only looks.
     void OkClick() override {}
+    void FormShow() override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -70,6 +71,9 @@ private:
     void FlushColumnWidths();
     void SaveColumnWidths();
     void OpenQuery(TSQLQuery& query, const QStringList& sql);
+    // Until the user sets the end of the interval, it is the current time.
+    void EndAtNow();
+    void ShowInterval();
 
     std::unique_ptr<Ui::FormJobStat> m_ui;
     std::unique_ptr<TSQLQuery> m_SQLJobState;
@@ -81,6 +85,9 @@ private:
     QString FJobName;
     // True while the log is read: widths set by loading are not the user's.
     bool DisabledColResize = false;
+    // The user changed the end pickers; "Now" makes the end follow the clock again.
+    bool m_endSetByUser = false;
+    bool m_settingEnd = false;
 };
 
 extern TFormJobStat* FormJobStat;

@@ -26,6 +26,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Each opening is wide enough for the script's longest line, up to most of the screen.
+    void FitToScript();
+
     std::unique_ptr<Ui::TFormSQLView> m_ui;
 };
 

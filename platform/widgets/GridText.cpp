@@ -10,6 +10,9 @@
 #include <QTableView>
 #include <QToolTip>
 
+#include <algorithm>
+#include <cmath>
+
 namespace GridText {
 
 namespace {
@@ -69,6 +72,18 @@ bool IsCut(const QAbstractItemView* view, const QModelIndex& index)
     QStyleOptionViewItem option = ViewOption::of(view);
     option.features &= ~QStyleOptionViewItem::WrapText;
     return delegate->sizeHint(option, index).width() > view->visualRect(index).width();
+}
+
+double DesignScale(const QWidget* widget)
+{
+    static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const double average = QFontMetricsF(widget->font()).horizontalAdvance(letters) / letters.size();
+    return std::max(1.0, average / 6.0);
+}
+
+int DesignWidth(const QWidget* widget, int designWidth)
+{
+    return int(std::lround(designWidth * DesignScale(widget)));
 }
 
 int MaxFitWidth(const QWidget* view)

@@ -24,6 +24,13 @@ int MaxFitWidth(const QWidget* view);
 // once (texts alike but for digits of one width, with or without an icon).
 int ContentWidth(const QTableView* view, int column);
 
+// The column widths the design gives in pixels were chosen for the 8-point MS Sans Serif of the original
+// desktop at 96 dots per inch, whose letters A-Z and a-z are 6 pixels wide on average (its dialog base
+// unit). A design width in the widget's font: scaled by the ratio of that font's average letter width to
+// those 6 pixels, so that a column shows what it showed there; never narrower than designed.
+double DesignScale(const QWidget* widget);
+int DesignWidth(const QWidget* widget, int designWidth);
+
 // Widens the column to what its cells and caption need, up to MaxFitWidth; it never narrows it.
 void WidenToContent(QTableView* view, int column);
 

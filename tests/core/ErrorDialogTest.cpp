@@ -1,5 +1,6 @@
 #include "core/QVXOraErrorDialog.h"
 
+#include "platform/Exception.h"
 #include "platform/Modal.h"
 #include "platform/db/DbTypes.h"
 
@@ -11,6 +12,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 struct Seen
@@ -113,6 +116,67 @@ TEST(ErrorDialog, TheShownDialogKeepsItsReportAndTimerWhenASecondArrives)
     EXPECT_FALSE(d->isVisible());
     EXPECT_FALSE(d->TMUp()->isActive());
     EXPECT_FALSE(d->IsOpen());
+}
+
+// Only what the server said stands under "Oracle Error Description:"; a refusal of the program's own
+// has no such caption, whichever way it is reported.
+TEST(ErrorDialog, OnlyTheServersMessageIsCaptionedAsTheServers)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> report;
+        bool captioned;
+    } cases[] = {
+        {"server exception",
+         [] { ShowOraError(QStringLiteral("Jobs list read error!"), EDatabaseError(QStringLiteral("ORA-00942: x"))); },
+         true},
+        {"own exception",
+         [] {
+             ShowOraError(QStringLiteral("Calendar Syntax Error!"),
+                          Exception(QStringLiteral("Hour must be in 0..23!")));
+         },
+         false},
+        {"server text", [] { ShowErrorText(QStringLiteral("DB Connection Error!"), QStringLiteral("ORA-12154: x")); },
+         true},
+        {"text of a server exception",
+         [] {
+             ShowErrorText(QStringLiteral("Can not read"), QStringLiteral("ORA-01403: x"),
+                           EDatabaseError(QStringLiteral("ORA-01403: x")));
+         },
+         true},
+        {"text of an own exception",
+         [] {
+             ShowErrorText(QStringLiteral("Can not read"), QStringLiteral("gone"), Exception(QStringLiteral("gone")));
+         },
+         false},
+        {"own refusal",
+         [] {
+             ShowRefusalText(QStringLiteral("The end date is before the start date."),
+                             QStringLiteral("Please specify an end date after the start date, or none."));
+         },
+         false},
+    };
+    // Each report after one of the other kind, so that none keeps the caption as the last one left it.
+    for (int round = 0; round < 2; ++round)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            bool shown = false, captioned = false;
+            QString caption;
+            ModalAnswer a;
+            a.action = [&](QDialog* d) {
+                shown = true;
+                auto* label = d->findChild<QLabel*>(QStringLiteral("Label1"));
+                ASSERT_NE(label, nullptr);
+                captioned = !label->isHidden();
+                caption = label->text();
+            };
+            ModalService::pushAnswer(a);
+            c.report();
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(captioned, c.captioned);
+            EXPECT_EQ(caption, QStringLiteral("Oracle Error Description:"));
+        }
 }
 
 TEST(ErrorDialog, LfToCrLf)

@@ -235,6 +235,7 @@ TEST_F(SaveOutcome, ARefusedInputShowsOneBoxAndSendsNothing)
         const QString scheduleBefore = storedSchedule(QStringLiteral("S_NIGHTLY"));
         ASSERT_TRUE(jobBefore.startsWith(QLatin1String("ENABLED=TRUE"))) << jobBefore.toStdString();
         bool openAfterOk = false;
+        bool serverCaption = true;
         ModalService::pushAnswer(clicking([&](QDialog*) {
             c.input(this);
             if (c.editor == Editor::Wizard)
@@ -242,7 +243,12 @@ TEST_F(SaveOutcome, ARefusedInputShowsOneBoxAndSendsNothing)
             ASSERT_TRUE(okButton->isEnabled());
             ModalService::clearAsked();
             sent.clear();
-            ModalService::pushAnswer(ok()); // the one box
+            // The one box: a refusal of the program's own, not captioned as the server's.
+            ModalAnswer box = ok();
+            box.action = [&serverCaption](QDialog* d) {
+                serverCaption = !d->findChild<QLabel*>(QStringLiteral("Label1"))->isHidden();
+            };
+            ModalService::pushAnswer(box);
             okButton->click();
             openAfterOk = form->result() == mrNone && !form->AllowCloseWindow;
             cancelButton->click();
@@ -252,6 +258,7 @@ TEST_F(SaveOutcome, ARefusedInputShowsOneBoxAndSendsNothing)
         const QStringList boxes = errorBoxes();
         ASSERT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral("\n---\n")).toStdString();
         EXPECT_TRUE(boxes.first().startsWith(QLatin1String(c.headline))) << boxes.first().toStdString();
+        EXPECT_FALSE(serverCaption);
         EXPECT_EQ(ModalService::pendingAnswers(), 0);
         EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(storedJob(QStringLiteral("J_STATS")), jobBefore);

@@ -292,6 +292,43 @@ TEST_F(ScheduleDialog, RunOnceNeedsAStartDate)
     EXPECT_TRUE(form->BShowSQL->isEnabled());
 }
 
+// While OK is disabled, the line beside it says what the user still has to do; it goes once OK is enabled.
+TEST_F(ScheduleDialog, TheLineBesideOkSaysWhyItIsDisabled)
+{
+    prepareNew();
+    const QLabel* line = form->findChild<QLabel*>(QStringLiteral("LBSaveBlocked"));
+    ASSERT_NE(line, nullptr);
+    TFrameStartEndDate* dates = frame->FrameStartEndDate1;
+    const struct
+    {
+        const char* title;
+        std::function<void()> input;
+        const char* reason; // nullptr: OK is enabled and the line hidden
+    } steps[] = {
+        {"a name with a leading blank", [this] { form->EDScheduleName->setText(QStringLiteral(" S_NEW")); },
+         "Type a schedule name of 1 to 30 characters without leading or trailing blanks."},
+        // A new schedule repeats, by an interval still to be given.
+        {"a name", [this] { form->EDScheduleName->setText(QStringLiteral("S_NEW")); }, "Complete the repeat interval."},
+        {"an interval", [this] { frame->MRepeatCalendarExpression->setPlainText(QStringLiteral("FREQ=DAILY")); },
+         nullptr},
+        {"once, without a start",
+         [this, dates] {
+             frame->RGRepeating->SetItemIndex(0);
+             dates->CHBStart()->setChecked(false);
+         },
+         "Set the start date of a schedule that runs once."},
+        {"once, with a start", [dates] { dates->CHBStart()->setChecked(true); }, nullptr},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.title);
+        s.input();
+        frame->SetControls();
+        EXPECT_EQ(form->BOk->isEnabled(), s.reason == nullptr);
+        EXPECT_EQ(line->isHidden(), s.reason == nullptr);
+        EXPECT_EQ(line->text(), s.reason ? QString::fromLatin1(s.reason) : QString());
+    }
+}
+
 TEST_F(ScheduleDialog, NewScheduleIsPresetAndCreatedWithTheExactCall)
 {
     prepareNew();
@@ -604,6 +641,10 @@ TEST_F(ScheduleDialog, ADialogWhoseLoadFailedSavesNothing)
         << ModalService::asked()[0].text.toStdString();
     EXPECT_FALSE(form->BOk->isEnabled());
     EXPECT_FALSE(form->BShowSQL->isEnabled());
+    const QLabel* line = form->findChild<QLabel*>(QStringLiteral("LBSaveBlocked"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->isHidden());
+    EXPECT_EQ(line->text(), QStringLiteral("The schedule could not be read."));
     // Typing does not enable it either.
     form->EDScheduleDesc->setText(QStringLiteral("x"));
     frame->SetControls();

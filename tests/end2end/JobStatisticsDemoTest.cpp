@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include <sqlite3.h>
 
@@ -518,6 +519,83 @@ TEST_F(JobStatisticsDemo, TheFirstIntervalEndsNowAndStartsAWeekBeforeTheNearestM
         EXPECT_EQ(w.ui()->CBFilterByState->count(), int(JobsStateNames.size()));
         EXPECT_EQ(w.ui()->RGLogSource->ItemIndex(), 0);
     }
+}
+
+// While the user has not set the end of the interval, it is the moment the window is opened, shown
+// before anything is run, and then the moment each analysis runs: runs that ended meanwhile count.
+// An end the user sets stays until "Now".
+TEST_F(JobStatisticsDemo, TheEndIsNowUntilTheUserSetsIt)
+{
+    QDateTime now = QDateTime::currentDateTime().addSecs(-3 * 3600);
+    now = now.addMSecs(-now.time().msec());
+    Clock::setSource([&now] { return now; });
+    struct Restore
+    {
+        ~Restore() { Clock::setSource({}); }
+    } restore;
+    // Made when the program starts.
+    delete FormJobStat;
+    FormJobStat = new TFormJobStat();
+    const QString job = QStringLiteral("J_LOAD");
+    auto runAt = [&](const QDateTime& start) {
+        sandbox::RunSeed run;
+        run.owner = QStringLiteral("SCOTT");
+        run.jobName = job;
+        run.start = start;
+        run.durationSeconds = 60;
+        run.cpuSeconds = 10;
+        server->addRun(run);
+    };
+    auto samples = [this] { return ui()->LBDataInfo->text(); };
+    const auto sampleText = [](int n) { return QStringLiteral("Samples: ") + QString::number(n); };
+
+    now = now.addSecs(1800);
+    const QDateTime opened = now;
+    FormJobStat->SQLCon = connectAs(QStringLiteral("SCOTT"));
+    FormJobStat->SetJobName(job);
+    FormJobStat->Prepare(0);
+    QString endShown, startShown;
+    int before = 0;
+    ModalAnswer a;
+    a.action = [&](QDialog*) {
+        endShown = ui()->LBEnddate->text();
+        startShown = ui()->LBStartDate->text();
+        FormJobStat->RunAnalyze();
+        before = samples().section(QLatin1Char(' '), 1).toInt();
+    };
+    ModalService::pushAnswer(a);
+    FormJobStat->Execute();
+    EXPECT_EQ(FormJobStat->GetEndInterval(), toDateTime(opened));
+    EXPECT_EQ(endShown, DateTimeText(toDateTime(opened)));
+    EXPECT_EQ(startShown, DateTimeText(FormJobStat->GetStartInterval()));
+    ASSERT_GT(before, 0);
+
+    // A run that ended after the opening counts in the next analysis.
+    runAt(opened.addSecs(60));
+    now = opened.addSecs(600);
+    FormJobStat->RunAnalyze();
+    EXPECT_EQ(FormJobStat->GetEndInterval(), toDateTime(now));
+    EXPECT_EQ(ui()->LBEnddate->text(), DateTimeText(toDateTime(now)));
+    EXPECT_EQ(samples(), sampleText(before + 1));
+
+    // An end the user set stays: a later run is left out, at the next opening too.
+    const QTime userEnd = now.time().addSecs(-300);
+    ui()->DTTEnd->setTime(userEnd);
+    runAt(now.addSecs(60));
+    now = now.addSecs(600);
+    FormJobStat->RunAnalyze();
+    EXPECT_EQ(ui()->DTTEnd->time(), userEnd);
+    EXPECT_EQ(samples(), sampleText(before + 1));
+    ModalService::pushAnswer(ModalAnswer());
+    FormJobStat->Execute();
+    EXPECT_EQ(ui()->DTTEnd->time(), userEnd);
+
+    // "Now" follows the clock again.
+    ui()->SpeedButton4->click();
+    now = now.addSecs(600);
+    FormJobStat->RunAnalyze();
+    EXPECT_EQ(FormJobStat->GetEndInterval(), toDateTime(now));
+    EXPECT_EQ(samples(), sampleText(before + 2));
 }
 
 TEST_F(JobStatisticsDemo, EveryStatementOnTheLogsFindsItsRowsThroughTheJobAndDateIndex)

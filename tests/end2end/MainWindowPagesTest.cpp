@@ -89,7 +89,7 @@ TEST_F(MainWindowPages, JobQuickOverviewTexts)
 }
 
 // Next and last run are the wall time of the stored value in its own zone, as the jobs grid's text
-// shows it, and the remaining time agrees with both.
+// shows it, with that zone named where it is not the desktop's, and the remaining time agrees with both.
 TEST_F(MainWindowPages, OverviewTimesAreTheWallTimeInTheValuesOwnZone)
 {
     server->setTimeZoneOffset(60);
@@ -109,8 +109,13 @@ TEST_F(MainWindowPages, OverviewTimesAreTheWallTimeInTheValuesOwnZone)
               QStringLiteral("06-MAR-24 08.00.00.000000 AM +01:00"));
 
     window->TVMain()->SetSelected(child(child(node, QStringLiteral("Jobs")), QStringLiteral("ZONED")));
-    EXPECT_EQ(text("LBQOLastRun"), QStringLiteral("05.03.2024 08:00:00"));
-    EXPECT_EQ(text("LBQONextRun"), QStringLiteral("06.03.2024 08:00:00"));
+    // The zone is named beside each, unless it is the desktop's own fixed clock.
+    const QTimeZone desktop = QTimeZone::systemTimeZone();
+    const bool desktopsClock =
+        !desktop.hasDaylightTime() && desktop.offsetFromUtc(QDateTime(QDate(2024, 3, 5), QTime(8, 0), desktop)) == 3600;
+    const QString zone = desktopsClock ? QString() : QStringLiteral(" +01:00");
+    EXPECT_EQ(text("LBQOLastRun"), QStringLiteral("05.03.2024 08:00:00") + zone);
+    EXPECT_EQ(text("LBQONextRun"), QStringLiteral("06.03.2024 08:00:00") + zone);
     EXPECT_EQ(text("LBQRemainToRun"), QStringLiteral("0 days, 16 hours, 30 min. and 0 sec."));
 }
 

@@ -203,3 +203,51 @@ TEST_F(JobRunChartTest, StartsOutsideTheCalendarAreLeftOffTheAxis)
     EXPECT_EQ(r.min, msecs(first));
     EXPECT_EQ(r.max, msecs(first + 1));
 }
+
+// The value axis runs from 0 to a round number above the highest value, in round steps.
+TEST(JobRunChartScale, RoundTopAndStepAboveTheHighestValue)
+{
+    const struct
+    {
+        double highest, top, step;
+    } cases[] = {
+        {603.6, 700, 100}, {1056.3, 1200, 200},    {0.35, 0.4, 0.05}, {7, 8, 1},
+        {95, 100, 20},     {86399, 100000, 20000}, {0, 1, 0.2},       {-3, 1, 0.2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.highest);
+        const TJobRunChart::ValueScale s = TJobRunChart::RoundScale(c.highest);
+        EXPECT_NEAR(s.top, c.top, c.top * 1e-9);
+        EXPECT_NEAR(s.step, c.step, c.step * 1e-9);
+        // Room above the highest point, and no more steps than fit beside the chart.
+        EXPECT_GT(s.top, c.highest);
+        EXPECT_LE(std::lround(s.top / s.step), 8);
+    }
+}
+
+// A hidden line does not stretch the axis: it follows the lines on show, on round ticks.
+TEST_F(JobRunChartTest, TheValueAxisFollowsTheLinesOnShow)
+{
+    const TDateTime first = encodeDateTime(2030, 3, 1, 1, 0, 0);
+    chart.SetRuns({{first, 603.6, 1056.3}, {first + 1, 12, 30}});
+    const struct
+    {
+        bool cpu, duration;
+        double top;
+        int ticks;
+    } cases[] = {{true, false, 700, 8}, {true, true, 1200, 7}, {false, true, 1200, 7}, {false, false, 1, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cpu) + std::to_string(c.duration));
+        chart.Series1()->setVisible(c.cpu);
+        chart.Series2()->setVisible(c.duration);
+        QApplication::processEvents();
+        EXPECT_EQ(chart.AxisY()->min(), 0);
+        EXPECT_DOUBLE_EQ(chart.AxisY()->max(), c.top);
+        EXPECT_EQ(chart.AxisY()->tickCount(), c.ticks);
+    }
+    // Runs given while a line is hidden: the axis is fitted to the one on show.
+    chart.Series1()->setVisible(true);
+    chart.Series2()->setVisible(false);
+    chart.SetRuns({{first, 40, 900}});
+    EXPECT_DOUBLE_EQ(chart.AxisY()->max(), 50);
+}

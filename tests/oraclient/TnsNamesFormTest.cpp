@@ -167,6 +167,28 @@ TEST_F(TnsPicker, ReusedBetweenShows)
     EXPECT_FALSE(form->BitBtn1()->isEnabled());
 }
 
+// A desktop without a program that opens folders: the click says so in one box instead of doing nothing.
+TEST_F(TnsPicker, OpenFolderThatTheDesktopCannotOpenSaysSo)
+{
+    setOpenUrlHook([this](const QUrl& url) {
+        opened.append(url);
+        return false;
+    });
+    form->PrepareForm(tnsFile);
+    ModalAnswer ok;
+    ModalService::pushAnswer(ok);
+    QTest::mouseClick(form->SpeedButton1(), Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1);
+    ASSERT_EQ(ModalService::asked().size(), 1);
+    const ModalRequest& box = ModalService::asked().at(0);
+    EXPECT_EQ(box.kind, ModalRequest::MessageBox);
+    EXPECT_EQ(box.caption, QStringLiteral("Open Folder"));
+    EXPECT_EQ(box.text, QStringLiteral("The folder %1 could not be opened: the desktop offers no program that opens "
+                                       "folders.")
+                            .arg(QDir::toNativeSeparators(folder)));
+    EXPECT_EQ(box.icon, MsgIcon::Error);
+}
+
 TEST_F(TnsPicker, OpenFolderAsksTheDesktopForTheFilesFolder)
 {
     form->PrepareForm(tnsFile);

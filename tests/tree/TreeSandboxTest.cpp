@@ -9,6 +9,7 @@
 #include "platform/Modal.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SQLConnection.h"
+#include "platform/widgets/GridText.h"
 #include "platform/widgets/TreeView.h"
 
 #include "sandbox/SandboxDriver.h"
@@ -548,9 +549,10 @@ TEST_P(TreeSandbox, JobRowWithComputedColumnsAndDetailGrid)
         EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), QStringLiteral("Property"));
         EXPECT_EQ(grid.horizontalHeaderItem(1)->text(), QStringLiteral("Value"));
         EXPECT_EQ(grid.horizontalHeaderItem(2)->text(), QStringLiteral("Description"));
-        EXPECT_EQ(grid.columnWidth(0), 200);
-        EXPECT_EQ(grid.columnWidth(1), 200);
-        EXPECT_EQ(grid.columnWidth(2), 400);
+        // The design's widths, at the font in use.
+        EXPECT_EQ(grid.columnWidth(0), GridText::DesignWidth(&grid, 200));
+        EXPECT_EQ(grid.columnWidth(1), GridText::DesignWidth(&grid, 200));
+        EXPECT_EQ(grid.columnWidth(2), GridText::DesignWidth(&grid, 400));
         QStringList names;
         for (int r = 0; r < grid.rowCount(); ++r)
             names << grid.item(r, 0)->text();
