@@ -1340,10 +1340,10 @@ void TQVXJobForm::CreateJob()
         if (CHBJobEnabled->isChecked()) {
             const QString missing = whyNotRunnableAfterSave(name);
             if (!missing.isEmpty()) {
-                ShowErrorText(QStringLiteral("The job can not be enabled!"),
-                              QStringLiteral("The job %1 can not be created enabled: %2.\nNothing was sent. Give "
-                                             "the missing values, or leave the job disabled.")
-                                  .arg(name, missing));
+                ShowRefusalText(QStringLiteral("The job can not be enabled!"),
+                                QStringLiteral("The job %1 can not be created enabled: %2.\nNothing was sent. Give "
+                                               "the missing values, or leave the job disabled.")
+                                    .arg(name, missing));
                 AllowCloseWindow = false;
                 return;
             }
@@ -1754,11 +1754,11 @@ void TQVXJobForm::AlterJob()
             return;
         }
         if (datesRefused) {
-            ShowErrorText(QStringLiteral("The end date is before the start date."),
-                          QStringLiteral("The job %1 would be left with an end date before its start date (an end "
-                                         "date the page does not show stays as stored).\nNothing was sent. Please "
-                                         "specify an end date after the start date, or none.")
-                              .arg(name));
+            ShowRefusalText(QStringLiteral("The end date is before the start date."),
+                            QStringLiteral("The job %1 would be left with an end date before its start date (an end "
+                                           "date the page does not show stays as stored).\nNothing was sent. Please "
+                                           "specify an end date after the start date, or none.")
+                                .arg(name));
             AllowCloseWindow = false;
             return;
         }
