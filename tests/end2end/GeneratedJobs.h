@@ -26,7 +26,6 @@
 
 namespace {
 
-
 using Kind = EditedKind;
 
 inline QString lit(const QString& text)
@@ -592,7 +591,6 @@ protected:
 };
 
 namespace {
-
 
 // The captions of the boxes a save showed.
 QStringList refusals;

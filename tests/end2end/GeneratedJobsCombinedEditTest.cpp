@@ -47,12 +47,27 @@ enum class Change
 
 const char* changeName(Change c)
 {
-    static const char* const names[] = {
-        "to PL/SQL block", "to stored procedure", "to named program", "to executable", "action",
-        "argument value",  "to immediate",        "to once",          "to calendar",   "to PL/SQL expression",
-        "to named",        "start day",           "end set",          "end cleared",   "comment",
-        "log level",       "priority",            "restartable",      "max runs",      "enabled box",
-        "to once after the stored end"};
+    static const char* const names[] = {"to PL/SQL block",
+                                        "to stored procedure",
+                                        "to named program",
+                                        "to executable",
+                                        "action",
+                                        "argument value",
+                                        "to immediate",
+                                        "to once",
+                                        "to calendar",
+                                        "to PL/SQL expression",
+                                        "to named",
+                                        "start day",
+                                        "end set",
+                                        "end cleared",
+                                        "comment",
+                                        "log level",
+                                        "priority",
+                                        "restartable",
+                                        "max runs",
+                                        "enabled box",
+                                        "to once after the stored end"};
     return names[int(c)];
 }
 
@@ -93,8 +108,9 @@ protected:
         const QString prefix = QStringLiteral("ALL_SCHEDULER_JOB_ARGS SCOTT.") + job + QLatin1Char('#');
         for (auto it = snap.cbegin(); it != snap.cend(); ++it)
             if (it.key().startsWith(prefix))
-                r.insert(it.key().mid(prefix.size()).toInt(),
-                         it.value().section(kColumnSeparator + QStringLiteral("VALUE="), 1).section(kColumnSeparator, 0, 0));
+                r.insert(
+                    it.key().mid(prefix.size()).toInt(),
+                    it.value().section(kColumnSeparator + QStringLiteral("VALUE="), 1).section(kColumnSeparator, 0, 0));
         return r;
     }
 
@@ -246,7 +262,8 @@ Plan GeneratedJobsCombinedEdit::plan(const Job& j, const QMap<QString, QString>&
             if (!j.program || QLatin1String(j.program->owner) != QLatin1String("SCOTT"))
                 e.must[QStringLiteral("PROGRAM_OWNER")] = QStringLiteral("SCOTT");
             // What a named program runs is the program's: the job's own type and action go.
-            e.may << QStringLiteral("JOB_TYPE") << QStringLiteral("JOB_ACTION") << QStringLiteral("NUMBER_OF_ARGUMENTS");
+            e.may << QStringLiteral("JOB_TYPE") << QStringLiteral("JOB_ACTION")
+                  << QStringLiteral("NUMBER_OF_ARGUMENTS");
             p.arguments.clear();
             if (!value.isEmpty())
                 p.arguments[1] = value;
@@ -266,7 +283,8 @@ Plan GeneratedJobsCombinedEdit::plan(const Job& j, const QMap<QString, QString>&
             const QString file = QStringLiteral("/opt/combined/run %1").arg(g.below(100));
             QStringList values;
             for (int n = g.below(3); n > 0; --n)
-                values << QStringLiteral("x%1 ").arg(values.size() + 1) + kOddTexts[g.below(int(std::size(kOddTexts)))].left(20);
+                values << QStringLiteral("x%1 ").arg(values.size() + 1) +
+                              kOddTexts[g.below(int(std::size(kOddTexts)))].left(20);
             change = [file, values] {
                 choose(QVXJobForm->CBJobType, QStringLiteral("Executable"));
                 TFrameprogram* f = QVXJobForm->Frameprogram1;
@@ -364,17 +382,20 @@ Plan GeneratedJobsCombinedEdit::plan(const Job& j, const QMap<QString, QString>&
             e.must[QStringLiteral("SCHEDULE_TYPE")] = QStringLiteral("ONCE");
             namedGone();
             const bool keepsZone = hasStart && ownDates;
-            dateChange(true, at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                       keepsZone ? column(before, key, "START_DATE_TZR").section(QLatin1Char('.'), 1).section(QLatin1Char(' '), 0, 0)
-                                 : QStringLiteral("000000"),
-                       keepsZone ? startZoneNow : newStartZone);
+            dateChange(
+                true, at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                keepsZone
+                    ? column(before, key, "START_DATE_TZR").section(QLatin1Char('.'), 1).section(QLatin1Char(' '), 0, 0)
+                    : QStringLiteral("000000"),
+                keepsZone ? startZoneNow : newStartZone);
             // Run once: no interval, and the Once page shows no end.
             if (storedRepeat != QLatin1String("<null>"))
                 e.must[QStringLiteral("REPEAT_INTERVAL")] = QStringLiteral("<null>");
             if (hasEnd && repeating)
                 dateCleared(false);
             if (afterEnd)
-                p.knownFault = QStringLiteral("a start moved past a stored end that goes is sent before the end is cleared");
+                p.knownFault =
+                    QStringLiteral("a start moved past a stored end that goes is sent before the end is cleared");
             startShown = true;
             ownDates = true;
             p.after.when = When::Once;
@@ -422,7 +443,8 @@ Plan GeneratedJobsCombinedEdit::plan(const Job& j, const QMap<QString, QString>&
             };
             e.must[QStringLiteral("SCHEDULE_NAME")] = next.section(QLatin1Char('.'), 1).remove(QLatin1Char('"'));
             if (!j.schedule || !QString::fromLatin1(j.schedule).startsWith(next.section(QLatin1Char('.'), 0, 0)))
-                e.must[QStringLiteral("SCHEDULE_OWNER")] = next.section(QLatin1Char('.'), 0, 0).remove(QLatin1Char('"'));
+                e.must[QStringLiteral("SCHEDULE_OWNER")] =
+                    next.section(QLatin1Char('.'), 0, 0).remove(QLatin1Char('"'));
             if (j.when != When::Named) {
                 e.must[QStringLiteral("SCHEDULE_TYPE")] = QStringLiteral("NAMED");
                 if (hasStart)
@@ -445,9 +467,10 @@ Plan GeneratedJobsCombinedEdit::plan(const Job& j, const QMap<QString, QString>&
                 continue;
             const QDateTime wall = wallOf(column(before, key, "START_DATE_TZR").section(QLatin1Char('.'), 0, 0));
             change = [] { dates()->DPStart()->setDate(dates()->DPStart()->date().addDays(1)); };
-            dateChange(true, wall.addDays(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                       column(before, key, "START_DATE_TZR").section(QLatin1Char('.'), 1).section(QLatin1Char(' '), 0, 0),
-                       startZoneNow);
+            dateChange(
+                true, wall.addDays(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                column(before, key, "START_DATE_TZR").section(QLatin1Char('.'), 1).section(QLatin1Char(' '), 0, 0),
+                startZoneNow);
             // Kept so that a change of when it runs that follows cannot come between.
             when = true;
             break;
@@ -649,7 +672,8 @@ void GeneratedJobsCombinedEdit::run(bool knownFaults)
             }
             // A column asked for that already had the value is no change.
             for (auto it = must.begin(); it != must.end();)
-                it = column(before, key, it.key().toLatin1().constData()) == it.value() ? must.erase(it) : std::next(it);
+                it =
+                    column(before, key, it.key().toLatin1().constData()) == it.value() ? must.erase(it) : std::next(it);
             EXPECT_EQ(unexpected, QStringList()) << sent.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(wrong, QStringList()) << sent.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(must.keys(), QStringList()) << "did not change\n" << sent.join(QLatin1Char('\n')).toStdString();
@@ -723,7 +747,8 @@ TEST_P(GeneratedJobsCombinedEdit, NewJobsInTheDialogAndTheWizardStoreWhatWasEnte
         const What what = What(g.below(4));
         const When when = When(g.below(6));
         // The desktop's own wall time is never what is typed: the session's zone is the one shown.
-        const QDateTime start(QDate(2031, 1 + g.below(12), 1 + g.below(28)), QTime(g.below(24), g.below(60), g.below(60)));
+        const QDateTime start(QDate(2031, 1 + g.below(12), 1 + g.below(28)),
+                              QTime(g.below(24), g.below(60), g.below(60)));
         const QDateTime end = start.addDays(30 + g.below(300));
         const bool withEnd = (when == When::Calendar || when == When::Plsql) && g.chance(50);
         const QString repeat = when == When::Calendar ? QStringLiteral("FREQ=DAILY;BYHOUR=%1").arg(g.below(24))
@@ -731,18 +756,18 @@ TEST_P(GeneratedJobsCombinedEdit, NewJobsInTheDialogAndTheWizardStoreWhatWasEnte
                                                       : QString();
         const QString schedule = QString::fromLatin1(g.pick(kSchedules));
         const QString comments = g.chance(70) ? kOddTexts[g.below(int(std::size(kOddTexts)))] : QString();
-        const QStringList values = what == What::Executable ? QStringList{QStringLiteral("one"), QStringLiteral("two ✓")}
-                                                            : QStringList();
+        const QStringList values =
+            what == What::Executable ? QStringList{QStringLiteral("one"), QStringLiteral("two ✓")} : QStringList();
         const QString block = QStringLiteral("begin\n  null; -- new %1\nend;").arg(i);
         // Enabled where it then waits for its start or its schedule and can run.
-        const bool waits = when == When::Named || when == When::Once ||
-                           ((when == When::Calendar || when == When::Plsql));
+        const bool waits =
+            when == When::Named || when == When::Once || ((when == When::Calendar || when == When::Plsql));
         const bool enabled = waits && what != What::Procedure && g.chance(50);
         const int priority = 1 + g.below(5);
         const QString level = QString::fromLatin1(g.pick(kLogLevels));
         static const char* const types[] = {"PL/SQL Block", "Stored Procedure", "Executable", "Named Program"};
-        static const char* const schedules[] = {"Immediate", "Once", "Once", "Repeating", "Repeating",
-                                                "Named Schedule"};
+        static const char* const schedules[] = {"Immediate", "Once",      "Once",
+                                                "Repeating", "Repeating", "Named Schedule"};
         SCOPED_TRACE(QStringLiteral("%1 by %2: %3, %4, start %5, end %6, repeat [%7], schedule %8, %9")
                          .arg(name, byWizard ? QStringLiteral("the wizard") : QStringLiteral("the dialog"),
                               QLatin1String(types[int(what)]), QLatin1String(schedules[int(when)]),
@@ -806,10 +831,10 @@ TEST_P(GeneratedJobsCombinedEdit, NewJobsInTheDialogAndTheWizardStoreWhatWasEnte
             form->SPJobPriority->SetValue(priority);
             choose(form->CBLogLevel, QStringLiteral("LOGGING_") + QString(level).replace(' ', '_'));
         };
-        const QString blocked =
-            byWizard ? saveThrough(QVXJobWizardForm, QVXJobWizardForm->BOk, QVXJobWizardForm->BShowSQL,
-                                   [this] { window->NewJobByWizard(); }, enter)
-                     : saveNewThroughTheLauncher(Kind::Job, enter);
+        const QString blocked = byWizard ? saveThrough(
+                                               QVXJobWizardForm, QVXJobWizardForm->BOk, QVXJobWizardForm->BShowSQL,
+                                               [this] { window->NewJobByWizard(); }, enter)
+                                         : saveNewThroughTheLauncher(Kind::Job, enter);
         EXPECT_EQ(blocked, QString()) << sent.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(sent, recorded);
         if (!startLabel.isEmpty())
@@ -843,9 +868,9 @@ TEST_P(GeneratedJobsCombinedEdit, NewJobsInTheDialogAndTheWizardStoreWhatWasEnte
         EXPECT_EQ(is("START_DATE_TZR"), dated ? reading(start) : QStringLiteral("<null>"));
         EXPECT_EQ(is("END_DATE_TZR"), withEnd ? reading(end) : QStringLiteral("<null>"));
         EXPECT_EQ(is("REPEAT_INTERVAL"), repeat.isEmpty() ? QStringLiteral("<null>") : repeat);
-        EXPECT_EQ(is("SCHEDULE_NAME"),
-                  when == When::Named ? schedule.section(QLatin1Char('.'), 1).remove(QLatin1Char('"'))
-                                      : QStringLiteral("<null>"));
+        EXPECT_EQ(is("SCHEDULE_NAME"), when == When::Named
+                                           ? schedule.section(QLatin1Char('.'), 1).remove(QLatin1Char('"'))
+                                           : QStringLiteral("<null>"));
         EXPECT_EQ(is("COMMENTS"), comments.isEmpty() ? QStringLiteral("<null>") : comments);
         EXPECT_EQ(is("ENABLED"), enabled ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
         EXPECT_EQ(is("JOB_PRIORITY"), QString::number(priority));

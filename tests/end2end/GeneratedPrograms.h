@@ -432,7 +432,8 @@ inline std::optional<QString> typed(const QString& text)
     return t;
 }
 
-inline void setCell(TClientDataSet* list, const char* positionField, int position, const char* field, const QString& value)
+inline void setCell(TClientDataSet* list, const char* positionField, int position, const char* field,
+                    const QString& value)
 {
     ASSERT_TRUE(list->Locate(QString::fromLatin1(positionField), QString::number(position)));
     list->Edit();

@@ -22,7 +22,10 @@ struct Combined
 
 } // namespace
 
-TEST_F(GeneratedProgramsEdit, SeveralFieldsInOneOkAndEditAfterEditComeBackWithExactlyThose)
+class GeneratedProgramsCombinedEdit : public GeneratedProgramsEdit
+{};
+
+TEST_F(GeneratedProgramsCombinedEdit, SeveralFieldsInOneOkAndEditAfterEditComeBackWithExactlyThose)
 {
     SCOPED_TRACE(QStringLiteral("seed %1").arg(kCombinedSeed).toStdString());
     Generator g(kCombinedSeed);
@@ -41,7 +44,20 @@ TEST_F(GeneratedProgramsEdit, SeveralFieldsInOneOkAndEditAfterEditComeBackWithEx
                 QVector<Edit> edits = editsFor(c.expected, g);
                 // OK stays off until the user completes it; the combination goes on from a dialog OK takes.
                 edits.removeIf([](const Edit& e) { return e.outcome == Edit::OkOff; });
-                const Edit& e = edits.at(g.below(edits.size()));
+                Edit e = edits.at(g.below(edits.size()));
+                // Another procedure's list is read afresh: what was typed in the one before goes with it,
+                // the stored defaults show at their positions, and the procedure as loaded comes back as stored.
+                if (e.outcome == Edit::Saved && e.what.startsWith(QLatin1String("procedure :="))) {
+                    if (p.procedure >= 0 && e.expected.procedure == p.procedure) {
+                        e.expected.action = p.action;
+                        e.expected.arguments = p.arguments;
+                        e.expected.declared = p.declared;
+                    } else {
+                        for (auto it = e.expected.arguments.begin(); it != e.expected.arguments.end(); ++it)
+                            it->defaultValue = p.arguments.contains(it.key()) ? p.arguments.value(it.key()).defaultValue
+                                                                              : std::nullopt;
+                    }
+                }
                 c.what << e.what;
                 c.changes << e.change;
                 c.outcome = e.outcome;
@@ -53,9 +69,30 @@ TEST_F(GeneratedProgramsEdit, SeveralFieldsInOneOkAndEditAfterEditComeBackWithEx
             ++seen[c.outcome == Edit::Saved ? "saved" : "refused"];
             const QMap<QString, QString> before = snapshot(p.name, EditedKind::Program);
             const int boxes = c.outcome == Edit::RefusedBeforeSending ? 2 : c.outcome == Edit::RefusedByServer ? 1 : 0;
-            const QString blocked = saveThroughTheLauncher(EditedKind::Program, p.name, [&c, boxes] {
+            const QString blocked = saveThroughTheLauncher(EditedKind::Program, p.name, [&, boxes] {
+                // A text typed back to what the dialog showed when it opened is no change.
+                const QString shownComments = form()->EDProgramDesc->text();
+                const QString shownBlock = frame()->EDSQLBlock->toPlainText();
                 for (const auto& change : c.changes)
                     change();
+                if (form()->EDProgramDesc->text() == shownComments)
+                    c.expected.comments = p.comments;
+                if (p.type == QLatin1String("PLSQL_BLOCK") && frame()->EDSQLBlock->toPlainText() == shownBlock)
+                    c.expected.action = p.action;
+                // So is a default typed back to the text read at its position: it goes back as read.
+                const bool procedure = p.type == QLatin1String("STORED_PROCEDURE");
+                TClientDataSet* list = procedure ? frame()->SDSPArgList() : frame()->SDExecArgList();
+                if (list->Active() && p.type != QLatin1String("PLSQL_BLOCK"))
+                    for (list->First(); !list->Eof(); list->Next()) {
+                        const int at = list->FieldByName(procedure ? QStringLiteral("POSITION")
+                                                                   : QStringLiteral("ARGUMENT_POSITION"))
+                                           .AsInteger();
+                        const QString value = list->FieldByName(QStringLiteral("DEFAULT_VALUE")).AsString();
+                        if (value == list->FieldByName(QStringLiteral("DEFAULT_VALUE_BCK")).AsString() &&
+                            p.arguments.contains(at) && c.expected.arguments.contains(at) &&
+                            value == p.arguments.value(at).defaultValue.value_or(QString()))
+                            c.expected.arguments[at].defaultValue = p.arguments.value(at).defaultValue;
+                    }
                 for (int b = 0; b < boxes; ++b) {
                     ModalAnswer shown;
                     shown.result = mrOk;
@@ -65,7 +102,8 @@ TEST_F(GeneratedProgramsEdit, SeveralFieldsInOneOkAndEditAfterEditComeBackWithEx
             const QMap<QString, QString> after = snapshot(p.name, EditedKind::Program);
             if (c.outcome != Edit::Saved) {
                 // Refused: the program exactly as before, the dialog open, one box for each click.
-                EXPECT_EQ(described(differences(before, after)), QString()) << sent.join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(described(differences(before, after)), QString())
+                    << sent.join(QLatin1Char('\n')).toStdString();
                 EXPECT_EQ(ModalService::pendingAnswers(), 0);
                 EXPECT_TRUE(blocked.contains(QLatin1String("stayed open"))) << blocked.toStdString();
                 if (c.outcome == Edit::RefusedBeforeSending) {
@@ -100,7 +138,7 @@ TEST_F(GeneratedProgramsEdit, SeveralFieldsInOneOkAndEditAfterEditComeBackWithEx
 
 // New programs of the generator's kinds, made in the dialog under a desktop zone other than the session's:
 // what was typed is stored, the arguments as the rows were entered.
-TEST_F(GeneratedProgramsEdit, NewProgramsOfEveryTypeStoreWhatWasEntered)
+TEST_F(GeneratedProgramsCombinedEdit, NewProgramsOfEveryTypeStoreWhatWasEntered)
 {
     SCOPED_TRACE(QStringLiteral("seed %1").arg(kCombinedSeed + 1).toStdString());
     const QByteArray desktopZone = qgetenv("TZ");
@@ -125,16 +163,16 @@ TEST_F(GeneratedProgramsEdit, NewProgramsOfEveryTypeStoreWhatWasEntered)
             const int which = model.procedure >= 0 ? model.procedure : g.below(procedures().size());
             const Procedure& proc = procedures().at(which);
             want.procedure = which;
-            want.action = QLatin1Char('"') + QLatin1String(proc.schema) + QStringLiteral("\".") +
-                          QLatin1String(proc.entry);
+            want.action =
+                QLatin1Char('"') + QLatin1String(proc.schema) + QStringLiteral("\".") + QLatin1String(proc.entry);
             QMap<int, QString> values;
             for (int k = 0; k < proc.arguments.size(); ++k) {
                 const std::optional<QString> v = model.arguments.value(k + 1).defaultValue;
                 if (v)
                     values.insert(k + 1, *v);
-                want.arguments.insert(k + 1, {QString::fromLatin1(proc.arguments.at(k).first),
-                                              QString::fromLatin1(proc.arguments.at(k).second),
-                                              v ? typed(*v) : std::nullopt});
+                want.arguments.insert(k + 1,
+                                      {QString::fromLatin1(proc.arguments.at(k).first),
+                                       QString::fromLatin1(proc.arguments.at(k).second), v ? typed(*v) : std::nullopt});
             }
             want.declared = proc.arguments.size();
             page = [this, f, proc, values] {
@@ -180,9 +218,8 @@ TEST_F(GeneratedProgramsEdit, NewProgramsOfEveryTypeStoreWhatWasEntered)
                 f->EDSQLBlock->setPlainText(want.action);
             };
         }
-        // A description typed as the word NULL, or none, is no description.
-        if (want.comments &&
-            (want.comments->isEmpty() || want.comments->compare(QLatin1String("null"), Qt::CaseInsensitive) == 0))
+        // A new program's description goes as typed, the word NULL too; an empty one is none.
+        if (want.comments && want.comments->isEmpty())
             want.comments.reset();
         SCOPED_TRACE(want.describe());
         const QString blocked = saveNewThroughTheLauncher(EditedKind::Program, [&] {

@@ -29,7 +29,6 @@
 
 namespace {
 
-
 inline std::mt19937& rng()
 {
     static std::mt19937 r(20261216);
@@ -610,7 +609,6 @@ inline Shown shownOf(const QString& tzr)
     s.zone = tzr.mid(27);
     return s;
 }
-
 
 inline QWidget* pageOf(TFrameRepeat* f, Rule::Page p)
 {

@@ -42,9 +42,17 @@ enum class Change
 
 const char* changeName(Change c)
 {
-    static const char* const names[] = {"comment",      "start moved", "start set",      "start cleared",
-                                        "end moved",    "end set",     "end cleared",    "interval on another page",
-                                        "interval typed", "once made repeating", "both dates years later",
+    static const char* const names[] = {"comment",
+                                        "start moved",
+                                        "start set",
+                                        "start cleared",
+                                        "end moved",
+                                        "end set",
+                                        "end cleared",
+                                        "interval on another page",
+                                        "interval typed",
+                                        "once made repeating",
+                                        "both dates years later",
                                         "repeating made to run once"};
     return names[int(c)];
 }
@@ -64,8 +72,8 @@ protected:
         TSQLQuery q;
         q.SetSQLConnection(conn->DBEXPConnection());
         q.ParamCheck = false;
-        q.SQL = QStringList{QStringLiteral("select case when %1 < %2 then 1 else 0 end B from dual")
-                                .arg(spelled(end), spelled(start))};
+        q.SQL = QStringList{
+            QStringLiteral("select case when %1 < %2 then 1 else 0 end B from dual").arg(spelled(end), spelled(start))};
         q.Open();
         return q.FieldByName(QStringLiteral("B")).AsInteger() == 1;
     }
@@ -109,7 +117,8 @@ TEST_P(GeneratedSchedulesCombinedEdit, SeveralChangesInOneOkAndEditAfterEditCome
             const QMap<QString, QString> row = columnsOf(before.value(key), kColumnSeparator);
             SCOPED_TRACE(QStringLiteral("round %1, stored interval [%2], start [%3], end [%4]")
                              .arg(round)
-                             .arg(row.value(QStringLiteral("REPEAT_INTERVAL")), row.value(QStringLiteral("START_DATE_TZR")),
+                             .arg(row.value(QStringLiteral("REPEAT_INTERVAL")),
+                                  row.value(QStringLiteral("START_DATE_TZR")),
                                   row.value(QStringLiteral("END_DATE_TZR")))
                              .toStdString());
             const Shown storedStart = shownOf(row.value(QStringLiteral("START_DATE_TZR")));
@@ -195,8 +204,7 @@ TEST_P(GeneratedSchedulesCombinedEdit, SeveralChangesInOneOkAndEditAfterEditCome
                 case Change::Comment: {
                     QString text = pickOf(kTypedComments);
                     changes << [text] { QvxScheduleForm->EDScheduleDesc->setText(text); };
-                    const bool none =
-                        text.isEmpty() || text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
+                    const bool none = text.isEmpty() || text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
                     expected[QStringLiteral("COMMENTS")] = none ? QStringLiteral("<null>") : text;
                     break;
                 }
@@ -351,7 +359,8 @@ TEST_P(GeneratedSchedulesCombinedEdit, SeveralChangesInOneOkAndEditAfterEditCome
                                      it.value();
                     continue;
                 }
-                if (!it.value().isEmpty() && was.section(QStringLiteral(" -> "), 1) != it.key() + QLatin1Char('=') + it.value())
+                if (!it.value().isEmpty() &&
+                    was.section(QStringLiteral(" -> "), 1) != it.key() + QLatin1Char('=') + it.value())
                     wrong << was + QStringLiteral(", wanted ") + it.value();
             }
             // The next runs of the jobs on the schedule follow it.
@@ -469,7 +478,8 @@ TEST_P(GeneratedSchedulesCombinedEdit, NewSchedulesStoreWhatWasEntered)
                                             .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
                                             .replace(QLatin1Char('\n'), QLatin1Char(' '));
         EXPECT_EQ(row.value(QStringLiteral("REPEAT_INTERVAL")), repeating ? interval : QStringLiteral("<null>"));
-        EXPECT_EQ(row.value(QStringLiteral("SCHEDULE_TYPE")), repeating ? QStringLiteral("CALENDAR") : QStringLiteral("ONCE"));
+        EXPECT_EQ(row.value(QStringLiteral("SCHEDULE_TYPE")),
+                  repeating ? QStringLiteral("CALENDAR") : QStringLiteral("ONCE"));
         const bool none = comments.isEmpty() || comments.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
         EXPECT_EQ(row.value(QStringLiteral("COMMENTS")), none ? QStringLiteral("<null>") : comments);
     }
