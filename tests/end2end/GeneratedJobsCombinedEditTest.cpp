@@ -627,20 +627,21 @@ void GeneratedJobsCombinedEdit::run(bool knownFaults)
             const QString blocked = saveThroughTheLauncher(Kind::Job, j.name, [&] {
                 for (const auto& change : p.changes)
                     change();
-                if (p.refused)
-                    for (int b = 0; b < 2; ++b) {
-                        ModalAnswer box;
-                        box.action = [&boxes](QDialog* d) {
-                            auto* error = qobject_cast<TOraErrorDialog*>(d);
-                            boxes << (error ? error->LBText()->text() : d->windowTitle());
-                        };
-                        ModalService::pushAnswer(box);
-                    }
+                // "SQL.." says it in a box, recorded here; OK again, answered as the script window would be.
+                if (p.refused) {
+                    ModalAnswer box;
+                    box.action = [&boxes](QDialog* d) {
+                        auto* error = qobject_cast<TOraErrorDialog*>(d);
+                        boxes << (error ? error->LBText()->text() : d->windowTitle());
+                    };
+                    ModalService::pushAnswer(box);
+                }
             });
             const QMap<QString, QString> after = snapshot(j.name, Kind::Job);
             if (p.refused) {
                 // One box for "SQL..", one for OK; nothing sent, nothing changed.
-                EXPECT_EQ(boxes.size(), 2) << boxes.join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(ModalService::pendingAnswers(), 0);
                 EXPECT_EQ(blocked, QStringLiteral("the dialog stayed open after OK"));
                 EXPECT_EQ(recorded, QStringList());
                 EXPECT_EQ(sent, QStringList());

@@ -12,6 +12,13 @@ namespace {
 
 const unsigned kCombinedSeed = 20261217u;
 
+// The schedules the generated intervals name.
+const QString kCalendars = QStringLiteral(
+    "begin sys.dbms_scheduler.create_schedule('SG_HOLIDAYS', repeat_interval => 'FREQ=YEARLY;BYDATE=0101,0501,1225');\n"
+    "sys.dbms_scheduler.create_schedule('SG_QUARTERS', repeat_interval => "
+    "'FREQ=MONTHLY;BYMONTH=1,4,7,10;BYMONTHDAY=1'); "
+    "end;");
+
 // A date as the dialog shows it while the user works: set or not, its wall time, the fraction it keeps and
 // its zone.
 struct ShownDate
@@ -93,9 +100,7 @@ protected:
 
 TEST_P(GeneratedSchedulesCombinedEdit, SeveralChangesInOneOkAndEditAfterEditComeBackWithExactlyThose)
 {
-    ASSERT_EQ(exec(QStringLiteral("begin sys.dbms_scheduler.create_schedule('SG_HOLIDAYS', repeat_interval => "
-                                  "'FREQ=YEARLY;BYDATE=0101,0501,1225'); end;")),
-              QString());
+    ASSERT_EQ(exec(kCalendars), QString());
     rng().seed(kCombinedSeed + unsigned(GetParam()));
     SCOPED_TRACE(QStringLiteral("seed %1").arg(kCombinedSeed + unsigned(GetParam())).toStdString());
     QList<Made> made = generated(90) + m_seeded;
@@ -221,15 +226,21 @@ TEST_P(GeneratedSchedulesCombinedEdit, SeveralChangesInOneOkAndEditAfterEditCome
                 case Change::StartSet:
                     if (start.set)
                         continue;
-                    start = ShownDate{true, freshWall(otherZoneForStart, 2027, 2029), QStringLiteral("000000"),
-                                      otherZoneForStart, true};
+                    // Cleared and set again, a stored start keeps its zone and fraction; a new one takes the
+                    // end's zone, else the session's.
+                    start = storedStart.null() ? ShownDate{true, freshWall(otherZoneForStart, 2027, 2029),
+                                                           QStringLiteral("000000"), otherZoneForStart, true}
+                                               : ShownDate{true, freshWall(storedStart.zone, 2027, 2029),
+                                                           storedStart.fraction, storedStart.zone, true};
                     changes << typeDate(true, start.wall);
                     break;
                 case Change::EndSet:
                     if (end.set || !repeating)
                         continue;
-                    end = ShownDate{true, freshWall(otherZoneForEnd, 2031, 2035), QStringLiteral("000000"),
-                                    otherZoneForEnd, true};
+                    end = storedEnd.null() ? ShownDate{true, freshWall(otherZoneForEnd, 2031, 2035),
+                                                       QStringLiteral("000000"), otherZoneForEnd, true}
+                                           : ShownDate{true, freshWall(storedEnd.zone, 2031, 2035), storedEnd.fraction,
+                                                       storedEnd.zone, true};
                     changes << typeDate(false, end.wall);
                     break;
                 case Change::StartCleared:
@@ -291,7 +302,8 @@ TEST_P(GeneratedSchedulesCombinedEdit, SeveralChangesInOneOkAndEditAfterEditCome
                     expected[QStringLiteral("SCHEDULE_TYPE")] = QStringLiteral("CALENDAR");
                     break;
                 case Change::RepeatToOnce:
-                    if (!repeating || m.repeat.isEmpty() || !canRepeat)
+                    // Run once needs a start, or OK stays off.
+                    if (!repeating || m.repeat.isEmpty() || !canRepeat || !start.set)
                         continue;
                     changes << [frame] { frame->RGRepeating->Button(0)->setChecked(true); };
                     refusal = QStringLiteral("A repeating schedule cannot be made to run once.");
@@ -313,13 +325,14 @@ TEST_P(GeneratedSchedulesCombinedEdit, SeveralChangesInOneOkAndEditAfterEditCome
             const QString blocked = saveThroughTheLauncher(EditedKind::Schedule, m.name, [&] {
                 for (const auto& change : changes)
                     change();
-                // "SQL.." and OK each say it.
-                if (!refusal.isEmpty())
-                    ModalService::pushAnswer(box()), ModalService::pushAnswer(box());
+                // "SQL.." says it in a box, recorded here; OK again, answered as the script window would be.
+                if (!refusal.isEmpty() && QvxScheduleForm->BOk->isEnabled())
+                    ModalService::pushAnswer(box());
             });
             if (!refusal.isEmpty()) {
                 ++seen["refused"];
-                EXPECT_EQ(boxes, QStringList({refusal, refusal}));
+                EXPECT_EQ(boxes, QStringList{refusal});
+                EXPECT_EQ(ModalService::pendingAnswers(), 0);
                 EXPECT_EQ(blocked, QStringLiteral("the dialog stayed open after OK"));
                 EXPECT_EQ(sent, QStringList());
                 EXPECT_EQ(described(differences(before, snapshot())), QString());
@@ -395,6 +408,7 @@ TEST_P(GeneratedSchedulesCombinedEdit, NewSchedulesStoreWhatWasEntered)
         else
             qputenv("TZ", desktopZone);
     });
+    ASSERT_EQ(exec(kCalendars), QString());
     demo->setTimeZoneOffset(GetParam());
     demo->setClock(kNow);
     rng().seed(kCombinedSeed + 7 + unsigned(GetParam()));
@@ -480,8 +494,8 @@ TEST_P(GeneratedSchedulesCombinedEdit, NewSchedulesStoreWhatWasEntered)
         EXPECT_EQ(row.value(QStringLiteral("REPEAT_INTERVAL")), repeating ? interval : QStringLiteral("<null>"));
         EXPECT_EQ(row.value(QStringLiteral("SCHEDULE_TYPE")),
                   repeating ? QStringLiteral("CALENDAR") : QStringLiteral("ONCE"));
-        const bool none = comments.isEmpty() || comments.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
-        EXPECT_EQ(row.value(QStringLiteral("COMMENTS")), none ? QStringLiteral("<null>") : comments);
+        // A new schedule's description goes as typed, the word NULL too; an empty one is none.
+        EXPECT_EQ(row.value(QStringLiteral("COMMENTS")), comments.isEmpty() ? QStringLiteral("<null>") : comments);
     }
 }
 
