@@ -293,6 +293,18 @@ protected:
         return blocked;
     }
 
+    // Answers a failed case left unused go to a throwaway window, so that they answer none of the next
+    // case's windows; returns how many there were.
+    static int drainAnswers()
+    {
+        const int left = ModalService::pendingAnswers();
+        for (int i = 0; i < left; ++i) {
+            QDialog throwaway;
+            ModalService::execDialog(&throwaway);
+        }
+        return left;
+    }
+
     inline static const QChar kColumnSeparator = QChar(0x1f);
     std::shared_ptr<sandbox::Server> demo;
     TORAConnection* conn = nullptr;

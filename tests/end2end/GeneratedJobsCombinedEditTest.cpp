@@ -136,6 +136,9 @@ Plan GeneratedJobsCombinedEdit::plan(const Job& j, const QMap<QString, QString>&
     const QString newEndZone = startZoneNow != QLatin1String("<null>") ? startZoneNow : sessionZone();
     p.arguments = argumentRows(before, j.name);
     const bool hadArguments = !p.arguments.isEmpty();
+    // Values stored above the count the job declares: the server refuses their reset.
+    const bool valuesAboveCount =
+        hadArguments && p.arguments.lastKey() > column(before, key, "NUMBER_OF_ARGUMENTS").toInt();
 
     const auto mayNextRun = [&] {
         for (const QString& c : kNextRun)
@@ -361,6 +364,8 @@ Plan GeneratedJobsCombinedEdit::plan(const Job& j, const QMap<QString, QString>&
                 e.must[QStringLiteral("REPEAT_INTERVAL")] = QStringLiteral("<null>");
             startShown = ownDates = false;
             p.after.when = When::Immediate;
+            p.after.schedule = nullptr;
+            p.after.repeat.clear();
             break;
         case Change::ToOnce:
         case Change::OnceAfterStoredEnd: {
@@ -399,6 +404,8 @@ Plan GeneratedJobsCombinedEdit::plan(const Job& j, const QMap<QString, QString>&
             startShown = true;
             ownDates = true;
             p.after.when = When::Once;
+            p.after.schedule = nullptr;
+            p.after.repeat.clear();
             break;
         }
         case Change::ToCalendar:
@@ -426,6 +433,7 @@ Plan GeneratedJobsCombinedEdit::plan(const Job& j, const QMap<QString, QString>&
             startShown = false;
             ownDates = true;
             p.after.when = calendar ? When::Calendar : When::Plsql;
+            p.after.schedule = nullptr;
             p.after.repeat = next;
             break;
         }
@@ -459,6 +467,7 @@ Plan GeneratedJobsCombinedEdit::plan(const Job& j, const QMap<QString, QString>&
                 if (QLatin1String(s) == next)
                     p.after.schedule = s;
             p.after.when = When::Named;
+            p.after.repeat.clear();
             break;
         }
         case Change::StartDay: {
@@ -551,11 +560,14 @@ Plan GeneratedJobsCombinedEdit::plan(const Job& j, const QMap<QString, QString>&
             continue;
         if (isWhat(c))
             what = true;
+        if ((c == Change::ToProcedure || c == Change::ToProgram || c == Change::ToExecutable) && valuesAboveCount)
+            p.knownFault = QStringLiteral("the values of a job whose action changes are reset in an order the server "
+                                          "refuses, and stay");
         if (isWhen(c))
             when = true;
         p.what << QLatin1String(changeName(c));
         p.changes << change;
-        if (isWhat(c) || isWhen(c))
+        if (isWhat(c) || isWhen(c) || c == Change::StartDay || c == Change::EndSet || c == Change::EndCleared)
             mayNextRun();
     }
     // The enabled box, now and then, on the job as the other changes leave it: a disabled one is enabled
@@ -564,7 +576,13 @@ Plan GeneratedJobsCombinedEdit::plan(const Job& j, const QMap<QString, QString>&
     if (!j.broken && p.what.size() < 4 && g.chance(35)) {
         const bool runsABlock = p.after.what == What::Block;
         const bool waits = p.after.when == When::Named || (p.after.when != When::Immediate && startShown);
-        const bool valueMissing = p.after.what == What::Procedure && p.after.declared == 2;
+        // A procedure's argument without a row: the server cannot run the job. A new procedure's rows
+        // are set, empty, and count.
+        bool valueMissing = false;
+        if (p.after.what == What::Procedure && !p.after.unlisted)
+            for (int at = 1; at <= p.after.declared; ++at)
+                valueMissing = valueMissing || !p.arguments.contains(at);
+        const bool actionChanged = p.e.must.contains(QStringLiteral("JOB_ACTION"));
         if (enabledNow || (waits && (runsABlock || valueMissing))) {
             const bool on = !enabledNow;
             p.what << QLatin1String(changeName(Change::Enabled));
@@ -572,7 +590,9 @@ Plan GeneratedJobsCombinedEdit::plan(const Job& j, const QMap<QString, QString>&
             mayNextRun();
             if (on && valueMissing) {
                 p.refused = true;
-                p.knownFault = QStringLiteral("the enable check is skipped when the save also changes arguments");
+                p.knownFault = p.argumentsTouched || actionChanged
+                                   ? QStringLiteral("the enable check is skipped when the save also changes arguments")
+                                   : QStringLiteral("\"SQL..\" shows the script of a save OK refuses");
             } else {
                 e.must[QStringLiteral("ENABLED")] = on ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
                 e.is[QStringLiteral("STATE")] = on ? QStringLiteral("SCHEDULED") : QStringLiteral("DISABLED");
@@ -637,11 +657,12 @@ void GeneratedJobsCombinedEdit::run(bool knownFaults)
                     ModalService::pushAnswer(box);
                 }
             });
+            // Every box was answered, every answer taken.
+            EXPECT_EQ(drainAnswers(), 0);
             const QMap<QString, QString> after = snapshot(j.name, Kind::Job);
             if (p.refused) {
                 // One box for "SQL..", one for OK; nothing sent, nothing changed.
                 EXPECT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('\n')).toStdString();
-                EXPECT_EQ(ModalService::pendingAnswers(), 0);
                 EXPECT_EQ(blocked, QStringLiteral("the dialog stayed open after OK"));
                 EXPECT_EQ(recorded, QStringList());
                 EXPECT_EQ(sent, QStringList());
@@ -714,8 +735,9 @@ TEST_P(GeneratedJobsCombinedEdit, SeveralChangesInOneOkAndEditAfterEditComeBackW
 }
 
 // The same plans, with those that run into the job dialog's known faults today: a job changed to a PL/SQL
-// block keeps its argument values; the enable check is skipped when the save also changes an argument; a
-// start moved past a stored end that goes is sent before the end is cleared.
+// block keeps its argument values, and one changed to another action keeps values stored above its count;
+// the enable check is skipped when the save also changes an argument, and "SQL.." shows the script of a
+// save OK refuses; a start moved past a stored end that goes is sent before the end is cleared.
 TEST_P(GeneratedJobsCombinedEdit, DISABLED_KnownFaultsSeveralChangesInOneOkComeBackWithExactlyThose)
 {
     run(true);

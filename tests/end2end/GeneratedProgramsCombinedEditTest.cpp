@@ -99,12 +99,13 @@ TEST_F(GeneratedProgramsCombinedEdit, SeveralFieldsInOneOkAndEditAfterEditComeBa
                     ModalService::pushAnswer(shown);
                 }
             });
+            // Every box was answered, every answer taken.
+            EXPECT_EQ(drainAnswers(), 0);
             const QMap<QString, QString> after = snapshot(p.name, EditedKind::Program);
             if (c.outcome != Edit::Saved) {
                 // Refused: the program exactly as before, the dialog open, one box for each click.
                 EXPECT_EQ(described(differences(before, after)), QString())
                     << sent.join(QLatin1Char('\n')).toStdString();
-                EXPECT_EQ(ModalService::pendingAnswers(), 0);
                 EXPECT_TRUE(blocked.contains(QLatin1String("stayed open"))) << blocked.toStdString();
                 if (c.outcome == Edit::RefusedBeforeSending) {
                     EXPECT_EQ(sent, QStringList());

@@ -329,10 +329,11 @@ TEST_P(GeneratedSchedulesCombinedEdit, SeveralChangesInOneOkAndEditAfterEditCome
                 if (!refusal.isEmpty() && QvxScheduleForm->BOk->isEnabled())
                     ModalService::pushAnswer(box());
             });
+            // Every box was answered, every answer taken.
+            EXPECT_EQ(drainAnswers(), 0);
             if (!refusal.isEmpty()) {
                 ++seen["refused"];
                 EXPECT_EQ(boxes, QStringList{refusal});
-                EXPECT_EQ(ModalService::pendingAnswers(), 0);
                 EXPECT_EQ(blocked, QStringLiteral("the dialog stayed open after OK"));
                 EXPECT_EQ(sent, QStringList());
                 EXPECT_EQ(described(differences(before, snapshot())), QString());
