@@ -901,6 +901,61 @@ TEST_P(GeneratedJobsCombinedEdit, NewJobsInTheDialogAndTheWizardStoreWhatWasEnte
     }
 }
 
+// A new enabled job on a program it cannot run (an argument without a default or value, or the program
+// disabled), in the dialog and in the wizard: one box and nothing created. Today the job is created half-way
+// (a known fault of the job dialog).
+TEST_P(GeneratedJobsCombinedEdit, DISABLED_KnownFaultsNewEnabledJobsThatCannotRunAreNotCreated)
+{
+    ASSERT_EQ(exec(programsAndSchedules()), QString());
+    demo->setTimeZoneOffset(GetParam());
+    auto wizard = std::make_unique<TQVXJobWizardForm>();
+    QVXJobWizardForm = wizard.get();
+    const auto noWizard = qScopeGuard([] { QVXJobWizardForm = nullptr; });
+    // P_ARCHIVE: argument 2 has no default; PG_EXEC_GAP: disabled; PG_ABOVE: disabled, argument 1 undefaulted.
+    const char* const programs[] = {"\"SCOTT\".\"P_ARCHIVE\"", "\"SCOTT\".\"PG_EXEC_GAP\"", "\"SCOTT\".\"PG_ABOVE\""};
+    int i = 0;
+    for (const char* program : programs)
+        for (const bool byWizard : {false, true}) {
+            const QString name = QStringLiteral("JF_%1").arg(i++);
+            SCOPED_TRACE(QStringLiteral("%1 on %2 by %3")
+                             .arg(name, QLatin1String(program),
+                                  byWizard ? QStringLiteral("the wizard") : QStringLiteral("the dialog"))
+                             .toStdString());
+            TQVXJobForm* form = byWizard ? static_cast<TQVXJobForm*>(QVXJobWizardForm) : QVXJobForm;
+            QStringList boxes;
+            const auto enter = [&] {
+                form->EDJobName->setText(name);
+                choose(form->CBJobType, QStringLiteral("Named Program"));
+                choose(form->CBProgramName, QLatin1String(program));
+                form->CHBJobEnabled->setChecked(true);
+                if (byWizard)
+                    QVXJobWizardForm->BNext->click();
+                choose(form->CBScheduleType, QStringLiteral("Named Schedule"));
+                choose(form->CBNamedSchedules, QStringLiteral("\"SCOTT\".\"S_NIGHTLY\""));
+                if (byWizard)
+                    QVXJobWizardForm->BNext->click();
+                // "SQL.." says it in a box, recorded here; OK again, answered as the script window would be.
+                ModalAnswer box;
+                box.action = [&boxes](QDialog* d) {
+                    auto* error = qobject_cast<TOraErrorDialog*>(d);
+                    boxes << (error ? error->LBText()->text() : d->windowTitle());
+                };
+                ModalService::pushAnswer(box);
+            };
+            const QString blocked = byWizard ? saveThrough(
+                                                   QVXJobWizardForm, QVXJobWizardForm->BOk, QVXJobWizardForm->BShowSQL,
+                                                   [this] { window->NewJobByWizard(); }, enter)
+                                             : saveNewThroughTheLauncher(Kind::Job, enter);
+            EXPECT_EQ(drainAnswers(), 0);
+            EXPECT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(blocked, QStringLiteral("the dialog stayed open after OK"));
+            EXPECT_EQ(recorded, QStringList());
+            EXPECT_EQ(sent, QStringList());
+            EXPECT_FALSE(snapshot(name, Kind::Job).contains(QStringLiteral("ALL_SCHEDULER_JOBS SCOTT.") + name))
+                << sent.join(QLatin1Char('\n')).toStdString();
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(SessionZones, GeneratedJobsCombinedEdit, ::testing::Values(60, -5 * 60),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param > 0 ? std::string("SessionPlus1") : std::string("SessionMinus5");
