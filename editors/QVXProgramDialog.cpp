@@ -820,6 +820,14 @@ void TQvxProgramForm::UpdateProgram()
     // What the user did not change is not sent: it stays exactly as the server holds it. The type
     // of an existing program cannot change.
     auto run = [&]() -> bool {
+        const bool enabled = CHBEnabled->isChecked();
+        // A disable goes first: refused (an enabled job of another owner runs the program), it leaves the
+        // program as it was; a disabled program takes every change that follows.
+        const bool disabling = !enabled && FLoaded.enabled;
+        if (disabling && !step(
+                             QStringLiteral("disable"), [&] { return DBMSScheduler->Sched_Enable(name, false, false); },
+                             [this] { FLoaded.enabled = false; }))
+            return false;
         // The action is a text: a block or a file that reads "null" is no placeholder.
         if (action != FLoaded.action && !step(
                                             QStringLiteral("set_attribute program_action"),
@@ -853,12 +861,10 @@ void TQvxProgramForm::UpdateProgram()
         // The state the box shows is the state the server is left in; nothing above enables a program,
         // but a change of its arguments may disable it. An untouched box is not sent otherwise, so
         // another session's enable or disable survives.
-        const bool enabled = CHBEnabled->isChecked();
-        if (enabled != FLoaded.enabled || (enabled && argumentsChanged))
+        if (enabled && (!FLoaded.enabled || argumentsChanged))
             return step(
-                enabled ? QStringLiteral("enable") : QStringLiteral("disable"),
-                [&] { return DBMSScheduler->Sched_Enable(name, enabled, false); },
-                [this, enabled] { FLoaded.enabled = enabled; });
+                QStringLiteral("enable"), [&] { return DBMSScheduler->Sched_Enable(name, true, false); },
+                [this] { FLoaded.enabled = true; });
         return true;
     };
     // Another session's change is never undone: when the save sends anything, what that session changed

@@ -336,6 +336,20 @@ bool TQvxScheduleForm::endBeforeStart() const
     return TObjectDates::endsBeforeOnServer(FSQLConnection, end, start);
 }
 
+bool TQvxScheduleForm::endGoesFirst() const
+{
+    const TFrameStartEndDate* dates = FrameSchedule1->FrameStartEndDate1;
+    const bool endChecked = dates->CHBStop()->isChecked();
+    if (FDialogMode != gdmEdit || dateUntouched(FLoaded.start, dates->CHBStart()->isChecked(), dates->StartDate()) ||
+        dateUntouched(FLoaded.end, endChecked, dates->Enddate()) || FLoaded.end.stored.isNull)
+        return false;
+    if (!endChecked)
+        return true;
+    // Moved: later than the stored end, as the server reads the two.
+    return TObjectDates::endsBeforeOnServer(FSQLConnection, FLoaded.end.stored.spelling(),
+                                            dateToSend(FLoaded.end, false, dates->Enddate()));
+}
+
 QMap<QString, QString> TQvxScheduleForm::readStoredRecord(const QString& name, bool* found) const
 {
     QMap<QString, QString> record;
@@ -586,6 +600,11 @@ void TQvxScheduleForm::AlterSchedule()
         else
             set("comments", comments, true, applied);
     }
+    // The server checks each date against the other as it stands: an end that goes or moves later goes
+    // before a start that may pass the old end; else the start goes first, so that no call is refused.
+    const bool endFirst = endGoesFirst();
+    if (endFirst)
+        sendDate("end_date", &FLoaded.end, false, dates->CHBStop()->isChecked(), dates->Enddate());
     sendDate("start_date", &FLoaded.start, true, dates->CHBStart()->isChecked(), dates->StartDate());
     // Clearing is sent only where a repeating schedule becomes a one-off one, and reported when the
     // server refuses it.
@@ -605,7 +624,8 @@ void TQvxScheduleForm::AlterSchedule()
         else
             setNull("repeat_interval", false, applied);
     }
-    sendDate("end_date", &FLoaded.end, false, dates->CHBStop()->isChecked(), dates->Enddate());
+    if (!endFirst)
+        sendDate("end_date", &FLoaded.end, false, dates->CHBStop()->isChecked(), dates->Enddate());
     if (steps.isEmpty()) {
         SetControls();
         return;

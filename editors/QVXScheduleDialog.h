@@ -112,6 +112,8 @@ private:
     bool unchangedMeanwhile(const QString& name);
     // The end the dates frame shows lies before its start, as the server reads the two.
     bool endBeforeStart() const;
+    // Whether the end's call goes before the start's: both change, and the end goes or moves later.
+    bool endGoesFirst() const;
     QString dateToSend(const LoadedDate& loaded, bool start, TDateTime value) const;
 
     std::unique_ptr<Ui::TQvxScheduleForm> m_ui;

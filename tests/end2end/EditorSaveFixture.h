@@ -208,15 +208,47 @@ protected:
     // Returns what kept OK from saving, in words, or nothing.
     QString saveThroughTheLauncher(EditedKind kind, const QString& name, const std::function<void()>& change = {})
     {
-        QDialog* form = kind == EditedKind::Schedule  ? static_cast<QDialog*>(QvxScheduleForm)
-                        : kind == EditedKind::Program ? static_cast<QDialog*>(QvxProgramForm)
-                                                      : static_cast<QDialog*>(QVXJobForm);
-        QPushButton* ok = kind == EditedKind::Schedule  ? QvxScheduleForm->BOk
-                          : kind == EditedKind::Program ? QvxProgramForm->BOk
-                                                        : QVXJobForm->BOk;
-        QToolButton* showSql = kind == EditedKind::Schedule  ? QvxScheduleForm->BShowSQL
-                               : kind == EditedKind::Program ? QvxProgramForm->BShowSQL
-                                                             : QVXJobForm->BShowSQL;
+        return saveThrough(
+            kind,
+            [this, kind, name] {
+                if (kind == EditedKind::Schedule)
+                    window->EditSchedule(name);
+                else if (kind == EditedKind::Program)
+                    window->EditProgram(name);
+                else
+                    window->EditJob(name);
+            },
+            change);
+    }
+    // The same for a new object, opened with the main window's New command of its kind.
+    QString saveNewThroughTheLauncher(EditedKind kind, const std::function<void()>& change)
+    {
+        return saveThrough(
+            kind,
+            [this, kind] {
+                if (kind == EditedKind::Schedule)
+                    window->NewSchedule();
+                else if (kind == EditedKind::Program)
+                    window->NewProgram();
+                else
+                    window->NewJob();
+            },
+            change);
+    }
+
+    // What both do once the dialog is opened.
+    QString saveThrough(EditedKind kind, const std::function<void()>& open, const std::function<void()>& change)
+    {
+        if (kind == EditedKind::Schedule)
+            return saveThrough(QvxScheduleForm, QvxScheduleForm->BOk, QvxScheduleForm->BShowSQL, open, change);
+        if (kind == EditedKind::Program)
+            return saveThrough(QvxProgramForm, QvxProgramForm->BOk, QvxProgramForm->BShowSQL, open, change);
+        return saveThrough(QVXJobForm, QVXJobForm->BOk, QVXJobForm->BShowSQL, open, change);
+    }
+    // The same through a given window, such as the job wizard.
+    QString saveThrough(QDialog* form, QPushButton* ok, QToolButton* showSql, const std::function<void()>& open,
+                        const std::function<void()>& change)
+    {
         QString blocked;
         ModalAnswer a;
         a.useDialogResult = true;
@@ -254,15 +286,23 @@ protected:
         };
         ModalService::pushAnswer(a);
         sent.clear();
-        if (kind == EditedKind::Schedule)
-            window->EditSchedule(name);
-        else if (kind == EditedKind::Program)
-            window->EditProgram(name);
-        else
-            window->EditJob(name);
-        if (blocked.isEmpty() && kind == EditedKind::Job && QVXJobForm->LastSaveFailed())
+        open();
+        const auto* job = dynamic_cast<const TQVXJobForm*>(form);
+        if (blocked.isEmpty() && job && job->LastSaveFailed())
             blocked = QStringLiteral("a call failed");
         return blocked;
+    }
+
+    // Answers a failed case left unused go to a throwaway window, so that they answer none of the next
+    // case's windows; returns how many there were.
+    static int drainAnswers()
+    {
+        const int left = ModalService::pendingAnswers();
+        for (int i = 0; i < left; ++i) {
+            QDialog throwaway;
+            ModalService::execDialog(&throwaway);
+        }
+        return left;
     }
 
     inline static const QChar kColumnSeparator = QChar(0x1f);
