@@ -85,7 +85,6 @@ void TIniFile::Reload()
     m_eol = data.contains("\r\n") ? QStringLiteral("\r\n") : QStringLiteral("\n");
     // Byte order marks (some editors write one on every save, even in front of another) are kept to be
     // written back; the lines are read after them.
-    m_prefix.clear();
     while (data.startsWith("\xEF\xBB\xBF")) {
         m_prefix += data.left(3);
         data.remove(0, 3);
