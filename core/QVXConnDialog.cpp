@@ -194,12 +194,19 @@ void TConnectionDialog::SBTestConClick()
     if (!FORAConnection)
         return;
     CopyEditsToConnection();
+    TORAConnection* const tested = FORAConnection;
     try {
-        FORAConnection->DisconnectDB();
-        FORAConnection->ConnectDB();
-        ModalService::messageBox(this, QStringLiteral("Successfully connected to ") + m_ui->EDUserName->text(),
-                                 QStringLiteral("Connected"), MsgIcon::Information, mbOK);
-        FORAConnection->DisconnectDB();
+        tested->DisconnectDB();
+        const QString warning = tested->ConnectDB();
+        // The server's logon warning goes in the same box, which then shows the warning icon.
+        QString text = QStringLiteral("Successfully connected to ") + m_ui->EDUserName->text();
+        if (!warning.isEmpty())
+            text += QStringLiteral("\n\n") + warning;
+        ModalService::messageBox(this, text, QStringLiteral("Connected"),
+                                 warning.isEmpty() ? MsgIcon::Information : MsgIcon::Warning, mbOK);
+        // The box let pending messages run: a connection freed meanwhile has been detached.
+        if (FORAConnection == tested)
+            tested->DisconnectDB();
     } catch (const std::exception& e) {
         ShowOraError(QStringLiteral("DB Connection Error!"), e);
     }

@@ -53,7 +53,7 @@ bool TORAConnection::IsConnected() const
     return m_connection->Connected();
 }
 
-void TORAConnection::ConnectDB()
+QString TORAConnection::ConnectDB()
 {
     m_connection->Params.SetValues(QStringLiteral("Database"), DBAliasName);
     m_connection->Params.SetValues(QStringLiteral("User_Name"), DBUserName);
@@ -61,9 +61,24 @@ void TORAConnection::ConnectDB()
     try {
         m_connection->Open();
     } catch (const EDatabaseError& e) {
-        if (!e.Message().contains(QLatin1String("ORA-28002")))
-            throw;
+        // A warning comes once the server has let the user in and the after-connect steps have run.
+        if (e.IsWarning() || e.Message().contains(QLatin1String("ORA-28002"))) {
+            QStringList shown;
+            for (const QString& line : e.Message().split(QLatin1Char('\n')))
+                if (!line.contains(QLatin1String("ORA-28002")) && !line.trimmed().isEmpty())
+                    shown << line;
+            return shown.join(QLatin1Char('\n'));
+        }
+        // An error raised after the logon (by an after-connect step) leaves nothing connected either.
+        if (IsConnected()) {
+            try {
+                DisconnectDB();
+            } catch (...) {
+            }
+        }
+        throw;
     }
+    return QString();
 }
 
 void TORAConnection::DisconnectDB()
@@ -126,6 +141,8 @@ void TORAConnection::LoadFromIniFile(const TIniFile& ini, const QString& Section
     if (ini.SectionExists(SectionAsRead)) {
         m_storedName = ConnectionName;
         m_storedSection = SectionAsRead;
+        m_storedAlias = DBAliasName;
+        m_storedUser = DBUserName;
     }
 }
 
@@ -146,13 +163,25 @@ void TORAConnection::writeSection(TIniFile& ini, const QString& OldConnName, boo
     // the file holds it.
     const QString alias = DBAliasName.trimmed();
     const QString user = DBUserName.trimmed();
-    ini.WriteString(section, QStringLiteral("Database"), alias);
-    ini.WriteString(section, QStringLiteral("User_Name"), user);
+    // A value the user left as it was read keeps its line as the file holds it: the file may read it
+    // otherwise now (its encoding is guessed from all its lines), and rewriting it would change its bytes.
+    const bool sameSection = !m_storedSection.isEmpty() && ini.SectionExists(section) &&
+                             ini.SectionExists(m_storedSection) &&
+                             section.compare(m_storedSection, Qt::CaseInsensitive) == 0;
+    const auto put = [&](const QString& key, const QString& value, const QString& stored) {
+        if (sameSection && value == stored && ini.ValueExists(section, key))
+            return;
+        ini.WriteString(section, key, value);
+    };
+    put(QStringLiteral("Database"), alias, m_storedAlias);
+    put(QStringLiteral("User_Name"), user, m_storedUser);
     ini.EndUpdate();
-    DBAliasName = alias;
-    DBUserName = user;
+    DBAliasName = ini.ReadString(section, QStringLiteral("Database"), alias);
+    DBUserName = ini.ReadString(section, QStringLiteral("User_Name"), user);
     m_storedName = ConnectionName;
     m_storedSection = section;
+    m_storedAlias = DBAliasName;
+    m_storedUser = DBUserName;
 }
 
 void TORAConnection::SaveToIniFile()
@@ -176,6 +205,8 @@ void TORAConnection::DeleteFromIniFileByOldConnName(const QString& OldConnName)
     if (OldConnName == m_storedName) {
         m_storedName.clear();
         m_storedSection.clear();
+        m_storedAlias.clear();
+        m_storedUser.clear();
     }
 }
 

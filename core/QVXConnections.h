@@ -26,9 +26,10 @@ public:
 
     bool IsConnected() const;
 
-    // Connects; the after-connect steps run inside. The password-expiry warning (ORA-28002) is
-    // swallowed, every other error raised.
-    void ConnectDB();
+    // Connects; the after-connect steps run inside. A logon the server accepted with a warning is
+    // connected and returns the warning's text for the caller to show, without the password-expiry
+    // warning (ORA-28002), which is swallowed; every error is raised and leaves the connection closed.
+    QString ConnectDB();
     void DisconnectDB();
 
     QString GetTreeText() override;
@@ -71,4 +72,7 @@ private:
     // The name and the exact section under which the connection is stored, once read or written.
     QString m_storedName;
     QString m_storedSection;
+    // Alias and user as that section gave them or was given them.
+    QString m_storedAlias;
+    QString m_storedUser;
 };

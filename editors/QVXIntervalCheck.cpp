@@ -11,6 +11,7 @@
 #include "platform/Exception.h"
 #include "platform/Guard.h"
 #include "platform/Modal.h"
+#include "platform/db/SQLConnection.h"
 #include "platform/widgets/EnterKey.h"
 #include "platform/widgets/SpinEdit.h"
 
@@ -247,7 +248,16 @@ void TFormIntervalCheck::SBevalClick()
     m_ui->PProgress->show();
     withFinally(
         [this] {
+            // Closed meanwhile, the window frees the one below, where a click may delete the connection.
+            TSQLConnection* const connection = DBMSScheduler->SQLConnection();
+            const QString schema = DBMSScheduler->Schema();
+            const std::weak_ptr<const void> alive = connection ? connection->Life() : std::weak_ptr<const void>();
             DelayWithMessages(20);
+            if (connection && alive.expired())
+                return;
+            // A command run meanwhile may have pointed the scheduler calls at another connection.
+            DBMSScheduler->SetSQLConnection(connection);
+            DBMSScheduler->SetSchema(schema);
             EvaluateExpression();
         },
         [this] { m_ui->PProgress->hide(); });

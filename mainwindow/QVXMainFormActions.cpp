@@ -1191,22 +1191,34 @@ void TQVXFormMain::RunJob(const QString& Name)
             panel->move(RunningPanelPosition(page, m_jobDetailPage->ui()->SGJobDetail, panel->size()));
             panel->show();
             panel->raise();
+            const std::weak_ptr<const void> alive = conn->Life();
             QApplication::processEvents();
+            // A pending click may have deleted the connection, or pointed the scheduler calls at another.
+            if (alive.expired())
+                return;
+            DBMSScheduler->SetSQLConnection(conn);
+            DBMSScheduler->SetSchema(conn->Params.Values(QStringLiteral("user_name")).toUpper());
         }
+        const std::weak_ptr<const void> alive = conn->Life();
         if (DBMSScheduler->Sched_Run_Job(Name, currentSession)) {
             panel->hide();
+            // The run's boxes let pending messages run as well.
+            if (alive.expired())
+                return;
             refreshJob(this, Name, conn);
+            // Read before the box, which lets pending messages run.
+            const QString where = GetDescOfConnectionInfo(conn);
             if (currentSession) {
                 success(this, QStringLiteral("Job has been finished"));
                 UpdateStatusbar(QStringLiteral("Job ") + quoted(Name) + QStringLiteral(" Job has been finished on ") +
-                                GetDescOfConnectionInfo(conn));
+                                where);
             } else {
                 success(this, QStringLiteral("Job has been lunched. Please check the State to find out the job is "
                                              "still running or finished."));
                 UpdateStatusbar(QStringLiteral("Job ") + quoted(Name) +
                                 QStringLiteral(" has been lunched. Please check the State to find out the job is "
                                                "still running or finished on ") +
-                                GetDescOfConnectionInfo(conn));
+                                where);
             }
         }
     }

@@ -94,7 +94,8 @@ void TQVXFormMain::EditConnection()
         const QString oldAlias = c->DBAliasName;
         const QString oldUser = c->DBUserName;
         const QString oldPass = c->DBPass;
-        if (ConnectionDialog->Execute() == QDialog::Accepted) {
+        const std::weak_ptr<const void> alive = c->DBEXPConnection()->Life();
+        if (ConnectionDialog->Execute() == QDialog::Accepted && !alive.expired()) {
             try {
                 // The old section goes in the same save that writes the new one.
                 c->SaveToIniFileReplacing(oldName);
@@ -126,8 +127,14 @@ void TQVXFormMain::DeleteSQLConnection()
         return;
     // A section the file still holds keeps its node; the failure is shown as any failed save.
     c->DeleteFromIniFileByOldConnName(c->ConnectionName);
+    const std::weak_ptr<const void> alive = c->DBEXPConnection()->Life();
     try {
         DisconnectSelectedDB();
+        // A box of the disconnect let pending messages run: the connection may be gone already.
+        if (alive.expired()) {
+            UpdateActionStates();
+            return;
+        }
         DeleteChildNodes(node);
         if (LastSelectedObject == c)
             LastSelectedObject = nullptr;
@@ -146,12 +153,19 @@ void TQVXFormMain::ConnectSelectedDB()
     TORAConnection* c = connectionOf(node);
     if (!c)
         return;
+    // Wherever pending window messages run (the waiting panel is painted, a box is up), a click may
+    // delete the connection; from then on nothing here touches it.
+    const std::weak_ptr<const void> alive = c->DBEXPConnection()->Life();
+    const auto gone = [&alive] { return alive.expired(); };
     if (!ConnectionDialog)
         ConnectionDialog = new TConnectionDialog(this);
     ConnectionDialog->SetDialogEditMode(dmConnect);
     c->FillEditDialog();
-    if (ConnectionDialog->Execute() != QDialog::Accepted)
+    if (ConnectionDialog->Execute() != QDialog::Accepted || gone()) {
+        UpdateActionStates();
         return;
+    }
+    QString warning;
     try {
         if (QWidget* page = m_ui->PGMain->ActivePage())
             m_PInfoConneting->setParent(page);
@@ -159,28 +173,40 @@ void TQVXFormMain::ConnectSelectedDB()
         m_PInfoConneting->show();
         m_PInfoConneting->raise();
         QApplication::processEvents();
-        c->DisconnectDB();
-        m_versionFailed = nullptr;
-        c->ConnectDB();
-        if (m_versionFailed == c) {
-            // A server whose version cannot be read is not kept connected.
-            m_versionFailed = nullptr;
-            m_PInfoConneting->hide();
-            ShowErrorText(QStringLiteral("DB Connection Error!"), m_versionError);
+        if (!gone()) {
+            // A connect started meanwhile has hidden the panel when it ended.
+            m_PInfoConneting->show();
+            m_PInfoConneting->raise();
             c->DisconnectDB();
-        } else {
-            ShowConnectionInfo();
+            m_versionFailed = nullptr;
+            warning = c->ConnectDB();
+            if (m_versionFailed == c) {
+                // A server whose version cannot be read is not kept connected.
+                m_versionFailed = nullptr;
+                warning.clear();
+                m_PInfoConneting->hide();
+                ShowErrorText(QStringLiteral("DB Connection Error!"), m_versionError);
+                if (!gone())
+                    c->DisconnectDB();
+            } else {
+                ShowConnectionInfo();
+            }
         }
     } catch (const std::exception& e) {
+        warning.clear();
         m_PInfoConneting->hide();
         ShowOraError(QStringLiteral("DB Connection Error!"), e);
     }
     m_PInfoConneting->hide();
-    if (TTreeNode* n = FindNodeByObject(c)) {
-        n->SetText(c->GetTreeText());
-        c->SetTreeIcon(m_ui->TVMain);
-    }
+    if (!gone())
+        if (TTreeNode* n = FindNodeByObject(c)) {
+            n->SetText(c->GetTreeText());
+            c->SetTreeIcon(m_ui->TVMain);
+        }
     UpdateActionStates();
+    // The server let the user in with a warning: connected, and told once, after the window shows it.
+    if (!warning.isEmpty() && !gone() && c->IsConnected())
+        ModalService::messageBox(this, warning, QStringLiteral("Connected"), MsgIcon::Warning, mbOK);
 }
 
 void TQVXFormMain::DisconnectSelectedDB()
@@ -189,13 +215,17 @@ void TQVXFormMain::DisconnectSelectedDB()
     TORAConnection* c = connectionOf(node);
     if (!c)
         return;
+    const std::weak_ptr<const void> alive = c->DBEXPConnection()->Life();
     try {
         c->DisconnectDB();
     } catch (const std::exception& e) {
         ShowOraError(QStringLiteral("DB Connection Error!"), e);
     }
-    node->SetText(c->GetTreeText());
-    c->SetTreeIcon(m_ui->TVMain);
+    // The error box let pending messages run; a connection deleted meanwhile has taken its node along.
+    if (!alive.expired()) {
+        node->SetText(c->GetTreeText());
+        c->SetTreeIcon(m_ui->TVMain);
+    }
     UpdateActionStates();
 }
 

@@ -99,18 +99,27 @@ void TFrmPurgeLog::hideEvent(QHideEvent* event)
     TEditorDialog::hideEvent(event);
 }
 
-void TFrmPurgeLog::ShowProgress(const QString& caption)
+bool TFrmPurgeLog::ShowProgress(const QString& caption)
 {
     m_ui->LBProgress->setText(caption);
     m_ui->PProgressLog->show();
+    // Closed meanwhile, the dialog frees the main window, where a click may delete the connection.
+    const bool had = FSQLCon != nullptr;
+    const std::weak_ptr<const void> alive = had ? FSQLCon->Life() : std::weak_ptr<const void>();
     DelayWithMessages(30);
+    if (!had || !alive.expired())
+        return true;
+    FSQLCon = nullptr;
+    m_ui->PProgressLog->hide();
+    m_ui->SBPurge->setEnabled(false);
+    return false;
 }
 
 void TFrmPurgeLog::TMStartTimer()
 {
     m_TMStart->stop();
-    ShowProgress(QStringLiteral("Reading log.."));
-    ReadJobInfo(FJobName, FSQLCon);
+    if (ShowProgress(QStringLiteral("Reading log..")))
+        ReadJobInfo(FJobName, FSQLCon);
 }
 
 void TFrmPurgeLog::ReadJobInfo(const QString& JobName, TSQLConnection* SQLCon)
@@ -164,9 +173,10 @@ void TFrmPurgeLog::ReadJobInfo(const QString& JobName, TSQLConnection* SQLCon)
 
 void TFrmPurgeLog::SBPurgeClick()
 {
+    if (!ShowProgress(QStringLiteral("Purging log..")))
+        return;
     DBMSScheduler->SetSQLConnection(FSQLCon);
     DBMSScheduler->SetSchema(GetConnectionUserName(FSQLCon));
-    ShowProgress(QStringLiteral("Purging log.."));
     bool purged = false;
     try {
         purged = DBMSScheduler->sched_PurgeLog(FJobName, m_ui->SPEditDays->Value());
@@ -178,9 +188,12 @@ void TFrmPurgeLog::SBPurgeClick()
         m_ui->PProgressLog->hide();
         return;
     }
-    ShowProgress(QStringLiteral("Reading log.."));
+    if (!ShowProgress(QStringLiteral("Reading log..")))
+        return;
+    const std::weak_ptr<const void> alive = FSQLCon ? FSQLCon->Life() : std::weak_ptr<const void>();
     ReadJobInfo(FJobName, FSQLCon);
-    if (QVXFormMain)
+    // A box of the reading lets pending messages run as well.
+    if (QVXFormMain && !alive.expired())
         QVXFormMain->UpdateStatusbar(QStringLiteral("Log of job \"") + FJobName +
                                      QStringLiteral("\" successfully purged on ") +
                                      QVXFormMain->GetDescOfConnectionInfo(FSQLCon));

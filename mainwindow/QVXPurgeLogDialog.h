@@ -40,7 +40,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void ShowProgress(const QString& caption);
+    // Shows the panel and lets it be painted; false (the panel hidden) when the job's connection was
+    // freed meanwhile.
+    bool ShowProgress(const QString& caption);
 
     std::unique_ptr<Ui::FrmPurgeLog> m_ui;
     QTimer* m_TMStart;

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Guard.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/SQLConnection.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/EnterKey.h"
 #include "platform/widgets/GridText.h"
@@ -266,6 +267,18 @@ void TFormJobStat::OpenQuery(TSQLQuery& query, const QStringList& sql)
     query.Open();
 }
 
+bool TFormJobStat::DelayWithMessagesKeeping(TSQLConnection*& connection)
+{
+    // Closed meanwhile, the window frees the main window, where a click may delete the connection.
+    const bool had = connection != nullptr;
+    const std::weak_ptr<const void> alive = had ? connection->Life() : std::weak_ptr<const void>();
+    DelayWithMessages(20);
+    if (!had || !alive.expired())
+        return true;
+    connection = nullptr;
+    return false;
+}
+
 void TFormJobStat::RunAnalyze()
 {
     m_ui->PProgress->show();
@@ -274,7 +287,8 @@ void TFormJobStat::RunAnalyze()
         QWidget* panel;
         ~HideAtEnd() { panel->hide(); }
     } hide{m_ui->PProgress};
-    DelayWithMessages(20);
+    if (!DelayWithMessagesKeeping(SQLCon))
+        return;
     try {
         m_ui->ChartStat->Clear();
         EndAtNow();
@@ -370,7 +384,8 @@ void TFormJobStat::ReadLog()
             w->DisabledColResize = false;
         }
     } atEnd{this};
-    DelayWithMessages(20);
+    if (!DelayWithMessagesKeeping(SQLCon))
+        return;
     DisabledColResize = true;
     m_ui->DBGridLog->Tag = m_ui->RGLogSource->ItemIndex();
     // The log, like the analysis, reaches up to now unless the user set its end.

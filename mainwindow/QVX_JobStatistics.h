@@ -65,6 +65,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Waits for the progress panel to be painted; false (the connection forgotten) when the connection,
+    // set before, was freed while messages ran.
+    bool DelayWithMessagesKeeping(TSQLConnection*& connection);
     void FormCreate();
     void ClearStatistics();
     // Saves widths still waiting for their resize to settle, into the section of the source shown.

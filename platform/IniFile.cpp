@@ -75,6 +75,7 @@ void TIniFile::Reload()
 {
     m_sections.clear();
     m_stored.clear();
+    m_prefix.clear();
     m_dirty = false;
     sectionsChanged();
     QFile f(m_fileName);
@@ -82,20 +83,21 @@ void TIniFile::Reload()
         return;
     QByteArray data = f.readAll();
     m_eol = data.contains("\r\n") ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    if (data.startsWith("\xEF\xBB\xBF"))
+    // Byte order marks (some editors write one on every save, even in front of another) are kept to be
+    // written back; the lines are read after them.
+    while (data.startsWith("\xEF\xBB\xBF")) {
+        m_prefix += data.left(3);
         data.remove(0, 3);
+    }
 
     Section current;
     current.hasHeader = false;
-    const auto addLine = [&](QString raw, QByteArray bytes) {
-        if (raw.endsWith(QLatin1Char('\r'))) {
-            raw.chop(1);
-            bytes.chop(1);
-        }
+    const auto addLine = [&](QString raw, QByteArray bytes, QByteArray eol) {
         const QString t = raw.trimmed();
         Line line;
         line.raw = std::move(raw);
         line.bytes = std::move(bytes);
+        line.eol = std::move(eol);
         line.asRead = true;
         if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
             if (current.hasHeader || !current.lines.isEmpty())
@@ -115,30 +117,25 @@ void TIniFile::Reload()
         current.lines.append(std::move(line));
     };
 
+    // UTF-8, where a few bytes that are none read as U+FFFD; a file without a single UTF-8 sequence but
+    // with such bytes was written in a Windows code page. Either way each line keeps the bytes it was read
+    // from, so what the text gives back never decides what an unchanged line is written as.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(data);
-    if (utf8.hasError() && hasUtf8Sequence(data)) {
-        // UTF-8 with a few bytes that are none: each line is read on its own, so only the lines that hold
-        // such bytes keep them to be written back.
-        const QList<QByteArray> lines = data.split('\n');
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i == lines.size() - 1 && lines.at(i).isEmpty())
-                break; // the final line break
-            QString raw = QString::fromUtf8(lines.at(i));
-            QByteArray bytes;
-            if (raw.toUtf8() != lines.at(i))
-                bytes = lines.at(i);
-            addLine(std::move(raw), std::move(bytes));
+    const QString whole = utf8(data); // decoding is lazy: the error flag is set once the text is made
+    const bool latin1 = utf8.hasError() && !hasUtf8Sequence(data);
+    const QList<QByteArray> lines = data.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const bool last = i == lines.size() - 1;
+        if (last && lines.at(i).isEmpty())
+            break; // the final line break
+        QByteArray bytes = lines.at(i);
+        QByteArray eol = last ? QByteArray() : QByteArray("\n");
+        if (bytes.endsWith('\r')) {
+            bytes.chop(1);
+            eol.prepend('\r');
         }
-    } else {
-        if (utf8.hasError())
-            text = QString::fromLatin1(data);
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i == lines.size() - 1 && lines.at(i).isEmpty())
-                break; // the final line break
-            addLine(lines.at(i), QByteArray());
-        }
+        QString raw = latin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
+        addLine(std::move(raw), std::move(bytes), std::move(eol));
     }
     if (current.hasHeader || !current.lines.isEmpty())
         m_sections.append(std::move(current));
@@ -335,16 +332,23 @@ void TIniFile::changed()
 
 void TIniFile::save()
 {
-    QByteArray out;
+    QByteArray out = m_prefix;
     const QByteArray eol = m_eol.toLatin1();
+    // A line as read goes back in its own bytes and with its own line end (a file may mix them); only the
+    // last line of a file that ends without one gets one, when something now follows it.
+    bool open = false;
     const auto put = [&](const Line& line, const QString& text) {
-        if (!line.asRead)
+        if (open)
+            out += eol;
+        open = false;
+        if (!line.asRead) {
             out += text.toUtf8();
-        else if (!line.bytes.isEmpty())
-            out += line.bytes;
-        else
-            out += line.raw.toUtf8();
-        out += eol;
+            out += eol;
+            return;
+        }
+        out += line.bytes;
+        out += line.eol;
+        open = line.eol.isEmpty();
     };
     for (const auto& s : m_sections) {
         if (s.hasHeader)

@@ -10,9 +10,10 @@
 
 // A Windows-style ini file: sections and keys compared without regard to case, file order and
 // unknown lines kept, section names written as they are (blanks included), CR LF and LF both read.
-// The file is read as UTF-8; bytes that are no UTF-8 read as U+FFFD, and a line the program did not
-// change is written back byte for byte. A file without a single UTF-8 sequence but with bytes above
-// 127 was written in a Windows code page and is read as Latin-1 (and saved as UTF-8).
+// The file is read as UTF-8; bytes that are no UTF-8 read as U+FFFD. A file without a single UTF-8
+// sequence but with bytes above 127 was written in a Windows code page and is read as Latin-1. Whatever
+// the file holds, a line the program did not change is written back byte for byte (with its own line
+// end, and the byte order marks in front of the first line); a line the program writes is UTF-8.
 // Every write goes to disk at once, as the original profile functions did, unless the caller groups
 // its writes between BeginUpdate and EndUpdate; each save replaces the file in one atomic step and
 // a save that fails raises Exception, leaves the file as it was and gives back what the file holds.
@@ -53,12 +54,13 @@ public:
     static SaveObserver SetSaveObserver(SaveObserver observer);
 
 private:
-    // A line as read is written back as it stands, in the bytes it was read from where its text cannot
-    // give them back (bytes that are no UTF-8); a line written by the program is written from its text.
+    // A line as read is written back in the bytes it was read from; a line written by the program is
+    // written from its text.
     struct Line
     {
         QString raw;      // the line as read; for lines that are not key=value (comments, blanks) all there is
-        QByteArray bytes; // as read, where raw does not encode back to them
+        QByteArray bytes; // as read, without the line end
+        QByteArray eol;   // the line end as read: CR LF, LF, or none for a last line without one
         QString key;      // empty for such lines
         QString value;
         bool isKey = false;
@@ -82,7 +84,8 @@ private:
     QString m_fileName;
     int m_updateDepth = 0;
     bool m_dirty = false;
-    QString m_eol = QStringLiteral("\n");
+    QString m_eol = QStringLiteral("\n"); // for the lines the program writes
+    QByteArray m_prefix;                  // the byte order marks the file starts with
     QVector<Section> m_sections;
     QVector<Section> m_stored; // as the file holds them: read or last saved
     // The first section of each name, by its case-folded name; made again when sections go or change name.

@@ -49,6 +49,11 @@ public:
     // Runs one request on the open session and announces it. Throws EDatabaseError.
     DbResult Run(const DbRequest& request);
 
+    // Expires when the connection is freed. Work that lets pending window messages run (a click
+    // there may delete the connection) checks it before it touches the connection again.
+    std::weak_ptr<const void> Life() const { return m_life; }
+
 private:
     std::unique_ptr<IDbSession> m_session;
+    std::shared_ptr<const void> m_life = std::make_shared<char>(0);
 };

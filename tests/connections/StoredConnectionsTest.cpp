@@ -340,3 +340,49 @@ TEST_F(StoredConnections, AFileWithAFewBytesThatAreNoUtf8KeepsItsOtherConnection
     QVXFormMain = window.get();
     EXPECT_EQ(treeOf(*window), (QStringList{"Zürich|Zürich|ZRH|müller", "Bad|Bad|B\uFFFDRO|x", "Wien|Wien|VIE|Öhler"}));
 }
+
+TEST_F(StoredConnections, ALineNoSaveChangedKeepsItsBytesWhateverElseTheFileHolds)
+{
+    const QByteArray bad = "[SQLConn Bad]\r\nDatabase=BADDB\r\nUser_Name=BAD\xFFUSER\r\n";
+    struct Case
+    {
+        const char* name;
+        QByteArray head; // in front of the connections
+    };
+    const Case cases[] = {{"a file as written", QByteArray()},
+                          {"a file starting with two byte order marks", "\xEF\xBB\xBF\xEF\xBB\xBF"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        start(c.head + "[SQLConn Z\xC3\xBCrich]\r\nDatabase=ZRH\r\nUser_Name=z\r\n" + bad);
+        ASSERT_EQ(treeOf(*window).value(0), QStringLiteral("Zürich|Zürich|ZRH|z"));
+
+        // Renamed, the last UTF-8 name goes; the next save reads the file as Latin-1.
+        edit(QStringLiteral("Zürich"),
+             [](TConnectionDialog* d) { d->EDConnectionName()->setText(QStringLiteral("Zurich")); });
+        ModalAnswer add;
+        add.useDialogResult = true;
+        add.action = [](QDialog* d) {
+            auto* cd = static_cast<TConnectionDialog*>(d);
+            cd->EDConnectionName()->setText(QStringLiteral("New"));
+            cd->EDAlias()->setText(QStringLiteral("NEWDB"));
+            cd->EDUserName()->setText(QStringLiteral("n"));
+            cd->BOk()->click();
+        };
+        ModalService::pushAnswer(add);
+        window->AddNewConnection();
+        const QByteArray after = c.head + bad + "[SQLConn Zurich]\r\nDatabase=ZRH\r\nUser_Name=z\r\n" +
+                                 "[SQLConn New]\r\nDatabase=NEWDB\r\nUser_Name=n\r\n";
+        EXPECT_EQ(readFile(GetIniFileName()), after);
+
+        // Saved with what it was read with, the connection with the odd byte keeps it too, although the
+        // file now reads that byte otherwise than at the start.
+        edit(QStringLiteral("Bad"), [](TConnectionDialog*) {});
+        EXPECT_EQ(readFile(GetIniFileName()), after);
+        // A change of its alias rewrites only that line.
+        edit(QStringLiteral("Bad"), [](TConnectionDialog* d) { d->EDAlias()->setText(QStringLiteral("BAD2")); });
+        QByteArray changed = after;
+        changed.replace("Database=BADDB", "Database=BAD2");
+        EXPECT_EQ(readFile(GetIniFileName()), changed);
+    }
+}

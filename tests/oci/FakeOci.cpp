@@ -25,6 +25,8 @@
 namespace {
 
 int g_roundTrips = 0;
+// Warnings every logon that the server accepts reports besides its own (one "ORA-nnnnn: ..." per line).
+QByteArray g_logonWarnings;
 
 struct Env;
 
@@ -790,6 +792,8 @@ FAKE_EXPORT sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession*
     } catch (const EDatabaseError& e) {
         return fail(err, e);
     }
+    if (!g_logonWarnings.isEmpty())
+        warnings += QString::fromUtf8(g_logonWarnings).split(QLatin1Char('\n'));
     for (const QString& w : warnings)
         err->records.push_back({sb4(w.mid(4, 5).toInt()), w.toUtf8()});
     return warnings.isEmpty() ? OCI_SUCCESS : OCI_SUCCESS_WITH_INFO;
@@ -1236,4 +1240,10 @@ FAKE_EXPORT int kalyxFakeOciLiveObjects()
 FAKE_EXPORT int kalyxFakeOciRoundTrips()
 {
     return g_roundTrips;
+}
+
+// Empty or null: the logons report only what the server says.
+FAKE_EXPORT void kalyxFakeOciSetLogonWarnings(const char* lines)
+{
+    g_logonWarnings = lines ? QByteArray(lines) : QByteArray();
 }

@@ -427,7 +427,7 @@ TEST(IniFile, AUtf8FileWithAFewBadBytesReadsAsUtf8AndASaveKeepsWhatItDidNotChang
               QStringLiteral("BÜRO"));
 }
 
-TEST(IniFile, TheEncodingIsTheFilesAndASaveWritesUtf8)
+TEST(IniFile, TheEncodingIsTheFilesAndASaveWritesUtf8ButKeepsEveryLineItDidNotChange)
 {
     const struct
     {
@@ -438,10 +438,15 @@ TEST(IniFile, TheEncodingIsTheFilesAndASaveWritesUtf8)
     } cases[] = {
         {"UTF-8", "[S]\nK=Z\xC3\xBCrich\n", QStringLiteral("Zürich"), "[S]\nK=Z\xC3\xBCrich\nK2=v\n"},
         {"UTF-8 with a byte order mark", "\xEF\xBB\xBF[S]\nK=Z\xC3\xBCrich\n", QStringLiteral("Zürich"),
-         "[S]\nK=Z\xC3\xBCrich\nK2=v\n"},
-        // No UTF-8 sequence anywhere: a file written in a Windows code page, which a save turns to UTF-8.
-        {"a Windows code page", "[S]\nK=Z\xFCrich \xB0\n", QStringLiteral("Zürich °"),
-         "[S]\nK=Z\xC3\xBCrich \xC2\xB0\nK2=v\n"},
+         "\xEF\xBB\xBF[S]\nK=Z\xC3\xBCrich\nK2=v\n"},
+        {"two byte order marks", "\xEF\xBB\xBF\xEF\xBB\xBF[S]\nK=Z\xC3\xBCrich\n", QStringLiteral("Zürich"),
+         "\xEF\xBB\xBF\xEF\xBB\xBF[S]\nK=Z\xC3\xBCrich\nK2=v\n"},
+        // No UTF-8 sequence anywhere: a file written in a Windows code page, read as Latin-1; what the
+        // program writes is UTF-8, what it did not change keeps its bytes.
+        {"a Windows code page", "[S]\nK=Z\xFCrich \xB0\n", QStringLiteral("Zürich °"), "[S]\nK=Z\xFCrich \xB0\nK2=v\n"},
+        {"a Windows code page in a file of CR LF and LF lines", "[S]\r\nK=Z\xFCrich \xB0\n", QStringLiteral("Zürich °"),
+         "[S]\r\nK=Z\xFCrich \xB0\nK2=v\r\n"},
+        {"a last line without its line break", "[S]\nK=\xFF", QStringLiteral("ÿ"), "[S]\nK=\xFF\nK2=v\n"},
         {"a sequence cut at the end of its line", "[S]\nK=\xC3\n; \xC3\xA9\n", QStringLiteral("\uFFFD"),
          "[S]\nK=\xC3\n; \xC3\xA9\nK2=v\n"},
         {"UTF-8 with a stray continuation byte", "[S]\nK=a\x80z\xC3\xA9\n", QStringLiteral("a\uFFFDzé"),
@@ -457,6 +462,28 @@ TEST(IniFile, TheEncodingIsTheFilesAndASaveWritesUtf8)
         ini.WriteString(QStringLiteral("S"), QStringLiteral("K2"), QStringLiteral("v"));
         EXPECT_EQ(readAll(path), c.saved);
     }
+}
+
+TEST(IniFile, AnUntouchedLineKeepsItsBytesOnceTheLastUtf8NameIsGone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("qvx.ini"));
+    const QByteArray bad = "[SQLConn Bad]\r\nDatabase=B\r\nUser_Name=BAD\xFFUSER\r\n";
+    writeAll(path, "[SQLConn Z\xC3\xBCrich]\r\nDatabase=Z\r\n" + bad);
+    {
+        TIniFile ini(path);
+        ini.BeginUpdate();
+        ini.EraseSection(QStringLiteral("SQLConn Zürich"));
+        ini.WriteString(QStringLiteral("SQLConn Zurich"), QStringLiteral("Database"), QStringLiteral("Z"));
+        ini.EndUpdate();
+    }
+    EXPECT_EQ(readAll(path), bad + "[SQLConn Zurich]\r\nDatabase=Z\r\n");
+    // Read again, the file holds no UTF-8 at all: its user name reads otherwise, its bytes stay.
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("SQLConn Bad"), QStringLiteral("User_Name"), QString()),
+              QStringLiteral("BADÿUSER"));
+    ini.WriteString(QStringLiteral("SQLConn New"), QStringLiteral("Database"), QStringLiteral("N"));
+    EXPECT_EQ(readAll(path), bad + "[SQLConn Zurich]\r\nDatabase=Z\r\n[SQLConn New]\r\nDatabase=N\r\n");
 }
 
 TEST(IniFile, SectionsAreFoundAfterErasesRenamesAndNewSections)
