@@ -19,8 +19,8 @@
 
 // Rebuilding the folders of a connection in the sandbox: the three folders with 10,000 jobs, 2,000 programs and
 // 2,000 schedules, and the Jobs folder alone at 1,000 to 50,000 jobs, collapsed or after the tree's own
-// expand-everything key (`*`). Target: the rebuild grows no faster than its nodes, and the first rebuild after
-// `*` at 20,000 jobs costs at most 1.5 times one without it.
+// expand-everything key (`*`), and that key itself. Target: the rebuild grows no faster than its nodes, and the
+// first rebuild after `*` at 20,000 jobs costs at most 1.5 times one without it.
 
 namespace {
 
@@ -173,6 +173,33 @@ BENCHMARK(RebuildJobsFolderAfterExpandAll)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->Repetitions(3);
+
+// The key itself: `*` on the connection expands its 20,000 jobs, until the tree is laid out and painted again.
+void ExpandEverything(benchmark::State& state)
+{
+    const int jobs = int(state.range(0));
+    Fixture& f = fixture(jobs, 0, 0);
+    f.tree.resize(280, 600);
+    f.tree.show();
+    f.jobs->ReadToTreeView(&f.tree, osUser, QString());
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.tree.collapseAll();
+        f.tree.Node(0)->setExpanded(true);
+        f.connNode->setExpanded(true);
+        f.tree.SetSelected(f.connNode);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Asterisk, Qt::NoModifier, QStringLiteral("*"));
+        QApplication::sendEvent(&f.tree, &key);
+        QApplication::processEvents();
+    }
+    if (f.jobsNode->Count() != jobs || !f.jobsNode->Item(jobs - 1)->isExpanded())
+        state.SkipWithError("the jobs were not expanded");
+    f.tree.collapseAll();
+    f.tree.hide();
+}
+BENCHMARK(ExpandEverything)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
 } // namespace
 
