@@ -122,16 +122,21 @@ void TQVXJobs::ReadToTreeView(TTreeView* TreeView, TOwnerScope OwnerScope, const
         // The nodes own their job objects; the tree announces each before it goes.
         TreeView->DeleteChildren(folder);
 
+        // The nodes are made outside the tree and go in together: one by one, each insert and each icon
+        // would make the view walk all the folder's nodes.
+        TTreeFill fill(TreeView, folder);
+
         const TField nameField = q.FieldByName(QStringLiteral("JOB_NAME"));
         const TField stateField = q.FieldByName(QStringLiteral("STATE"));
         for (q.First(); !q.Eof(); q.Next()) {
             auto* job = new TQVXJob(nameField.AsString(), StrToJobState(stateField.AsString()));
             job->SetDBEXPConnection(DBEXPConnection());
-            TTreeNode* node = TreeView->AddChildFirst(folder, job->GetTreeText(), job, true);
+            TTreeNode* node = fill.AddChildFirst(job->GetTreeText(), job, true);
             job->setNodeIcon(node);
             if (job->JobName() == LocateByName)
-                TreeView->SetSelected(node);
+                fill.Select(node);
         }
+        fill.Commit();
         if (!LocateByName.isEmpty())
             folder->Expand();
     } catch (const std::exception& e) {

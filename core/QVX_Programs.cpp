@@ -97,17 +97,22 @@ void TQVXPrograms::ReadToTreeView(TTreeView* TreeView, TOwnerScope OwnerScope, c
         // The nodes own their program objects; the tree announces each before it goes.
         TreeView->DeleteChildren(folder);
 
+        // The nodes are made outside the tree and go in together: one by one, each insert and each icon
+        // would make the view walk all the folder's nodes.
+        TTreeFill fill(TreeView, folder);
+
         const TField nameField = q.FieldByName(QStringLiteral("PROGRAM_NAME"));
         const TField enabledField = q.FieldByName(QStringLiteral("ENABLED"));
         for (q.First(); !q.Eof(); q.Next()) {
             const bool enabled = enabledField.AsString().toUpper() == QLatin1String("TRUE");
             auto* program = new TQVXProgram(nameField.AsString(), enabled);
             program->SetDBEXPConnection(DBEXPConnection());
-            TTreeNode* node = TreeView->AddChildFirst(folder, program->GetTreeText(), program, true);
+            TTreeNode* node = fill.AddChildFirst(program->GetTreeText(), program, true);
             program->setNodeIcon(node);
             if (program->ProgramName() == LocateByName)
-                TreeView->SetSelected(node);
+                fill.Select(node);
         }
+        fill.Commit();
         if (!LocateByName.isEmpty())
             folder->Expand();
     } catch (const std::exception& e) {

@@ -100,15 +100,20 @@ void TQVXSchedules::ReadToTreeView(TTreeView* TreeView, TOwnerScope OwnerScope, 
         // The nodes own their schedule objects; the tree announces each before it goes.
         TreeView->DeleteChildren(folder);
 
+        // The nodes are made outside the tree and go in together: one by one, each insert and each icon
+        // would make the view walk all the folder's nodes.
+        TTreeFill fill(TreeView, folder);
+
         const TField nameField = q.FieldByName(QStringLiteral("SCHEDULE_NAME"));
         for (q.First(); !q.Eof(); q.Next()) {
             auto* schedule = new TQVXSchedule(nameField.AsString());
             schedule->SetDBEXPConnection(DBEXPConnection());
-            TTreeNode* node = TreeView->AddChildFirst(folder, schedule->GetTreeText(), schedule, true);
+            TTreeNode* node = fill.AddChildFirst(schedule->GetTreeText(), schedule, true);
             TQVXSchedule::setNodeIcon(node);
             if (schedule->ScheduleName() == LocateByName)
-                TreeView->SetSelected(node);
+                fill.Select(node);
         }
+        fill.Commit();
         if (!LocateByName.isEmpty())
             folder->Expand();
     } catch (const std::exception& e) {

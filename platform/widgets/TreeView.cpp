@@ -1,9 +1,14 @@
 #include "TreeView.h"
 
+#include <algorithm>
+#include <utility>
+
 TTreeNode::~TTreeNode()
 {
-    while (childCount() > 0)
-        delete takeChild(childCount() - 1);
+    // All children leave in one call: one by one, each removal would walk the view's persistent indexes.
+    const QList<QTreeWidgetItem*> children = takeChildren();
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        delete *it;
     // Leave the tree while still a whole node with its data: the tree moves its current item off a
     // node that goes, and the handlers of that change take the old item for a TTreeNode.
     if (QTreeWidgetItem* p = parent())
@@ -63,19 +68,33 @@ TTreeView* TTreeNode::TreeView() const
     return qobject_cast<TTreeView*>(treeWidget());
 }
 
+int TTreeNode::shownIndex() const
+{
+    // Most nodes show one image in every state: then the view is not asked at all.
+    const bool selectedDiffers = m_selectedIndex >= 0 && m_selectedIndex != m_imageIndex;
+    const bool expandedDiffers = m_expandedIndex >= 0 && m_expandedIndex != m_imageIndex;
+    if (!selectedDiffers && !expandedDiffers)
+        return m_imageIndex;
+    if (m_selectedIndex >= 0 && isSelected())
+        return m_selectedIndex;
+    if (m_expandedIndex >= 0 && isExpanded())
+        return m_expandedIndex;
+    return m_imageIndex;
+}
+
+void TTreeNode::showImage(const TTreeView* tv, int index)
+{
+    // Setting an icon makes the view look the node up; an unchanged image is not set again.
+    if (index == m_shownIndex)
+        return;
+    m_shownIndex = index;
+    setIcon(0, tv->Image(index));
+}
+
 void TTreeNode::UpdateIcon()
 {
-    TTreeView* tv = TreeView();
-    if (!tv)
-        return;
-    // The view is asked last: finding an item's index is linear in its siblings, and most nodes have
-    // no image of their own for the state.
-    int index = m_imageIndex;
-    if (m_selectedIndex >= 0 && isSelected())
-        index = m_selectedIndex;
-    else if (m_expandedIndex >= 0 && isExpanded())
-        index = m_expandedIndex;
-    setIcon(0, tv->Image(index));
+    if (TTreeView* tv = TreeView())
+        showImage(tv, shownIndex());
 }
 
 TTreeView::TTreeView(QWidget* parent) : QTreeWidget(parent)
@@ -110,8 +129,10 @@ TTreeView::~TTreeView()
 void TTreeView::SetImages(QVector<QIcon> images)
 {
     m_images = std::move(images);
-    for (TTreeNode* n : Nodes())
+    for (TTreeNode* n : Nodes()) {
+        n->m_shownIndex = -2;
         n->UpdateIcon();
+    }
 }
 
 QIcon TTreeView::Image(int index) const
@@ -213,6 +234,23 @@ TTreeNode* TTreeView::AddChildFirst(TTreeNode* parent, const QString& text, TTre
     return n;
 }
 
+void TTreeView::InsertChildrenFirst(TTreeNode* parent, const QList<TTreeNode*>& nodes)
+{
+    if (nodes.isEmpty())
+        return;
+    // Outside the tree a node is neither selected nor expanded, and its icon costs no look-up in the view.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(nodes.size());
+    for (TTreeNode* n : nodes) {
+        n->showImage(this, n->shownIndex());
+        items.append(n);
+    }
+    if (parent)
+        parent->insertChildren(0, items);
+    else
+        insertTopLevelItems(0, items);
+}
+
 namespace {
 // Every node of the subtree is announced, children first, before any of them is freed.
 void announceSubtree(TTreeView* tv, TTreeNode* node)
@@ -262,37 +300,66 @@ void TTreeView::DeleteNode(TTreeNode* node)
     endDeletion();
 }
 
-void TTreeView::DeleteChildren(TTreeNode* node)
+void TTreeView::deleteChildrenOf(QTreeWidgetItem* parent)
 {
-    if (!node)
-        return;
     beginDeletion();
-    for (int i = node->Count() - 1; i >= 0; --i)
-        announceSubtree(this, node->Item(i));
+    for (int i = parent->childCount() - 1; i >= 0; --i)
+        announceSubtree(this, static_cast<TTreeNode*>(parent->child(i)));
     // The current node may be one of the children: move it to their parent first, so the selection
     // never rests on a node whose object is already freed.
     for (QTreeWidgetItem* c = currentItem(); c; c = c->parent())
-        if (c->parent() == node) {
-            setCurrentItem(node);
+        if (c->parent() == parent || (!c->parent() && parent == invisibleRootItem())) {
+            setCurrentItem(parent == invisibleRootItem() ? nullptr : parent);
             break;
         }
-    while (node->childCount() > 0)
-        delete node->takeChild(node->childCount() - 1);
+    // Taken out in one call: removing them one by one walks every persistent index of the view each time,
+    // and an expanded tree holds one for every node.
+    const QList<QTreeWidgetItem*> children = parent->takeChildren();
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        delete *it;
     endDeletion();
+}
+
+void TTreeView::DeleteChildren(TTreeNode* node)
+{
+    if (node)
+        deleteChildrenOf(node);
 }
 
 void TTreeView::ClearAll()
 {
-    beginDeletion();
-    for (int i = topLevelItemCount() - 1; i >= 0; --i)
-        announceSubtree(this, static_cast<TTreeNode*>(topLevelItem(i)));
-    while (topLevelItemCount() > 0)
-        delete takeTopLevelItem(topLevelItemCount() - 1);
-    endDeletion();
+    deleteChildrenOf(invisibleRootItem());
 }
 
 void TTreeView::NotifyDeletion(TTreeNode* node)
 {
     if (OnDeletion)
         OnDeletion(node);
+}
+
+TTreeFill::TTreeFill(TTreeView* tree, TTreeNode* parent) : m_tree(tree), m_parent(parent) {}
+
+TTreeFill::~TTreeFill()
+{
+    // Only an exception part-way gets here with nodes left: what was read so far goes into the tree, as
+    // node-by-node inserts would have left it; nothing is selected on the way out.
+    std::reverse(m_nodes.begin(), m_nodes.end());
+    m_tree->InsertChildrenFirst(m_parent, m_nodes);
+}
+
+TTreeNode* TTreeFill::AddChildFirst(const QString& text, TTreeNodeData* data, bool owns)
+{
+    auto* n = new TTreeNode();
+    n->SetText(text);
+    n->SetData(data, owns);
+    m_nodes.append(n);
+    return n;
+}
+
+void TTreeFill::Commit()
+{
+    std::reverse(m_nodes.begin(), m_nodes.end());
+    m_tree->InsertChildrenFirst(m_parent, std::exchange(m_nodes, {}));
+    if (TTreeNode* n = std::exchange(m_select, nullptr))
+        m_tree->SetSelected(n);
 }

@@ -47,9 +47,18 @@ public:
     void UpdateIcon();
 
 private:
+    friend class TTreeView;
+
+    // The image the node shows in a state; the view is asked for the state only when it matters, as finding
+    // a node's index in the view is linear in its siblings.
+    int shownIndex() const;
+    void showImage(const TTreeView* tv, int index);
+
     int m_imageIndex = -1;
     int m_selectedIndex = -1;
     int m_expandedIndex = -1;
+    // The image index the node's icon was last set from; -2 while it has none from a view.
+    int m_shownIndex = -2;
     TTreeNodeData* m_data = nullptr;
     bool m_owns = false;
 };
@@ -76,6 +85,9 @@ public:
     TTreeNode* Add(TTreeNode* sibling, const QString& text, TTreeNodeData* data, bool owns);
     TTreeNode* AddChild(TTreeNode* parent, const QString& text, TTreeNodeData* data, bool owns);
     TTreeNode* AddChildFirst(TTreeNode* parent, const QString& text, TTreeNodeData* data, bool owns);
+    // Inserts nodes not yet in any tree as the first children of parent (the top level for none), in one call
+    // and in the order given, each with the icon of its image index.
+    void InsertChildrenFirst(TTreeNode* parent, const QList<TTreeNode*>& nodes);
     void DeleteNode(TTreeNode* node);
     void DeleteChildren(TTreeNode* node);
     void ClearAll();
@@ -95,7 +107,34 @@ private:
     void beginDeletion();
     void endDeletion();
 
+    // Announces every node below parent, then takes them all out of the tree in one call and frees them.
+    void deleteChildrenOf(QTreeWidgetItem* parent);
+
     QVector<QIcon> m_images;
     int m_deleting = 0;
     bool m_changePending = false;
+};
+
+// The children of one node, made before they enter the tree and inserted in one call. Each node added
+// comes first, as if it had been inserted first in turn, so the children end in the reverse of the order
+// of the adds. The nodes enter the tree at Commit; when the fill ends without it (an exception part-way),
+// what was added so far enters the tree then, as node-by-node inserts would have left it.
+class TTreeFill
+{
+public:
+    TTreeFill(TTreeView* tree, TTreeNode* parent);
+    ~TTreeFill();
+    TTreeFill(const TTreeFill&) = delete;
+    TTreeFill& operator=(const TTreeFill&) = delete;
+
+    TTreeNode* AddChildFirst(const QString& text, TTreeNodeData* data, bool owns);
+    // The node Commit selects once the nodes are in the tree.
+    void Select(TTreeNode* node) { m_select = node; }
+    void Commit();
+
+private:
+    TTreeView* m_tree;
+    TTreeNode* m_parent;
+    QList<TTreeNode*> m_nodes;
+    TTreeNode* m_select = nullptr;
 };

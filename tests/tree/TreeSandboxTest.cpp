@@ -17,8 +17,10 @@
 
 #include "ExpectedColumns.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -437,6 +439,73 @@ TEST_P(TreeSandbox, ARebuildFreesEveryOldObjectOnceAfterAnnouncingIt)
         EXPECT_EQ(token.use_count(), 1) << "an old item was not freed";
     for (const auto& f : folders)
         EXPECT_EQ(f.node->Count(), 3);
+}
+
+// After the tree's own expand-everything key (`*`) every node holds an expanded index; a rebuild then still
+// shows the folder's items in the reverse of the server's order with their own icons, the named one
+// selected, the folder open, the new items closed, and every old object announced once.
+TEST_P(TreeSandbox, ARebuildAfterExpandingEverythingKeepsOrderIconsAndSelection)
+{
+    for (const char* state : {"DISABLED", "RUNNING", "FAILED"})
+        m_server->addJob(QStringLiteral("SCOTT"), QStringLiteral("J_") + QLatin1String(state), {{"STATE", state}});
+    m_server->addProgram(QStringLiteral("SCOTT"), QStringLiteral("P_ON"), {{"ENABLED", "TRUE"}});
+    m_server->addProgram(QStringLiteral("SCOTT"), QStringLiteral("P_OFF"), {{"ENABLED", "FALSE"}});
+    m_server->addSchedule(QStringLiteral("SCOTT"), QStringLiteral("S_1"));
+    m_server->addSchedule(QStringLiteral("SCOTT"), QStringLiteral("S_2"));
+    connect();
+    QVector<QIcon> images;
+    for (int i = 0; i < 24; ++i) {
+        QPixmap p(16, 16);
+        p.fill(QColor::fromHsv(i * 15, 255, 255));
+        images.append(QIcon(p));
+    }
+    m_tree.SetImages(images);
+    const struct
+    {
+        TTreeObject* folder;
+        TTreeNode* node;
+        QString statement;
+        const char* nameColumn;
+        const char* locate;
+    } folders[] = {
+        {m_jobs, m_jobsNode, jobsTreeStatement(osUser), "JOB_NAME", "J_RUNNING"},
+        {m_programs, m_programsNode, programsTreeStatement(osUser), "PROGRAM_NAME", "P_OFF"},
+        {m_schedules, m_schedulesNode, schedulesTreeStatement(osUser), "SCHEDULE_NAME", "S_2"},
+    };
+    for (const auto& f : folders)
+        f.folder->ReadToTreeView(&m_tree, osUser, QString());
+    m_tree.show();
+
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.nameColumn);
+        m_tree.SetSelected(m_connNode);
+        QTest::keyClick(&m_tree, Qt::Key_Asterisk);
+        ASSERT_TRUE(f.node->Expanded());
+        ASSERT_TRUE(f.node->Item(0)->Expanded());
+        std::set<TTreeNodeData*> old;
+        for (int i = 0; i < f.node->Count(); ++i)
+            old.insert(f.node->Item(i)->Data());
+        m_announced.clear();
+
+        f.folder->ReadToTreeView(&m_tree, osUser, QLatin1String(f.locate));
+        QStringList expected = serverOrder(f.statement, QLatin1String(f.nameColumn));
+        std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(childTexts(f.node), expected);
+        for (int i = 0; i < f.node->Count(); ++i) {
+            TTreeNode* n = f.node->Item(i);
+            EXPECT_GE(n->ImageIndex(), 0) << qPrintable(n->Text());
+            EXPECT_EQ(n->icon(0).cacheKey(), images.value(n->ImageIndex()).cacheKey()) << qPrintable(n->Text());
+            EXPECT_FALSE(n->Expanded()) << qPrintable(n->Text());
+        }
+        ASSERT_NE(m_tree.Selected(), nullptr);
+        EXPECT_EQ(m_tree.Selected()->Text(), QLatin1String(f.locate));
+        EXPECT_EQ(m_tree.Selected()->Parent(), f.node);
+        EXPECT_TRUE(f.node->Expanded());
+        EXPECT_EQ(m_announced.size(), old.size());
+        EXPECT_EQ(std::set<TTreeNodeData*>(m_announced.begin(), m_announced.end()), old);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(takeErrorDialogs().isEmpty());
 }
 
 TEST_P(TreeSandbox, ProgramNodesShowTheEnabledFlag)
