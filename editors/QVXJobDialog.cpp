@@ -1514,7 +1514,7 @@ void TQVXJobForm::AlterJob()
             // its type and count change.
             resetAll = typeChanged || actionChanged;
             if (jobType != jtiPLSQLBlock || resetAll)
-                ResetAllJobArguments(resetAll);
+                ResetAllJobArguments(resetAll, typeChanged);
             // Once the last of these is carried out, the job runs what the page shows.
             const auto whatApplied = [this] {
                 FRead.whatKept = false;
@@ -1779,8 +1779,8 @@ void TQVXJobForm::AlterJob()
         if (disableFirst && runningNow(name)) {
             ShowRefusalText(QStringLiteral("The job is running!"),
                             QStringLiteral("The job %1 is running now. The save would disable it before changing what "
-                                         "or when it runs, which the server refuses while it runs.\nNothing was "
-                                         "sent. Save again when the run has ended, or stop the job first.")
+                                           "or when it runs, which the server refuses while it runs.\nNothing was "
+                                           "sent. Save again when the run has ended, or stop the job first.")
                                 .arg(name));
             AllowCloseWindow = false;
             return;
@@ -1795,7 +1795,7 @@ void TQVXJobForm::AlterJob()
     }
 }
 
-void TQVXJobForm::ResetAllJobArguments(bool every)
+void TQVXJobForm::ResetAllJobArguments(bool every, bool beyondCount)
 {
     TSQLQuery query;
     try {
@@ -1809,12 +1809,31 @@ void TQVXJobForm::ResetAllJobArguments(bool every)
         const bool kept = argumentsKept() && !every;
         const QMap<int, QString> values = Frameprogram1->ArgumentValues();
         const QString name = EDJobName->text();
+        QList<int> positions;
         for (query.First(); !query.Eof(); query.Next()) {
             const int position = int(query.FieldByName(QStringLiteral("ARGUMENT_POSITION")).AsInteger());
             if (kept && (!FReadArgs.Shown.contains(position) || values.contains(position)))
                 continue;
-            // The server refuses to reset a value beyond the count the job declares.
-            if (FReadArgs.Loaded && position > FReadArgs.DeclaredCount)
+            positions << position;
+        }
+        // The server refuses to reset a value beyond the count the job declares. When the job's type
+        // changes, a job of its own procedure or executable first declares as many arguments as its values
+        // reach, so that none is left behind; the type and count calls that follow set the count the job
+        // is to have. A value beyond the count of a job that keeps its type stays as stored.
+        const int highest = positions.isEmpty() ? 0 : *std::max_element(positions.cbegin(), positions.cend());
+        const bool ownAction =
+            !FRead.whatKept && (FRead.jobType == jtiStoredProcedure || FRead.jobType == jtiExecutable);
+        const bool raise = every && beyondCount && FReadArgs.Loaded && highest > FReadArgs.DeclaredCount && ownAction;
+        if (raise)
+            step(
+                QStringLiteral("set_attribute number_of_arguments"),
+                [name, highest] {
+                    return DBMSScheduler->Sched_Set_Attribute(name, QStringLiteral("number_of_arguments"),
+                                                              QString::number(highest), false, false);
+                },
+                [this, highest] { FReadArgs.DeclaredCount = highest; });
+        for (const int position : std::as_const(positions)) {
+            if (!raise && FReadArgs.Loaded && position > FReadArgs.DeclaredCount)
                 continue;
             FPlannedResets.append(position);
             step(

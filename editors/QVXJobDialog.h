@@ -60,7 +60,9 @@ public:
     void CreateJob();
     void AlterJob();
     // Every: each stored value goes, also of a list still as read (what the job runs changes).
-    void ResetAllJobArguments(bool every = false);
+    // every: what the job runs changes, so no stored value stays; beyondCount: also those stored beyond
+    // the count the job declares (its type changes).
+    void ResetAllJobArguments(bool every = false, bool beyondCount = false);
     void BShowSQLClick();
 
     // Handlers as the form wires them (the combos' ones answer the user's choice only).

@@ -91,8 +91,6 @@ struct Plan
     bool argumentsTouched = false;
     // The save must be refused before anything is sent.
     bool refused = false;
-    // The known fault of the job dialog this OK runs into, if any.
-    QString knownFault;
     Job after; // the job as the OK leaves it
 };
 
@@ -116,8 +114,6 @@ protected:
 
     // Plans 2 to 4 changes for the job as it is stored now.
     Plan plan(const Job& j, const QMap<QString, QString>& before, Generator& g);
-    // Runs the combined edits; only the plans that run into a known fault, or only the others.
-    void run(bool knownFaults);
 };
 
 Plan GeneratedJobsCombinedEdit::plan(const Job& j, const QMap<QString, QString>& before, Generator& g)
@@ -135,10 +131,6 @@ Plan GeneratedJobsCombinedEdit::plan(const Job& j, const QMap<QString, QString>&
     const QString newStartZone = endZoneNow != QLatin1String("<null>") ? endZoneNow : sessionZone();
     const QString newEndZone = startZoneNow != QLatin1String("<null>") ? startZoneNow : sessionZone();
     p.arguments = argumentRows(before, j.name);
-    const bool hadArguments = !p.arguments.isEmpty();
-    // Values stored above the count the job declares: the server refuses their reset.
-    const bool valuesAboveCount =
-        hadArguments && p.arguments.lastKey() > column(before, key, "NUMBER_OF_ARGUMENTS").toInt();
 
     const auto mayNextRun = [&] {
         for (const QString& c : kNextRun)
@@ -195,8 +187,6 @@ Plan GeneratedJobsCombinedEdit::plan(const Job& j, const QMap<QString, QString>&
             // A block takes no arguments: every value set for the old action goes.
             p.arguments.clear();
             p.argumentsTouched = true;
-            if (hadArguments)
-                p.knownFault = QStringLiteral("a job changed to a PL/SQL block keeps its argument values");
             p.after.what = What::Block;
             p.after.action = block;
             p.after.program = nullptr;
@@ -398,9 +388,6 @@ Plan GeneratedJobsCombinedEdit::plan(const Job& j, const QMap<QString, QString>&
                 e.must[QStringLiteral("REPEAT_INTERVAL")] = QStringLiteral("<null>");
             if (hasEnd && repeating)
                 dateCleared(false);
-            if (afterEnd)
-                p.knownFault =
-                    QStringLiteral("a start moved past a stored end that goes is sent before the end is cleared");
             startShown = true;
             ownDates = true;
             p.after.when = When::Once;
@@ -560,9 +547,6 @@ Plan GeneratedJobsCombinedEdit::plan(const Job& j, const QMap<QString, QString>&
             continue;
         if (isWhat(c))
             what = true;
-        if ((c == Change::ToProcedure || c == Change::ToProgram || c == Change::ToExecutable) && valuesAboveCount)
-            p.knownFault = QStringLiteral("the values of a job whose action changes are reset in an order the server "
-                                          "refuses, and stay");
         if (isWhen(c))
             when = true;
         p.what << QLatin1String(changeName(c));
@@ -590,9 +574,6 @@ Plan GeneratedJobsCombinedEdit::plan(const Job& j, const QMap<QString, QString>&
             mayNextRun();
             if (on && valueMissing) {
                 p.refused = true;
-                p.knownFault = p.argumentsTouched || actionChanged
-                                   ? QStringLiteral("the enable check is skipped when the save also changes arguments")
-                                   : QStringLiteral("\"SQL..\" shows the script of a save OK refuses");
             } else {
                 e.must[QStringLiteral("ENABLED")] = on ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
                 e.is[QStringLiteral("STATE")] = on ? QStringLiteral("SCHEDULED") : QStringLiteral("DISABLED");
@@ -603,7 +584,7 @@ Plan GeneratedJobsCombinedEdit::plan(const Job& j, const QMap<QString, QString>&
     return p;
 }
 
-void GeneratedJobsCombinedEdit::run(bool knownFaults)
+TEST_P(GeneratedJobsCombinedEdit, SeveralChangesInOneOkAndEditAfterEditComeBackWithExactlyThose)
 {
     ASSERT_EQ(exec(programsAndSchedules()), QString());
     const unsigned seed = kCombinedSeed + unsigned(GetParam());
@@ -619,7 +600,6 @@ void GeneratedJobsCombinedEdit::run(bool knownFaults)
     }
     demo->setTimeZoneOffset(GetParam());
     std::map<std::string, int> seen;
-    int faulty = 0;
     for (int index = 0; index < jobs.size(); ++index) {
         Job& j = jobs[index];
         // Each job's plans from a generator of its own, so that both tests plan the same for it.
@@ -635,12 +615,6 @@ void GeneratedJobsCombinedEdit::run(bool knownFaults)
             SCOPED_TRACE("changes: " + p.what.join(QStringLiteral("; ")).toStdString());
             if (p.what.size() < 2)
                 continue;
-            // The enabled test stops at a plan that runs into a known fault; the disabled one runs them all.
-            if (!p.knownFault.isEmpty()) {
-                if (!knownFaults)
-                    break;
-                ++faulty;
-            }
             for (const QString& w : p.what)
                 ++seen[w.toStdString()];
             QStringList boxes;
@@ -721,26 +695,11 @@ void GeneratedJobsCombinedEdit::run(bool knownFaults)
             j.enabled = column(after, key, "ENABLED") == QLatin1String("TRUE");
         }
     }
-    if (knownFaults) {
-        EXPECT_GE(faulty, 5);
-        return;
-    }
-    for (int c = 0; c < int(Change::OnceAfterStoredEnd); ++c)
-        EXPECT_GE(seen[changeName(Change(c))], 3) << changeName(Change(c));
-}
-
-TEST_P(GeneratedJobsCombinedEdit, SeveralChangesInOneOkAndEditAfterEditComeBackWithExactlyThose)
-{
-    run(false);
-}
-
-// The same plans, with those that run into the job dialog's known faults today: a job changed to a PL/SQL
-// block keeps its argument values, and one changed to another action keeps values stored above its count;
-// the enable check is skipped when the save also changes an argument, and "SQL.." shows the script of a
-// save OK refuses; a start moved past a stored end that goes is sent before the end is cleared.
-TEST_P(GeneratedJobsCombinedEdit, DISABLED_KnownFaultsSeveralChangesInOneOkComeBackWithExactlyThose)
-{
-    run(true);
+    // Every change is planned several times; a start moved past a stored end needs a repeating job with both
+    // dates, which few jobs are.
+    for (int c = 0; c < int(Change::kCount); ++c)
+        EXPECT_GE(seen[changeName(Change(c))], Change(c) == Change::OnceAfterStoredEnd ? 1 : 3)
+            << changeName(Change(c));
 }
 
 // New jobs, in the dialog and in the wizard, with the desktop in a zone the session does not have: what
@@ -902,9 +861,8 @@ TEST_P(GeneratedJobsCombinedEdit, NewJobsInTheDialogAndTheWizardStoreWhatWasEnte
 }
 
 // A new enabled job on a program it cannot run (an argument without a default or value, or the program
-// disabled), in the dialog and in the wizard: one box and nothing created. Today the job is created half-way
-// (a known fault of the job dialog).
-TEST_P(GeneratedJobsCombinedEdit, DISABLED_KnownFaultsNewEnabledJobsThatCannotRunAreNotCreated)
+// disabled), in the dialog and in the wizard: one box and nothing created.
+TEST_P(GeneratedJobsCombinedEdit, NewEnabledJobsThatCannotRunAreNotCreated)
 {
     ASSERT_EQ(exec(programsAndSchedules()), QString());
     demo->setTimeZoneOffset(GetParam());
