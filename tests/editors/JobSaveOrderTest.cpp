@@ -232,6 +232,24 @@ TEST_F(JobSaveOrder, AJobThatRunsSomethingElseKeepsNoStoredArgumentValue)
          "JOB_TYPE=EXECUTABLE|JOB_ACTION=/bin/other|PROGRAM_NAME=<null>|NUMBER_OF_ARGUMENTS=1",
          "ARGUMENT_POSITION=1|VALUE=only\nARGUMENT_POSITION=2|VALUE=second",
          "sys.dbms_scheduler.set_attribute('J_ARGS', 'number_of_arguments', 1);"},
+        // Of a job whose type changes, no value stays: the job first declares as many arguments as its
+        // values reach, so that the server takes their resets.
+        {"an executable with a value stored beyond its count, to a PL/SQL block",
+         "job_type => 'EXECUTABLE', job_action => '/bin/tool', number_of_arguments => 2",
+         [](JobSaveOrder* t) {
+             t->userPick(QVXJobForm->CBJobType, QStringLiteral("PL/SQL Block"));
+             QVXJobForm->Frameprogram1->EDSQLBlock->setPlainText(QString::fromLatin1(kBlock));
+         },
+         "JOB_TYPE=PLSQL_BLOCK|JOB_ACTION=begin null; end;|PROGRAM_NAME=<null>|NUMBER_OF_ARGUMENTS=0", "",
+         "sys.dbms_scheduler.set_attribute('J_ARGS', 'number_of_arguments', 1);"},
+        {"a stored procedure with a value stored beyond its count, to a program",
+         "job_type => 'STORED_PROCEDURE', job_action => 'SCOTT.ARCHIVE_ORDERS', number_of_arguments => 2",
+         [](JobSaveOrder* t) {
+             t->userPick(QVXJobForm->CBJobType, QStringLiteral("Named Program"));
+             t->userPick(QVXJobForm->CBProgramName, QStringLiteral("\"SCOTT\".\"P_ARCHIVE\""));
+         },
+         "JOB_TYPE=<null>|JOB_ACTION=<null>|PROGRAM_NAME=P_ARCHIVE|NUMBER_OF_ARGUMENTS=2", "",
+         "sys.dbms_scheduler.set_attribute('J_ARGS', 'number_of_arguments', 0);"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
