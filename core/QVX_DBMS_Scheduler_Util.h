@@ -187,13 +187,18 @@ bool IsSingleSqlExpression(const QString& text);
 class TRecordOnlyScope
 {
 public:
-    explicit TRecordOnlyScope(TDBMSScheduler& scheduler) : m_scheduler(scheduler) { m_scheduler.SetLogSQLOnly(true); }
-    ~TRecordOnlyScope() { m_scheduler.SetLogSQLOnly(false); }
+    explicit TRecordOnlyScope(TDBMSScheduler& scheduler) : m_scheduler(scheduler), m_was(scheduler.LogSQLOnly())
+    {
+        m_scheduler.SetLogSQLOnly(true);
+    }
+    // A scope inside a preview leaves the preview recording.
+    ~TRecordOnlyScope() { m_scheduler.SetLogSQLOnly(m_was); }
     TRecordOnlyScope(const TRecordOnlyScope&) = delete;
     TRecordOnlyScope& operator=(const TRecordOnlyScope&) = delete;
 
 private:
     TDBMSScheduler& m_scheduler;
+    bool m_was;
 };
 
 extern TDBMSScheduler* const DBMSScheduler;

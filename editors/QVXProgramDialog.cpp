@@ -276,9 +276,12 @@ void TQvxProgramForm::BShowSQLClick()
         const TRecordOnlyScope recordOnly(*DBMSScheduler);
         save();
     }
+    // A save that OK would refuse shows its box instead of a script.
+    const bool recorded = AllowCloseWindow;
     // A preview never closes the dialog.
     AllowCloseWindow = true;
-    TSQLScript::instance().ShowSQLScript();
+    if (recorded)
+        TSQLScript::instance().ShowSQLScript();
 }
 
 void TQvxProgramForm::typeOfPage(QString& type, int& arguments) const
@@ -868,8 +871,9 @@ void TQvxProgramForm::UpdateProgram()
         return true;
     };
     // Another session's change is never undone: when the save sends anything, what that session changed
-    // meanwhile is said first, and nothing is sent. The dry run names the calls the save will send.
-    if (!recordOnly) {
+    // meanwhile is said first, and nothing is sent; a preview says the same. The dry run names the calls
+    // the save will send.
+    {
         bool sends = false;
         {
             const TRecordOnlyScope dryRun(*DBMSScheduler);

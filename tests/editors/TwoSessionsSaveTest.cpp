@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <QToolButton>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -287,4 +289,29 @@ TEST_F(TwoSessions, AProgramChangedMeanwhileIsNotOverwritten)
                                                    "value=>'%1');")
                                         .arg(QLatin1String(c.mine))});
     }
+}
+
+// "SQL.." on a program another session changed meanwhile shows the box OK would show, and no script.
+TEST_F(TwoSessions, AProgramPreviewSaysWhatOkWouldSay)
+{
+    QvxProgramForm->SetSQLConnection(conn);
+    QvxProgramForm->SetDialogMode(gdmEdit);
+    ASSERT_TRUE(QvxProgramForm->ReadNamedProgramData(QStringLiteral("P_ARCHIVE")));
+    inOtherSession(QStringLiteral("begin dbms_scheduler.set_attribute('P_ARCHIVE', 'comments', 'theirs'); end;"));
+    QvxProgramForm->EDProgramDesc->setText(QStringLiteral("mine"));
+    ModalService::clearAsked();
+    sent.clear();
+    ModalService::pushAnswer(ok());
+    QvxProgramForm->BShowSQL->click();
+    QStringList asked;
+    for (const ModalRequest& r : ModalService::asked())
+        asked << r.dialogName + QStringLiteral(": ") + r.text;
+    ASSERT_EQ(asked.size(), 1) << asked.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(asked.first().startsWith(QLatin1String("OraErrorDialog: "))) << asked.first().toStdString();
+    EXPECT_TRUE(asked.first().contains(QLatin1String(": comments."))) << asked.first().toStdString();
+    EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ModalService::pendingAnswers(), 0);
+    EXPECT_EQ(read(QStringLiteral("select COMMENTS from USER_SCHEDULER_PROGRAMS where PROGRAM_NAME = :N"),
+                   QStringLiteral("P_ARCHIVE")),
+              QStringLiteral("theirs"));
 }
