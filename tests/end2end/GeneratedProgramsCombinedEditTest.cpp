@@ -68,7 +68,8 @@ TEST_F(GeneratedProgramsCombinedEdit, SeveralFieldsInOneOkAndEditAfterEditComeBa
             SCOPED_TRACE("changes: " + c.described().toStdString());
             ++seen[c.outcome == Edit::Saved ? "saved" : "refused"];
             const QMap<QString, QString> before = snapshot(p.name, EditedKind::Program);
-            const int boxes = c.outcome == Edit::RefusedBeforeSending ? 2 : c.outcome == Edit::RefusedByServer ? 1 : 0;
+            // One box for OK; a refusal made before sending is said by "SQL.." too, in the place of the script.
+            const int boxes = c.outcome == Edit::RefusedBeforeSending || c.outcome == Edit::RefusedByServer ? 1 : 0;
             const QString blocked = saveThroughTheLauncher(EditedKind::Program, p.name, [&, boxes] {
                 // A text typed back to what the dialog showed when it opened is no change.
                 const QString shownComments = form()->EDProgramDesc->text();

@@ -66,7 +66,8 @@ TEST_F(GeneratedProgramsEdit, EachProgramSavedUntouchedOrWithOneFieldChangedCome
             before = snapshot(p.name, EditedKind::Program);
             ModalService::clearAsked();
             std::function<void()> change = e.change;
-            const int boxes = e.outcome == Edit::RefusedBeforeSending ? 2 : e.outcome == Edit::RefusedByServer ? 1 : 0;
+            // One box for OK; a refusal made before sending is said by "SQL.." too, in the place of the script.
+            const int boxes = e.outcome == Edit::RefusedBeforeSending || e.outcome == Edit::RefusedByServer ? 1 : 0;
             if (boxes)
                 change = [&e, boxes] {
                     e.change();
