@@ -72,7 +72,9 @@ protected:
         CoreHost::SetScriptRecorder(&TSQLScript::instance());
         m_forms.emplace();
         listener = StatementMonitor::addListener([this](const StatementEvent& e) {
-            if (e.text.contains(QLatin1String("dbms_scheduler."), Qt::CaseInsensitive))
+            // A calendar check evaluates and changes nothing: it is no call of the save.
+            if (e.text.contains(QLatin1String("dbms_scheduler."), Qt::CaseInsensitive) &&
+                !e.text.contains(QLatin1String("dbms_scheduler.evaluate_calendar_string"), Qt::CaseInsensitive))
                 sent.append(e.ok ? e.text.simplified() : QStringLiteral("failed: ") + e.text.simplified());
         });
     }

@@ -210,7 +210,12 @@ TEST_P(GeneratedSchedulesCombinedEdit, SeveralChangesInOneOkAndEditAfterEditCome
                     QString text = pickOf(kTypedComments);
                     changes << [text] { QvxScheduleForm->EDScheduleDesc->setText(text); };
                     const bool none = text.isEmpty() || text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
-                    expected[QStringLiteral("COMMENTS")] = none ? QStringLiteral("<null>") : text;
+                    // A text typed back to what the dialog showed is no change: a stored "null" stays text.
+                    const QString stored = row.value(QStringLiteral("COMMENTS"));
+                    const QString shown = stored == QLatin1String("<null>") ? QString() : stored;
+                    expected[QStringLiteral("COMMENTS")] = text == shown ? stored
+                                                           : none        ? QStringLiteral("<null>")
+                                                                         : text;
                     break;
                 }
                 case Change::StartMoved:
