@@ -348,7 +348,8 @@ void TIniFile::save()
         }
         out += line.bytes;
         out += line.eol;
-        open = line.eol.isEmpty();
+        // A last line that ends in a lone CR gets its LF too: what follows must start a line of its own.
+        open = !line.eol.endsWith('\n');
     };
     for (const auto& s : m_sections) {
         if (s.hasHeader)
